@@ -326,6 +326,14 @@ void GZLDataStats::Settle() const {
 }
 
 void GZLDataStats::Update(const Record& record) {
+    AddRecord(record, false);
+}
+
+void GZLDataStats::UpdateValid(const Record& record) {
+    AddRecord(record, true);
+}
+
+inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable) {
     double w = fFrequencyWeightVar < 0 ? 1.0 : ValueOf(record, fFrequencyWeightVar);
     if (AkMV::IsMissing(w))
         return;
@@ -336,10 +344,18 @@ void GZLDataStats::Update(const Record& record) {
     const DataStat* stats = fvCovariateStats.data();
     unsigned char* pending = fvPending.data();
     if (n > 0) {
-        double* x = fvLaneValues.data();
+        double* lanes = fvLaneValues.data();
+        const double* x = lanes;
         bool missing = false;
-        if (fFirstCovariate >= 0 && fFirstCovariate + static_cast<int>(n) <= size) {
-            std::memcpy(x, values + fFirstCovariate, n * sizeof(double));
+        if (covariatesUsable && fFirstCovariate >= 0 && fFirstCovariate + static_cast<int>(fLaneCount) <= size) {
+            // Every covariate is there and none is missing: the lanes read the record in place,
+            // those past the covariates the record's next values, whose sums mean nothing.
+            x = values + fFirstCovariate;
+        } else if (covariatesUsable) {
+            for (std::size_t i = 0; i < n; ++i)
+                lanes[i] = values[stats[i].variable];
+        } else if (fFirstCovariate >= 0 && fFirstCovariate + static_cast<int>(n) <= size) {
+            std::memcpy(lanes, values + fFirstCovariate, n * sizeof(double));
             // The missing value is one bit pattern (a finite number, neither zero nor NaN), so
             // its equality is that of the bits.
             std::uint64_t missingBits, hits = 0;
@@ -347,15 +363,15 @@ void GZLDataStats::Update(const Record& record) {
             std::memcpy(&missingBits, &mv, sizeof missingBits);
             for (std::size_t i = 0; i < n; ++i) {
                 std::uint64_t bits;
-                std::memcpy(&bits, x + i, sizeof bits);
+                std::memcpy(&bits, lanes + i, sizeof bits);
                 hits += bits == missingBits ? 1 : 0;
             }
             missing = hits != 0;
         } else {
             for (std::size_t i = 0; i < n; ++i) {
                 const int var = stats[i].variable;
-                x[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
-                missing |= AkMV::IsMissing(x[i]);
+                lanes[i] = var >= 0 && var < size ? values[var] : AkMV::Missing();
+                missing |= AkMV::IsMissing(lanes[i]);
             }
         }
         double* columns = fvColumns.data();

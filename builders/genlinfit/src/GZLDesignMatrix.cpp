@@ -1,5 +1,7 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
+#include "GZLRecordValues.h"
+#include "GZLRowProduct.h"
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLReporter.h"
 #include "genlinfit/GZLStatus.h"
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -120,6 +123,16 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (int i = 1; adjacent && i < fNCovariates; ++i)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
+    fbFourLanes = GZLInline::RegisterLanes() >= 4;
+    // Strategies that check nothing and write nothing (no weight, no offset, no categorical
+    // response) are not called per record.
+    fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
+    fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
+    fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
+    fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
+    // Counts without factors and without dependent categories have nothing to count.
+    fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
+    fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -138,31 +151,23 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 }
 
 bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
-    if (!skipResponse &&
-        (!fpDPStrategy->HasValidValues(r) || !fpFWStrategy->HasValidValue(r) || !fpOWStrategy->HasValidValue(r)))
+    if (!skipResponse && (!fpDPStrategy->HasValidValues(r) || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
+                          (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r))))
         return false;
-    if (!fpOFStrategy->HasValidValue(r) || !fpBIStrategy->HasValidValue(r))
+    if ((fbReadOffset && !fpOFStrategy->HasValidValue(r)) || (fbReadCategory && !fpBIStrategy->HasValidValue(r)))
         return false;
     for (int i = 0; i < fNFactors; ++i) {
         const int var = fvFactors[i];
         if (var < 0 || var >= r.Size() || GZLCategoryCode(r[var], fvFactorSizes[i]) < 0)
             return false;
     }
+    // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
     if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
-        // The covariates' values side by side, checked by their bits as IsValidAt checks them: not
-        // the missing value's pattern, and not an infinity or a NaN (every exponent bit set).
-        constexpr std::uint64_t kExponent = 0x7ff0000000000000ULL;
-        std::uint64_t missingBits;
-        const double mv = AkMV::Missing();
-        std::memcpy(&missingBits, &mv, sizeof missingBits);
-        const double* values = r.GetAll() + fAdjacentCovariates;
-        std::uint64_t bad = 0;
-        for (int i = 0; i < fNCovariates; ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, values + i, sizeof bits);
-            bad |= static_cast<std::uint64_t>(bits == missingBits) | static_cast<std::uint64_t>((bits & kExponent) == kExponent);
-        }
-        return bad == 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fbFourLanes)
+            return GZLInline::AllUsableFourLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
+#endif
+        return GZLInline::AllUsable(r.GetAll() + fAdjacentCovariates, fNCovariates);
     }
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
@@ -192,27 +197,28 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     }
     fCurrentRow.frequencyWeight = 1.0;
     fpDPStrategy->GetValues(r, fCurrentRow);
-    fpFWStrategy->GetValue(r, fCurrentRow);
+    if (fbReadFrequency)
+        fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
     fNumOfCases += fCurrentRow.frequencyWeight;
     if (fTrialsVar >= 0)
         fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
     if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
         fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
-    fDataStats.Update(r);
+    fDataStats.UpdateValid(r);
     for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
     fpBIStrategy->InputRecord(r);
-    fFactorCounts.Update(r);
-    fEffectFactorCounts.Update(r);
+    if (fbCountFactors)
+        fFactorCounts.Update(r);
+    if (fbCountEffectFactors)
+        fEffectFactorCounts.Update(r);
     fEventsCount.Update(r);
-    if (fbFirstPassFill) {
-        FillRow(r, fCurrentRow);
-        PackCurrentRow();
-    }
+    if (fbFirstPassFill)
+        FillPackedRow(r);
     return AkStatus();
 }
 
@@ -321,14 +327,18 @@ AkStatus GZLDesignMatrix::NewRow(const Record& r, GZLDesignMatrixRow& row, bool 
 }
 
 void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
-    if (fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
-        row.Initialize(fParamSize - fDependentSize + 1);
-    } else {
-        row.Initialize(fParamSize);
-        if (fbInterceptUse && !row.effectValues.empty())
-            row.effectValues[0] = 1.0;
-    }
-    double* x = row.effectValues.data();
+    const int size = fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL ? fParamSize - fDependentSize + 1 : fParamSize;
+    // Every column is written when the intercept and the plain columns take them all.
+    if (fbPlainColumnsFillRow)
+        row.InitializeForOverwrite(size);
+    else
+        row.Initialize(size);
+    FillValues(r, row.effectValues.data(), row);
+}
+
+void GZLDesignMatrix::FillValues(const Record& r, double* x, GZLDesignMatrixRow& row) const {
+    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && fParamSize > 0)
+        x[0] = 1.0;
     if (fbTransformedScale) {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -340,20 +350,10 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
             }
         }
     } else if (fPlainRunVariable >= 0 && fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
-        // The plain columns side by side, from variables side by side: one copy, and the missing
-        // value found by its bits (a finite pattern, neither zero nor NaN, so equality is bitwise).
-        const std::size_t n = fvPlainColumns.size();
-        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, n * sizeof(double));
-        std::uint64_t missingBits, hits = 0;
-        const double mv = AkMV::Missing();
-        std::memcpy(&missingBits, &mv, sizeof missingBits);
-        for (std::size_t i = 0; i < n; ++i) {
-            std::uint64_t bits;
-            std::memcpy(&bits, x + fPlainRunColumn + i, sizeof bits);
-            hits += bits == missingBits ? 1 : 0;
-        }
-        if (hits != 0)
-            row.invalid = true;
+        // The plain columns side by side, from variables side by side: one copy. They are
+        // covariates (the settings take no effect over a variable that is not one), so none is
+        // missing in a record that passed its checks.
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
     } else {
         for (const PlainColumn& c : fvPlainColumns) {
             const double v = c.variable < r.Size() ? r[c.variable] : AkMV::Missing();
@@ -362,6 +362,7 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
                 row.invalid = true;
         }
     }
+    // Other effects write the row's own values, which x is whenever there are other effects.
     for (const GZLDesignMatrixEffect* effect : fvOtherEffects) {
         const bool ok = fbTransformedScale ? effect->GetTransformedValues(r, row.effectValues)
                                            : effect->GetValues(r, row.effectValues);
@@ -369,7 +370,8 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
             row.invalid = true;
     }
     fpDPStrategy->GetValues(r, row);
-    fpOFStrategy->GetValue(r, row);
+    if (fbReadOffset)
+        fpOFStrategy->GetValue(r, row);
     if (fbTransformedResponse) {
         const DataStat& dep = fDataStats.GetDependentStat();
         if (dep.stdDev != 0.0) {
@@ -377,9 +379,12 @@ void GZLDesignMatrix::FillRow(const Record& r, GZLDesignMatrixRow& row) const {
             row.offset -= dep.mean;
         }
     }
-    fpFWStrategy->GetValue(r, row);
-    fpOWStrategy->GetValue(r, row);
-    fpBIStrategy->GetValue(r, row);
+    if (fbReadFrequency)
+        fpFWStrategy->GetValue(r, row);
+    if (fbReadScaleWeight)
+        fpOWStrategy->GetValue(r, row);
+    if (fbReadCategory)
+        fpBIStrategy->GetValue(r, row);
 }
 
 void GZLDesignMatrix::SetRowLayout(int rowSize) {
@@ -408,6 +413,14 @@ void GZLDesignMatrix::SetRowLayout(int rowSize) {
     }
     fPlainRunVariable = run ? fvPlainColumns[0].variable : -1;
     fPlainRunColumn = run ? fvPlainColumns[0].column : -1;
+    // Whether the intercept's column and the plain columns are every column of the row.
+    std::vector<bool> written(static_cast<std::size_t>(std::max(rowSize, 0)), false);
+    if (fDistType != AkConst::DIST_ORDINAL_MULTINOMIAL && fbInterceptUse && rowSize > 0)
+        written[0] = true;
+    for (const PlainColumn& c : fvPlainColumns)
+        written[static_cast<std::size_t>(c.column)] = true;
+    fbPlainColumnsFillRow =
+        fvOtherEffects.empty() && std::find(written.begin(), written.end(), false) == written.end();
 }
 
 bool GZLDesignMatrix::NewPass() {
@@ -666,6 +679,24 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
     return true;
 }
 
+void GZLDesignMatrix::FillPackedRow(const Record& r) {
+    // A row of the first pass's layout with every column written goes straight into its place.
+    if (!fbPlainColumnsFillRow || !fpPackedValues || fParamSize != fPackedWidth ||
+        fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
+        FillRow(r, fCurrentRow);
+        PackCurrentRow();
+        return;
+    }
+    if (fPackedRows >= fPackedCapacity) {
+        DropPackedRows();
+        return;
+    }
+    const std::size_t at = static_cast<std::size_t>(fPackedRows);
+    fCurrentRow.InitializeScalars();
+    FillValues(r, fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), fCurrentRow);
+    PackCurrentScalars(at);
+}
+
 void GZLDesignMatrix::PackCurrentRow() {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
@@ -688,6 +719,11 @@ void GZLDesignMatrix::PackCurrentRow() {
     if (fPackedWidth > 0)
         std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
+    PackCurrentScalars(at);
+}
+
+void GZLDesignMatrix::PackCurrentScalars(std::size_t at) {
+    const GZLDesignMatrixRow& row = fCurrentRow;
     if (!StorePackedScalar(kPackedDependent, at, row.dependent) || !StorePackedScalar(kPackedEvents, at, row.events) ||
         !StorePackedScalar(kPackedTrials, at, row.trials) ||
         !StorePackedScalar(kPackedFrequency, at, row.frequencyWeight) ||

@@ -12,6 +12,15 @@ void GZLDesignMatrixRow::Initialize(int n) {
         effectValues.assign(static_cast<std::size_t>(n), 0.0);
     else
         effectValues.clear();
+    InitializeScalars();
+}
+
+void GZLDesignMatrixRow::InitializeForOverwrite(int n) {
+    effectValues.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    InitializeScalars();
+}
+
+void GZLDesignMatrixRow::InitializeScalars() {
     dependent = AkMV::Missing();
     events = AkMV::Missing();
     trials = AkMV::Missing();

@@ -23,7 +23,7 @@ struct StatColumns {
 // count is above 1: pending[i] is set instead, and an update that takes the count back to 1 or
 // below takes the root owed from the sums before it and clears pending[i]. The columns and x
 // hold room for n rounded up to a multiple of 4; the values in the room past n are updated too
-// (x there must not be missing) and mean nothing. The statistics are taken four at a time in
+// and mean nothing (a missing x there only sends the values of its group one by one). The statistics are taken four at a time in
 // lanes where the processor has AVX2 and two otherwise, with the operations of the one-value
 // update in their order, so that every road gives the same bits.
 void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending);

@@ -430,6 +430,86 @@ TEST(GZLDataStatsTest, ManyCovariatesMatchValueUpdateBitForBit) {
     }
 }
 
+// The update of records whose covariates the design matrix's checks accepted (every one within
+// the record, neither missing nor an infinity nor a NaN) against the update that looks for
+// missing values and against DataStat::Update, bit for bit, read midway and at the end: five
+// covariates side by side read in place from records with missing, NaN, infinite and huge values
+// after them (in the lanes past the covariates), the same in records that end with the last
+// covariate, the covariates in another order, and four side by side (no lanes past them); with
+// frequency weights that are fractional, zero and negative, a missing frequency weight, the
+// offset, the scale weight and the dependent, whose values may be missing.
+TEST(GZLDataStatsTest, UpdateOfAcceptedRecordsSameAsUpdate) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    // Record layout: 0 frequency weight, 1 dependent, 2 offset, 3 scale weight, 4 .. 8
+    // covariates, then (when the record is long) values that are no covariate's.
+    struct Case {
+        const char* name;
+        std::vector<int> covariates;
+        std::size_t size;
+    };
+    const std::vector<Case> cases = {
+        {"five side by side, values after them", {4, 5, 6, 7, 8}, 14},
+        {"five side by side, the record ends with them", {4, 5, 6, 7, 8}, 9},
+        {"five in another order", {7, 4, 8, 5, 6}, 14},
+        {"four side by side", {4, 5, 6, 7}, 8},
+    };
+    const double after[] = {kMiss, kNaN, kInf, -kInf, 1.7976931348623157e308};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937_64 rng(11u);
+        std::normal_distribution<double> normal(-2.0, 5.0);
+        GZLDataStats accepted(c.covariates, 2, 3, 0, 1), checked(c.covariates, 2, 3, 0, 1);
+        std::vector<DataStat> expected;
+        for (int v : c.covariates)
+            expected.emplace_back(v);
+        DataStat offset(2), scaleWeight(3), dependent(1), dependentW2(1);
+        double dependentSum = 0.0;
+        for (std::size_t i = 0; i < 40; ++i) {
+            std::vector<double> row(c.size);
+            row[0] = i == 17 ? kMiss : kLaneWeights[i % kLaneWeights.size()];
+            row[1] = i % 7 == 3 ? kMiss : std::floor(std::fabs(normal(rng)));
+            row[2] = i % 11 == 5 ? kMiss : 0.125 * static_cast<double>(i % 4);
+            row[3] = i % 13 == 8 ? kMiss : 0.5 + 0.25 * static_cast<double>(i % 3);
+            for (std::size_t j = 4; j < c.size; ++j)
+                row[j] = j <= 8 ? normal(rng) : after[(i + j) % 5];
+            const Record r = MakeRecord(row);
+            accepted.UpdateValid(r);
+            checked.Update(r);
+            const double w = row[0];
+            if (!AkMV::IsMissing(w)) {
+                for (DataStat& e : expected)
+                    e.Update(r, w);
+                offset.Update(r, w);
+                scaleWeight.Update(r, w);
+                dependent.Update(r, w);
+                if (!AkMV::IsMissing(row[3])) {
+                    dependentW2.Update(r, w * row[3]);
+                    if (!AkMV::IsMissing(row[1]))
+                        dependentSum += row[1] * (w * row[3]);
+                }
+            }
+            if (i == 10 || i == 23 || i == 39) {
+                const std::string at = " after row " + std::to_string(i);
+                for (std::size_t k = 0; k < c.covariates.size(); ++k) {
+                    const std::string what = "covariate " + std::to_string(k) + at;
+                    ExpectSameBits(accepted.GetStatOfNthCov(static_cast<int>(k)), expected[k], what);
+                    ExpectSameBits(checked.GetStatOfNthCov(static_cast<int>(k)), expected[k], what);
+                }
+                for (const GZLDataStats* stats : {&accepted, &checked}) {
+                    ExpectSameBits(stats->GetOffsetStat(), offset, "offset" + at);
+                    ExpectSameBits(stats->GetWeightStat(), scaleWeight, "scale weight" + at);
+                    ExpectSameBits(stats->GetDependentStat(), dependent, "dependent" + at);
+                    ExpectSameBits(stats->GetDependentW2Stat(), dependentW2, "dependent, both weights" + at);
+                    const double sum = stats->GetDependentSS();
+                    EXPECT_EQ(std::memcmp(&dependentSum, &sum, sizeof(double)), 0) << at;
+                }
+            }
+        }
+        EXPECT_EQ(accepted.GetCovariateStats()[0].unweightedCount, 39.0);
+    }
+}
+
 // The lanes kernel on both roads (four lanes where the processor has them, two on every
 // processor) against DataStat::Update value by value, with the standard deviations owed taken
 // as GZLDataStats takes them, after every row: the same bits, missing values, unused lanes and a

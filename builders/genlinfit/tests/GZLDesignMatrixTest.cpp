@@ -8,6 +8,9 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
+#include "../src/GZLRecordValues.h"
+#include "../src/GZLRowProduct.h"
+
 #include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
@@ -415,6 +418,195 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesCheckedAsScatteredOnes) {
         shortRecord[j] = 1.0;
     EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
     EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+}
+
+// The record check of one to seven covariates side by side (checked several at a time, the last
+// one alone when their number is odd) against the same covariates in reverse order (checked one
+// by one): every value a covariate can hold in every position, and a record one value too short.
+TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {-2.25, -0.0, 4.9e-324, 1.7976931348623157e308, -1.7976931348623157e308 * 0.5,
+                             kMiss, kNaN, kInf, -kInf};
+    const bool valid[] = {true, true, true, true, true, false, false, false, false};
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " covariates");
+        GZLSettings adjacent, reversed;
+        for (GZLSettings* s : {&adjacent, &reversed}) {
+            EXPECT_TRUE(s->SetDependent(0));
+            s->SetDistType(AkConst::DIST_NORMAL);
+        }
+        for (int v = 1; v <= n; ++v) {
+            EXPECT_GT(adjacent.AddCovariate(v), 0);
+            EXPECT_GT(reversed.AddCovariate(n + 1 - v), 0);
+        }
+        const GZLDesignMatrix a(adjacent), b(reversed);
+        for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+            for (int at = 1; at <= n; ++at) {
+                AkCommon_820::Record r(n + 2);
+                for (int j = 0; j < n + 2; ++j)
+                    r[j] = 0.5 * j - 1.0;
+                r[at] = values[k];
+                EXPECT_EQ(a.CheckRecord(r, false).IsOK(), valid[k]) << "value " << values[k] << " at " << at;
+                EXPECT_EQ(b.CheckRecord(r, false).IsOK(), valid[k]) << "value " << values[k] << " at " << at;
+            }
+        }
+        AkCommon_820::Record shortRecord(n);
+        for (int j = 0; j < n; ++j)
+            shortRecord[j] = 1.0;
+        EXPECT_FALSE(a.CheckRecord(shortRecord, false).IsOK());
+        EXPECT_FALSE(b.CheckRecord(shortRecord, false).IsOK());
+    }
+}
+
+// The check of values side by side on both roads (two lanes on every processor, four where the
+// processor has AVX2): zero to eleven values, each of the values a covariate can hold in every
+// position, against IsValidAt's answer.
+TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
+    const bool fourLanes = lanes::RegisterLanes() >= 4;
+    for (int n = 0; n <= 11; ++n) {
+        for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
+            for (int at = 0; at < std::max(n, 1); ++at) {
+                AkCommon_820::Record r(n + 1);
+                for (int j = 0; j <= n; ++j)
+                    r[j] = 0.75 * j - 2.0;
+                if (n > 0)
+                    r[at] = values[k];
+                // The value after the n checked ones is not theirs.
+                r[n] = kMiss;
+                bool expected = true;
+                for (int j = 0; j < n; ++j)
+                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                EXPECT_EQ(lanes::AllUsable(r.GetAll(), n), expected) << n << " values, " << values[k] << " at " << at;
+#if defined(__x86_64__) && defined(__GNUC__)
+                if (fourLanes) {
+                    EXPECT_EQ(lanes::AllUsableFourLanes(r.GetAll(), n), expected)
+                        << n << " values, " << values[k] << " at " << at;
+                }
+#endif
+            }
+        }
+    }
+}
+
+// A row reused for another record's row (of another size, its values and the rest left from an
+// earlier use) comes out as the row written by hand: where the intercept and the covariate
+// effects write every column it is not zeroed first, otherwise (a factor's columns) it is. Records
+// [A, x1, x2, x3, y], A a factor of 3 levels; the rows before the first pass's layout are empty.
+TEST(GZLDesignMatrixTest, ReusedRowsFilledAsNewOnes) {
+    const std::vector<int> vars = {0, 1, 2, 3};
+    const std::vector<std::vector<double>> records = {
+        {0, 0.5, -1.25, 3.0, 2.0}, {1, -0.0, 4.9e-324, 1e150, 1.0}, {2, 7.0, 8.0, -9.5, 0.0}, {1, 1.0, 2.0, 3.0, 4.0}};
+    struct Design {
+        const char* name;
+        bool intercept;
+        bool factor;            // an effect of A first
+        std::vector<int> order; // then one effect per covariate
+    };
+    const std::vector<Design> designs = {
+        {"intercept, covariates in order", true, false, {1, 2, 3}},
+        {"no intercept, covariates in another order", false, false, {3, 1, 2}},
+        {"intercept, one covariate twice", true, false, {2, 2}},
+        {"intercept, a factor and a covariate", true, true, {2}},
+        {"no intercept, a factor and covariates", false, true, {3, 1}},
+    };
+    for (const Design& d : designs) {
+        SCOPED_TRACE(d.name);
+        GZLSettings s;
+        EXPECT_TRUE(s.SetDependent(4));
+        EXPECT_EQ(s.AddFactor(0, 3), 1);
+        for (int v : {1, 2, 3})
+            EXPECT_GT(s.AddCovariate(v), 0);
+        s.SetDistType(AkConst::DIST_POISSON);
+        s.SetInterceptUse(d.intercept);
+        if (d.factor) {
+            AkModelEffect e(1, 3, &vars);
+            e.AddNewFactor(0, false);
+            EXPECT_TRUE(s.AddModelEffect(e));
+        }
+        for (int v : d.order) {
+            AkModelEffect e(1, 3, &vars);
+            e.AddCovariate(v);
+            EXPECT_TRUE(s.AddModelEffect(e));
+        }
+        GZLDesignMatrix dm(s);
+        aktest::VectorRecordSource src(records);
+        const AkStatus status = dm.InputData(src);
+        ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+        GZLDesignMatrixRow reused;
+        for (int size : {0, 2, 9}) {
+            for (const std::vector<double>& rec : records) {
+                AkCommon_820::Record r(5);
+                for (int j = 0; j < 5; ++j)
+                    r[j] = rec[static_cast<std::size_t>(j)];
+                reused.effectValues.assign(static_cast<std::size_t>(size), kNaN);
+                reused.dependent = reused.events = reused.trials = reused.offset = kNaN;
+                reused.frequencyWeight = reused.omegaWeight = -3.0;
+                reused.invalid = true;
+                ASSERT_TRUE(dm.NewRow(r, reused, false).IsOK());
+                std::vector<double> expected;
+                if (d.intercept)
+                    expected.push_back(1.0);
+                if (d.factor) {
+                    for (int level = 0; level < 3; ++level)
+                        expected.push_back(rec[0] == level ? 1.0 : 0.0);
+                }
+                for (int v : d.order)
+                    expected.push_back(rec[static_cast<std::size_t>(v)]);
+                ASSERT_EQ(reused.effectValues.size(), expected.size());
+                for (std::size_t k = 0; k < expected.size(); ++k)
+                    EXPECT_EQ(std::memcmp(&reused.effectValues[k], &expected[k], sizeof(double)), 0)
+                        << "column " << k << " of a row of " << size << ": " << reused.effectValues[k];
+                EXPECT_EQ(reused.dependent, rec[4]);
+                EXPECT_TRUE(AkMV::IsMissing(reused.events));
+                EXPECT_TRUE(AkMV::IsMissing(reused.trials));
+                EXPECT_EQ(reused.frequencyWeight, 1.0);
+                EXPECT_EQ(reused.omegaWeight, 1.0);
+                EXPECT_EQ(reused.offset, 0.0);
+                EXPECT_FALSE(reused.invalid);
+            }
+        }
+    }
+}
+
+// A design without factors still counts the categories of a single 0/1 dependent in both
+// factor counts (with the offset sums of the first), over the records the first pass accepts:
+// records [x, y, f, o], rejected for a missing covariate, a category out of range and a zero
+// frequency weight.
+TEST(GZLDesignMatrixTest, DependentCategoriesCountedWithoutFactors) {
+    const std::vector<int> vars = {0};
+    const std::vector<std::vector<double>> records = {{0.5, 1, 2, 0.25}, {1.5, 0, 1, 0.5},  {kMiss, 1, 1, 0.0},
+                                                      {2.5, 2, 1, 0.0},  {3.5, 1, 0, 0.0},  {4.5, 1, 0.5, 1.0},
+                                                      {5.5, 0, 3, -0.5}};
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(1));
+    EXPECT_GT(s.AddCovariate(0), 0);
+    EXPECT_TRUE(s.SetFrequencyWeightVar(2));
+    EXPECT_TRUE(s.SetOffset(3));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    s.SetLinkType(AkConst::LINK_LOGIT);
+    AkModelEffect e(0, 1, &vars);
+    e.AddCovariate(0);
+    EXPECT_TRUE(s.AddModelEffect(e));
+    GZLDesignMatrix dm(s);
+    aktest::VectorRecordSource src(records);
+    const AkStatus status = dm.InputData(src);
+    ASSERT_FALSE(status.IsError());
+    EXPECT_EQ(dm.GetNumOfRecords(), 4);
+    // Accepted: y = 1 with weights 2 and 0.5 (offsets 0.25, 1), y = 0 with weights 1 and 3
+    // (offsets 0.5, -0.5).
+    using Counts = std::vector<std::pair<double, double>>;
+    const Counts categories = {{4.0, 2.0}, {2.5, 2.0}};
+    const Counts offsets = {{0.5 * 1.0 + -0.5 * 3.0, 4.0}, {0.25 * 2.0 + 1.0 * 0.5, 2.5}};
+    ASSERT_NE(dm.GetFactorCounts().GetDependCountsPtr(), nullptr);
+    EXPECT_EQ(*dm.GetFactorCounts().GetDependCountsPtr(), categories);
+    EXPECT_EQ(*dm.GetFactorCounts().GetOffsetCountsForDepCatPtr(), offsets);
+    ASSERT_NE(dm.GetEffectFactorCounts().GetDependCountsPtr(), nullptr);
+    EXPECT_EQ(*dm.GetEffectFactorCounts().GetDependCountsPtr(), categories);
+    const Counts noOffsets = {{0.0, 4.0}, {0.0, 2.5}};
+    EXPECT_EQ(*dm.GetEffectFactorCounts().GetOffsetCountsForDepCatPtr(), noOffsets);
 }
 
 // The design rows of covariate effects: effects of adjacent variables in order take adjacent

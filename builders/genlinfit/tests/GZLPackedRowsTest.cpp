@@ -589,6 +589,110 @@ TEST(GZLPackedRowsTest, FirstPassKeepsTheRowsOfCovariateDesigns) {
     }
 }
 
+// The rows the first pass keeps for designs of covariates alone, read from the packed block,
+// are those written out here by hand for the records it accepts (the intercept's 1, each
+// effect's covariate, the response, events and trials, the frequency weight, the scale weight
+// times the trials of an events/trials response, the offset), and its counts and statistics are
+// those of DataStat::Update over the same records: the same bits, with missing values, six kinds
+// of rejected records, weights and an offset.
+TEST(GZLPackedRowsTest, FirstPassRowsAndStatisticsAsWrittenByHand) {
+    using GZLM_NAMESPACE_800::DataStat;
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+    const auto sameStat = [&](const DataStat& a, const DataStat& b) {
+        return same(a.weightedCount, b.weightedCount) && same(a.unweightedCount, b.unweightedCount) &&
+               same(a.minimum, b.minimum) && same(a.maximum, b.maximum) && same(a.mean, b.mean) &&
+               same(a.stdDev, b.stdDev) && same(a.sumOfSquares, b.sumOfSquares);
+    };
+    const auto rows = CovariateRecords(500, 23u);
+    int designs = 0;
+    for (const CovariateDesign& d : CovariateDesigns()) {
+        if (!d.keptByFirstPass)
+            continue;
+        ++designs;
+        SCOPED_TRACE(d.name);
+        const GZLSettings settings = gzlfit::WithPackedRows(CovariateSettings(d), true);
+        GZLDesignMatrix dm(settings);
+        aktest::VectorRecordSource src(rows);
+        const AkCommon_820::AkStatus status = dm.InputData(src);
+        ASSERT_FALSE(status.IsError());
+        ASSERT_TRUE(dm.HasPackedRows());
+        const bool binomial = d.dist == AkConst::DIST_BINOMIAL;
+        const int response = d.dist == AkConst::DIST_POISSON ? kCount : kPositive;
+        const auto usable = [](double v) { return !AkMV::IsMissing(v) && std::isfinite(v); };
+        std::vector<DataStat> covariates = {DataStat(kX1), DataStat(kX2), DataStat(kX3)};
+        DataStat offset(kO), scaleWeight(kWs), dependent(response);
+        std::vector<std::vector<double>> expected;
+        double cases = 0.0;
+        for (const std::vector<double>& r : rows) {
+            bool accepted = usable(r[kX1]) && usable(r[kX2]) && usable(r[kX3]);
+            if (binomial)
+                accepted = accepted && usable(r[kEv]) && usable(r[kN]) && r[kEv] >= 0.0 && r[kN] > 0.0 &&
+                           r[kEv] <= r[kN];
+            else
+                accepted = accepted && usable(r[response]) && (d.dist == AkConst::DIST_NORMAL || r[response] >= 0.0);
+            accepted = accepted && (!d.frequency || (usable(r[kF]) && r[kF] > 0.0)) &&
+                       (!d.scaleWeight || (usable(r[kWs]) && r[kWs] > 0.0)) && (!d.offset || usable(r[kO]));
+            if (!accepted)
+                continue;
+            std::vector<double> row;
+            if (d.intercept)
+                row.push_back(1.0);
+            for (int v : d.covariates)
+                row.push_back(r[static_cast<std::size_t>(v)]);
+            const double trials = binomial ? r[kN] : AkMV::Missing();
+            row.push_back(binomial ? r[kEv] / r[kN] : r[static_cast<std::size_t>(response)]);
+            row.push_back(binomial ? r[kEv] : AkMV::Missing());
+            row.push_back(trials);
+            const double w = d.frequency ? r[kF] : 1.0;
+            row.push_back(w);
+            const double omega = d.scaleWeight ? r[kWs] : 1.0;
+            row.push_back(binomial ? trials * omega : omega);
+            row.push_back(d.offset ? r[kO] : 0.0);
+            expected.push_back(row);
+            cases += w;
+            const AkCommon_820::Record record = [&] {
+                AkCommon_820::Record rec(static_cast<int>(r.size()));
+                for (int j = 0; j < rec.Size(); ++j)
+                    rec[j] = r[static_cast<std::size_t>(j)];
+                return rec;
+            }();
+            for (DataStat& c : covariates)
+                c.Update(record, w);
+            offset.Update(record, w);
+            scaleWeight.Update(record, w);
+            dependent.Update(record, w);
+        }
+        ASSERT_EQ(dm.GetPackedRowCount(), static_cast<int>(expected.size()));
+        EXPECT_EQ(dm.GetNumOfRecords(), static_cast<int>(expected.size()));
+        EXPECT_EQ(dm.GetTotalRecords(), 500);
+        EXPECT_EQ(status.GetDiscreteDatum(0), 500 - static_cast<long>(expected.size()));
+        EXPECT_TRUE(same(dm.GetNumOfCases(), cases));
+        const int width = dm.GetPackedWidth();
+        ASSERT_EQ(width, (d.intercept ? 1 : 0) + static_cast<int>(d.covariates.size()));
+        const double* values = dm.GetPackedValues();
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            for (int k = 0; k < width; ++k)
+                EXPECT_TRUE(same(values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(k)],
+                                 expected[i][static_cast<std::size_t>(k)]))
+                    << "row " << i << ", column " << k;
+            for (int which = 0; which < GZLDesignMatrix::kPackedScalars; ++which) {
+                std::size_t stride;
+                const double* column = dm.GetPackedScalarColumn(which, stride);
+                EXPECT_TRUE(same(column[i * stride], expected[i][static_cast<std::size_t>(width + which)]))
+                    << "row " << i << ", value " << which;
+            }
+            EXPECT_EQ(dm.GetPackedInvalid()[i], 0) << "row " << i;
+        }
+        const GZLM_NAMESPACE_800::GZLDataStats& stats = dm.GetDataStats();
+        for (std::size_t k = 0; k < covariates.size(); ++k)
+            EXPECT_TRUE(sameStat(stats.GetCovariateStats()[k], covariates[k])) << "covariate " << k;
+        EXPECT_TRUE(!d.offset || sameStat(stats.GetOffsetStat(), offset));
+        EXPECT_TRUE(!d.scaleWeight || sameStat(stats.GetWeightStat(), scaleWeight));
+        EXPECT_TRUE(binomial || sameStat(stats.GetDependentStat(), dependent));
+    }
+    EXPECT_EQ(designs, 4);
+}
+
 // The first pass keeps no rows when a null record ends it before the source's end (a later pass
 // reads past it and serves more rows than the first pass counted, as without packed rows), when
 // the memory limit is too small for them, or when the records fail the pass; the fits agree with

@@ -43,6 +43,10 @@ public:
     // changes its statistic as DataStat::Update would; the standard deviations are taken once,
     // when a statistic is read, from the sums of the last update that would have set them.
     void Update(const AkCommon_820::Record& record);
+    // Update of a record whose every covariate lies within it and is neither missing nor an
+    // infinity nor a NaN (a record the design matrix's checks accepted): the same statistics,
+    // without looking for missing covariates.
+    void UpdateValid(const AkCommon_820::Record& record);
 
     const std::vector<DataStat>& GetCovariateStats() const {
         Settle();
@@ -79,6 +83,8 @@ private:
     // One value into a statistic, as DataStat::Update without the square root: `pending` says
     // that the standard deviation of the last update is still owed.
     static void Add(DataStat& stat, unsigned char& pending, double x, double w);
+    // Update, or UpdateValid when covariatesUsable.
+    void AddRecord(const AkCommon_820::Record& record, bool covariatesUsable);
     // Takes the standard deviations still owed; cheap when none is.
     void Settle() const;
     static void SettleOne(DataStat& stat, unsigned char& pending);

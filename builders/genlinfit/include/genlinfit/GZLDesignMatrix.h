@@ -171,6 +171,10 @@ protected:
     virtual bool CanPackRows() const { return true; }
     // The design row of a record that passed its checks (NewRow without the checks).
     void FillRow(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const;
+    // FillRow's work on a row already initialised: the design values into x (the row's values,
+    // or a row's place in the packed rows when the intercept and the plain columns write every
+    // column), the response, weights and offset into the row.
+    void FillValues(const AkCommon_820::Record& r, double* x, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
     void ComputeScaleMatrix();
@@ -186,6 +190,19 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
+    // Whether the processor checks them four at a time (AVX2).
+    bool fbFourLanes = false;
+    // Whether the frequency weight, scale weight, offset and binomial strategies are called per
+    // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
+    // the GZLBIStrategy base).
+    bool fbReadFrequency = true;
+    bool fbReadScaleWeight = true;
+    bool fbReadOffset = true;
+    bool fbReadCategory = true;
+    // Whether the first pass updates the factor counts and the effects' factor counts: counts
+    // without factors and without dependent categories have nothing to count.
+    bool fbCountFactors = true;
+    bool fbCountEffectFactors = true;
     IGZLDPStrategy* fpDPStrategy;
     IGZLFWStrategy* fpFWStrategy;
     IGZLOWStrategy* fpOWStrategy;
@@ -240,6 +257,9 @@ protected:
     // scale copies them at once): the first one's variable and column; else -1.
     int fPlainRunVariable = -1;
     int fPlainRunColumn = -1;
+    // Whether the intercept's column and the plain columns write every column of a row, so that
+    // a row need not be zeroed before it is filled.
+    bool fbPlainColumnsFillRow = false;
     std::vector<const GZLDesignMatrixEffect*> fvOtherEffects;
     // The effects the first pass updates record by record: those with factors (their level
     // combinations) and, on the transformed scale, every effect (its statistics). An effect of
@@ -275,6 +295,11 @@ protected:
     // (counting those bytes per row in fPackedRowExtraBytes, against the memory limit).
     virtual void RowPacked(int index) { (void)index; }
     int fPackedRowExtraBytes = 0;
+    // The first pass's row of a record: built in its place in the packed rows when every column
+    // is written there, else built as the current row and packed.
+    void FillPackedRow(const AkCommon_820::Record& r);
+    // The current row's response, events, trials, weights, offset and flag as packed row `at`.
+    void PackCurrentScalars(std::size_t at);
     void EndPackedFill();
     void DropPackedRows();
     void LoadPackedRow(int index);

@@ -17,6 +17,12 @@ struct GZLDesignMatrixRow {
     // weights 1, offset 0, valid. The category counts are left as they are. Reuses the vector's
     // storage, so a row refilled at the same size allocates nothing.
     void Initialize(int n);
+    // Initialize for a caller that then writes every design value: n design values (none for
+    // n <= 0) without zeroing those already there.
+    void InitializeForOverwrite(int n);
+    // Initialize's response, events, trials, weights, offset and flag; the design values left as
+    // they are.
+    void InitializeScalars();
     void Display() const;
 
     std::vector<double> effectValues;

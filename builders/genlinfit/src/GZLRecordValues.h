@@ -1,0 +1,66 @@
+#ifndef GENLINFIT_SRC_GZLRECORDVALUES_H
+#define GENLINFIT_SRC_GZLRECORDVALUES_H
+
+#include "statbase/core/AkMV.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace GZLM_NAMESPACE_800 {
+namespace GZLInline {
+
+// Whether every one of the n values side by side is a finite number other than the missing
+// value: the answer of IsValidAt for each. Two values at a time where the processor has SSE2
+// (every x86-64 one): |v| <= DBL_MAX fails an infinity and a NaN, v != missing (a finite
+// pattern) fails the missing value.
+inline bool AllUsable(const double* values, int n) {
+    const double mv = AkCommon_820::AkMV::Missing();
+    int i = 0;
+    bool ok = true;
+#if defined(__SSE2__)
+    const __m128d missing = _mm_set1_pd(mv);
+    const __m128d most = _mm_set1_pd(DBL_MAX);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
+    __m128d usable = _mm_castsi128_pd(_mm_set1_epi64x(-1));
+    for (; i + 2 <= n; i += 2) {
+        const __m128d v = _mm_loadu_pd(values + i);
+        usable = _mm_and_pd(usable, _mm_and_pd(_mm_cmple_pd(_mm_and_pd(v, magnitude), most), _mm_cmpneq_pd(v, missing)));
+    }
+    ok = _mm_movemask_pd(usable) == 3;
+#endif
+    for (; i < n; ++i) {
+        const double v = values[i];
+        ok &= v != mv && std::fabs(v) <= DBL_MAX;
+    }
+    return ok;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// AllUsable four values at a time, for processors with AVX2 (GZLInline::RegisterLanes() >= 4).
+__attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* values, int n) {
+    const double mv = AkCommon_820::AkMV::Missing();
+    const __m256d missing = _mm256_set1_pd(mv);
+    const __m256d most = _mm256_set1_pd(DBL_MAX);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    __m256d usable = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m256d v = _mm256_loadu_pd(values + i);
+        usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitude), most, _CMP_LE_OQ),
+                                                     _mm256_cmp_pd(v, missing, _CMP_NEQ_UQ)));
+    }
+    return _mm256_movemask_pd(usable) == 15 && AllUsable(values + i, n - i);
+}
+#endif
+
+} // namespace GZLInline
+} // namespace GZLM_NAMESPACE_800
+
+#endif
