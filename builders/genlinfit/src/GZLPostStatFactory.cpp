@@ -512,11 +512,8 @@ AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>
     } else if (CountsMeansOnly(beta)) {
         status = PackedMeansPass(beta, counts.processed, counts.bad);
     } else {
-        if (CountsOnly(beta))
-            status = PackedCountPass(beta, counts.processed, counts.bad);
-        else
-            status = GZLDataPass::Loop(cancel, false, counts, next,
-                                       [&](const GZLDesignMatrixRow& row) { return DoCompute(phi, row, beta); });
+        status = GZLDataPass::Loop(cancel, false, counts, next,
+                                   [&](const GZLDesignMatrixRow& row) { return DoCompute(phi, row, beta); });
     }
     fNBadRecords = counts.bad;
     status = GZLDataPass::EndChecks(status, counts);
@@ -526,39 +523,6 @@ AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>
     if (AkMV::IsMissing(fLogLike))
         return AkStatus(GZLStatus::kPostEstimation, false);
     return status;
-}
-
-bool GZLSecondPostStatFactory::CountsOnly(const std::vector<double>& beta) const {
-    // Without a kernel at the final scale, robust part, Hessian or score test a row adds
-    // nothing: the pass only counts the rows whose mean is missing.
-    const bool nothingAdded = !(fScaleMethod == 1 || fScaleMethod == 2) && fCovbType != 1 && fpHessian == nullptr &&
-                              !fpLMTest && !fpOrdinal && !fpNominal;
-    return nothingAdded && fbSingleBinomial && fLinkType == AkConst::LINK_LOGIT && fDesignMatrix.HasPackedRows() &&
-           fDesignMatrix.GetPackedWidth() == fNParams && beta.size() >= static_cast<std::size_t>(fNParams);
-}
-
-AkStatus GZLSecondPostStatFactory::PackedCountPass(const std::vector<double>& beta, int& processed, int& bad) {
-    // The rows Next would serve, read where they are kept. The logit link's mean is missing
-    // only for a missing linear predictor (GZLInline::LogitMean).
-    AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
-    const int rows = fDesignMatrix.GetPackedRowCount();
-    const int width = fDesignMatrix.GetPackedWidth();
-    const double* values = fDesignMatrix.GetPackedValues();
-    std::size_t so;
-    const double* offset = fDesignMatrix.GetPackedScalarColumn(GZLDesignMatrix::kPackedOffset, so);
-    for (int r = 0; r < rows; ++r) {
-        const std::size_t at = static_cast<std::size_t>(r);
-        double eta;
-        GZLInline::LinearPredictors(values + at * static_cast<std::size_t>(width), width, 1, beta.data(),
-                                    offset + at * so, so, &eta);
-        if (AkMV::IsMissing(eta))
-            ++bad;
-        else
-            ++processed;
-        if (GZLDataPass::Cancelled(cancel))
-            return GZLDataPass::CancelledStatus();
-    }
-    return AkStatus();
 }
 
 bool GZLSecondPostStatFactory::SetParam(double k) {

@@ -124,10 +124,6 @@ private:
     bool CountsMeansOnly(const std::vector<double>& beta) const;
     AkCommon_820::AkStatus PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad);
     bool ComputePartRobCov(double phi, double mu, const GZLDesignMatrixRow& row, double v, double d);
-    // Whether a row of a single 0/1 dependent with the logit link adds nothing but its count,
-    // with the rows packed as wide as the parameters; then PackedCountPass counts them in place.
-    bool CountsOnly(const std::vector<double>& beta) const;
-    AkCommon_820::AkStatus PackedCountPass(const std::vector<double>& beta, int& processed, int& bad);
 
     GZLDesignMatrix& fDesignMatrix;
     const GZLSettings* fpSettings;
