@@ -12,6 +12,9 @@ namespace {
 
 constexpr double kLow = -708.0;
 constexpr double kHigh = 709.0;
+// Below this mean the log link's second derivative -1 / mu^2 may overflow: such rows take the
+// row-by-row step, which asks the power function.
+constexpr double kSmallestPlainMean = 1e-100;
 constexpr double kLog2e = 1.4426950408889634;
 // ln 2 = kLn2Hi + kLn2Lo; kLn2Hi has its last 11 bits zero, so k kLn2Hi is exact for |k| < 2^11.
 constexpr double kLn2Hi = 6.93147180369123816490e-01;
@@ -59,47 +62,86 @@ inline void ExpLanes(const double* x, double* y) {
     std::memcpy(y, &out, sizeof out);
 }
 
-// One step of BlockPoissonLogStep for Lanes rows, each array from the step's first row.
+// Lanes values p[0], p[stride], ... into v, as LoadLanes reads them, a stride 0 by one broadcast.
 template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void LoadRowValues(const double* p, std::size_t stride, Vec& v) {
+    if (stride == 0)
+        v = Vec{} + p[0];
+    else
+        LoadLanes<Vec, Lanes>(p, stride, v);
+}
+
+// One step of BlockPoissonLogStep for Lanes rows, each array from the step's first row; fw = f w
+// and c = fw / phiKernel of the rows given. With kMask false the plain flags are left to the
+// caller.
+template <class Vec, int Lanes, bool kMask>
 __attribute__((always_inline)) inline void PoissonStepLanes(const double* eta, const double* e, const double* y,
-                                                            std::size_t yStride, const double* f,
-                                                            std::size_t fStride, const double* w,
-                                                            std::size_t wStride, double phiKernel,
+                                                            std::size_t yStride, Vec fw, Vec c,
                                                             double phiGradient, double phiHessian, double* term,
                                                             double* factor, double* weight, long long* plain) {
-    Vec ve, mu, vy, vf, vw;
+    Vec ve, mu, vy;
     LoadLanes<Vec, Lanes>(eta, 1, ve);
     LoadLanes<Vec, Lanes>(e, 1, mu);
-    LoadLanes<Vec, Lanes>(y, yStride, vy);
-    LoadLanes<Vec, Lanes>(f, fStride, vf);
-    LoadLanes<Vec, Lanes>(w, wStride, vw);
-    const Vec fw = vf * vw;
-    const Vec c = fw / phiKernel;
+    LoadRowValues<Vec, Lanes>(y, yStride, vy);
     const Vec d = 1.0 / mu;
     const Vec zero = Vec{};
     const Vec kernel = vy == zero ? -c * mu : c * (vy * ve - mu);
     const Vec grad = fw * (vy - mu) / (mu * d * phiGradient);
     const Vec info = fw / (phiHessian * mu * d * d);
-    const auto ok = (ve >= kLow) & (ve <= kHigh) & (mu >= 1e-100) & (c != zero);
     std::memcpy(term, &kernel, sizeof kernel);
     std::memcpy(factor, &grad, sizeof grad);
     std::memcpy(weight, &info, sizeof info);
-    std::memcpy(plain, &ok, sizeof ok);
+    if (kMask) {
+        // The limits as vectors: a comparison with a scalar is made lane by lane.
+        const auto ok = (ve >= Vec{} + kLow) & (ve <= Vec{} + kHigh) & (mu >= Vec{} + kSmallestPlainMean) &
+                        (c != zero);
+        std::memcpy(plain, &ok, sizeof ok);
+    }
 }
 
+// fw and c of Lanes rows from their weights.
 template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void RowWeightFactors(const double* f, std::size_t fStride, const double* w,
+                                                            std::size_t wStride, double phiKernel, Vec& fw,
+                                                            Vec& c) {
+    Vec vf, vw;
+    LoadRowValues<Vec, Lanes>(f, fStride, vf);
+    LoadRowValues<Vec, Lanes>(w, wStride, vw);
+    fw = vf * vw;
+    c = fw / phiKernel;
+}
+
+// The step for n rows; with kMaskWhenWeightsKeptOnce false, a call with both weights' strides 0
+// leaves the plain flags of the rows before the last n % Lanes to the caller, the value c the
+// rows share returned in c0 (0 otherwise).
+template <class Vec, int Lanes, bool kMaskWhenWeightsKeptOnce>
 __attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, const double* e, const double* y,
                                                             std::size_t yStride, const double* f,
                                                             std::size_t fStride, const double* w,
                                                             std::size_t wStride, int n, double phiKernel,
                                                             double phiGradient, double phiHessian, double* term,
-                                                            double* factor, double* weight, long long* plain) {
+                                                            double* factor, double* weight, long long* plain,
+                                                            double& c0) {
     int t = 0;
-    for (; t + Lanes <= n; t += Lanes) {
-        const std::size_t r = static_cast<std::size_t>(t);
-        PoissonStepLanes<Vec, Lanes>(eta + r, e + r, y + r * yStride, yStride, f + r * fStride, fStride,
-                                     w + r * wStride, wStride, phiKernel, phiGradient, phiHessian, term + r,
-                                     factor + r, weight + r, plain + r);
+    Vec fw, c;
+    c0 = 0.0;
+    if (fStride == 0 && wStride == 0) {
+        // Weights kept once: every row's fw and c are the same values, worked out once.
+        RowWeightFactors<Vec, Lanes>(f, 0, w, 0, phiKernel, fw, c);
+        c0 = c[0];
+        for (; t + Lanes <= n; t += Lanes) {
+            const std::size_t r = static_cast<std::size_t>(t);
+            PoissonStepLanes<Vec, Lanes, kMaskWhenWeightsKeptOnce>(eta + r, e + r, y + r * yStride, yStride, fw, c,
+                                                                   phiGradient, phiHessian, term + r, factor + r,
+                                                                   weight + r, plain + r);
+        }
+    } else {
+        for (; t + Lanes <= n; t += Lanes) {
+            const std::size_t r = static_cast<std::size_t>(t);
+            RowWeightFactors<Vec, Lanes>(f + r * fStride, fStride, w + r * wStride, wStride, phiKernel, fw, c);
+            PoissonStepLanes<Vec, Lanes, true>(eta + r, e + r, y + r * yStride, yStride, fw, c, phiGradient,
+                                               phiHessian, term + r, factor + r, weight + r, plain + r);
+        }
     }
     if (t == n)
         return;
@@ -115,8 +157,9 @@ __attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, c
         in[3][l] = f[r * fStride];
         in[4][l] = w[r * wStride];
     }
-    PoissonStepLanes<Vec, Lanes>(in[0], in[1], in[2], 1, in[3], 1, in[4], 1, phiKernel, phiGradient, phiHessian,
-                                 out[0], out[1], out[2], okOut);
+    RowWeightFactors<Vec, Lanes>(in[3], 1, in[4], 1, phiKernel, fw, c);
+    PoissonStepLanes<Vec, Lanes, true>(in[0], in[1], in[2], 1, fw, c, phiGradient, phiHessian, out[0], out[1],
+                                       out[2], okOut);
     for (int l = 0; t + l < n; ++l) {
         term[t + l] = out[0][l];
         factor[t + l] = out[1][l];
@@ -152,8 +195,9 @@ void BlockPoissonLogStep2(const double* eta, const double* e, const double* y, s
                           const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
                           double phiKernel, double phiGradient, double phiHessian, double* term, double* factor,
                           double* weight, long long* plain) {
-    PoissonStepBlock<Pair2, 2>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
-                               term, factor, weight, plain);
+    double c0;
+    PoissonStepBlock<Pair2, 2, true>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                     phiHessian, term, factor, weight, plain, c0);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -174,16 +218,45 @@ __attribute__((target("avx2"))) void BlockPoissonLogStep4(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
-    PoissonStepBlock<Quad4, 4>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
-                               term, factor, weight, plain);
+    double c0;
+    PoissonStepBlock<Quad4, 4, true>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                     phiHessian, term, factor, weight, plain, c0);
 }
 
 __attribute__((target("avx512f"))) void BlockPoissonLogStep8(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
-    PoissonStepBlock<Oct8, 8>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
-                              term, factor, weight, plain);
+    double c0;
+    PoissonStepBlock<Oct8, 8, false>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                     phiHessian, term, factor, weight, plain, c0);
+    if (fStride != 0 || wStride != 0)
+        return;
+    // The plain flags of the weights kept once, written here rather than in the template: there
+    // the comparisons' masks would be taken apart lane by lane (as 64-bit integers, which
+    // AVX-512F alone cannot make from a mask), here they stay masks and select 1 or 0.
+    const int whole = n - n % 8;
+    if (!(c0 != 0.0)) {
+        for (int t = 0; t < whole; ++t)
+            plain[t] = 0;
+        return;
+    }
+    const Oct8 zero = Oct8{};
+    const IntOct8 one = IntOct8{} + 1;
+    Oct8 yes;
+    std::memcpy(&yes, &one, sizeof yes);
+    const Oct8 low = zero + kLow;
+    const Oct8 high = zero + kHigh;
+    const Oct8 smallest = zero + kSmallestPlainMean;
+    for (int t = 0; t < whole; t += 8) {
+        Oct8 ve, mu;
+        std::memcpy(&ve, eta + t, sizeof ve);
+        std::memcpy(&mu, e + t, sizeof mu);
+        Oct8 ok = ve >= low ? yes : zero;
+        ok = ve <= high ? ok : zero;
+        ok = mu >= smallest ? ok : zero;
+        std::memcpy(plain + t, &ok, sizeof ok);
+    }
 }
 #endif
 

@@ -124,6 +124,29 @@ TEST_P(GZLBlockPoissonStepLanesTest, PlainRowsGiveTheRowByRowBits) {
     CheckRoad(lanes, r, all, 1, 0.7, 1.3, 2.5);
 }
 
+// Weights kept once (both strides 0): every row shares f w and f w / phiKernel, worked out once;
+// a product that is 0, or underflows to 0 after the division, leaves every row off the plain road.
+TEST_P(GZLBlockPoissonStepLanesTest, WeightsKeptOnceGiveTheRowByRowBits) {
+    const int lanes = GetParam();
+    if (RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    struct Weights {
+        double f, w, phiK;
+    };
+    const Weights cases[] = {{3.0, 0.25, 0.7}, {0.0, 1.0, 1.0}, {2.0, 0.0, 1.0}, {1e-300, 1e-20, 1e10},
+                             {1e300, 1e10, 1e-300}, {0.5, 4.0, 3.0}};
+    Rows r = MakeRows();
+    const int all = static_cast<int>(r.eta.size());
+    for (const Weights& c : cases) {
+        r.f[0] = c.f;
+        r.w[0] = c.w;
+        for (int n = 1; n <= all; ++n) {
+            CheckRoad(lanes, r, n, 0, c.phiK, 1.3, 2.5);
+            CheckRoad(kPassRoad, r, n, 0, c.phiK, 0.9, 1.1);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLBlockPoissonStepLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLBlockPoissonStepTest, RowsOffThePlainRoadAreMarked) {
