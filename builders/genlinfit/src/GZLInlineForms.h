@@ -61,12 +61,40 @@ inline bool LogitMeanFrom(double eta, double e, double& mu) {
     return true;
 }
 
+// How many rows LinearPredictors sums side by side.
+constexpr int kLinearPredictorInterleave = 4;
+
 // eta[t] = offset[t * offsetStride] + sum_i x_t[i] beta[i] for `rows` packed rows of `width`
-// values each, every row summed in column order as a row-at-a-time loop sums it.
+// values each, every row summed in column order as a row-at-a-time loop sums it. Rows are taken
+// kLinearPredictorInterleave at a time, each with its own sum, so that their chains of additions
+// overlap and their values are asked of memory together; the last rows one at a time.
 inline void LinearPredictors(const double* x, int width, int rows, const double* beta, const double* offset,
                              std::size_t offsetStride, double* eta) {
     const std::size_t w = static_cast<std::size_t>(width);
-    for (int t = 0; t < rows; ++t) {
+    int t = 0;
+    for (; t + kLinearPredictorInterleave <= rows; t += kLinearPredictorInterleave) {
+        const std::size_t at = static_cast<std::size_t>(t);
+        const double* x0 = x + at * w;
+        const double* x1 = x0 + w;
+        const double* x2 = x1 + w;
+        const double* x3 = x2 + w;
+        double e0 = offset[at * offsetStride];
+        double e1 = offset[(at + 1) * offsetStride];
+        double e2 = offset[(at + 2) * offsetStride];
+        double e3 = offset[(at + 3) * offsetStride];
+        for (int i = 0; i < width; ++i) {
+            const double b = beta[i];
+            e0 += x0[i] * b;
+            e1 += x1[i] * b;
+            e2 += x2[i] * b;
+            e3 += x3[i] * b;
+        }
+        eta[at] = e0;
+        eta[at + 1] = e1;
+        eta[at + 2] = e2;
+        eta[at + 3] = e3;
+    }
+    for (; t < rows; ++t) {
         const double* xt = x + static_cast<std::size_t>(t) * w;
         double e = offset[static_cast<std::size_t>(t) * offsetStride];
         for (int i = 0; i < width; ++i)

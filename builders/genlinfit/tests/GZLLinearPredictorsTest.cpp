@@ -1,0 +1,77 @@
+// The linear predictors of the packed iteration passes: rows summed side by side give each row's
+// sum in column order, as a row-at-a-time loop forms it, bit for bit, for every width, every row
+// count (the rows left after the last group of interleaved rows included), an offset read per row
+// or once, and storage of exactly the rows' size.
+
+#include "../src/GZLInlineForms.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+namespace gzl_linear_predictors_test {
+
+using GZLM_NAMESPACE_800::GZLInline::kLinearPredictorInterleave;
+using GZLM_NAMESPACE_800::GZLInline::LinearPredictors;
+
+bool SameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Values of mixed signs and magnitudes, so that a different order of the additions shows in the
+// last bits.
+double Value(std::mt19937_64& rng) {
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::uniform_int_distribution<int> scale(-12, 12);
+    return std::ldexp(unit(rng), scale(rng));
+}
+
+TEST(GZLLinearPredictorsTest, EachRowSummedInColumnOrder) {
+    std::mt19937_64 rng(41u);
+    for (int width = 1; width <= 41; ++width) {
+        std::vector<double> beta(static_cast<std::size_t>(width));
+        for (double& b : beta)
+            b = Value(rng);
+        for (int rows = 1; rows <= 3 * kLinearPredictorInterleave + 3; ++rows) {
+            for (std::size_t offsetStride : {std::size_t{1}, std::size_t{0}}) {
+                const std::size_t values = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
+                // Exactly sized heap storage: a read past the last row's values is caught by the
+                // address sanitizer.
+                std::unique_ptr<double[]> x(new double[values]);
+                for (std::size_t i = 0; i < values; ++i)
+                    x[i] = Value(rng);
+                const std::size_t offsets = offsetStride == 0 ? 1 : static_cast<std::size_t>(rows);
+                std::unique_ptr<double[]> offset(new double[offsets]);
+                for (std::size_t i = 0; i < offsets; ++i)
+                    offset[i] = Value(rng);
+                std::unique_ptr<double[]> eta(new double[static_cast<std::size_t>(rows)]);
+                LinearPredictors(x.get(), width, rows, beta.data(), offset.get(), offsetStride, eta.get());
+                for (int t = 0; t < rows; ++t) {
+                    const std::size_t at = static_cast<std::size_t>(t);
+                    double expected = offset[at * offsetStride];
+                    for (int i = 0; i < width; ++i)
+                        expected += x[at * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)] *
+                                    beta[static_cast<std::size_t>(i)];
+                    ASSERT_TRUE(SameBits(eta[at], expected))
+                        << "width " << width << ", rows " << rows << ", offset stride " << offsetStride
+                        << ", row " << t << ": " << eta[at] << " vs " << expected;
+                }
+            }
+        }
+    }
+}
+
+TEST(GZLLinearPredictorsTest, NoRowsWritesNothing) {
+    const double x[3] = {1.0, 2.0, 3.0};
+    const double beta[3] = {0.5, 0.25, 0.125};
+    const double offset = 0.0;
+    double eta[1] = {-7.0};
+    LinearPredictors(x, 3, 0, beta, &offset, 0, eta);
+    EXPECT_EQ(eta[0], -7.0);
+}
+
+} // namespace gzl_linear_predictors_test
