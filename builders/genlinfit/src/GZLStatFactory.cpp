@@ -298,7 +298,9 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                                            fpGradient->GetPhi(), fpHessian->GetPhi(), fvBlockTerm.data(),
                                            fvBlockFactor.data(), fvBlockWeights.data(), fvBlockPlain.data());
             // The gradient terms of a run of plain rows are added together, in row order, when
-            // the run ends: before a row that adds its own, and at the block's end.
+            // the run ends: before a row that adds its own, and at the block's end. The kernel
+            // terms are added to a running total held here, handed to the log-likelihood object
+            // around the rows that take the row-by-row step; the counts are kept here too.
             int run = start;
             const auto addRun = [&](int until) {
                 if (until > run)
@@ -306,34 +308,49 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                                                  static_cast<std::size_t>(width), fNParams,
                                                  fvBlockFactor.data() + (run - start), until - run);
             };
+            const double* term = fvBlockTerm.data();
+            const long long* plain = fvBlockPlain.data();
+            double* weights = fvBlockWeights.data();
+            double kernel = poisson->GetKernelValue();
+            int taken = 0, refused = 0;
+            const auto handBack = [&]() {
+                poisson->SetKernelValue(kernel);
+                processed += taken;
+                bad += refused;
+            };
             for (int r = start; r < end; ++r) {
-                const std::size_t at = static_cast<std::size_t>(r);
                 const std::size_t inBlock = static_cast<std::size_t>(r - start);
-                const double* x = values + at * static_cast<std::size_t>(width);
                 bool accepted;
-                if (fvBlockPlain[inBlock] != 0) {
-                    accepted = !AkMV::IsMissing(poisson->AddKernelTerm(fvBlockTerm[inBlock]));
+                if (plain[inBlock] != 0) {
+                    kernel += term[inBlock];
+                    accepted = !AkMV::IsMissing(kernel);
                     if (!accepted) {
                         addRun(r);
                         run = r + 1;
-                        fvBlockWeights[inBlock] = 0.0;
+                        weights[inBlock] = 0.0;
                     }
                 } else {
                     addRun(r);
                     run = r + 1;
-                    double& weight = fvBlockWeights[inBlock];
-                    weight = 0.0;
-                    accepted = PackedRowStep(x, dependent[at * dependentStride], frequency[at * frequencyStride],
+                    weights[inBlock] = 0.0;
+                    const std::size_t at = static_cast<std::size_t>(r);
+                    poisson->SetKernelValue(kernel);
+                    accepted = PackedRowStep(values + at * static_cast<std::size_t>(width),
+                                             dependent[at * dependentStride], frequency[at * frequencyStride],
                                              omega[at * omegaStride], fvBlockEta[inBlock], fvBlockExp[inBlock],
-                                             llOnly, weight);
+                                             llOnly, weights[inBlock]);
+                    kernel = poisson->GetKernelValue();
                 }
                 if (accepted)
-                    ++processed;
+                    ++taken;
                 else
-                    ++bad;
-                if (GZLDataPass::Cancelled(cancel))
+                    ++refused;
+                if (GZLDataPass::Cancelled(cancel)) {
+                    handBack();
                     return GZLDataPass::CancelledStatus();
+                }
             }
+            handBack();
             addRun(end);
             fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
             continue;

@@ -437,6 +437,68 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
     }
 }
 
+// A Poisson log pass whose blocks hold rows with a mean below 1e-100 (a covariate far out, a
+// count of 2) among the plain rows: such a row takes the row-by-row step, and its kernel term of
+// about -600, its gradient and its information go in between the plain rows' as the records road
+// adds them, with a frequency weight per row and with none (the weights kept once).
+TEST(GZLPackedRowsTest, PoissonRowsOffThePlainRoadAddTheirTermsInOrder) {
+    auto rows = Records(700, 0, 17u);
+    for (std::size_t i = 5; i < rows.size(); i += 37) {
+        rows[i][kX] = -300.0;
+        rows[i][kY] = 2.0;
+    }
+    static const std::vector<int> vars = {kA, kX};
+    const std::vector<double> beta = {0.2, 0.1, -0.3, 0.0, 1.0};
+    for (bool weighted : {true, false}) {
+        for (bool expected : {true, false}) {
+            SCOPED_TRACE(std::string(weighted ? "frequency weights" : "no weights") +
+                         (expected ? ", expected" : ", observed"));
+            GZLSettings s;
+            s.SetInterceptUse(true);
+            EXPECT_GT(s.AddFactor(kA, 3), 0);
+            EXPECT_GT(s.AddCovariate(kX), 0);
+            EXPECT_TRUE(s.SetDependent(kY));
+            if (weighted) {
+                EXPECT_TRUE(s.SetFrequencyWeightVar(kW));
+            }
+            s.SetDistType(AkConst::DIST_POISSON);
+            s.SetLinkType(AkConst::LINK_LOG);
+            s.SetScaleType(GZLConst_800::SCALE_FIXED);
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
+            EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
+            struct Pass {
+                double ll;
+                std::vector<double> gradient;
+                std::vector<double> information;
+                int bad;
+                long status;
+            };
+            auto run = [&](bool packed) {
+                gzlfit::PackedFitted design(s, rows, packed);
+                GZLDesignMatrix& dm = design.dm;
+                GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
+                const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
+                stat.SetInitRedunInfo(kept);
+                const AkCommon_820::AkStatus st = stat.Compute(beta, 1.0, expected, false, false);
+                Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
+                         stat.GetNBadRecords(), st.GetErrorCode()};
+                return out;
+            };
+            const Pass p = run(true);
+            const Pass r = run(false);
+            EXPECT_EQ(p.status, r.status);
+            EXPECT_EQ(p.bad, r.bad);
+            ExpectSame(p.ll, r.ll, "log-likelihood");
+            ASSERT_EQ(p.gradient.size(), r.gradient.size());
+            for (std::size_t i = 0; i < p.gradient.size(); ++i)
+                ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
+            ASSERT_EQ(p.information.size(), r.information.size());
+            for (std::size_t i = 0; i < p.information.size(); ++i)
+                ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
+        }
+    }
+}
+
 // Records for designs of covariates alone (x1 x2 x3 o f w y g e n): three covariates, an offset,
 // a frequency and a scale weight, a count, a positive response, events of n trials; every
 // thirteenth record has something the checks reject (a missing count, a NaN covariate, a missing

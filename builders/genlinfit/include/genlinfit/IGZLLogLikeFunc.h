@@ -152,9 +152,10 @@ public:
         return AddKernel(c * (y * (mu >= kSmallestNormal ? eta : std::log(mu)) - mu));
     }
 
-    /// Adds a kernel term worked out by the caller (IncrKernelLogLink's for a row with
-    /// f w / phi != 0 and a normal mean); the running kernel.
-    double AddKernelTerm(double t) { return AddKernel(t); }
+    /// Replaces the running kernel: a pass that adds kernel terms it worked out itself
+    /// (IncrKernelLogLink's for rows with f w / phi != 0 and a normal mean) to GetKernelValue(),
+    /// in the rows' order, hands its total back before another row's IncrKernel and at its end.
+    void SetKernelValue(double kernel) { fKernel = kernel; }
     /// IncrNonKernelPart's term of (y, f, w), added in line by a pass that knows the family.
     double AddNonKernelTerm(double y, double f, double w) {
         if (y > 0.0) {
