@@ -318,8 +318,19 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 processed += taken;
                 bad += refused;
             };
+            // The next block's rows asked of memory over this loop, a row's values a row: they
+            // arrive while this block's update runs, and the next block's linear predictors find
+            // them in the cache.
+            const double* next = values + static_cast<std::size_t>(end) * static_cast<std::size_t>(width);
+            const int ahead = std::min(kBlock, rows - end);
             for (int r = start; r < end; ++r) {
                 const std::size_t inBlock = static_cast<std::size_t>(r - start);
+                if (static_cast<int>(inBlock) < ahead) {
+                    const double* row = next + inBlock * static_cast<std::size_t>(width);
+                    for (int k = 0; k < width; k += 8)
+                        __builtin_prefetch(row + k);
+                    __builtin_prefetch(row + width - 1);
+                }
                 bool accepted;
                 if (plain[inBlock] != 0) {
                     kernel += term[inBlock];
