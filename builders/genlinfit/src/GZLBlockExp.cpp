@@ -1,9 +1,14 @@
 #include "GZLBlockExp.h"
+#include "GZLInlineForms.h"
 #include "GZLRowProduct.h"
 #include "statbase/matrix/AkRegisterLanes.h"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
@@ -258,6 +263,119 @@ __attribute__((target("avx512f"))) void BlockPoissonLogStep8(
         std::memcpy(plain + t, &ok, sizeof ok);
     }
 }
+
+// Eight rows' values of columns c0 .. c0 + 8 (at most cols of them, zeros after) as eight
+// vectors of columns, lane k holding row k's value.
+__attribute__((target("avx512f"), always_inline)) inline void TransposedColumns(const double* x, std::size_t stride,
+                                                                               int cols, Oct8 c[8]) {
+    Oct8 r[8];
+    if (cols == 8) {
+        std::memcpy(&r[0], x, sizeof r[0]);
+        std::memcpy(&r[1], x + stride, sizeof r[1]);
+        std::memcpy(&r[2], x + 2 * stride, sizeof r[2]);
+        std::memcpy(&r[3], x + 3 * stride, sizeof r[3]);
+        std::memcpy(&r[4], x + 4 * stride, sizeof r[4]);
+        std::memcpy(&r[5], x + 5 * stride, sizeof r[5]);
+        std::memcpy(&r[6], x + 6 * stride, sizeof r[6]);
+        std::memcpy(&r[7], x + 7 * stride, sizeof r[7]);
+    } else {
+        // Masked loads read nothing past the row's last value.
+        const __mmask8 mask = static_cast<__mmask8>((1u << cols) - 1u);
+        r[0] = _mm512_maskz_loadu_pd(mask, x);
+        r[1] = _mm512_maskz_loadu_pd(mask, x + stride);
+        r[2] = _mm512_maskz_loadu_pd(mask, x + 2 * stride);
+        r[3] = _mm512_maskz_loadu_pd(mask, x + 3 * stride);
+        r[4] = _mm512_maskz_loadu_pd(mask, x + 4 * stride);
+        r[5] = _mm512_maskz_loadu_pd(mask, x + 5 * stride);
+        r[6] = _mm512_maskz_loadu_pd(mask, x + 6 * stride);
+        r[7] = _mm512_maskz_loadu_pd(mask, x + 7 * stride);
+    }
+    // Pairs of rows interleaved (even and odd columns), then 128-bit lanes 0 and 2 or 1 and 3 of
+    // two vectors taken twice over.
+    const IntOct8 low = {0, 8, 2, 10, 4, 12, 6, 14};
+    const IntOct8 high = {1, 9, 3, 11, 5, 13, 7, 15};
+    const IntOct8 even = {0, 1, 4, 5, 8, 9, 12, 13};
+    const IntOct8 odd = {2, 3, 6, 7, 10, 11, 14, 15};
+    const Oct8 t0 = __builtin_shuffle(r[0], r[1], low);
+    const Oct8 t1 = __builtin_shuffle(r[0], r[1], high);
+    const Oct8 t2 = __builtin_shuffle(r[2], r[3], low);
+    const Oct8 t3 = __builtin_shuffle(r[2], r[3], high);
+    const Oct8 t4 = __builtin_shuffle(r[4], r[5], low);
+    const Oct8 t5 = __builtin_shuffle(r[4], r[5], high);
+    const Oct8 t6 = __builtin_shuffle(r[6], r[7], low);
+    const Oct8 t7 = __builtin_shuffle(r[6], r[7], high);
+    const Oct8 u0 = __builtin_shuffle(t0, t2, even);
+    const Oct8 u1 = __builtin_shuffle(t0, t2, odd);
+    const Oct8 u2 = __builtin_shuffle(t1, t3, even);
+    const Oct8 u3 = __builtin_shuffle(t1, t3, odd);
+    const Oct8 u4 = __builtin_shuffle(t4, t6, even);
+    const Oct8 u5 = __builtin_shuffle(t4, t6, odd);
+    const Oct8 u6 = __builtin_shuffle(t5, t7, even);
+    const Oct8 u7 = __builtin_shuffle(t5, t7, odd);
+    c[0] = __builtin_shuffle(u0, u4, even);
+    c[4] = __builtin_shuffle(u0, u4, odd);
+    c[2] = __builtin_shuffle(u1, u5, even);
+    c[6] = __builtin_shuffle(u1, u5, odd);
+    c[1] = __builtin_shuffle(u2, u6, even);
+    c[5] = __builtin_shuffle(u2, u6, odd);
+    c[3] = __builtin_shuffle(u3, u7, even);
+    c[7] = __builtin_shuffle(u3, u7, odd);
+}
+
+// The rows before the last rows % 8, eight at a time; the number of rows done.
+__attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int width, int rows, const double* beta,
+                                                         const double* offset, std::size_t offsetStride,
+                                                         double* eta) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    int t = 0;
+    for (; t + 8 <= rows; t += 8) {
+        const std::size_t at = static_cast<std::size_t>(t);
+        Oct8 e;
+        if (offsetStride == 1) {
+            std::memcpy(&e, offset + at, sizeof e);
+        } else {
+            for (int k = 0; k < 8; ++k)
+                e[k] = offset[(at + static_cast<std::size_t>(k)) * offsetStride];
+        }
+        const double* xt = x + at * w;
+        int c0 = 0;
+        for (; c0 + 8 <= width; c0 += 8) {
+            Oct8 c[8];
+            TransposedColumns(xt + c0, w, 8, c);
+            const double* b = beta + c0;
+            e += c[0] * b[0];
+            e += c[1] * b[1];
+            e += c[2] * b[2];
+            e += c[3] * b[3];
+            e += c[4] * b[4];
+            e += c[5] * b[5];
+            e += c[6] * b[6];
+            e += c[7] * b[7];
+        }
+        if (c0 < width) {
+            Oct8 c[8];
+            TransposedColumns(xt + c0, w, width - c0, c);
+            // Written out (not a loop) so that the columns stay in registers; at most seven.
+            const int cols = width - c0;
+            const double* b = beta + c0;
+            e += c[0] * b[0];
+            if (cols > 1)
+                e += c[1] * b[1];
+            if (cols > 2)
+                e += c[2] * b[2];
+            if (cols > 3)
+                e += c[3] * b[3];
+            if (cols > 4)
+                e += c[4] * b[4];
+            if (cols > 5)
+                e += c[5] * b[5];
+            if (cols > 6)
+                e += c[6] * b[6];
+        }
+        std::memcpy(eta + at, &e, sizeof e);
+    }
+    return t;
+}
 #endif
 
 } // namespace
@@ -299,6 +417,27 @@ void BlockPoissonLogStepInLanes(int lanes, const double* eta, const double* e, c
                              term, factor, weight, plain);
         return;
     }
+}
+
+void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, const double* beta,
+                             const double* offset, std::size_t offsetStride, double* eta) {
+    int done = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (UsableLanes(lanes) == 8)
+        done = LinearPredictors8(x, width, rows, beta, offset, offsetStride, eta);
+#else
+    (void)lanes;
+#endif
+    if (done == rows)
+        return;
+    const std::size_t at = static_cast<std::size_t>(done);
+    LinearPredictorsInterleaved(x + at * static_cast<std::size_t>(width), width, rows - done, beta,
+                                offset + at * offsetStride, offsetStride, eta + at);
+}
+
+void LinearPredictorsInRegisterLanes(const double* x, int width, int rows, const double* beta,
+                                     const double* offset, std::size_t offsetStride, double* eta) {
+    LinearPredictorsInLanes(RegisterLanes(), x, width, rows, beta, offset, offsetStride, eta);
 }
 
 void BlockExp(const double* x, double* y, int n) {

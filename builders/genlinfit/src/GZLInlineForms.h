@@ -61,15 +61,16 @@ inline bool LogitMeanFrom(double eta, double e, double& mu) {
     return true;
 }
 
-// How many rows LinearPredictors sums side by side.
+// How many rows LinearPredictors sums side by side on the scalar road.
 constexpr int kLinearPredictorInterleave = 4;
+// From how many rows LinearPredictors takes the lanes road.
+constexpr int kLinearPredictorLaneRows = 8;
 
-// eta[t] = offset[t * offsetStride] + sum_i x_t[i] beta[i] for `rows` packed rows of `width`
-// values each, every row summed in column order as a row-at-a-time loop sums it. Rows are taken
-// kLinearPredictorInterleave at a time, each with its own sum, so that their chains of additions
-// overlap and their values are asked of memory together; the last rows one at a time.
-inline void LinearPredictors(const double* x, int width, int rows, const double* beta, const double* offset,
-                             std::size_t offsetStride, double* eta) {
+// eta[t] = offset[t * offsetStride] + sum_i x_t[i] beta[i] for `rows` rows of `width` values
+// each, every row summed in column order, kLinearPredictorInterleave rows side by side, each with
+// its own sum (their chains of additions overlap); the last rows one at a time.
+inline void LinearPredictorsInterleaved(const double* x, int width, int rows, const double* beta,
+                                        const double* offset, std::size_t offsetStride, double* eta) {
     const std::size_t w = static_cast<std::size_t>(width);
     int t = 0;
     for (; t + kLinearPredictorInterleave <= rows; t += kLinearPredictorInterleave) {
@@ -101,6 +102,27 @@ inline void LinearPredictors(const double* x, int width, int rows, const double*
             e += xt[i] * beta[i];
         eta[t] = e;
     }
+}
+
+// LinearPredictorsInterleaved's results (the same bits) in lanes across rows where the processor
+// has 512-bit registers and `lanes` allows eight (GZLBlockExp.cpp): eight rows at a time, their
+// values read eight columns at a time (never past a row's last value) and transposed, each lane
+// one row's sum in column order; the last rows and other processors on the scalar road.
+void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, const double* beta,
+                             const double* offset, std::size_t offsetStride, double* eta);
+
+// The linear predictors of the packed iteration and statistics passes: `rows` packed rows of
+// `width` values each, every row summed in column order as a row-at-a-time loop sums it, in
+// RegisterLanes() lanes from kLinearPredictorLaneRows rows.
+void LinearPredictorsInRegisterLanes(const double* x, int width, int rows, const double* beta,
+                                     const double* offset, std::size_t offsetStride, double* eta);
+
+inline void LinearPredictors(const double* x, int width, int rows, const double* beta, const double* offset,
+                             std::size_t offsetStride, double* eta) {
+    if (rows < kLinearPredictorLaneRows)
+        LinearPredictorsInterleaved(x, width, rows, beta, offset, offsetStride, eta);
+    else
+        LinearPredictorsInRegisterLanes(x, width, rows, beta, offset, offsetStride, eta);
 }
 
 } // namespace GZLInline

@@ -1,9 +1,12 @@
-// The linear predictors of the packed iteration passes: rows summed side by side give each row's
-// sum in column order, as a row-at-a-time loop forms it, bit for bit, for every width, every row
-// count (the rows left after the last group of interleaved rows included), an offset read per row
-// or once, and storage of exactly the rows' size.
+// The linear predictors of the packed iteration passes: rows summed side by side, or in lanes
+// across rows with their values transposed, give each row's sum in column order, as a
+// row-at-a-time loop forms it, bit for bit, for every width (full and partial chunks of eight
+// columns), every row count (the rows left after the last group of interleaved rows or lanes
+// included), an offset read per row or once, on every lane count the processor has, and read
+// nothing past storage of exactly the rows' size.
 
 #include "../src/GZLInlineForms.h"
+#include "../src/GZLRowProduct.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +18,10 @@
 
 namespace gzl_linear_predictors_test {
 
-using GZLM_NAMESPACE_800::GZLInline::kLinearPredictorInterleave;
+using GZLM_NAMESPACE_800::GZLInline::kLinearPredictorLaneRows;
 using GZLM_NAMESPACE_800::GZLInline::LinearPredictors;
+using GZLM_NAMESPACE_800::GZLInline::LinearPredictorsInLanes;
+using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -30,13 +35,16 @@ double Value(std::mt19937_64& rng) {
     return std::ldexp(unit(rng), scale(rng));
 }
 
-TEST(GZLLinearPredictorsTest, EachRowSummedInColumnOrder) {
+// The road the pass takes, or with lanes > 0 the one of that many lanes.
+constexpr int kPassRoad = 0;
+
+void CheckEveryShape(int lanes) {
     std::mt19937_64 rng(41u);
     for (int width = 1; width <= 41; ++width) {
         std::vector<double> beta(static_cast<std::size_t>(width));
         for (double& b : beta)
             b = Value(rng);
-        for (int rows = 1; rows <= 3 * kLinearPredictorInterleave + 3; ++rows) {
+        for (int rows = 1; rows <= 4 * kLinearPredictorLaneRows - 1; ++rows) {
             for (std::size_t offsetStride : {std::size_t{1}, std::size_t{0}}) {
                 const std::size_t values = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
                 // Exactly sized heap storage: a read past the last row's values is caught by the
@@ -49,7 +57,11 @@ TEST(GZLLinearPredictorsTest, EachRowSummedInColumnOrder) {
                 for (std::size_t i = 0; i < offsets; ++i)
                     offset[i] = Value(rng);
                 std::unique_ptr<double[]> eta(new double[static_cast<std::size_t>(rows)]);
-                LinearPredictors(x.get(), width, rows, beta.data(), offset.get(), offsetStride, eta.get());
+                if (lanes == kPassRoad)
+                    LinearPredictors(x.get(), width, rows, beta.data(), offset.get(), offsetStride, eta.get());
+                else
+                    LinearPredictorsInLanes(lanes, x.get(), width, rows, beta.data(), offset.get(), offsetStride,
+                                            eta.get());
                 for (int t = 0; t < rows; ++t) {
                     const std::size_t at = static_cast<std::size_t>(t);
                     double expected = offset[at * offsetStride];
@@ -64,6 +76,21 @@ TEST(GZLLinearPredictorsTest, EachRowSummedInColumnOrder) {
         }
     }
 }
+
+TEST(GZLLinearPredictorsTest, EachRowSummedInColumnOrder) {
+    CheckEveryShape(kPassRoad);
+}
+
+class GZLLinearPredictorsLanesTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(GZLLinearPredictorsLanesTest, EachRowSummedInColumnOrder) {
+    const int lanes = GetParam();
+    if (RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    CheckEveryShape(lanes);
+}
+
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLLinearPredictorsLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLLinearPredictorsTest, NoRowsWritesNothing) {
     const double x[3] = {1.0, 2.0, 3.0};
