@@ -334,8 +334,11 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
         if (offsetStride == 1) {
             std::memcpy(&e, offset + at, sizeof e);
         } else {
+            // Through an array: an element written into e itself keeps e in memory.
+            double in[8];
             for (int k = 0; k < 8; ++k)
-                e[k] = offset[(at + static_cast<std::size_t>(k)) * offsetStride];
+                in[k] = offset[(at + static_cast<std::size_t>(k)) * offsetStride];
+            std::memcpy(&e, in, sizeof e);
         }
         const double* xt = x + at * w;
         int c0 = 0;
