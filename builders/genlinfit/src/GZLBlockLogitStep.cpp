@@ -24,6 +24,40 @@ struct Outputs {
     long long* plain;
 };
 
+// Lanes values p[0], p[stride], ... into v; a stride 0 (a value kept once for every row) fills
+// every lane with p[0] without a copy through memory.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void LoadScalars(const double* p, std::size_t stride, Vec& v) {
+    if (stride == 0) {
+        for (int l = 0; l < Lanes; ++l)
+            v[l] = p[0];
+    } else {
+        LoadLanes<Vec, Lanes>(p, stride, v);
+    }
+}
+
+// plain[l] = -1 where eta[l] lies in [kLow, kHigh] and v[l] >= kSmallestPlainVariance, 0
+// elsewhere. Eight lanes take the comparisons four at a time: the compiler makes each of eight
+// lanes' comparisons (without 512-bit masks to vectors) a scalar one.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void PlainRows(const Vec& eta, const Vec& v, long long* plain) {
+    if constexpr (Lanes == 8) {
+        typedef double Half __attribute__((vector_size(32)));
+        Half eta0, eta1, v0, v1;
+        std::memcpy(&eta0, &eta, sizeof eta0);
+        std::memcpy(&eta1, reinterpret_cast<const char*>(&eta) + sizeof eta0, sizeof eta1);
+        std::memcpy(&v0, &v, sizeof v0);
+        std::memcpy(&v1, reinterpret_cast<const char*>(&v) + sizeof v0, sizeof v1);
+        const auto ok0 = (eta0 >= kLow) & (eta0 <= kHigh) & (v0 >= kSmallestPlainVariance);
+        const auto ok1 = (eta1 >= kLow) & (eta1 <= kHigh) & (v1 >= kSmallestPlainVariance);
+        std::memcpy(plain, &ok0, sizeof ok0);
+        std::memcpy(plain + 4, &ok1, sizeof ok1);
+    } else {
+        const auto ok = (eta >= kLow) & (eta <= kHigh) & (v >= kSmallestPlainVariance);
+        std::memcpy(plain, &ok, sizeof ok);
+    }
+}
+
 // One step for Lanes rows, each pointer at the step's first row.
 template <class Vec, int Lanes>
 __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, const double* e, const double* y,
@@ -34,8 +68,8 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
     LoadLanes<Vec, Lanes>(eta, 1, ve);
     LoadLanes<Vec, Lanes>(e, 1, ex);
     LoadLanes<Vec, Lanes>(y, 1, vy);
-    LoadLanes<Vec, Lanes>(f, fStride, vf);
-    LoadLanes<Vec, Lanes>(w, wStride, vw);
+    LoadScalars<Vec, Lanes>(f, fStride, vf);
+    LoadScalars<Vec, Lanes>(w, wStride, vw);
     const Vec one = Vec{} + 1.0;
     const Vec zero = Vec{};
     const Vec mu = ex / (one + ex);
@@ -46,13 +80,12 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
     const Vec observed = vy != zero ? mu : one - mu;
     const Vec factor = fw * (vy - mu) / (v * g1 * phiGradient);
     const Vec weight = fw / (phiHessian * v * g1 * g1);
-    const auto ok = (ve >= kLow) & (ve <= kHigh) & (v >= kSmallestPlainVariance);
     std::memcpy(out.mu + at, &mu, sizeof mu);
     std::memcpy(out.observed + at, &observed, sizeof observed);
     std::memcpy(out.coef + at, &coef, sizeof coef);
     std::memcpy(out.factor + at, &factor, sizeof factor);
     std::memcpy(out.weight + at, &weight, sizeof weight);
-    std::memcpy(out.plain + at, &ok, sizeof ok);
+    PlainRows<Vec, Lanes>(ve, v, out.plain + at);
 }
 
 template <class Vec, int Lanes>
