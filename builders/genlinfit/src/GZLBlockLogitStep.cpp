@@ -15,6 +15,20 @@ constexpr double kHigh = 709.0;
 // the row-by-row step, which asks the power function.
 constexpr double kSmallestPlainVariance = 1e-100;
 
+// The bits of 1 (those of 0 are all zero).
+constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
+
+// One row's event indicator by the bits of its stored value; nonzero unless they are those of 0
+// or of 1.
+inline std::uint64_t EventOne(double value, std::uint64_t zeroBits, std::uint64_t oneBits, double& event) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t isOne = 0 - static_cast<std::uint64_t>(bits == kOneBits);
+    const std::uint64_t chosen = (oneBits & isOne) | (zeroBits & ~isOne);
+    std::memcpy(&event, &chosen, sizeof chosen);
+    return bits ^ (kOneBits & isOne);
+}
+
 struct Outputs {
     double* mu;
     double* observed;
@@ -149,6 +163,38 @@ __attribute__((target("avx512f"))) void BlockLogitStep8(const double* eta, const
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+typedef long long QuadBits __attribute__((vector_size(32)));
+
+// BlockEventIndicators at stride 1 in four lanes; nonzero unless every value has the bits of 0
+// or of 1.
+__attribute__((target("avx2"))) std::uint64_t BlockEventIndicators4(const double* y, int n, std::uint64_t zeroBits,
+                                                                    std::uint64_t oneBits, double* event) {
+    QuadBits zero, one, others;
+    for (int l = 0; l < 4; ++l) {
+        zero[l] = static_cast<long long>(zeroBits);
+        one[l] = static_cast<long long>(oneBits);
+        others[l] = 0;
+    }
+    constexpr long long kOne = static_cast<long long>(kOneBits);
+    int t = 0;
+    for (; t + 4 <= n; t += 4) {
+        QuadBits bits;
+        std::memcpy(&bits, y + t, sizeof bits);
+        const QuadBits isOne = bits == kOne;
+        const QuadBits chosen = (one & isOne) | (zero & ~isOne);
+        std::memcpy(event + t, &chosen, sizeof chosen);
+        others |= bits ^ (isOne & kOne);
+    }
+    std::uint64_t any = 0;
+    for (int l = 0; l < 4; ++l)
+        any |= static_cast<std::uint64_t>(others[l]);
+    for (; t < n; ++t)
+        any |= EventOne(y[t], zeroBits, oneBits, event[t]);
+    return any;
+}
+#endif
+
 } // namespace
 
 void BlockLogitStep(const double* eta, const double* e, const double* y, const double* f, std::size_t fStride,
@@ -177,6 +223,20 @@ void BlockLogitStepInLanes(int lanes, const double* eta, const double* e, const 
         LogitStepBlock<Pair2, 2>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
         return;
     }
+}
+
+bool BlockEventIndicators(const double* y, std::size_t stride, int n, double ofZero, double ofOne, double* event) {
+    std::uint64_t zeroBits, oneBits;
+    std::memcpy(&zeroBits, &ofZero, sizeof zeroBits);
+    std::memcpy(&oneBits, &ofOne, sizeof oneBits);
+    std::uint64_t others = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (stride == 1 && RegisterLanes() >= 4)
+        return BlockEventIndicators4(y, n, zeroBits, oneBits, event) == 0;
+#endif
+    for (int t = 0; t < n; ++t)
+        others |= EventOne(y[static_cast<std::size_t>(t) * stride], zeroBits, oneBits, event[t]);
+    return others == 0;
 }
 
 } // namespace GZLInline

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -386,11 +385,7 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
     long long* plain = fvBlockPlain.data();
     GZLLogLikeBinomial& binomial = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
     const GZLEventIndicator eventOf(*fpSettings);
-    constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
     const double eventOfZero = eventOf(0.0), eventOfOne = eventOf(1.0);
-    std::uint64_t eventOfZeroBits, eventOfOneBits;
-    std::memcpy(&eventOfZeroBits, &eventOfZero, sizeof eventOfZeroBits);
-    std::memcpy(&eventOfOneBits, &eventOfOne, sizeof eventOfOneBits);
     // The kernel terms of a block's plain rows, and which of its rows the row-by-row step
     // refused. Local, so that the compiler knows no store into the gradient or the kernel
     // reaches them.
@@ -409,19 +404,14 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
         GZLInline::LinearPredictors(x, width, n, beta.data(), offset + s * offsetStride, offsetStride,
                                     fvBlockEta.data());
         GZLInline::BlockExp(fvBlockEta.data(), fvBlockExp.data(), n);
-        // The event indicators of the stored values 0 and 1 chosen without a branch (the
+        // The event indicators of the stored values 0 and 1 in lanes, without a branch (the
         // outcomes of a 0/1 dependent alternate at random, and a branch on them is mispredicted
-        // about every second row); any other value is asked of the settings.
-        for (int t = 0; t < n; ++t) {
-            const double value = dependent[(s + static_cast<std::size_t>(t)) * dependentStride];
-            std::uint64_t bits;
-            std::memcpy(&bits, &value, sizeof bits);
-            const std::uint64_t one = 0 - static_cast<std::uint64_t>(bits == kOneBits);
-            const std::uint64_t chosen = (eventOfOneBits & one) | (eventOfZeroBits & ~one);
-            std::memcpy(event + t, &chosen, sizeof chosen);
-            // Zero exactly when the bits are those of 0 or of 1: one branch, seldom taken.
-            if ((bits ^ (kOneBits & one)) != 0)
-                event[t] = eventOf(value);
+        // about every second row); a block that holds any other value takes them all from the
+        // indicator, which asks the settings for those.
+        const double* stored = dependent + s * dependentStride;
+        if (!GZLInline::BlockEventIndicators(stored, dependentStride, n, eventOfZero, eventOfOne, event)) {
+            for (int t = 0; t < n; ++t)
+                event[t] = eventOf(stored[static_cast<std::size_t>(t) * dependentStride]);
         }
         GZLInline::BlockLogitStep(fvBlockEta.data(), fvBlockExp.data(), event, frequency + s * frequencyStride,
                                   frequencyStride, omega + s * omegaStride, omegaStride, n, binomial.GetPhi(),
