@@ -483,8 +483,9 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
             fMinCategory = minCategory;
             t = runEnd;
         }
-        // The cancel object is asked after every row, as the row-by-row loop asks it; a cancel
-        // counts the rows up to the one it followed.
+        // The cancel object is asked once for every row, as the row-by-row loop asks it, after
+        // the block's sums (a cancelled pass's sums are not read); a cancel counts the rows up to
+        // the one whose question it answered, as that loop counts them.
         if (cancel != nullptr) {
             int badSoFar = 0;
             for (int t = 0; t < n; ++t) {

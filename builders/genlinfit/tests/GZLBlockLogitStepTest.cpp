@@ -3,7 +3,8 @@
 // factor and the information weight that the row-by-row step's own objects give, bit for bit, on
 // four lanes and on two, with the weights read per row or once; rows at or near the link's limits
 // (a variance below 1e-100, a mean rounded to 0 or 1) or with a missing or undefined linear
-// predictor are handed back to the row-by-row road.
+// predictor are handed back to the row-by-row road. The event indicators of a block's stored
+// values 0 and 1, chosen in lanes, are the settings' answers.
 
 #include "../src/GZLBlockExp.h"
 #include "../src/GZLBlockLogitStep.h"

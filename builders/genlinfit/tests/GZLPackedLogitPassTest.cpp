@@ -6,10 +6,11 @@
 // objects) to 1e-12 with the same refused rows and separation warning; with frequency and scale
 // weights, at ordinary linear predictors, at means rounded to 0 and 1 and at probabilities near
 // them, with either category as the event, with the dependent coded 0/1 and coded by other
-// values of the same categories, and on separated data. The goodness-of-fit pass of such a
-// dependent, whose every record is its own pattern, gives the deviance and Pearson chi-square
-// worked out here from the fitted probabilities, with either category as the event and either
-// coding. The second statistics pass counts the packed rows in place when it adds nothing else.
+// values of the same categories, and on separated data; rows refused for a missing linear
+// predictor and a cancel after any row are counted as over the records. The goodness-of-fit pass
+// of such a dependent, whose every record is its own pattern, gives the deviance and Pearson
+// chi-square worked out here from the fitted probabilities, with either category as the event
+// and either coding. The second statistics pass counts the packed rows in place when it adds nothing else.
 
 #include "../src/GZLBlockExp.h"
 
