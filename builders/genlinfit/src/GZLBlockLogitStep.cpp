@@ -15,6 +15,20 @@ constexpr double kHigh = 709.0;
 // the row-by-row step, which asks the power function.
 constexpr double kSmallestPlainVariance = 1e-100;
 
+// The bits of 1 (those of 0 are all zero).
+constexpr std::uint64_t kOneBits = 0x3ff0000000000000ULL;
+
+// One row's event indicator by the bits of its stored value; nonzero unless they are those of 0
+// or of 1.
+inline std::uint64_t EventOne(double value, std::uint64_t zeroBits, std::uint64_t oneBits, double& event) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t isOne = 0 - static_cast<std::uint64_t>(bits == kOneBits);
+    const std::uint64_t chosen = (oneBits & isOne) | (zeroBits & ~isOne);
+    std::memcpy(&event, &chosen, sizeof chosen);
+    return bits ^ (kOneBits & isOne);
+}
+
 struct Outputs {
     double* mu;
     double* observed;
@@ -23,6 +37,40 @@ struct Outputs {
     double* weight;
     long long* plain;
 };
+
+// Lanes values p[0], p[stride], ... into v; a stride 0 (a value kept once for every row) fills
+// every lane with p[0] without a copy through memory.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void LoadScalars(const double* p, std::size_t stride, Vec& v) {
+    if (stride == 0) {
+        for (int l = 0; l < Lanes; ++l)
+            v[l] = p[0];
+    } else {
+        LoadLanes<Vec, Lanes>(p, stride, v);
+    }
+}
+
+// plain[l] = -1 where eta[l] lies in [kLow, kHigh] and v[l] >= kSmallestPlainVariance, 0
+// elsewhere. Eight lanes take the comparisons four at a time: the compiler makes each of eight
+// lanes' comparisons (without 512-bit masks to vectors) a scalar one.
+template <class Vec, int Lanes>
+__attribute__((always_inline)) inline void PlainRows(const Vec& eta, const Vec& v, long long* plain) {
+    if constexpr (Lanes == 8) {
+        typedef double Half __attribute__((vector_size(32)));
+        Half eta0, eta1, v0, v1;
+        std::memcpy(&eta0, &eta, sizeof eta0);
+        std::memcpy(&eta1, reinterpret_cast<const char*>(&eta) + sizeof eta0, sizeof eta1);
+        std::memcpy(&v0, &v, sizeof v0);
+        std::memcpy(&v1, reinterpret_cast<const char*>(&v) + sizeof v0, sizeof v1);
+        const auto ok0 = (eta0 >= kLow) & (eta0 <= kHigh) & (v0 >= kSmallestPlainVariance);
+        const auto ok1 = (eta1 >= kLow) & (eta1 <= kHigh) & (v1 >= kSmallestPlainVariance);
+        std::memcpy(plain, &ok0, sizeof ok0);
+        std::memcpy(plain + 4, &ok1, sizeof ok1);
+    } else {
+        const auto ok = (eta >= kLow) & (eta <= kHigh) & (v >= kSmallestPlainVariance);
+        std::memcpy(plain, &ok, sizeof ok);
+    }
+}
 
 // One step for Lanes rows, each pointer at the step's first row.
 template <class Vec, int Lanes>
@@ -34,8 +82,8 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
     LoadLanes<Vec, Lanes>(eta, 1, ve);
     LoadLanes<Vec, Lanes>(e, 1, ex);
     LoadLanes<Vec, Lanes>(y, 1, vy);
-    LoadLanes<Vec, Lanes>(f, fStride, vf);
-    LoadLanes<Vec, Lanes>(w, wStride, vw);
+    LoadScalars<Vec, Lanes>(f, fStride, vf);
+    LoadScalars<Vec, Lanes>(w, wStride, vw);
     const Vec one = Vec{} + 1.0;
     const Vec zero = Vec{};
     const Vec mu = ex / (one + ex);
@@ -46,13 +94,12 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
     const Vec observed = vy != zero ? mu : one - mu;
     const Vec factor = fw * (vy - mu) / (v * g1 * phiGradient);
     const Vec weight = fw / (phiHessian * v * g1 * g1);
-    const auto ok = (ve >= kLow) & (ve <= kHigh) & (v >= kSmallestPlainVariance);
     std::memcpy(out.mu + at, &mu, sizeof mu);
     std::memcpy(out.observed + at, &observed, sizeof observed);
     std::memcpy(out.coef + at, &coef, sizeof coef);
     std::memcpy(out.factor + at, &factor, sizeof factor);
     std::memcpy(out.weight + at, &weight, sizeof weight);
-    std::memcpy(out.plain + at, &ok, sizeof ok);
+    PlainRows<Vec, Lanes>(ve, v, out.plain + at);
 }
 
 template <class Vec, int Lanes>
@@ -116,6 +163,38 @@ __attribute__((target("avx512f"))) void BlockLogitStep8(const double* eta, const
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+typedef long long QuadBits __attribute__((vector_size(32)));
+
+// BlockEventIndicators at stride 1 in four lanes; nonzero unless every value has the bits of 0
+// or of 1.
+__attribute__((target("avx2"))) std::uint64_t BlockEventIndicators4(const double* y, int n, std::uint64_t zeroBits,
+                                                                    std::uint64_t oneBits, double* event) {
+    QuadBits zero, one, others;
+    for (int l = 0; l < 4; ++l) {
+        zero[l] = static_cast<long long>(zeroBits);
+        one[l] = static_cast<long long>(oneBits);
+        others[l] = 0;
+    }
+    constexpr long long kOne = static_cast<long long>(kOneBits);
+    int t = 0;
+    for (; t + 4 <= n; t += 4) {
+        QuadBits bits;
+        std::memcpy(&bits, y + t, sizeof bits);
+        const QuadBits isOne = bits == kOne;
+        const QuadBits chosen = (one & isOne) | (zero & ~isOne);
+        std::memcpy(event + t, &chosen, sizeof chosen);
+        others |= bits ^ (isOne & kOne);
+    }
+    std::uint64_t any = 0;
+    for (int l = 0; l < 4; ++l)
+        any |= static_cast<std::uint64_t>(others[l]);
+    for (; t < n; ++t)
+        any |= EventOne(y[t], zeroBits, oneBits, event[t]);
+    return any;
+}
+#endif
+
 } // namespace
 
 void BlockLogitStep(const double* eta, const double* e, const double* y, const double* f, std::size_t fStride,
@@ -144,6 +223,20 @@ void BlockLogitStepInLanes(int lanes, const double* eta, const double* e, const 
         LogitStepBlock<Pair2, 2>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
         return;
     }
+}
+
+bool BlockEventIndicators(const double* y, std::size_t stride, int n, double ofZero, double ofOne, double* event) {
+    std::uint64_t zeroBits, oneBits;
+    std::memcpy(&zeroBits, &ofZero, sizeof zeroBits);
+    std::memcpy(&oneBits, &ofOne, sizeof oneBits);
+    std::uint64_t others = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (stride == 1 && RegisterLanes() >= 4)
+        return BlockEventIndicators4(y, n, zeroBits, oneBits, event) == 0;
+#endif
+    for (int t = 0; t < n; ++t)
+        others |= EventOne(y[static_cast<std::size_t>(t) * stride], zeroBits, oneBits, event[t]);
+    return others == 0;
 }
 
 } // namespace GZLInline

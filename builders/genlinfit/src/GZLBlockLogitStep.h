@@ -31,6 +31,13 @@ void BlockLogitStepInLanes(int lanes, const double* eta, const double* e, const 
                            double phiGradient, double phiHessian, double* mu, double* observed, double* coef,
                            double* factor, double* weight, long long* plain);
 
+// The event indicators of n stored values y[t * yStride] of a single 0/1 dependent for the two
+// usual codes: event[t] = ofOne where the value has the bits of 1, ofZero elsewhere (the answers
+// for 0 and 1 asked of the settings by the caller). True when every value has the bits of 0 or
+// of 1; otherwise the caller asks the settings for the rows of other values. Four lanes where the
+// processor has AVX2 and the values lie one after another.
+bool BlockEventIndicators(const double* y, std::size_t yStride, int n, double ofZero, double ofOne, double* event);
+
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800
 

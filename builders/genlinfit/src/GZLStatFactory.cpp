@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace GZLM_NAMESPACE_800 {
@@ -412,6 +413,12 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
     long long* plain = fvBlockPlain.data();
     GZLLogLikeBinomial& binomial = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
     const GZLEventIndicator eventOf(*fpSettings);
+    const double eventOfZero = eventOf(0.0), eventOfOne = eventOf(1.0);
+    // The kernel terms of a block's plain rows, and which of its rows the row-by-row step
+    // refused. Local, so that the compiler knows no store into the gradient or the kernel
+    // reaches them.
+    double terms[kBlock];
+    unsigned char rejected[kBlock];
     // Each block's linear predictors, e^eta and event indicators, then the means, kernel
     // coefficients, gradient factors and weights in lanes, then the sums in row order as the
     // row-by-row step adds them: the kernel terms (their logarithms std::log's), the gradient,
@@ -425,49 +432,101 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
         GZLInline::LinearPredictors(x, width, n, beta.data(), offset + s * offsetStride, offsetStride,
                                     fvBlockEta.data());
         GZLInline::BlockExp(fvBlockEta.data(), fvBlockExp.data(), n);
-        for (int t = 0; t < n; ++t)
-            event[t] = eventOf(dependent[(s + static_cast<std::size_t>(t)) * dependentStride]);
+        // The event indicators of the stored values 0 and 1 in lanes, without a branch (the
+        // outcomes of a 0/1 dependent alternate at random, and a branch on them is mispredicted
+        // about every second row); a block that holds any other value takes them all from the
+        // indicator, which asks the settings for those.
+        const double* stored = dependent + s * dependentStride;
+        if (!GZLInline::BlockEventIndicators(stored, dependentStride, n, eventOfZero, eventOfOne, event)) {
+            for (int t = 0; t < n; ++t)
+                event[t] = eventOf(stored[static_cast<std::size_t>(t) * dependentStride]);
+        }
         GZLInline::BlockLogitStep(fvBlockEta.data(), fvBlockExp.data(), event, frequency + s * frequencyStride,
                                   frequencyStride, omega + s * omegaStride, omegaStride, n, binomial.GetPhi(),
                                   fpGradient->GetPhi(), fpHessian->GetPhi(), mu, observed, coef, factor, weights,
                                   plain);
         const double* next = x + block * static_cast<std::size_t>(width);
         const double* last = values + static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) - 1;
-        for (int t = 0; t < n; ++t) {
-            const std::size_t at = s + static_cast<std::size_t>(t);
-            const double* row = x + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
-            // The next block's row t asked of memory while this block's sums are made: the
-            // linear predictors read the rows at the start of the next block faster than the
-            // processor's own prefetching brings them.
-            const double* ahead = next + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
-            if (ahead + width - 1 <= last) {
-                for (int k = 0; k < width; k += 8)
-                    __builtin_prefetch(ahead + k);
-                __builtin_prefetch(ahead + width - 1);
-            }
-            bool accepted;
-            if (plain[t] != 0) {
-                // IncrKernel's term; a binomial row whose mean is a probability counts as
-                // processed whatever its kernel gave.
-                if (!AkMV::IsMissing(binomial.AddKernelTerm(coef[t] * std::log(observed[t]))))
-                    fpGradient->AddPackedFactor(row, fNParams, factor[t]);
-                else
-                    weights[t] = 0.0;
-                ObserveEvent(mu[t], event[t]);
-                accepted = true;
-            } else {
+        int blockBad = 0;
+        std::memset(rejected, 0, sizeof rejected);
+        // The block in runs of plain rows, each between rows off the plain road. A run's
+        // logarithms come first, in a loop of their own, so that the processor overlaps the
+        // calls instead of waiting for each before the row's other sums; then its kernel terms,
+        // gradient and separation statistics, each in row order, so the same sums as row by row.
+        for (int t = 0; t < n;) {
+            if (plain[t] == 0) {
+                const std::size_t at = s + static_cast<std::size_t>(t);
                 weights[t] = 0.0;
-                accepted = PackedRowStep(row, dependent[at * dependentStride], frequency[at * frequencyStride],
-                                         omega[at * omegaStride], fvBlockEta[static_cast<std::size_t>(t)],
-                                         fvBlockExp[static_cast<std::size_t>(t)], false, weights[t]);
+                if (!PackedRowStep(x + static_cast<std::size_t>(t) * static_cast<std::size_t>(width),
+                                   dependent[at * dependentStride], frequency[at * frequencyStride],
+                                   omega[at * omegaStride], fvBlockEta[static_cast<std::size_t>(t)],
+                                   fvBlockExp[static_cast<std::size_t>(t)], false, weights[t])) {
+                    rejected[t] = 1;
+                    ++blockBad;
+                }
+                ++t;
+                continue;
             }
-            if (accepted)
-                ++processed;
-            else
-                ++bad;
-            if (GZLDataPass::Cancelled(cancel))
-                return GZLDataPass::CancelledStatus();
+            int runEnd = t + 1;
+            while (runEnd < n && plain[runEnd] != 0)
+                ++runEnd;
+            // With each logarithm the next block's row u is asked of memory: the linear
+            // predictors read the rows at the start of the next block faster than the
+            // processor's own prefetching brings them.
+            for (int u = t; u < runEnd; ++u) {
+                const double* ahead = next + static_cast<std::size_t>(u) * static_cast<std::size_t>(width);
+                if (ahead + width - 1 <= last) {
+                    for (int k = 0; k < width; k += 8)
+                        __builtin_prefetch(ahead + k);
+                    __builtin_prefetch(ahead + width - 1);
+                }
+                terms[u] = coef[u] * std::log(observed[u]);
+            }
+            // IncrKernel's terms; a row whose running kernel comes out missing adds no gradient
+            // and no information (a binomial row whose mean is a probability counts as processed
+            // whatever its kernel gave).
+            for (int from = t; from < runEnd;) {
+                int u = from;
+                while (u < runEnd && !AkMV::IsMissing(binomial.AddKernelTerm(terms[u])))
+                    ++u;
+                // The gradient terms of the rows up to the refused one together, in row order.
+                if (u > from)
+                    fpGradient->AddPackedFactors(x + static_cast<std::size_t>(from) * static_cast<std::size_t>(width),
+                                                 static_cast<std::size_t>(width), fNParams, factor + from,
+                                                 u - from);
+                if (u < runEnd)
+                    weights[u++] = 0.0;
+                from = u;
+            }
+            // ObserveEvent's statistics, observed[u] being its fitted probability of the observed
+            // outcome.
+            double minObserved = fMinObserved, maxObserved = fMaxObserved, minCategory = fMinCategory;
+            for (int u = t; u < runEnd; ++u) {
+                minObserved = std::min(minObserved, observed[u]);
+                maxObserved = std::max(maxObserved, observed[u]);
+                minCategory = std::min({minCategory, mu[u], 1.0 - mu[u]});
+            }
+            fMinObserved = minObserved;
+            fMaxObserved = maxObserved;
+            fMinCategory = minCategory;
+            t = runEnd;
         }
+        // The cancel object is asked once for every row, as the row-by-row loop asks it, after
+        // the block's sums (a cancelled pass's sums are not read); a cancel counts the rows up to
+        // the one whose question it answered, as that loop counts them.
+        if (cancel != nullptr) {
+            int badSoFar = 0;
+            for (int t = 0; t < n; ++t) {
+                badSoFar += rejected[t];
+                if (cancel->GetCancel()) {
+                    processed += t + 1 - badSoFar;
+                    bad += badSoFar;
+                    return GZLDataPass::CancelledStatus();
+                }
+            }
+        }
+        processed += n - blockBad;
+        bad += blockBad;
         fpHessian->AddPackedBlock(x, n, width, weights);
     }
     return AkStatus();

@@ -3,7 +3,8 @@
 // factor and the information weight that the row-by-row step's own objects give, bit for bit, on
 // four lanes and on two, with the weights read per row or once; rows at or near the link's limits
 // (a variance below 1e-100, a mean rounded to 0 or 1) or with a missing or undefined linear
-// predictor are handed back to the row-by-row road.
+// predictor are handed back to the row-by-row road. The event indicators of a block's stored
+// values 0 and 1, chosen in lanes, are the settings' answers.
 
 #include "../src/GZLBlockExp.h"
 #include "../src/GZLBlockLogitStep.h"
@@ -13,6 +14,7 @@
 #include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/IGZLLogLikeFunc.h"
+#include "../src/GZLEventIndicator.h"
 #include "statbase/core/AkMV.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +32,7 @@ using GZLM_NAMESPACE_800::GZLGradientVector;
 using GZLM_NAMESPACE_800::GZLHessianMatrix;
 using GZLM_NAMESPACE_800::GZLLogLikeBinomial;
 using GZLM_NAMESPACE_800::GZLSettings;
+using GZLM_NAMESPACE_800::GZLInline::BlockEventIndicators;
 using GZLM_NAMESPACE_800::GZLInline::BlockExp;
 using GZLM_NAMESPACE_800::GZLInline::BlockLogitStep;
 using GZLM_NAMESPACE_800::GZLInline::BlockLogitStepInLanes;
@@ -174,6 +177,63 @@ TEST(GZLBlockLogitStepTest, RowsOffThePlainRoadAreMarked) {
                              true, false, false, true,  true,  true,  true,  true,  true,  true, false};
     for (std::size_t t = 0; t < sizeof expected / sizeof expected[0]; ++t)
         EXPECT_EQ(plain[t] != 0, expected[t]) << "row " << t << " eta " << r.eta[t];
+}
+
+// The event indicators of a block's stored values for the usual codes: the settings' answer for
+// 1 where a value has the bits of 1, the answer for 0 elsewhere, and whether every value has the
+// bits of 0 or of 1; with either reference category, values one after another (lanes and their
+// tails: every count of rows up to 19) or apart (stride 3) or one for every row (stride 0), and
+// each other value (-0, numbers next to 0 and 1, NaN, the missing value) at every position.
+TEST(GZLBlockLogitStepTest, EventIndicatorsOfZeroAndOne) {
+    const double others[] = {-0.0,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::nextafter(1.0, 0.0),
+                             std::nextafter(1.0, 2.0),
+                             0.5,
+                             2.0,
+                             -1.0,
+                             std::numeric_limits<double>::quiet_NaN(),
+                             AkMV::Missing()};
+    for (int reference : {0, 1}) {
+        GZLSettings s = LogitSettings();
+        ASSERT_TRUE(s.SetDependentRefCateg(reference));
+        const GZLM_NAMESPACE_800::GZLEventIndicator indicator(s);
+        const double ofZero = indicator(0.0), ofOne = indicator(1.0);
+        ASSERT_NE(ofZero, ofOne);
+        for (std::size_t stride : {std::size_t{1}, std::size_t{3}, std::size_t{0}}) {
+            for (int n = 1; n <= 19; ++n) {
+                SCOPED_TRACE("reference " + std::to_string(reference) + ", stride " + std::to_string(stride) +
+                             ", " + std::to_string(n) + " rows");
+                std::vector<double> y(static_cast<std::size_t>(n) * 3 + 1);
+                for (std::size_t i = 0; i < y.size(); ++i)
+                    y[i] = (i * 7 + i / 3) % 5 < 2 ? 1.0 : 0.0;
+                const auto check = [&](int other) {
+                    std::vector<double> event(static_cast<std::size_t>(n), 7.0);
+                    const bool all = BlockEventIndicators(y.data(), stride, n, ofZero, ofOne, event.data());
+                    EXPECT_EQ(all, other < 0) << "other value at row " << other;
+                    for (int t = 0; t < n; ++t) {
+                        const double value = y[static_cast<std::size_t>(t) * stride];
+                        const double want = value == 1.0 && !std::signbit(value) ? ofOne : ofZero;
+                        if ((value == 0.0 && !std::signbit(value)) || value == 1.0) {
+                            EXPECT_EQ(event[static_cast<std::size_t>(t)], indicator(value)) << "row " << t;
+                        }
+                        EXPECT_EQ(event[static_cast<std::size_t>(t)], want) << "row " << t;
+                    }
+                };
+                check(-1);
+                const int rowsRead = stride == 0 ? 1 : n;
+                for (int at = 0; at < rowsRead; ++at) {
+                    for (const double value : others) {
+                        const std::size_t i = static_cast<std::size_t>(at) * stride;
+                        const double kept = y[i];
+                        y[i] = value;
+                        check(at);
+                        y[i] = kept;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace gzl_block_logit_step_test

@@ -6,18 +6,21 @@
 // objects) to 1e-12 with the same refused rows and separation warning; with frequency and scale
 // weights, at ordinary linear predictors, at means rounded to 0 and 1 and at probabilities near
 // them, with either category as the event, with the dependent coded 0/1 and coded by other
-// values of the same categories, and on separated data. The goodness-of-fit pass of such a
-// dependent, whose every record is its own pattern, gives the deviance and Pearson chi-square
-// worked out here from the fitted probabilities, with either category as the event and either
-// coding. The second statistics pass counts the packed rows in place when it adds nothing else.
+// values of the same categories, and on separated data; rows refused for a missing linear
+// predictor and a cancel after any row are counted as over the records. The goodness-of-fit pass
+// of such a dependent, whose every record is its own pattern, gives the deviance and Pearson
+// chi-square worked out here from the fitted probabilities, with either category as the event
+// and either coding. The second statistics pass counts the packed rows in place when it adds nothing else.
 
 #include "../src/GZLBlockExp.h"
 
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
+#include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/GZLPostStatFactory.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatFactory.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/matrix/AkBitSet.h"
 
@@ -210,6 +213,59 @@ TEST(GZLPackedLogitPassTest, PassOverPackedRowsGivesTheRowByRowSums) {
             for (std::size_t i = 0; i < p.information.size(); ++i)
                 ExpectClose(p.information[i], records.information[i], "information, records " + std::to_string(i));
         }
+    }
+}
+
+// Rows the pass refuses (a missing linear predictor: here the rows of a = 0, whose coefficient is
+// the missing value) among plain ones, in every block: the same sums to the bit as row by row and
+// the same refused count as over the records. A cancel after any row, in the first block, at a
+// block's edge, further in and after the last row, ends the pass with the cancelled status once
+// the cancel object has been asked exactly as often as over the records (before the first row and
+// after every row), with the rows refused up to there counted as over the records.
+TEST(GZLPackedLogitPassTest, RefusedRowsAndCancelOverPackedRows) {
+    const auto rows = Records(1000, Coding::kZeroOne, 59u);
+    const std::vector<double> beta = {-0.2, AkCommon_820::AkMV::Missing(), 0.0, 0.1, -0.8};
+    const GZLSettings s = Settings(0);
+    const Pass p = IterationPass(s, rows, beta, true, true);
+    const Pass r = RowByRow(s, rows, beta, 0);
+    const Pass records = IterationPass(s, rows, beta, true, false);
+    EXPECT_EQ(p.status, 0);
+    EXPECT_EQ(p.bad, 334);
+    EXPECT_EQ(p.bad, records.bad);
+    ExpectSameBits(p.ll, r.ll, "log-likelihood");
+    for (std::size_t i = 0; i < p.gradient.size(); ++i)
+        ExpectSameBits(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
+    for (std::size_t i = 0; i < p.information.size(); ++i)
+        ExpectSameBits(p.information[i], r.information[i], "information " + std::to_string(i));
+
+    struct Cancelled {
+        long status;
+        int bad;
+        int calls;
+    };
+    const auto run = [&](bool packed, int cancelAt) {
+        gzlfit::PackedFitted design(s, rows, packed);
+        gzlfit::CancelAt cancel(cancelAt);
+        design.settings.SetCancelPointer(&cancel);
+        GZLStatFactory stat(design.dm);
+        stat.SetInitRedunInfo(
+            ReVero_820::AkBitSet(std::vector<bool>(static_cast<std::size_t>(design.dm.GetParamSize()), true)));
+        const AkCommon_820::AkStatus st = stat.Compute(beta, 1.0, true, false, false);
+        design.settings.SetCancelPointer(nullptr);
+        return Cancelled{st.GetErrorCode(), stat.GetNBadRecords(), cancel.fCalls};
+    };
+    constexpr int kBlock = GZLM_NAMESPACE_800::GZLHessianMatrix::kPackedBlockRows;
+    for (const int at : {1, 2, 3, kBlock, kBlock + 1, kBlock + 2, 700, 1000, 1001, 1002}) {
+        SCOPED_TRACE("cancel at the call " + std::to_string(at));
+        const Cancelled packed = run(true, at);
+        const Cancelled byRecords = run(false, at);
+        EXPECT_EQ(packed.status, at <= 1001 ? AkCommon_820::AkStatusCodes::kCancelled : 0);
+        EXPECT_EQ(packed.status, byRecords.status);
+        EXPECT_EQ(packed.calls, std::min(at, 1001));
+        EXPECT_EQ(packed.calls, byRecords.calls);
+        EXPECT_EQ(packed.bad, byRecords.bad);
+        // The rows of a = 0 (every third, from the first) among the rows before the cancel.
+        EXPECT_EQ(packed.bad, (std::min(at, 1001) - 1 + 2) / 3);
     }
 }
 

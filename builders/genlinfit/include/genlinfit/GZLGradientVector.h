@@ -48,14 +48,6 @@ public:
     /// True when IncrementPacked of an admitted row is the plain loop (no extra part, phi > 0).
     bool PackedIsPlain() const { return fpLogLike == nullptr && fPhi > 0.0; }
     double GetPhi() const { return fPhi; }
-    /// gradient[i] += x[i] factor over the n design values of a packed row: IncrementPacked's
-    /// loop with the row's factor worked out by the caller (PackedIsPlain only).
-    void AddPackedFactor(const double* x, int n, double factor) {
-        const int count = n < fN ? n : fN;
-        double* g = fvGradient.data();
-        for (int i = 0; i < count; ++i)
-            g[i] += x[i] * factor;
-    }
     /// gradient[i] += x_t[i] factors[t] over the n design values of `rows` packed rows one
     /// after another at stride `stride` (at least n), in row order: IncrementPacked's loop for
     /// each row with the row's factor worked out by the caller (PackedIsPlain only), in the
