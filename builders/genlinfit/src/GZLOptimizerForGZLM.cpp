@@ -860,7 +860,7 @@ AkStatus GZLOptimizerForGZLM::DoMainLoop() {
 
 // ---- post-estimation ----
 
-AkStatus GZLOptimizerForGZLM::ComputePostStats() {
+AkStatus GZLOptimizerForGZLM::ComputePostStats(GZLPackedMeanCounts& meanCounts) {
     GZLPostStatFactory post(fDesignMatrix);
     if (fbKByML && !post.SetParam(fK)) {
         fFullLLScaleFixed = fKernelLL;
@@ -869,6 +869,7 @@ AkStatus GZLOptimizerForGZLM::ComputePostStats() {
         return AkStatus();
     }
     const AkStatus status = post.Compute(fvEstimates, fScale);
+    meanCounts = post.GetPackedMeanCounts();
     fFullLLScaleFixed = fKernelLL;
     fKernelLLScaleFixed = fKernelLL;
     if (status.IsError()) {
@@ -942,7 +943,7 @@ void GZLOptimizerForGZLM::RecomputeLSH() {
         fConstLL /= fScale;
 }
 
-void GZLOptimizerForGZLM::ComputeSecondPostStats() {
+void GZLOptimizerForGZLM::ComputeSecondPostStats(const GZLPackedMeanCounts& meanCounts) {
     // The score test takes the parameters' covariance in information form: the fit's inverse
     // carries the log-likelihood sign by now.
     AkSymMatrix covariance;
@@ -957,6 +958,7 @@ void GZLOptimizerForGZLM::ComputeSecondPostStats() {
     GZLSecondPostStatFactory second(fDesignMatrix, given, fpPredictionHessian.get());
     if (fbKByML && !second.SetParam(fK))
         AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
+    second.UsePackedMeanCounts(meanCounts);
     const AkStatus status = second.Compute(fScale, fvEstimates);
     if (status.IsError()) {
         AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
@@ -986,7 +988,9 @@ AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenSc
     AkStatus status = fStatus;
     if (status.IsError())
         return status;
-    status = ComputePostStats();
+    // Both statistics passes run at fvEstimates, which nothing between them changes.
+    GZLPackedMeanCounts meanCounts;
+    status = ComputePostStats(meanCounts);
     if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
         if (useGiven && givenScale > 0.0)
             fScale = givenScale;
@@ -994,7 +998,7 @@ AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenSc
             RecomputeScaleParam(status);
         RecomputeLSH();
     }
-    ComputeSecondPostStats();
+    ComputeSecondPostStats(meanCounts);
     if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
         // The log-likelihoods at the deviance- or Pearson-based scale just set.
         fKernelLLScaleFixed = fKernelLL;

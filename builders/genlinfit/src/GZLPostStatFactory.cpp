@@ -97,7 +97,9 @@ double GZLPostStatFactory::Mean(double eta) const {
 bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double w, double events, double trials) {
     const double mu = Mean(eta);
     bool fitGood = false;
-    if (!AkMV::IsMissing(mu)) {
+    if (AkMV::IsMissing(mu)) {
+        ++fNRowsWithoutMean;
+    } else {
         const double v = fpVariance->Compute(mu);
         if (!AkMV::IsMissing(v) && v > 0.0) {
             double dev, pearson;
@@ -311,6 +313,9 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     auto aggregated = [this]() { return fDesignMatrix.NextForDP(); };
     AkStatus status;
+    fNRowsWithoutMean = 0;
+    fMeanCounts = GZLPackedMeanCounts();
+    bool everyPackedRow = false;
     if (fpOrdinal) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpOrdinal->UpdateForRow(row, beta); });
@@ -324,6 +329,8 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
             status = PackedSingleLogitPass(beta, counts.processed, counts.bad);
         else
             status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
+        // Every row's mean was formed (each road's rows without one counted by DoComputeValues).
+        everyPackedRow = !constantOnly && !status.IsError();
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
@@ -333,6 +340,10 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
             [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
     }
     fNBadRecords = counts.bad;
+    if (everyPackedRow) {
+        const int rows = fDesignMatrix.GetPackedRowCount();
+        fMeanCounts = GZLPackedMeanCounts{true, rows - fNRowsWithoutMean, fNRowsWithoutMean};
+    }
     status = GZLDataPass::EndChecks(status, counts);
     if (status.IsError())
         return status;
@@ -467,6 +478,12 @@ bool GZLSecondPostStatFactory::CountsMeansOnly(const std::vector<double>& beta) 
 }
 
 AkStatus GZLSecondPostStatFactory::PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad) {
+    if (fMeanCounts.known) {
+        // The goodness-of-fit pass formed the same means over the same rows.
+        processed = fMeanCounts.withMean;
+        bad = fMeanCounts.withoutMean;
+        return AkStatus();
+    }
     // The rows Next would serve, read where they are kept, a block of linear predictors at a
     // time: the same means in the same order as DoCompute's.
     return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,

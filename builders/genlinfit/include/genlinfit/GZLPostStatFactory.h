@@ -22,6 +22,15 @@ namespace GZLM_NAMESPACE_800 {
 
 class GZLEventIndicator;
 
+// The packed rows whose mean the link gives at a pass's estimates and those whose mean it does
+// not, as a goodness-of-fit pass over every packed row in place found them (known is false
+// otherwise: records, aggregated rows, the constant part alone, a cancelled pass).
+struct GZLPackedMeanCounts {
+    bool known = false;
+    int withMean = 0;
+    int withoutMean = 0;
+};
+
 // The goodness-of-fit pass after the estimates are final: deviance, Pearson chi-square and the
 // constant (non-kernel) part of the log-likelihood at the final parameters and scale. A single
 // 0/1 binomial dependent and the multinomial models are summed over the aggregated covariate
@@ -44,6 +53,8 @@ public:
     double GetPearsonValue() const { return fPearson; }
     double GetLikeliConstPartValue() const { return fConstPart; }
     int GetNBadRecords() const { return fNBadRecords; }
+    /// The packed rows with and without a mean at the last Compute's estimates.
+    const GZLPackedMeanCounts& GetPackedMeanCounts() const { return fMeanCounts; }
     void Display() const;
 
 private:
@@ -88,6 +99,9 @@ private:
     // A single binomial dependent's event indicator, asked for every row.
     std::unique_ptr<const GZLEventIndicator> fpEventOf;
     int fNBadRecords;
+    // Rows of the current pass whose mean the link does not give; the counts of the last pass.
+    int fNRowsWithoutMean = 0;
+    GZLPackedMeanCounts fMeanCounts;
     bool fbBinomial;
     bool fbSingleBinomial;
     std::unique_ptr<GZLOrdAccumStatsPost> fpOrdinal;
@@ -107,6 +121,10 @@ public:
     ~GZLSecondPostStatFactory();
 
     AkCommon_820::AkStatus Compute(double phi, const std::vector<double>& beta);
+    /// The counts of a goodness-of-fit pass over the same packed rows at the same estimates
+    /// (GZLPostStatFactory::GetPackedMeanCounts): a pass that only counts the rows with a mean
+    /// takes them instead of reading the rows again. Unknown counts change nothing.
+    void UsePackedMeanCounts(const GZLPackedMeanCounts& counts) { fMeanCounts = counts; }
     bool SetParam(double k);
     const ReVero_820::AkSymMatrix* GetPartRobCovValue() const { return &fRobust; }
     double GetLogLikeValue() const { return fLogLike; }
@@ -144,6 +162,7 @@ private:
     int fNLikelihoodFailures;
     int fNRobustFailures;
     int fNHessianFailures;
+    GZLPackedMeanCounts fMeanCounts;
     GZLHessianMatrix* fpHessian;
     std::unique_ptr<IGZLLagrangeMultiplierTest> fpLMTest;
     std::unique_ptr<GZLOrdAccumStatsPostSec> fpOrdinal;
