@@ -285,8 +285,10 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
             // A mean strictly between 0 and 1 (a positive variance) and a response of 0 or 1.
             if (!(v > 0.0) || !(y == 0.0 || y == 1.0))
                 return DoComputeValues(eta, y, f, w, events, trials);
-            // DoComputeValues of such a row: the row is processed whatever the terms give.
-            deviance.AddTerm(mu, y, 1.0, 1.0, trials);
+            // DoComputeValues of such a row: the row is processed whatever the terms give. The
+            // deviance term is AddTerm's, its logarithm's argument chosen without a branch.
+            const double c = 2.0 * trials;
+            deviance.AddGivenTerm(-c * std::log(y == 0.0 ? 1.0 - mu : mu));
             pearson.AddTerm(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
             logLike.IncrNonKernelPartSingleDependent(trials, events);
             return true;
