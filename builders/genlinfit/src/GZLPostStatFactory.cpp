@@ -270,12 +270,15 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
     auto& deviance = static_cast<GZLDevianceBinomial&>(*fpDevianceFunc);
     auto& pearson = static_cast<GZLPearsonBinomial&>(*fpPearson);
     auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
+    const GZLEventIndicator& eventOf = *fpEventOf;
     return PackedRowsLoop(
         fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
         [&](double eta, const PackedScalars& row, std::size_t at) {
             const double f = row.Frequency(at), w = row.Omega(at);
-            double events = row.Events(at), trials = row.Trials(at), y;
-            RowScalars(row.Dependent(at), f, w, events, trials, y);
+            // RowScalars of a single 0/1 dependent, in line: the record's own pattern totals.
+            const double trials = f * w;
+            const double events = eventOf(row.Dependent(at)) * trials;
+            const double y = events / trials;
             double mu = 0.0, v = 0.0;
             if (eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && trials > 0.0) {
                 const double e = std::exp(eta);
