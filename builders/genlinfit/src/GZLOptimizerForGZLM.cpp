@@ -92,6 +92,8 @@ GZLOptimizerForGZLM::GZLOptimizerForGZLM(GZLDesignMatrix& dm)
       fPrevKernelLL(0.0),
       fFullLL(AkMV::Missing()),
       fConstLL(AkMV::Missing()),
+      fPackedConstPart(AkMV::Missing()),
+      fPackedConstPhi(AkMV::Missing()),
       fFullLLScaleFixed(AkMV::Missing()),
       fKernelLLScaleFixed(AkMV::Missing()),
       fbScaleByML(fScaleMethod == GZLConst_800::SCALE_MLE),
@@ -471,6 +473,9 @@ void GZLOptimizerForGZLM::SetConstPartLL() {
     // Only the constant part is read here; the deviance and Pearson sums come at the end.
     post.ComputeConstantPart(fvEstimates, fScale);
     fConstLL = post.GetLikeliConstPartValue();
+    const GZLPackedConstantPart& packed = post.GetPackedConstantPart();
+    fPackedConstPart = packed.known ? packed.value : AkMV::Missing();
+    fPackedConstPhi = packed.phi;
     double c = AkMV::IsMissing(fConstLL) ? 0.0 : fConstLL;
     if (fbConstPartPerScale && !AkMV::IsMissing(fConstLL))
         c /= fScale;
@@ -868,6 +873,10 @@ AkStatus GZLOptimizerForGZLM::ComputePostStats(GZLPackedMeanCounts& meanCounts) 
         AddWarning(Warning(GZLStatus::kDeviancePearsonConstLikelihoodMissing));
         return AkStatus();
     }
+    // The constant part does not depend on the estimates: the one summed at the starting point
+    // serves at the same scale.
+    if (!AkMV::IsMissing(fPackedConstPart))
+        post.UsePackedConstantPart(GZLPackedConstantPart{true, fPackedConstPart, fPackedConstPhi});
     const AkStatus status = post.Compute(fvEstimates, fScale);
     meanCounts = post.GetPackedMeanCounts();
     fFullLLScaleFixed = fKernelLL;

@@ -245,7 +245,8 @@ AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* 
 
 } // namespace
 
-AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad) {
+AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, bool constantGiven, int& processed,
+                                                  int& bad) {
     // The family's own members, called without a virtual call (the classes are final).
     auto& deviance = static_cast<GZLDeviancePoisson&>(*fpDevianceFunc);
     auto& pearson = static_cast<GZLPearson&>(*fpPearson);
@@ -261,6 +262,11 @@ AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& bet
                               const double dev = deviance.AddTerm(mu, y, f, w);
                               const double chi = pearson.AddTerm(mu, y, mu, f, w);
                               const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
+                              // A given part is a number, so no row's term was missing: this
+                              // row's (y >= 0) is defined. (A row on DoComputeValues' road adds
+                              // its term to a running part the pass then does not read.)
+                              if (constantGiven)
+                                  return fitGood;
                               const double constant = logLike.AddNonKernelTerm(y, f, w);
                               return fitGood && !AkMV::IsMissing(constant);
                           });
@@ -320,7 +326,9 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
     AkStatus status;
     fNRowsWithoutMean = 0;
     fMeanCounts = GZLPackedMeanCounts();
+    fPackedConstPart = GZLPackedConstantPart();
     bool everyPackedRow = false;
+    bool constantGiven = false;
     if (fpOrdinal) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpOrdinal->UpdateForRow(row, beta); });
@@ -328,12 +336,15 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
     } else if (UsesPackedRows(beta)) {
-        if (fInlineForm == InlineForm::kPoissonLog && !constantOnly)
-            status = PackedPoissonLogPass(beta, counts.processed, counts.bad);
-        else if (fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !constantOnly)
+        if (fInlineForm == InlineForm::kPoissonLog && !constantOnly) {
+            constantGiven = fGivenConstPart.known && !AkMV::IsMissing(fGivenConstPart.value) &&
+                            fGivenConstPart.phi == phi;
+            status = PackedPoissonLogPass(beta, constantGiven, counts.processed, counts.bad);
+        } else if (fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !constantOnly) {
             status = PackedSingleLogitPass(beta, counts.processed, counts.bad);
-        else
+        } else {
             status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
+        }
         // Every row's mean was formed (each road's rows without one counted by DoComputeValues).
         everyPackedRow = !constantOnly && !status.IsError();
     } else if (fbSingleBinomial) {
@@ -354,7 +365,11 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
         return status;
     fDeviance = constantOnly ? AkMV::Missing() : fpDevianceFunc->GetValue();
     fPearson = constantOnly ? AkMV::Missing() : fpPearson->GetValue();
-    fConstPart = fpLogLike->GetNonKernelPart();
+    fConstPart = constantGiven ? fGivenConstPart.value : fpLogLike->GetNonKernelPart();
+    if (everyPackedRow || (constantOnly && UsesPackedRows(beta))) {
+        if (fInlineForm == InlineForm::kPoissonLog && !AkMV::IsMissing(fConstPart))
+            fPackedConstPart = GZLPackedConstantPart{true, fConstPart, phi};
+    }
     return status;
 }
 

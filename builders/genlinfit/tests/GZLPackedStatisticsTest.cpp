@@ -614,4 +614,87 @@ TEST(GZLPackedStatisticsTest, SecondPassTakesTheGoodnessOfFitPassCounts) {
     }
 }
 
+// The Poisson log pass over packed rows takes a constant part summed earlier over the same rows
+// at the same scale (the one the starting point's pass found) instead of adding each row's term:
+// the totals, the bad rows and the status are those of the pass that adds the terms itself, to
+// the bit, with rows on the row objects' road (means beyond the exponent range, counts of 0,
+// counts that are not whole or beyond the kept ln y!) and at scales 1 and 2.5; a part found at
+// another scale is not taken. Records and a pass that fails leave the part unknown, and the
+// logit has none.
+TEST(GZLPackedStatisticsTest, PoissonPassTakesAKnownConstantPart) {
+    const auto rows = Records(1500, 61u);
+    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn);
+    const std::vector<double> start = {0.2, 0.0, 0.0, 0.0, 0.1};
+    struct Case {
+        const char* name;
+        std::vector<double> beta;
+        double phi;
+        bool someBad;  // rows on the row objects' road without a mean
+    };
+    const std::vector<Case> cases = {
+        {"ordinary rows", {0.9, 0.1, -0.3, 0.0, 0.5}, 1.0, false},
+        {"ordinary rows at scale 2.5", {0.9, 0.1, -0.3, 0.0, 0.5}, 2.5, false},
+        {"some means beyond the exponent range", {0.0, 0.0, 0.0, 0.0, 400.0}, 1.0, true},
+    };
+    struct Totals {
+        double deviance, pearson, constant;
+        int bad;
+        long status;
+    };
+    auto pass = [](GZLDesignMatrix& dm, const std::vector<double>& beta, double phi,
+                   const GZLM_NAMESPACE_800::GZLPackedConstantPart* given) {
+        GZLPostStatFactory post(dm);
+        if (given != nullptr)
+            post.UsePackedConstantPart(*given);
+        const AkCommon_820::AkStatus st = post.Compute(beta, phi);
+        return Totals{post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(),
+                      post.GetNBadRecords(), st.GetErrorCode()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gzlfit::PackedFitted design(s, rows, true);
+        GZLPostStatFactory alone(design.dm);
+        ASSERT_FALSE(alone.ComputeConstantPart(start, c.phi).IsError());
+        const GZLM_NAMESPACE_800::GZLPackedConstantPart part = alone.GetPackedConstantPart();
+        ASSERT_TRUE(part.known);
+        EXPECT_EQ(part.phi, c.phi);
+        EXPECT_EQ(Bits(part.value), Bits(alone.GetLikeliConstPartValue()));
+        const Totals own = pass(design.dm, c.beta, c.phi, nullptr);
+        const Totals taken = pass(design.dm, c.beta, c.phi, &part);
+        EXPECT_EQ(taken.status, own.status);
+        EXPECT_EQ(taken.bad, own.bad);
+        EXPECT_EQ(own.bad > 0, c.someBad);
+        EXPECT_EQ(Bits(taken.deviance), Bits(own.deviance));
+        EXPECT_EQ(Bits(taken.pearson), Bits(own.pearson));
+        EXPECT_EQ(Bits(taken.constant), Bits(own.constant)) << taken.constant << " against " << own.constant;
+        // A part of another scale is the pass's own business again.
+        const Totals other = pass(design.dm, c.beta, 2.0 * c.phi, &part);
+        const Totals otherOwn = pass(design.dm, c.beta, 2.0 * c.phi, nullptr);
+        EXPECT_EQ(Bits(other.constant), Bits(otherOwn.constant));
+        EXPECT_NE(Bits(other.constant), Bits(part.value));
+    }
+    {
+        SCOPED_TRACE("records");
+        gzlfit::PackedFitted design(s, rows, false);
+        GZLPostStatFactory post(design.dm);
+        ASSERT_FALSE(post.ComputeConstantPart(start, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
+    }
+    {
+        SCOPED_TRACE("every row rejected");
+        gzlfit::PackedFitted design(s, rows, true);
+        GZLPostStatFactory post(design.dm);
+        EXPECT_TRUE(post.Compute({1000.0, 0.0, 0.0, 0.0, 0.0}, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
+    }
+    {
+        SCOPED_TRACE("binomial logit");
+        const GZLSettings binary = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+        gzlfit::PackedFitted design(binary, Records(4200, 61u), true);
+        GZLPostStatFactory post(design.dm);
+        ASSERT_FALSE(post.Compute({-0.3, 0.1, 0.0, 0.2, 0.8}, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
+    }
+}
+
 } // namespace gzl_packed_statistics_test

@@ -127,6 +127,10 @@ private:
     double fPrevKernelLL;
     double fFullLL;
     double fConstLL;
+    // The constant part SetConstPartLL summed over the packed rows and its scale (missing when
+    // there is none), which the goodness-of-fit pass at the same scale takes as its own.
+    double fPackedConstPart;
+    double fPackedConstPhi;
     double fFullLLScaleFixed;
     double fKernelLLScaleFixed;
     ReVero_820::AkSymMatrix fRobustMiddle;
