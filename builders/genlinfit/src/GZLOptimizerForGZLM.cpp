@@ -92,6 +92,8 @@ GZLOptimizerForGZLM::GZLOptimizerForGZLM(GZLDesignMatrix& dm)
       fPrevKernelLL(0.0),
       fFullLL(AkMV::Missing()),
       fConstLL(AkMV::Missing()),
+      fPackedConstPart(AkMV::Missing()),
+      fPackedConstPhi(AkMV::Missing()),
       fFullLLScaleFixed(AkMV::Missing()),
       fKernelLLScaleFixed(AkMV::Missing()),
       fbScaleByML(fScaleMethod == GZLConst_800::SCALE_MLE),
@@ -471,6 +473,9 @@ void GZLOptimizerForGZLM::SetConstPartLL() {
     // Only the constant part is read here; the deviance and Pearson sums come at the end.
     post.ComputeConstantPart(fvEstimates, fScale);
     fConstLL = post.GetLikeliConstPartValue();
+    const GZLPackedConstantPart& packed = post.GetPackedConstantPart();
+    fPackedConstPart = packed.known ? packed.value : AkMV::Missing();
+    fPackedConstPhi = packed.phi;
     double c = AkMV::IsMissing(fConstLL) ? 0.0 : fConstLL;
     if (fbConstPartPerScale && !AkMV::IsMissing(fConstLL))
         c /= fScale;
@@ -860,7 +865,7 @@ AkStatus GZLOptimizerForGZLM::DoMainLoop() {
 
 // ---- post-estimation ----
 
-AkStatus GZLOptimizerForGZLM::ComputePostStats() {
+AkStatus GZLOptimizerForGZLM::ComputePostStats(GZLPackedMeanCounts& meanCounts) {
     GZLPostStatFactory post(fDesignMatrix);
     if (fbKByML && !post.SetParam(fK)) {
         fFullLLScaleFixed = fKernelLL;
@@ -868,7 +873,12 @@ AkStatus GZLOptimizerForGZLM::ComputePostStats() {
         AddWarning(Warning(GZLStatus::kDeviancePearsonConstLikelihoodMissing));
         return AkStatus();
     }
+    // The constant part does not depend on the estimates: the one summed at the starting point
+    // serves at the same scale.
+    if (!AkMV::IsMissing(fPackedConstPart))
+        post.UsePackedConstantPart(GZLPackedConstantPart{true, fPackedConstPart, fPackedConstPhi});
     const AkStatus status = post.Compute(fvEstimates, fScale);
+    meanCounts = post.GetPackedMeanCounts();
     fFullLLScaleFixed = fKernelLL;
     fKernelLLScaleFixed = fKernelLL;
     if (status.IsError()) {
@@ -942,7 +952,7 @@ void GZLOptimizerForGZLM::RecomputeLSH() {
         fConstLL /= fScale;
 }
 
-void GZLOptimizerForGZLM::ComputeSecondPostStats() {
+void GZLOptimizerForGZLM::ComputeSecondPostStats(const GZLPackedMeanCounts& meanCounts) {
     // The score test takes the parameters' covariance in information form: the fit's inverse
     // carries the log-likelihood sign by now.
     AkSymMatrix covariance;
@@ -957,6 +967,7 @@ void GZLOptimizerForGZLM::ComputeSecondPostStats() {
     GZLSecondPostStatFactory second(fDesignMatrix, given, fpPredictionHessian.get());
     if (fbKByML && !second.SetParam(fK))
         AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
+    second.UsePackedMeanCounts(meanCounts);
     const AkStatus status = second.Compute(fScale, fvEstimates);
     if (status.IsError()) {
         AddWarning(Warning(GZLStatus::kLogLikelihoodCovarianceNotSucceed));
@@ -986,7 +997,9 @@ AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenSc
     AkStatus status = fStatus;
     if (status.IsError())
         return status;
-    status = ComputePostStats();
+    // Both statistics passes run at fvEstimates, which nothing between them changes.
+    GZLPackedMeanCounts meanCounts;
+    status = ComputePostStats(meanCounts);
     if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
         if (useGiven && givenScale > 0.0)
             fScale = givenScale;
@@ -994,7 +1007,7 @@ AkStatus GZLOptimizerForGZLM::ComputeScaleAndStats(bool useGiven, double givenSc
             RecomputeScaleParam(status);
         RecomputeLSH();
     }
-    ComputeSecondPostStats();
+    ComputeSecondPostStats(meanCounts);
     if (fScaleMethod == GZLConst_800::SCALE_DEVIANCE || fScaleMethod == GZLConst_800::SCALE_PEARSON) {
         // The log-likelihoods at the deviance- or Pearson-based scale just set.
         fKernelLLScaleFixed = fKernelLL;

@@ -97,7 +97,9 @@ double GZLPostStatFactory::Mean(double eta) const {
 bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double w, double events, double trials) {
     const double mu = Mean(eta);
     bool fitGood = false;
-    if (!AkMV::IsMissing(mu)) {
+    if (AkMV::IsMissing(mu)) {
+        ++fNRowsWithoutMean;
+    } else {
         const double v = fpVariance->Compute(mu);
         if (!AkMV::IsMissing(v) && v > 0.0) {
             double dev, pearson;
@@ -243,7 +245,8 @@ AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* 
 
 } // namespace
 
-AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad) {
+AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& beta, bool constantGiven, int& processed,
+                                                  int& bad) {
     // The family's own members, called without a virtual call (the classes are final).
     auto& deviance = static_cast<GZLDeviancePoisson&>(*fpDevianceFunc);
     auto& pearson = static_cast<GZLPearson&>(*fpPearson);
@@ -259,6 +262,11 @@ AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& bet
                               const double dev = deviance.AddTerm(mu, y, f, w);
                               const double chi = pearson.AddTerm(mu, y, mu, f, w);
                               const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
+                              // A given part is a number, so no row's term was missing: this
+                              // row's (y >= 0) is defined. (A row on DoComputeValues' road adds
+                              // its term to a running part the pass then does not read.)
+                              if (constantGiven)
+                                  return fitGood;
                               const double constant = logLike.AddNonKernelTerm(y, f, w);
                               return fitGood && !AkMV::IsMissing(constant);
                           });
@@ -268,12 +276,15 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
     auto& deviance = static_cast<GZLDevianceBinomial&>(*fpDevianceFunc);
     auto& pearson = static_cast<GZLPearsonBinomial&>(*fpPearson);
     auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
+    const GZLEventIndicator& eventOf = *fpEventOf;
     return PackedRowsLoop(
         fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
         [&](double eta, const PackedScalars& row, std::size_t at) {
             const double f = row.Frequency(at), w = row.Omega(at);
-            double events = row.Events(at), trials = row.Trials(at), y;
-            RowScalars(row.Dependent(at), f, w, events, trials, y);
+            // RowScalars of a single 0/1 dependent, in line: the record's own pattern totals.
+            const double trials = f * w;
+            const double events = eventOf(row.Dependent(at)) * trials;
+            const double y = events / trials;
             double mu = 0.0, v = 0.0;
             if (eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && trials > 0.0) {
                 const double e = std::exp(eta);
@@ -283,8 +294,10 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
             // A mean strictly between 0 and 1 (a positive variance) and a response of 0 or 1.
             if (!(v > 0.0) || !(y == 0.0 || y == 1.0))
                 return DoComputeValues(eta, y, f, w, events, trials);
-            // DoComputeValues of such a row: the row is processed whatever the terms give.
-            deviance.AddTerm(mu, y, 1.0, 1.0, trials);
+            // DoComputeValues of such a row: the row is processed whatever the terms give. The
+            // deviance term is AddTerm's, its logarithm's argument chosen without a branch.
+            const double c = 2.0 * trials;
+            deviance.AddGivenTerm(-c * std::log(y == 0.0 ? 1.0 - mu : mu));
             pearson.AddTerm(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
             logLike.IncrNonKernelPartSingleDependent(trials, events);
             return true;
@@ -311,6 +324,11 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
     AkCommon_820::AkQueryCancel* cancel = fpSettings->GetCancelPointer();
     auto aggregated = [this]() { return fDesignMatrix.NextForDP(); };
     AkStatus status;
+    fNRowsWithoutMean = 0;
+    fMeanCounts = GZLPackedMeanCounts();
+    fPackedConstPart = GZLPackedConstantPart();
+    bool everyPackedRow = false;
+    bool constantGiven = false;
     if (fpOrdinal) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpOrdinal->UpdateForRow(row, beta); });
@@ -318,12 +336,17 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return fpNominal->UpdateForRow(row, beta); });
     } else if (UsesPackedRows(beta)) {
-        if (fInlineForm == InlineForm::kPoissonLog && !constantOnly)
-            status = PackedPoissonLogPass(beta, counts.processed, counts.bad);
-        else if (fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !constantOnly)
+        if (fInlineForm == InlineForm::kPoissonLog && !constantOnly) {
+            constantGiven = fGivenConstPart.known && !AkMV::IsMissing(fGivenConstPart.value) &&
+                            fGivenConstPart.phi == phi;
+            status = PackedPoissonLogPass(beta, constantGiven, counts.processed, counts.bad);
+        } else if (fInlineForm == InlineForm::kBinomialLogit && fbSingleBinomial && !constantOnly) {
             status = PackedSingleLogitPass(beta, counts.processed, counts.bad);
-        else
+        } else {
             status = PackedPass(beta, constantOnly, counts.processed, counts.bad);
+        }
+        // Every row's mean was formed (each road's rows without one counted by DoComputeValues).
+        everyPackedRow = !constantOnly && !status.IsError();
     } else if (fbSingleBinomial) {
         status = GZLDataPass::Loop(cancel, false, counts, aggregated,
                                    [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
@@ -333,12 +356,20 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
             [&](const GZLDesignMatrixRow& row) { return DoCompute(row, beta); });
     }
     fNBadRecords = counts.bad;
+    if (everyPackedRow) {
+        const int rows = fDesignMatrix.GetPackedRowCount();
+        fMeanCounts = GZLPackedMeanCounts{true, rows - fNRowsWithoutMean, fNRowsWithoutMean};
+    }
     status = GZLDataPass::EndChecks(status, counts);
     if (status.IsError())
         return status;
     fDeviance = constantOnly ? AkMV::Missing() : fpDevianceFunc->GetValue();
     fPearson = constantOnly ? AkMV::Missing() : fpPearson->GetValue();
-    fConstPart = fpLogLike->GetNonKernelPart();
+    fConstPart = constantGiven ? fGivenConstPart.value : fpLogLike->GetNonKernelPart();
+    if (everyPackedRow || (constantOnly && UsesPackedRows(beta))) {
+        if (fInlineForm == InlineForm::kPoissonLog && !AkMV::IsMissing(fConstPart))
+            fPackedConstPart = GZLPackedConstantPart{true, fConstPart, phi};
+    }
     return status;
 }
 
@@ -467,6 +498,12 @@ bool GZLSecondPostStatFactory::CountsMeansOnly(const std::vector<double>& beta) 
 }
 
 AkStatus GZLSecondPostStatFactory::PackedMeansPass(const std::vector<double>& beta, int& processed, int& bad) {
+    if (fMeanCounts.known) {
+        // The goodness-of-fit pass formed the same means over the same rows.
+        processed = fMeanCounts.withMean;
+        bad = fMeanCounts.withoutMean;
+        return AkStatus();
+    }
     // The rows Next would serve, read where they are kept, a block of linear predictors at a
     // time: the same means in the same order as DoCompute's.
     return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,

@@ -11,6 +11,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 #include "genlinfit/GZLSettings.h"
 #include "statbase/core/AkMV.h"
+#include "statbase/core/AkStatusCodes.h"
 
 #include "GZLFitFixture.h"
 #include "VectorRecordSource.h"
@@ -493,6 +494,206 @@ TEST(GZLPackedStatisticsTest, SecondPassCountsAgreeWithAndWithoutPackedRows) {
         EXPECT_EQ(p.bad, r.bad);
         EXPECT_EQ(p.score, r.score);
         EXPECT_EQ(p.status, r.status);
+    }
+}
+
+// The second statistics pass that only counts the rows with a mean takes the goodness-of-fit
+// pass's counts over the same packed rows at the same estimates instead of reading the rows:
+// the counts equal those of its own pass (bad rows, the score's bad rows, the status), for
+// the Poisson log and single 0/1 logit roads (means beyond the exponent range left to the row
+// objects), the events-of-trials logit and a family whose link is called per row, also where
+// every row is rejected. Records, aggregated patterns, the constant part alone and a
+// cancelled pass leave the counts unknown, and unknown counts change nothing.
+TEST(GZLPackedStatisticsTest, SecondPassTakesTheGoodnessOfFitPassCounts) {
+    // More records than the single 0/1 dependent's pattern check probes.
+    const auto rows = Records(4200, 47u);
+    struct Case {
+        const char* name;
+        AkConst::DistType dist;
+        AkConst::LinkType link;
+        Response response;
+        bool covariateOnly;
+        std::vector<double> beta;
+        int withoutMean;  // -1: some, not counted here
+    };
+    const std::vector<Case> cases = {
+        {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, false, {0.9, 0.1, -0.3, 0.0, 0.5}, 0},
+        {"Poisson log, some means beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kOwn, false, {0.0, 0.0, 0.0, 0.0, 400.0}, -1},
+        {"Poisson log, every mean beyond the exponent range", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kOwn, false, {800.0, 0.0, 0.0, 0.0, 0.0}, 4200},
+        {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn, true,
+         {0.0, 300.0}, -1},
+        {"binomial logit, events of trials", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kEventsTrials,
+         false, {-0.2, 0.3, 0.0, 0.1, -0.8}, 0},
+        {"binomial logit, single dependent, probabilities of 0 and 1", AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT,
+         Response::kBinary, false, {-0.2, 0.3, 0.0, 0.1, 900.0}, 0},
+        {"binomial probit, single dependent", AkConst::DIST_BINOMIAL, AkConst::LINK_PROBIT, Response::kBinary, false,
+         {-0.2, 0.3, 0.0, 0.1, 0.7}, 0},
+        {"gamma log, some means beyond the exponent range", AkConst::DIST_GAMMA, AkConst::LINK_LOG, Response::kOwn,
+         true, {0.5, 720.0}, -1},
+    };
+    struct Counts {
+        int bad, score;
+        long status;
+    };
+    auto second = [](GZLDesignMatrix& dm, const std::vector<double>& beta,
+                     const GZLM_NAMESPACE_800::GZLPackedMeanCounts* given) {
+        GZLM_NAMESPACE_800::GZLSecondPostStatFactory pass(dm, nullptr, nullptr);
+        if (given != nullptr)
+            pass.UsePackedMeanCounts(*given);
+        const AkCommon_820::AkStatus st = pass.Compute(1.0, beta);
+        return Counts{pass.GetNBadRecords(), pass.GetNBadRecordsForScore(), st.GetErrorCode()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GZLSettings s = Settings(c.dist, c.link, c.response, !c.covariateOnly);
+        gzlfit::PackedFitted design(s, rows, true);
+        GZLPostStatFactory post(design.dm);
+        post.Compute(c.beta, 1.0);
+        const GZLM_NAMESPACE_800::GZLPackedMeanCounts counts = post.GetPackedMeanCounts();
+        ASSERT_TRUE(counts.known);
+        EXPECT_EQ(counts.withMean + counts.withoutMean, design.dm.GetPackedRowCount());
+        if (c.withoutMean >= 0) {
+            EXPECT_EQ(counts.withoutMean, c.withoutMean);
+        } else {
+            EXPECT_GT(counts.withoutMean, 0);
+            EXPECT_GT(counts.withMean, 0);
+        }
+        const Counts own = second(design.dm, c.beta, nullptr);
+        const Counts taken = second(design.dm, c.beta, &counts);
+        EXPECT_EQ(taken.bad, own.bad);
+        EXPECT_EQ(taken.score, own.score);
+        EXPECT_EQ(taken.status, own.status);
+        EXPECT_EQ(own.bad, counts.withoutMean);
+    }
+
+    const std::vector<double> beta = {0.0, 0.0, 0.0, 0.0, 400.0};
+    const GZLSettings poisson = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn);
+    {
+        SCOPED_TRACE("records");
+        gzlfit::PackedFitted design(poisson, rows, false);
+        GZLPostStatFactory post(design.dm);
+        post.Compute(beta, 1.0);
+        EXPECT_FALSE(post.GetPackedMeanCounts().known);
+    }
+    {
+        SCOPED_TRACE("the constant part alone");
+        gzlfit::PackedFitted design(poisson, rows, true);
+        GZLPostStatFactory post(design.dm);
+        post.Compute(beta, 1.0);
+        post.ComputeConstantPart(beta, 1.0);
+        EXPECT_FALSE(post.GetPackedMeanCounts().known);
+    }
+    {
+        SCOPED_TRACE("a cancelled pass");
+        gzlfit::CancelAt cancel(100);
+        gzlfit::PackedFitted design(poisson, rows, true);
+        design.settings.SetCancelPointer(&cancel);
+        GZLPostStatFactory post(design.dm);
+        EXPECT_EQ(post.Compute(beta, 1.0).GetErrorCode(), AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_FALSE(post.GetPackedMeanCounts().known);
+    }
+    {
+        SCOPED_TRACE("repeated patterns of a single 0/1 dependent");
+        auto repeated = rows;
+        for (std::size_t i = 1; i < repeated.size(); i += 2) {
+            repeated[i][kA] = repeated[i - 1][kA];
+            repeated[i][kX] = repeated[i - 1][kX];
+        }
+        const GZLSettings binary = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+        gzlfit::PackedFitted design(binary, repeated, true);
+        GZLPostStatFactory post(design.dm);
+        post.Compute(beta, 1.0);
+        const GZLM_NAMESPACE_800::GZLPackedMeanCounts counts = post.GetPackedMeanCounts();
+        EXPECT_FALSE(counts.known);
+        const Counts own = second(design.dm, beta, nullptr);
+        const Counts taken = second(design.dm, beta, &counts);
+        EXPECT_EQ(taken.bad, own.bad);
+        EXPECT_EQ(taken.status, own.status);
+    }
+}
+
+// The Poisson log pass over packed rows takes a constant part summed earlier over the same rows
+// at the same scale (the one the starting point's pass found) instead of adding each row's term:
+// the totals, the bad rows and the status are those of the pass that adds the terms itself, to
+// the bit, with rows on the row objects' road (means beyond the exponent range, counts of 0,
+// counts that are not whole or beyond the kept ln y!) and at scales 1 and 2.5; a part found at
+// another scale is not taken. Records and a pass that fails leave the part unknown, and the
+// logit has none.
+TEST(GZLPackedStatisticsTest, PoissonPassTakesAKnownConstantPart) {
+    const auto rows = Records(1500, 61u);
+    const GZLSettings s = Settings(AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kOwn);
+    const std::vector<double> start = {0.2, 0.0, 0.0, 0.0, 0.1};
+    struct Case {
+        const char* name;
+        std::vector<double> beta;
+        double phi;
+        bool someBad;  // rows on the row objects' road without a mean
+    };
+    const std::vector<Case> cases = {
+        {"ordinary rows", {0.9, 0.1, -0.3, 0.0, 0.5}, 1.0, false},
+        {"ordinary rows at scale 2.5", {0.9, 0.1, -0.3, 0.0, 0.5}, 2.5, false},
+        {"some means beyond the exponent range", {0.0, 0.0, 0.0, 0.0, 400.0}, 1.0, true},
+    };
+    struct Totals {
+        double deviance, pearson, constant;
+        int bad;
+        long status;
+    };
+    auto pass = [](GZLDesignMatrix& dm, const std::vector<double>& beta, double phi,
+                   const GZLM_NAMESPACE_800::GZLPackedConstantPart* given) {
+        GZLPostStatFactory post(dm);
+        if (given != nullptr)
+            post.UsePackedConstantPart(*given);
+        const AkCommon_820::AkStatus st = post.Compute(beta, phi);
+        return Totals{post.GetDevianceValue(), post.GetPearsonValue(), post.GetLikeliConstPartValue(),
+                      post.GetNBadRecords(), st.GetErrorCode()};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gzlfit::PackedFitted design(s, rows, true);
+        GZLPostStatFactory alone(design.dm);
+        ASSERT_FALSE(alone.ComputeConstantPart(start, c.phi).IsError());
+        const GZLM_NAMESPACE_800::GZLPackedConstantPart part = alone.GetPackedConstantPart();
+        ASSERT_TRUE(part.known);
+        EXPECT_EQ(part.phi, c.phi);
+        EXPECT_EQ(Bits(part.value), Bits(alone.GetLikeliConstPartValue()));
+        const Totals own = pass(design.dm, c.beta, c.phi, nullptr);
+        const Totals taken = pass(design.dm, c.beta, c.phi, &part);
+        EXPECT_EQ(taken.status, own.status);
+        EXPECT_EQ(taken.bad, own.bad);
+        EXPECT_EQ(own.bad > 0, c.someBad);
+        EXPECT_EQ(Bits(taken.deviance), Bits(own.deviance));
+        EXPECT_EQ(Bits(taken.pearson), Bits(own.pearson));
+        EXPECT_EQ(Bits(taken.constant), Bits(own.constant)) << taken.constant << " against " << own.constant;
+        // A part of another scale is the pass's own business again.
+        const Totals other = pass(design.dm, c.beta, 2.0 * c.phi, &part);
+        const Totals otherOwn = pass(design.dm, c.beta, 2.0 * c.phi, nullptr);
+        EXPECT_EQ(Bits(other.constant), Bits(otherOwn.constant));
+        EXPECT_NE(Bits(other.constant), Bits(part.value));
+    }
+    {
+        SCOPED_TRACE("records");
+        gzlfit::PackedFitted design(s, rows, false);
+        GZLPostStatFactory post(design.dm);
+        ASSERT_FALSE(post.ComputeConstantPart(start, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
+    }
+    {
+        SCOPED_TRACE("every row rejected");
+        gzlfit::PackedFitted design(s, rows, true);
+        GZLPostStatFactory post(design.dm);
+        EXPECT_TRUE(post.Compute({1000.0, 0.0, 0.0, 0.0, 0.0}, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
+    }
+    {
+        SCOPED_TRACE("binomial logit");
+        const GZLSettings binary = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+        gzlfit::PackedFitted design(binary, Records(4200, 61u), true);
+        GZLPostStatFactory post(design.dm);
+        ASSERT_FALSE(post.Compute({-0.3, 0.1, 0.0, 0.2, 0.8}, 1.0).IsError());
+        EXPECT_FALSE(post.GetPackedConstantPart().known);
     }
 }
 

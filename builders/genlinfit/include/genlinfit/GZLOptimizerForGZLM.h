@@ -18,6 +18,8 @@ extern bool bNeedLoopGZLDisplay;
 
 namespace GZLM_NAMESPACE_800 {
 
+struct GZLPackedMeanCounts;
+
 // Fits a generalized linear model by maximum likelihood: the normal model with identity link in
 // closed form, every other model from starting values by Fisher scoring, Newton-Raphson or their
 // hybrid with step halving, three convergence criteria and separation checks. During the fit
@@ -110,10 +112,12 @@ private:
     // Estimates, gradient, kernel log-likelihood, scale and an estimated k all finite numbers.
     bool IsFiniteFit() const;
     double NewtonDecrement() const;
-    AkCommon_820::AkStatus ComputePostStats();
+    // The goodness-of-fit pass; meanCounts gets its counts of the packed rows with a mean, which
+    // the second pass at the same estimates may take instead of counting them again.
+    AkCommon_820::AkStatus ComputePostStats(GZLPackedMeanCounts& meanCounts);
     AkCommon_820::AkStatus RecomputeScaleParam(const AkCommon_820::AkStatus& status);
     void RecomputeLSH();
-    void ComputeSecondPostStats();
+    void ComputeSecondPostStats(const GZLPackedMeanCounts& meanCounts);
 
     GZLStatFactory fStatFactory;
     int fMaxIterations;
@@ -123,6 +127,10 @@ private:
     double fPrevKernelLL;
     double fFullLL;
     double fConstLL;
+    // The constant part SetConstPartLL summed over the packed rows and its scale (missing when
+    // there is none), which the goodness-of-fit pass at the same scale takes as its own.
+    double fPackedConstPart;
+    double fPackedConstPhi;
     double fFullLLScaleFixed;
     double fKernelLLScaleFixed;
     ReVero_820::AkSymMatrix fRobustMiddle;

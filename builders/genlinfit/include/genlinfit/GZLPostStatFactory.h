@@ -22,6 +22,24 @@ namespace GZLM_NAMESPACE_800 {
 
 class GZLEventIndicator;
 
+// The packed rows whose mean the link gives at a pass's estimates and those whose mean it does
+// not, as a goodness-of-fit pass over every packed row in place found them (known is false
+// otherwise: records, aggregated rows, the constant part alone, a cancelled pass).
+struct GZLPackedMeanCounts {
+    bool known = false;
+    int withMean = 0;
+    int withoutMean = 0;
+};
+
+// The constant part of the log-likelihood of a Poisson fit with the log link summed over every
+// packed row in place at the scale phi (a number, not missing), as ComputeConstantPart or Compute
+// found it (known is false otherwise). It does not depend on the estimates.
+struct GZLPackedConstantPart {
+    bool known = false;
+    double value = 0.0;
+    double phi = 0.0;
+};
+
 // The goodness-of-fit pass after the estimates are final: deviance, Pearson chi-square and the
 // constant (non-kernel) part of the log-likelihood at the final parameters and scale. A single
 // 0/1 binomial dependent and the multinomial models are summed over the aggregated covariate
@@ -44,6 +62,15 @@ public:
     double GetPearsonValue() const { return fPearson; }
     double GetLikeliConstPartValue() const { return fConstPart; }
     int GetNBadRecords() const { return fNBadRecords; }
+    /// The packed rows with and without a mean at the last Compute's estimates.
+    const GZLPackedMeanCounts& GetPackedMeanCounts() const { return fMeanCounts; }
+    /// The last pass's constant part over the packed rows (Poisson log form).
+    const GZLPackedConstantPart& GetPackedConstantPart() const { return fPackedConstPart; }
+    /// A constant part an earlier pass found over the same packed rows: a Compute at the same
+    /// scale takes it as its own instead of adding each row's term again (each row still asked
+    /// whether its term is defined, which every term of a known part was). Unknown, or at
+    /// another scale, it changes nothing.
+    void UsePackedConstantPart(const GZLPackedConstantPart& part) { fGivenConstPart = part; }
     void Display() const;
 
 private:
@@ -64,7 +91,9 @@ private:
     // PackedPass of the Poisson log form (its constant-part-only pass is PackedPass's): the rows inside the
     // link's range with a response >= 0 and a weight product != 0 summed in line, with the
     // operations of DoComputeValues in their order; every other row by DoComputeValues.
-    AkCommon_820::AkStatus PackedPoissonLogPass(const std::vector<double>& beta, int& processed, int& bad);
+    // With constantGiven the rows' constant terms are not added (the given part is the pass's).
+    AkCommon_820::AkStatus PackedPoissonLogPass(const std::vector<double>& beta, bool constantGiven, int& processed,
+                                                int& bad);
     // The same for a single 0/1 dependent with the logit link: the rows whose mean lies strictly
     // between 0 and 1, of a response 0 or 1 and positive weights, in line.
     AkCommon_820::AkStatus PackedSingleLogitPass(const std::vector<double>& beta, int& processed, int& bad);
@@ -88,6 +117,11 @@ private:
     // A single binomial dependent's event indicator, asked for every row.
     std::unique_ptr<const GZLEventIndicator> fpEventOf;
     int fNBadRecords;
+    // Rows of the current pass whose mean the link does not give; the counts of the last pass.
+    int fNRowsWithoutMean = 0;
+    GZLPackedMeanCounts fMeanCounts;
+    GZLPackedConstantPart fPackedConstPart;
+    GZLPackedConstantPart fGivenConstPart;
     bool fbBinomial;
     bool fbSingleBinomial;
     std::unique_ptr<GZLOrdAccumStatsPost> fpOrdinal;
@@ -107,6 +141,10 @@ public:
     ~GZLSecondPostStatFactory();
 
     AkCommon_820::AkStatus Compute(double phi, const std::vector<double>& beta);
+    /// The counts of a goodness-of-fit pass over the same packed rows at the same estimates
+    /// (GZLPostStatFactory::GetPackedMeanCounts): a pass that only counts the rows with a mean
+    /// takes them instead of reading the rows again. Unknown counts change nothing.
+    void UsePackedMeanCounts(const GZLPackedMeanCounts& counts) { fMeanCounts = counts; }
     bool SetParam(double k);
     const ReVero_820::AkSymMatrix* GetPartRobCovValue() const { return &fRobust; }
     double GetLogLikeValue() const { return fLogLike; }
@@ -144,6 +182,7 @@ private:
     int fNLikelihoodFailures;
     int fNRobustFailures;
     int fNHessianFailures;
+    GZLPackedMeanCounts fMeanCounts;
     GZLHessianMatrix* fpHessian;
     std::unique_ptr<IGZLLagrangeMultiplierTest> fpLMTest;
     std::unique_ptr<GZLOrdAccumStatsPostSec> fpOrdinal;

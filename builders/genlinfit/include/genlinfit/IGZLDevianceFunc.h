@@ -31,6 +31,9 @@ public:
 
     void Initialize() { fValue = 0.0; }
     double GetValue() const { return fValue; }
+    /// Adds a row's term worked out by the caller as Compute works it out (a defined term); the
+    /// new total.
+    double AddGivenTerm(double t) { return Add(t); }
 
 protected:
     // Adds t and answers the new total.
