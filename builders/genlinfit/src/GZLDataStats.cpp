@@ -158,6 +158,22 @@ __attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::si
                                                    double w) {
     AddLanes<Quad4, IntQuad4, 4, true>(c, covariates, x, w, nullptr);
 }
+
+typedef double Oct8 __attribute__((vector_size(64)));
+typedef std::uint64_t IntOct8 __attribute__((vector_size(64)));
+
+// Eight lanes while eight covariates are left, then four: the values a record's update reads stop
+// at a multiple of four.
+__attribute__((target("avx512f"))) void AddLanesOwed8(const StatColumns& c, std::size_t covariates, const double* x,
+                                                     double w) {
+    const std::size_t wide = covariates / 8 * 8;
+    AddLanes<Oct8, IntOct8, 8, true>(c, wide, x, w, nullptr);
+    if (wide == covariates)
+        return;
+    const StatColumns rest{c.count + wide, c.unweighted + wide, c.minimum + wide, c.maximum + wide,
+                           c.mean + wide,  c.stdDev + wide,     c.sumOfSquares + wide};
+    AddLanes<Quad4, IntQuad4, 4, true>(rest, covariates - wide, x + wide, w, nullptr);
+}
 #endif
 
 } // namespace
@@ -178,7 +194,12 @@ void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, 
 
 void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (RegisterLanes() >= 4) {
+    const int lanes = RegisterLanes();
+    if (lanes >= 8) {
+        AddLanesOwed8(c, n, x, w);
+        return;
+    }
+    if (lanes >= 4) {
         AddLanesOwed4(c, n, x, w);
         return;
     }
