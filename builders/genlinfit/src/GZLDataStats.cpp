@@ -193,8 +193,11 @@ void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, 
 }
 
 void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
+    AddStatLanesOwedInLanes(RegisterLanes(), c, n, x, w);
+}
+
+void AddStatLanesOwedInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x, double w) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    const int lanes = RegisterLanes();
     if (lanes >= 8) {
         AddLanesOwed8(c, n, x, w);
         return;
@@ -278,6 +281,7 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     std::fill(fvColumns.begin() + kMinimum * fLaneCount, fvColumns.begin() + (kMinimum + 1) * fLaneCount, DBL_MAX);
     std::fill(fvColumns.begin() + kMaximum * fLaneCount, fvColumns.begin() + (kMaximum + 1) * fLaneCount, -DBL_MAX);
     fvLaneValues.assign(fLaneCount, 0.0);
+    fLanes = GZLInline::RegisterLanes();
     fbCountsShared = std::all_of(covariates.begin(), covariates.end(), [](int v) { return v >= 0; });
     bool adjacent = !covariates.empty() && covariates[0] >= 0;
     for (std::size_t i = 1; adjacent && i < covariates.size(); ++i)
@@ -403,7 +407,7 @@ inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable)
         // While no covariate has missed a value, every count is the same sum of the same weights.
         fbCountsShared = fbCountsShared && !missing;
         if (fbCountsShared && fbLanesOwed && c.count[0] + w > 1.0) {
-            GZLInline::AddStatLanesOwed(c, n, x, w);
+            GZLInline::AddStatLanesOwedInLanes(fLanes, c, n, x, w);
         } else {
             GZLInline::AddStatLanes(c, n, x, w, pending);
             fbLanesOwed = fbCountsShared && c.count[0] > 1.0;

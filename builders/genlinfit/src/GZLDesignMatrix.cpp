@@ -124,6 +124,7 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
     fbFourLanes = GZLInline::RegisterLanes() >= 4;
+    fbEightLanes = GZLInline::RegisterLanes() >= 8;
     // Strategies that check nothing and write nothing (no weight, no offset, no categorical
     // response) are not called per record.
     fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
@@ -175,6 +176,8 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
     if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
 #if defined(__x86_64__) && defined(__GNUC__)
+        if (fbEightLanes)
+            return GZLInline::AllUsableEightLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
         if (fbFourLanes)
             return GZLInline::AllUsableFourLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
 #endif

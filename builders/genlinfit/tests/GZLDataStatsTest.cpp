@@ -2,6 +2,7 @@
 #include "genlinfit/GZLEventsCount.h"
 #include "genlinfit/GZLFactorCounts.h"
 
+#include "../src/GZLRowProduct.h"
 #include "../src/GZLStatLanes.h"
 
 #include "statbase/core/AkMV.h"
@@ -630,53 +631,61 @@ namespace gzl_data_stats_test {
 // four, as GZLDataStats keeps them.
 TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
-    for (std::size_t n : {3u, 4u, 8u, 11u, 12u, 16u, 20u, 23u}) {
-        SCOPED_TRACE("statistics: " + std::to_string(n));
-        const std::size_t room = (n + 3) / 4 * 4;
-        std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
-        for (std::vector<double>* f : {&full, &owed}) {
-            std::fill(f->begin() + 2 * room, f->begin() + 3 * room, DBL_MAX);
-            std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
-        }
-        std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
-        const auto columns = [room](std::vector<double>& f) {
-            double* p = f.data();
-            return lanes::StatColumns{p, p + room, p + 2 * room, p + 3 * room, p + 4 * room, p + 5 * room, p + 6 * room};
-        };
-        std::mt19937_64 rng(17u + n);
-        std::uniform_real_distribution<double> uniform(-50.0, 50.0);
-        int owedUpdates = 0;
-        for (std::size_t i = 0; i < 40; ++i) {
-            // Room for the values a record's update reads; the lanes past n hold no statistic.
-            std::vector<double> x(room, 0.0);
-            for (std::size_t k = 0; k < n; ++k)
-                x[k] = i == 31 && k == n - 1 ? kMiss : uniform(rng);
-            if (i < 3)
-                x[0] = i == 0 ? 0.1 : i == 1 ? 0.2 : -0.3;
-            const double w = kLaneWeights[i % kLaneWeights.size()];
-            bool allOwed = true;
-            bool present = true;
-            for (std::size_t k = 0; k < n; ++k) {
-                allOwed = allOwed && owedPending[k] != 0 && owed[k] + w > 1.0;
-                present = present && !AkMV::IsMissing(x[k]);
+    for (int width : {8, 4, 2}) {
+        if (width > lanes::RegisterLanes())
+            continue;
+        for (std::size_t n : {3u, 4u, 8u, 11u, 12u, 16u, 20u, 23u}) {
+            SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
+            const std::size_t room = (n + 3) / 4 * 4;
+            std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
+            for (std::vector<double>* f : {&full, &owed}) {
+                std::fill(f->begin() + 2 * room, f->begin() + 3 * room, DBL_MAX);
+                std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
             }
-            if (allOwed && present) {
-                ++owedUpdates;
-                lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
-            } else {
-                lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
-            }
-            lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
-            for (std::size_t k = 0; k < 7 * room; ++k) {
-                if (k % room < n) {
-                    ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0)
-                        << "row " << i << ", field " << k / room << " of statistic " << k % room;
+            std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
+            const auto columns = [room](std::vector<double>& f) {
+                double* p = f.data();
+                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
+                                          p + 4 * room, p + 5 * room, p + 6 * room};
+            };
+            std::mt19937_64 rng(17u + n);
+            std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+            int owedUpdates = 0;
+            for (std::size_t i = 0; i < 40; ++i) {
+                // Room for the values a record's update reads; the lanes past n hold no statistic.
+                std::vector<double> x(room, 0.0);
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = i == 31 && k == n - 1 ? kMiss : uniform(rng);
+                if (i < 3)
+                    x[0] = i == 0 ? 0.1 : i == 1 ? 0.2 : -0.3;
+                const double w = kLaneWeights[i % kLaneWeights.size()];
+                bool allOwed = true;
+                bool present = true;
+                for (std::size_t k = 0; k < n; ++k) {
+                    allOwed = allOwed && owedPending[k] != 0 && owed[k] + w > 1.0;
+                    present = present && !AkMV::IsMissing(x[k]);
                 }
+                if (allOwed && present) {
+                    ++owedUpdates;
+                    if (width == 8)
+                        lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
+                    else
+                        lanes::AddStatLanesOwedInLanes(width, columns(owed), n, x.data(), w);
+                } else {
+                    lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+                }
+                lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+                for (std::size_t k = 0; k < 7 * room; ++k) {
+                    if (k % room < n) {
+                        ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0)
+                            << "row " << i << ", field " << k / room << " of statistic " << k % room;
+                    }
+                }
+                for (std::size_t k = 0; k < n; ++k)
+                    ASSERT_EQ(fullPending[k], owedPending[k]) << "row " << i << ", statistic " << k;
             }
-            for (std::size_t k = 0; k < n; ++k)
-                ASSERT_EQ(fullPending[k], owedPending[k]) << "row " << i << ", statistic " << k;
+            EXPECT_GT(owedUpdates, 10);
         }
-        EXPECT_GT(owedUpdates, 10);
     }
 }
 

@@ -535,6 +535,36 @@ TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
     }
 }
 
+// The eight-lane check (on a processor with AVX-512F) against IsValidAt for every count of values
+// up to two groups of eight and a part of a third, every special value in every position, the
+// value after them missing (the masked load of the last part takes none past the n-th).
+TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedEightAtATime) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    if (lanes::RegisterLanes() < 8)
+        GTEST_SKIP() << "the processor has no eight lanes";
+#if defined(__x86_64__) && defined(__GNUC__)
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
+    for (int n = 0; n <= 19; ++n) {
+        for (const double value : values) {
+            for (int at = 0; at < std::max(n, 1); ++at) {
+                AkCommon_820::Record r(n + 1);
+                for (int j = 0; j <= n; ++j)
+                    r[j] = 0.75 * j - 2.0;
+                if (n > 0)
+                    r[at] = value;
+                r[n] = kMiss;
+                bool expected = true;
+                for (int j = 0; j < n; ++j)
+                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                EXPECT_EQ(lanes::AllUsableEightLanes(r.GetAll(), n), expected)
+                    << n << " values, " << value << " at " << at;
+            }
+        }
+    }
+#endif
+}
+
 // A row reused for another record's row (of another size, its values and the rest left from an
 // earlier use) comes out as the row written by hand: where the intercept and the covariate
 // effects write every column it is not zeroed first, otherwise (a factor's columns) it is. Records

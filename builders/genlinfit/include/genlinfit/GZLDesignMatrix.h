@@ -191,8 +191,9 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
-    // Whether the processor checks them four at a time (AVX2).
+    // Whether the processor checks them four at a time (AVX2), eight at a time (AVX-512F).
     bool fbFourLanes = false;
+    bool fbEightLanes = false;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
