@@ -529,6 +529,14 @@ void GZLDesignMatrix::StartFirstPassFill() {
     }
     fPackState = PackState::kFilling;
     fPackedRows = 0;
+    // The intercept and one run of adjacent covariates make the whole row, and a single
+    // response is the only scalar a strategy writes: such a row is the covariates copied and
+    // the response stored.
+    fpPlainRowResponse = nullptr;
+    if (fbPlainColumnsFillRow && fPlainRunVariable >= 0 && fRowVaryingScalars == 1u << kPackedDependent &&
+        !fbReadOffset && !fbReadFrequency && !fbReadScaleWeight && !fbReadCategory && !fbTransformedResponse &&
+        typeid(*fpDPStrategy) == typeid(GZLDPSingle))
+        fpPlainRowResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
 }
 
 bool GZLDesignMatrix::FirstPassRowsServePatterns() const {
@@ -664,6 +672,7 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackedCursor = 0;
     fPackedCapacity = 0;
     fbFirstPassFill = false;
+    fpPlainRowResponse = nullptr;
     fpPackedValues.reset();
     for (PackedBlock& column : fpPackedScalars)
         column.reset();
@@ -696,6 +705,27 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
 }
 
 void GZLDesignMatrix::FillPackedRow(const Record& r) {
+    const int runEnd = fPlainRunVariable + static_cast<int>(fvPlainColumns.size());
+    if (fpPlainRowResponse != nullptr && fPackedRows > 0 && fPackedRows < fPackedCapacity && runEnd <= r.Size()) {
+        // FillValues and PackCurrentScalars of such a row, after the first one has kept the
+        // scalars that every row shares.
+        const std::size_t at = static_cast<std::size_t>(fPackedRows);
+        double* x = fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth);
+        if (fbInterceptUse)
+            x[0] = 1.0;
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
+        if (!StorePackedScalar(kPackedDependent, at, fpPlainRowResponse->Response(r))) {
+            DropPackedRows();
+            return;
+        }
+        if (at < fvPackedInvalid.size())
+            fvPackedInvalid[at] = 0;
+        else
+            fvPackedInvalid.push_back(0);
+        ++fPackedRows;
+        RowPacked(static_cast<int>(at));
+        return;
+    }
     // A row of the first pass's layout with every column written goes straight into its place.
     if (!fbPlainColumnsFillRow || !fpPackedValues || fParamSize != fPackedWidth ||
         fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {

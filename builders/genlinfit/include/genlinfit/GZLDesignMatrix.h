@@ -327,6 +327,10 @@ protected:
     // pass fills them, the most the memory limit allows.
     int fPackedCapacity = 0;
     bool fbFirstPassFill = false;
+    // While the first pass fills rows made of the intercept and one run of adjacent covariates,
+    // with a single response and nothing else read (no weights, offset or categories): the
+    // response's strategy; else null.
+    const GZLDPSingle* fpPlainRowResponse = nullptr;
     // Large blocks, left uninitialised until the filling pass writes them. A block reserved as
     // address space (mappedBytes > 0) gets its pages as they are written.
     struct PackedFree {
