@@ -705,8 +705,8 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
 }
 
 void GZLDesignMatrix::FillPackedRow(const Record& r) {
-    const int runEnd = fPlainRunVariable + static_cast<int>(fvPlainColumns.size());
-    if (fpPlainRowResponse != nullptr && fPackedRows > 0 && fPackedRows < fPackedCapacity && runEnd <= r.Size()) {
+    if (fpPlainRowResponse != nullptr && fPackedRows > 0 && fPackedRows < fPackedCapacity &&
+        fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
         // FillValues and PackCurrentScalars of such a row, after the first one has kept the
         // scalars that every row shares.
         const std::size_t at = static_cast<std::size_t>(fPackedRows);
