@@ -158,6 +158,22 @@ __attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::si
                                                    double w) {
     AddLanes<Quad4, IntQuad4, 4, true>(c, covariates, x, w, nullptr);
 }
+
+typedef double Oct8 __attribute__((vector_size(64)));
+typedef std::uint64_t IntOct8 __attribute__((vector_size(64)));
+
+// Eight lanes while eight covariates are left, then four: the values a record's update reads stop
+// at a multiple of four.
+__attribute__((target("avx512f"))) void AddLanesOwed8(const StatColumns& c, std::size_t covariates, const double* x,
+                                                     double w) {
+    const std::size_t wide = covariates / 8 * 8;
+    AddLanes<Oct8, IntOct8, 8, true>(c, wide, x, w, nullptr);
+    if (wide == covariates)
+        return;
+    const StatColumns rest{c.count + wide, c.unweighted + wide, c.minimum + wide, c.maximum + wide,
+                           c.mean + wide,  c.stdDev + wide,     c.sumOfSquares + wide};
+    AddLanes<Quad4, IntQuad4, 4, true>(rest, covariates - wide, x + wide, w, nullptr);
+}
 #endif
 
 } // namespace
@@ -177,8 +193,16 @@ void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, 
 }
 
 void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
+    AddStatLanesOwedInLanes(RegisterLanes(), c, n, x, w);
+}
+
+void AddStatLanesOwedInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x, double w) {
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (RegisterLanes() >= 4) {
+    if (lanes >= 8) {
+        AddLanesOwed8(c, n, x, w);
+        return;
+    }
+    if (lanes >= 4) {
         AddLanesOwed4(c, n, x, w);
         return;
     }
@@ -257,6 +281,7 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     std::fill(fvColumns.begin() + kMinimum * fLaneCount, fvColumns.begin() + (kMinimum + 1) * fLaneCount, DBL_MAX);
     std::fill(fvColumns.begin() + kMaximum * fLaneCount, fvColumns.begin() + (kMaximum + 1) * fLaneCount, -DBL_MAX);
     fvLaneValues.assign(fLaneCount, 0.0);
+    fLanes = GZLInline::RegisterLanes();
     fbCountsShared = std::all_of(covariates.begin(), covariates.end(), [](int v) { return v >= 0; });
     bool adjacent = !covariates.empty() && covariates[0] >= 0;
     for (std::size_t i = 1; adjacent && i < covariates.size(); ++i)
@@ -382,7 +407,7 @@ inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable)
         // While no covariate has missed a value, every count is the same sum of the same weights.
         fbCountsShared = fbCountsShared && !missing;
         if (fbCountsShared && fbLanesOwed && c.count[0] + w > 1.0) {
-            GZLInline::AddStatLanesOwed(c, n, x, w);
+            GZLInline::AddStatLanesOwedInLanes(fLanes, c, n, x, w);
         } else {
             GZLInline::AddStatLanes(c, n, x, w, pending);
             fbLanesOwed = fbCountsShared && c.count[0] > 1.0;

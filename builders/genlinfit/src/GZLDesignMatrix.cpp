@@ -124,12 +124,24 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
     fbFourLanes = GZLInline::RegisterLanes() >= 4;
+    fbEightLanes = GZLInline::RegisterLanes() >= 8;
     // Strategies that check nothing and write nothing (no weight, no offset, no categorical
     // response) are not called per record.
     fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
     fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
     fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
     fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
+    // The packed scalars a strategy writes into a row (a categorical response's strategy may
+    // write any); every row holds Initialize's values of the others.
+    fRowVaryingScalars = 1u << kPackedDependent;
+    if (fbReadCategory || typeid(*fpDPStrategy) != typeid(GZLDPSingle))
+        fRowVaryingScalars |= 1u << kPackedEvents | 1u << kPackedTrials;
+    if (fbReadCategory || fbReadFrequency)
+        fRowVaryingScalars |= 1u << kPackedFrequency;
+    if (fbReadCategory || fbReadScaleWeight)
+        fRowVaryingScalars |= 1u << kPackedOmega;
+    if (fbReadCategory || fbReadOffset || fbTransformedResponse)
+        fRowVaryingScalars |= 1u << kPackedOffset;
     // Counts without factors and without dependent categories have nothing to count.
     fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
     fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
@@ -164,6 +176,8 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
     if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
 #if defined(__x86_64__) && defined(__GNUC__)
+        if (fbEightLanes)
+            return GZLInline::AllUsableEightLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
         if (fbFourLanes)
             return GZLInline::AllUsableFourLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
 #endif
@@ -178,8 +192,7 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
 
 AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     ++fTotalRecords;
-    const AkStatus status = CheckRecord(r, false);
-    if (!status.IsOK()) {
+    if (fbOwnRecordCheck ? !RecordIsValid(r, false) : !CheckRecord(r, false).IsOK()) {
         // An infinite covariate value fails the whole pass (its statistics would be infinite);
         // the error names the record (its 1-based number in the source) and the variable. A
         // record that passes the checks has every covariate finite, so only a failing one is
@@ -193,7 +206,7 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
                 return overflow;
             }
         }
-        return status;
+        return CheckRecord(r, false);
     }
     fCurrentRow.frequencyWeight = 1.0;
     fpDPStrategy->GetValues(r, fCurrentRow);
@@ -237,6 +250,9 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
         return GZLStatus::Error(GZLStatus::kNoValidRecords);
     if (Cancelled(fSettings))
         return CancelledStatus();
+    // A design matrix whose record check is this class's own checks each record without the
+    // call and the status.
+    fbOwnRecordCheck = typeid(*this) == typeid(GZLDesignMatrix);
     StartFirstPassFill();
 
     AkCommon_820::ProgressListener* listener = fSettings.GetRecProgressListener();
@@ -513,6 +529,14 @@ void GZLDesignMatrix::StartFirstPassFill() {
     }
     fPackState = PackState::kFilling;
     fPackedRows = 0;
+    // The intercept and one run of adjacent covariates make the whole row, and a single
+    // response is the only scalar a strategy writes: such a row is the covariates copied and
+    // the response stored.
+    fpPlainRowResponse = nullptr;
+    if (fbPlainColumnsFillRow && fPlainRunVariable >= 0 && fRowVaryingScalars == 1u << kPackedDependent &&
+        !fbReadOffset && !fbReadFrequency && !fbReadScaleWeight && !fbReadCategory && !fbTransformedResponse &&
+        typeid(*fpDPStrategy) == typeid(GZLDPSingle))
+        fpPlainRowResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
 }
 
 bool GZLDesignMatrix::FirstPassRowsServePatterns() const {
@@ -648,6 +672,7 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackedCursor = 0;
     fPackedCapacity = 0;
     fbFirstPassFill = false;
+    fpPlainRowResponse = nullptr;
     fpPackedValues.reset();
     for (PackedBlock& column : fpPackedScalars)
         column.reset();
@@ -680,11 +705,32 @@ bool GZLDesignMatrix::StartPackedScalarColumn(int which, std::size_t at, double 
 }
 
 void GZLDesignMatrix::FillPackedRow(const Record& r) {
+    if (fpPlainRowResponse != nullptr && fPackedRows > 0 && fPackedRows < fPackedCapacity &&
+        fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
+        // FillValues and PackCurrentScalars of such a row, after the first one has kept the
+        // scalars that every row shares.
+        const std::size_t at = static_cast<std::size_t>(fPackedRows);
+        double* x = fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth);
+        if (fbInterceptUse)
+            x[0] = 1.0;
+        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
+        if (!StorePackedScalar(kPackedDependent, at, fpPlainRowResponse->Response(r))) {
+            DropPackedRows();
+            return;
+        }
+        if (at < fvPackedInvalid.size())
+            fvPackedInvalid[at] = 0;
+        else
+            fvPackedInvalid.push_back(0);
+        ++fPackedRows;
+        RowPacked(static_cast<int>(at));
+        return;
+    }
     // A row of the first pass's layout with every column written goes straight into its place.
     if (!fbPlainColumnsFillRow || !fpPackedValues || fParamSize != fPackedWidth ||
         fDistType == AkConst::DIST_ORDINAL_MULTINOMIAL) {
         FillRow(r, fCurrentRow);
-        PackCurrentRow();
+        PackCurrentRow(fRowVaryingScalars);
         return;
     }
     if (fPackedRows >= fPackedCapacity) {
@@ -694,10 +740,10 @@ void GZLDesignMatrix::FillPackedRow(const Record& r) {
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     fCurrentRow.InitializeScalars();
     FillValues(r, fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), fCurrentRow);
-    PackCurrentScalars(at);
+    PackCurrentScalars(at, fRowVaryingScalars);
 }
 
-void GZLDesignMatrix::PackCurrentRow() {
+void GZLDesignMatrix::PackCurrentRow(unsigned varying) {
     const GZLDesignMatrixRow& row = fCurrentRow;
     // The first pass counted the rows a pass serves; more, or a row of another width, means the
     // records changed, and the rows are not kept. While the first pass fills them, more rows
@@ -719,15 +765,19 @@ void GZLDesignMatrix::PackCurrentRow() {
     if (fPackedWidth > 0)
         std::memcpy(fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth), row.effectValues.data(),
                     static_cast<std::size_t>(fPackedWidth) * sizeof(double));
-    PackCurrentScalars(at);
+    PackCurrentScalars(at, varying);
 }
 
-void GZLDesignMatrix::PackCurrentScalars(std::size_t at) {
+void GZLDesignMatrix::PackCurrentScalars(std::size_t at, unsigned varying) {
     const GZLDesignMatrixRow& row = fCurrentRow;
-    if (!StorePackedScalar(kPackedDependent, at, row.dependent) || !StorePackedScalar(kPackedEvents, at, row.events) ||
-        !StorePackedScalar(kPackedTrials, at, row.trials) ||
-        !StorePackedScalar(kPackedFrequency, at, row.frequencyWeight) ||
-        !StorePackedScalar(kPackedOmega, at, row.omegaWeight) || !StorePackedScalar(kPackedOffset, at, row.offset)) {
+    // A scalar outside `varying` holds the same value in every row: after the first row's, it
+    // is not looked at.
+    const auto store = [this, at, varying](int which, double value) {
+        return (at > 0 && (varying >> which & 1u) == 0) || StorePackedScalar(which, at, value);
+    };
+    if (!store(kPackedDependent, row.dependent) || !store(kPackedEvents, row.events) ||
+        !store(kPackedTrials, row.trials) || !store(kPackedFrequency, row.frequencyWeight) ||
+        !store(kPackedOmega, row.omegaWeight) || !store(kPackedOffset, row.offset)) {
         DropPackedRows();
         return;
     }

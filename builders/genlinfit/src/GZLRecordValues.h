@@ -58,6 +58,27 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* val
     }
     return _mm256_movemask_pd(usable) == 15 && AllUsable(values + i, n - i);
 }
+
+// AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8):
+// a value fails when not |v| <= DBL_MAX (an infinity or a NaN) or when v == missing. The values
+// after the last eight are loaded under a mask, which reads nothing past the n-th.
+__attribute__((target("avx512f"))) inline bool AllUsableEightLanes(const double* values, int n) {
+    const __m512d missing = _mm512_set1_pd(AkCommon_820::AkMV::Missing());
+    const __m512d most = _mm512_set1_pd(DBL_MAX);
+    __mmask8 unusable = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d v = _mm512_loadu_pd(values + i);
+        unusable |= _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
+    }
+    if (i < n) {
+        const __mmask8 rest = static_cast<__mmask8>((1u << (n - i)) - 1u);
+        const __m512d v = _mm512_maskz_loadu_pd(rest, values + i);
+        unusable |= rest & (_mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) |
+                            _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ));
+    }
+    return unusable == 0;
+}
 #endif
 
 } // namespace GZLInline

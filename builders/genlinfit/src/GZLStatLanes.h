@@ -31,7 +31,11 @@ void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w
 void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending);
 // AddStatLanes where no x[i] is missing and every count after the update is above 1 with its
 // root already owed (so that the flags would not change): the same results, neither looked at.
+// Where the processor has AVX-512F, eight lanes while eight statistics are left, then four.
 void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w);
+// AddStatLanesOwed in `lanes` lanes (8, 4 or 2, at most RegisterLanes()), for a caller that has
+// asked the processor once.
+void AddStatLanesOwedInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x, double w);
 void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w);
 
 } // namespace GZLInline

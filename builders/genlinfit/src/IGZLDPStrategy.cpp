@@ -33,7 +33,7 @@ bool GZLDPSingle::HasValidValues(const Record& r) const {
 }
 
 void GZLDPSingle::GetValues(const Record& r, GZLDesignMatrixRow& row) const {
-    row.dependent = r[fDependent];
+    row.dependent = Response(r);
 }
 
 GZLDPEventsTrials::GZLDPEventsTrials(const GZLSettings& settings)

@@ -2,6 +2,7 @@
 #include "genlinfit/GZLEventsCount.h"
 #include "genlinfit/GZLFactorCounts.h"
 
+#include "../src/GZLRowProduct.h"
 #include "../src/GZLStatLanes.h"
 
 #include "statbase/core/AkMV.h"
@@ -616,6 +617,116 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
             ASSERT_EQ(fullPending, owedPending) << "row " << i;
         }
         EXPECT_GT(owedUpdates, 10);
+    }
+}
+
+}  // namespace gzl_data_stats_test
+
+namespace gzl_data_stats_test {
+
+// The road that looks at neither missing values nor roots on as many statistics as take whole
+// groups of the widest lanes and a narrower group after them (8 lanes and then 4 where the
+// processor has eight): for every count of statistics against the road that looks at both,
+// after every row, every field bit for bit; the columns hold the statistics up to a multiple of
+// four, as GZLDataStats keeps them.
+TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    for (int width : {8, 4, 2}) {
+        if (width > lanes::RegisterLanes())
+            continue;
+        for (std::size_t n : {3u, 4u, 8u, 11u, 12u, 16u, 20u, 23u}) {
+            SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
+            const std::size_t room = (n + 3) / 4 * 4;
+            std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
+            for (std::vector<double>* f : {&full, &owed}) {
+                std::fill(f->begin() + 2 * room, f->begin() + 3 * room, DBL_MAX);
+                std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
+            }
+            std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
+            const auto columns = [room](std::vector<double>& f) {
+                double* p = f.data();
+                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
+                                          p + 4 * room, p + 5 * room, p + 6 * room};
+            };
+            std::mt19937_64 rng(17u + n);
+            std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+            int owedUpdates = 0;
+            for (std::size_t i = 0; i < 40; ++i) {
+                // Room for the values a record's update reads; the lanes past n hold no statistic.
+                std::vector<double> x(room, 0.0);
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = i == 31 && k == n - 1 ? kMiss : uniform(rng);
+                if (i < 3)
+                    x[0] = i == 0 ? 0.1 : i == 1 ? 0.2 : -0.3;
+                const double w = kLaneWeights[i % kLaneWeights.size()];
+                bool allOwed = true;
+                bool present = true;
+                for (std::size_t k = 0; k < n; ++k) {
+                    allOwed = allOwed && owedPending[k] != 0 && owed[k] + w > 1.0;
+                    present = present && !AkMV::IsMissing(x[k]);
+                }
+                if (allOwed && present) {
+                    ++owedUpdates;
+                    if (width == 8)
+                        lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
+                    else
+                        lanes::AddStatLanesOwedInLanes(width, columns(owed), n, x.data(), w);
+                } else {
+                    lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+                }
+                lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+                for (std::size_t k = 0; k < 7 * room; ++k) {
+                    if (k % room < n) {
+                        ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0)
+                            << "row " << i << ", field " << k / room << " of statistic " << k % room;
+                    }
+                }
+                for (std::size_t k = 0; k < n; ++k)
+                    ASSERT_EQ(fullPending[k], owedPending[k]) << "row " << i << ", statistic " << k;
+            }
+            EXPECT_GT(owedUpdates, 10);
+        }
+    }
+}
+
+// Twenty covariates side by side (the benchmark's design) and thirteen, read in place from the
+// accepted records, against DataStat::Update value by value, bit for bit, read midway and at the
+// end: unit weights, then fractional ones, then a negative one that takes every count back to 1
+// (off the road that looks at neither missing values nor roots, and on it again).
+TEST(GZLDataStatsTest, ManyAdjacentCovariatesOfAcceptedRecordsMatchValueUpdate) {
+    for (int covariates : {20, 13}) {
+        SCOPED_TRACE("covariates: " + std::to_string(covariates));
+        // Record layout: 0 frequency weight, 1 dependent, 2 .. covariates + 1.
+        std::vector<int> variables;
+        for (int j = 0; j < covariates; ++j)
+            variables.push_back(2 + j);
+        GZLDataStats stats(variables, -1, -1, 0, 1);
+        std::vector<DataStat> expected;
+        for (int v : variables)
+            expected.emplace_back(v);
+        DataStat dependent(1);
+        std::mt19937_64 rng(23u);
+        std::normal_distribution<double> normal(1.0, 4.0);
+        for (std::size_t i = 0; i < 60; ++i) {
+            std::vector<double> row(static_cast<std::size_t>(covariates) + 2);
+            row[0] = i < 20 ? 1.0 : i == 41 ? 1.0 - expected[0].weightedCount : 0.25 * static_cast<double>(i % 5 + 1);
+            row[1] = std::floor(std::fabs(normal(rng)));
+            for (std::size_t j = 2; j < row.size(); ++j)
+                row[j] = normal(rng);
+            const Record r = MakeRecord(row);
+            stats.UpdateValid(r);
+            for (DataStat& e : expected)
+                e.Update(r, row[0]);
+            dependent.Update(r, row[0]);
+            if (i == 30 || i == 41 || i == 59) {
+                const std::string at = " after row " + std::to_string(i);
+                for (int k = 0; k < covariates; ++k)
+                    ExpectSameBits(stats.GetStatOfNthCov(k), expected[static_cast<std::size_t>(k)],
+                                   "covariate " + std::to_string(k) + at);
+                ExpectSameBits(stats.GetDependentStat(), dependent, "dependent" + at);
+            }
+        }
+        EXPECT_EQ(stats.GetCovariateStats()[static_cast<std::size_t>(covariates) - 1].unweightedCount, 60.0);
     }
 }
 

@@ -208,6 +208,50 @@ TEST(GZLDesignMatrixTest, RecordChecks) {
     EXPECT_FALSE(dm.CheckRecord(noResponse, false).IsOK());
 }
 
+// After the first pass has started (which lets the pass check records without the virtual
+// check), each record handed to InputRecord is counted and answered as CheckRecord answers it:
+// OK, or the warning 130053 for a rejected record; an infinite covariate value, the error 130079
+// naming the record's number and the variable.
+TEST(GZLDesignMatrixTest, RecordsInputAfterTheFirstPassAnsweredAsTheirChecks) {
+    GZLSettings s = Settings(AkConst::DIST_POISSON, true, {Effect({0}, 1)});
+    ASSERT_TRUE(s.SetFrequencyWeightVar(4));
+    GZLDesignMatrix dm(s);
+    // Records [A, B, X, y, frequency weight].
+    aktest::VectorRecordSource src({{0, 0, 1, 2, 1}, {1, 1, 3, 5, 2}});
+    ASSERT_TRUE(dm.InputData(src).IsOK());
+    const struct {
+        std::vector<double> r;
+        bool ok;
+    } cases[] = {
+        {{0, 0, 1, 2, 1}, true},   {{0, 0, kMiss, 2, 1}, false}, {{0, 0, 1, kNaN, 1}, false},
+        {{0, 0, 1, 2, 0}, false},  {{1, 1, 3, 0, 3}, true},      {{0, 0, 1, 2}, false},
+        {{0, 0, 1, -1, 1}, false}, {{2, 1, 1, 2, 0.5}, true},    {{3, 0, 1, 2, 1}, false},
+    };
+    int total = dm.GetTotalRecords(), accepted = dm.GetNumOfRecords();
+    for (const auto& c : cases) {
+        AkCommon_820::Record r(static_cast<int>(c.r.size()));
+        for (int i = 0; i < r.Size(); ++i)
+            r[i] = c.r[i];
+        const AkStatus st = dm.InputRecord(r);
+        EXPECT_EQ(st.IsOK(), c.ok) << c.r[0] << " " << c.r[2] << " " << c.r[3];
+        if (!c.ok) {
+            EXPECT_TRUE(st.IsWarning());
+            EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecords);
+        }
+        accepted += c.ok ? 1 : 0;
+        EXPECT_EQ(dm.GetTotalRecords(), ++total);
+        EXPECT_EQ(dm.GetNumOfRecords(), accepted);
+    }
+    AkCommon_820::Record infinite(5);
+    for (int i = 0; i < 5; ++i)
+        infinite[i] = std::vector<double>{0, 0, -HUGE_VAL, 2, 1}[i];
+    const AkStatus st = dm.InputRecord(infinite);
+    EXPECT_TRUE(st.IsError());
+    EXPECT_EQ(st.GetErrorCode(), GZLStatus::kInvalidRecordsOverflow);
+    EXPECT_EQ(st.GetDiscreteDatum(0), total + 1);
+    EXPECT_EQ(st.GetDiscreteDatum(1), 2);
+}
+
 TEST(GZLDesignMatrixTest, NewPassNeedsASource) {
     const GZLSettings s = Settings(AkConst::DIST_NORMAL, true, {Effect({0}, 0)});
     GZLDesignMatrix dm(s);
@@ -489,6 +533,36 @@ TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
             }
         }
     }
+}
+
+// The eight-lane check (on a processor with AVX-512F) against IsValidAt for every count of values
+// up to two groups of eight and a part of a third, every special value in every position, the
+// value after them missing (the masked load of the last part takes none past the n-th).
+TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedEightAtATime) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    if (lanes::RegisterLanes() < 8)
+        GTEST_SKIP() << "the processor has no eight lanes";
+#if defined(__x86_64__) && defined(__GNUC__)
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
+    for (int n = 0; n <= 19; ++n) {
+        for (const double value : values) {
+            for (int at = 0; at < std::max(n, 1); ++at) {
+                AkCommon_820::Record r(n + 1);
+                for (int j = 0; j <= n; ++j)
+                    r[j] = 0.75 * j - 2.0;
+                if (n > 0)
+                    r[at] = value;
+                r[n] = kMiss;
+                bool expected = true;
+                for (int j = 0; j < n; ++j)
+                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                EXPECT_EQ(lanes::AllUsableEightLanes(r.GetAll(), n), expected)
+                    << n << " values, " << value << " at " << at;
+            }
+        }
+    }
+#endif
 }
 
 // A row reused for another record's row (of another size, its values and the rest left from an

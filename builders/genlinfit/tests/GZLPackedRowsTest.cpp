@@ -755,6 +755,94 @@ TEST(GZLPackedRowsTest, FirstPassRowsAndStatisticsAsWrittenByHand) {
     EXPECT_EQ(designs, 4);
 }
 
+// Designs whose rows are the intercept and one run of adjacent covariates with a single response
+// and nothing else read (no weights, no offset): the first pass copies the covariates and stores
+// the response of every row after the first. Every packed value, scalar and flag is the one
+// written here by hand from the accepted records (missing and NaN covariates, missing responses
+// and negative ones but for the normal rejected), each scalar kept once where every row holds the
+// same value:
+// the response too when it is the same in every accepted record, and its own column, the rows
+// before it holding the value kept once, when it changes only after many rows. A design whose
+// covariates are not in order (the general road) gives the rows written the same way.
+TEST(GZLPackedRowsTest, FirstPassRowsOfAdjacentCovariatesAsWrittenByHand) {
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof(double)) == 0; };
+    const std::vector<CovariateDesign> designs = {
+        {"Poisson log, intercept, covariates in order", AkConst::DIST_POISSON, AkConst::LINK_LOG, true,
+         {kX1, kX2, kX3}, false, false, false, false, true},
+        {"normal identity without intercept, two in order", AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, false,
+         {kX1, kX2}, false, false, false, false, true},
+        {"gamma log, covariates in another order", AkConst::DIST_GAMMA, AkConst::LINK_LOG, true, {kX2, kX1}, false,
+         false, false, false, true},
+    };
+    enum Responses { kVarying, kSameThroughout, kChangingLate };
+    for (const CovariateDesign& d : designs) {
+        for (Responses responses : {kVarying, kSameThroughout, kChangingLate}) {
+            SCOPED_TRACE(std::string(d.name) + ", responses " + std::to_string(responses));
+            const int response = d.dist == AkConst::DIST_POISSON ? kCount : kPositive;
+            auto rows = CovariateRecords(300, 29u);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                std::vector<double>& r = rows[i];
+                if (responses == kSameThroughout || (responses == kChangingLate && i < 200))
+                    r[static_cast<std::size_t>(response)] = 2.0;
+                if (i % 23 == 11)
+                    r[static_cast<std::size_t>(response)] = i % 2 == 0 ? -1.0 : AkMV::Missing();
+            }
+            const GZLSettings settings = gzlfit::WithPackedRows(CovariateSettings(d), true);
+            GZLDesignMatrix dm(settings);
+            aktest::VectorRecordSource src(rows);
+            ASSERT_FALSE(dm.InputData(src).IsError());
+            ASSERT_TRUE(dm.HasPackedRows());
+            const auto usable = [](double v) { return !AkMV::IsMissing(v) && std::isfinite(v); };
+            std::vector<std::vector<double>> expected;
+            for (const std::vector<double>& r : rows) {
+                const double y = r[static_cast<std::size_t>(response)];
+                if (!usable(r[kX1]) || !usable(r[kX2]) || !usable(r[kX3]) || !usable(y) ||
+                    (d.dist != AkConst::DIST_NORMAL && y < 0.0))
+                    continue;
+                std::vector<double> row;
+                if (d.intercept)
+                    row.push_back(1.0);
+                for (int v : d.covariates)
+                    row.push_back(r[static_cast<std::size_t>(v)]);
+                for (double scalar : {y, AkMV::Missing(), AkMV::Missing(), 1.0, 1.0, 0.0})
+                    row.push_back(scalar);
+                expected.push_back(row);
+            }
+            ASSERT_GT(expected.size(), 250u);
+            ASSERT_EQ(dm.GetPackedRowCount(), static_cast<int>(expected.size()));
+            EXPECT_EQ(dm.GetTotalRecords(), 300);
+            const int width = dm.GetPackedWidth();
+            ASSERT_EQ(width, (d.intercept ? 1 : 0) + static_cast<int>(d.covariates.size()));
+            const double* values = dm.GetPackedValues();
+            for (int which = 0; which < GZLDesignMatrix::kPackedScalars; ++which) {
+                std::size_t stride;
+                dm.GetPackedScalarColumn(which, stride);
+                bool differs = false;
+                for (const std::vector<double>& row : expected)
+                    differs = differs || !same(row[static_cast<std::size_t>(width + which)],
+                                               expected[0][static_cast<std::size_t>(width + which)]);
+                const bool ownColumn = which == GZLDesignMatrix::kPackedDependent &&
+                                       (responses != kSameThroughout || d.dist == AkConst::DIST_NORMAL);
+                EXPECT_EQ(ownColumn, differs) << "value " << which;
+                EXPECT_EQ(stride, ownColumn ? 1u : 0u) << "value " << which;
+            }
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                for (int k = 0; k < width; ++k)
+                    EXPECT_TRUE(same(values[i * static_cast<std::size_t>(width) + static_cast<std::size_t>(k)],
+                                     expected[i][static_cast<std::size_t>(k)]))
+                        << "row " << i << ", column " << k;
+                for (int which = 0; which < GZLDesignMatrix::kPackedScalars; ++which) {
+                    std::size_t stride;
+                    const double* column = dm.GetPackedScalarColumn(which, stride);
+                    EXPECT_TRUE(same(column[i * stride], expected[i][static_cast<std::size_t>(width + which)]))
+                        << "row " << i << ", value " << which;
+                }
+                EXPECT_EQ(dm.GetPackedInvalid()[i], 0) << "row " << i;
+            }
+        }
+    }
+}
+
 // The first pass keeps no rows when a null record ends it before the source's end (a later pass
 // reads past it and serves more rows than the first pass counted, as without packed rows), when
 // the memory limit is too small for them, or when the records fail the pass; the fits agree with

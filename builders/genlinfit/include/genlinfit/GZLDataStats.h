@@ -100,6 +100,8 @@ private:
     // record or negative; unused lanes 0.
     std::vector<double> fvLaneValues;
     std::size_t fLaneCount = 0;
+    // The processor's lanes (GZLInline::RegisterLanes), asked once.
+    int fLanes = 2;
     // While every covariate has had every value, the covariates' counts are one and the same;
     // while also every covariate's root is owed and its count above 1, an update need look at
     // neither the missing values nor the roots.

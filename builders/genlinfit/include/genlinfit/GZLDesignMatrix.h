@@ -55,6 +55,7 @@ public:
     // Per packed row, beside its design values: dependent, events, trials, frequency weight,
     // scale weight, offset.
     static constexpr int kPackedScalars = 6;
+    static constexpr unsigned kAllPackedScalars = (1u << kPackedScalars) - 1;
     enum PackedScalar { kPackedDependent, kPackedEvents, kPackedTrials, kPackedFrequency, kPackedOmega,
                         kPackedOffset };
 
@@ -190,8 +191,9 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
-    // Whether the processor checks them four at a time (AVX2).
+    // Whether the processor checks them four at a time (AVX2), eight at a time (AVX-512F).
     bool fbFourLanes = false;
+    bool fbEightLanes = false;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
@@ -199,6 +201,11 @@ protected:
     bool fbReadScaleWeight = true;
     bool fbReadOffset = true;
     bool fbReadCategory = true;
+    // The packed scalars (a bit for each PackedScalar) that a row built by FillRow or FillValues
+    // may hold other values of than Initialize leaves: those some strategy writes.
+    unsigned fRowVaryingScalars = kAllPackedScalars;
+    // Whether CheckRecord is this class's own (the first pass then calls RecordIsValid itself).
+    bool fbOwnRecordCheck = false;
     // Whether the first pass updates the factor counts and the effects' factor counts: counts
     // without factors and without dependent categories have nothing to count.
     bool fbCountFactors = true;
@@ -289,7 +296,8 @@ protected:
     // The binomial patterns counted again from the records on the dictionary road, when the
     // first pass's hashes of them were not all distinct. False when the source cannot restart.
     bool CountPatternsAgain();
-    void PackCurrentRow();
+    // The current row packed after the rows before it; `varying` as for PackCurrentScalars.
+    void PackCurrentRow(unsigned varying = kAllPackedScalars);
     // Called once for every row a pass packs, after it is kept, with its number among the packed
     // rows: a derived design matrix keeps beside it what it reads from the record besides the row
     // (counting those bytes per row in fPackedRowExtraBytes, against the memory limit).
@@ -299,7 +307,10 @@ protected:
     // is written there, else built as the current row and packed.
     void FillPackedRow(const AkCommon_820::Record& r);
     // The current row's response, events, trials, weights, offset and flag as packed row `at`.
-    void PackCurrentScalars(std::size_t at);
+    // The scalars outside `varying` (a bit for each PackedScalar) are known to be the same in
+    // every row of the pass (fRowVaryingScalars for rows FillRow or FillValues built): only the
+    // first row's are kept, the others not compared.
+    void PackCurrentScalars(std::size_t at, unsigned varying);
     void EndPackedFill();
     void DropPackedRows();
     void LoadPackedRow(int index);
@@ -316,6 +327,10 @@ protected:
     // pass fills them, the most the memory limit allows.
     int fPackedCapacity = 0;
     bool fbFirstPassFill = false;
+    // While the first pass fills rows made of the intercept and one run of adjacent covariates,
+    // with a single response and nothing else read (no weights, offset or categories): the
+    // response's strategy; else null.
+    const GZLDPSingle* fpPlainRowResponse = nullptr;
     // Large blocks, left uninitialised until the filling pass writes them. A block reserved as
     // address space (mappedBytes > 0) gets its pages as they are written.
     struct PackedFree {

@@ -45,6 +45,8 @@ public:
     GZLDPSingle(int dependent, int distribution) : fDependent(dependent), fDistribution(distribution) {}
     bool HasValidValues(const AkCommon_820::Record& r) const override;
     void GetValues(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
+    // The value GetValues writes, inline, for a caller that knows the strategy's type.
+    double Response(const AkCommon_820::Record& r) const { return r[fDependent]; }
 
 private:
     int fDependent;
