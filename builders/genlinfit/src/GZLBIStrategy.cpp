@@ -57,6 +57,13 @@ GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
     fvPlainVars = fvCovariateVars;
     if (fOffsetVar >= 0)
         fvPlainVars.push_back(fOffsetVar);
+    if (fvFactorVars.empty() && !fvPlainVars.empty()) {
+        fFirstAdjacentVar = fvPlainVars[0];
+        for (std::size_t i = 0; i < fvPlainVars.size(); ++i) {
+            if (fvPlainVars[i] != fvPlainVars[0] + static_cast<int>(i))
+                fFirstAdjacentVar = -1;
+        }
+    }
 }
 
 void GZLPatternKey::Load(const Record& r) {
@@ -124,8 +131,12 @@ std::uint64_t GZLPatternKey::Hash() const {
 std::uint64_t GZLPatternKey::HashOf(const Record& r) const {
     // The components Load would make, in its order: the factors' category codes, then the
     // covariates and the offset, read where the record holds them.
-    const std::size_t factors = fvFactorVars.size();
     const double* values = r.GetAll();
+    if (fFirstAdjacentVar >= 0) {
+        const double* pattern = values + fFirstAdjacentVar;
+        return HashComponents(fvCurrent.size(), [pattern](std::size_t i) { return pattern[i]; });
+    }
+    const std::size_t factors = fvFactorVars.size();
     const int* factorVars = fvFactorVars.data();
     const int* factorSizes = fvFactorSizes.data();
     const int* plainVars = fvPlainVars.data();

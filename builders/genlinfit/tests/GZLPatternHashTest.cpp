@@ -1,13 +1,14 @@
 // The covariate-pattern hashes of a single 0/1 dependent: the hash read straight from a record
-// equals the hash of the key made from it (factor codes, covariates, offset), -0 and +0 hash
-// alike, and the first pass decides right whether every record is its own pattern: with all
-// patterns distinct over many more records than the hashes held back per bucket (none lost, none
-// counted twice), and with patterns repeated after the probing records, by equal values, by
-// factor values of the same category and by -0 against +0, where the patterns are counted again
-// and their number is that of a map of the patterns built here; its count of distinct hashes at
-// the end of the pass is the number of distinct patterns among the accepted records, wherever
-// the repeats fall (in the probing records, just after them, in the last records) and whatever
-// the records the checks reject repeat.
+// equals the hash of the key made from it (factor codes, covariates, offset; covariates that are
+// adjacent variables read in one run), -0 and +0 hash alike, and the first pass decides right
+// whether every record is its own pattern: with all patterns distinct over many more records
+// than the hashes held back per bucket (none lost, none counted twice), and with patterns
+// repeated after the probing records, by equal values, by factor values of the same category and
+// by -0 against +0, where the patterns are counted again and their number is that of a map of
+// the patterns built here; its count of distinct hashes at the end of the pass is the number of
+// distinct patterns among the accepted records, wherever the repeats fall (in the probing
+// records, just after them, in the last records) and whatever the records the checks reject
+// repeat.
 
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
@@ -81,6 +82,64 @@ TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKey) {
             const AkCommon_820::Record r = MakeRecord(values);
             key.Load(r);
             EXPECT_EQ(key.HashOf(r), key.Hash()) << values[0] << " " << values[1];
+        }
+    }
+}
+
+// A 0/1 dependent in column 0, the given covariates (record columns) and, when not negative, an
+// offset variable; no factor.
+GZLSettings CovariateSettings(const std::vector<int>& covariates, int offset = -1) {
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(0));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    for (int v : covariates)
+        EXPECT_GT(s.AddCovariate(v), 0);
+    if (offset >= 0) {
+        EXPECT_TRUE(s.SetOffset(offset));
+    }
+    return s;
+}
+
+// Covariates alone, read from the record in one run when they (and the offset after them) are
+// adjacent variables in their order, one by one otherwise.
+TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKeyForCovariatesAlone) {
+    struct Shape {
+        const char* name;
+        std::vector<int> covariates;
+        int offset;
+    };
+    std::vector<int> five, twentyOne;
+    for (int v = 1; v <= 5; ++v)
+        five.push_back(v);
+    for (int v = 1; v <= 21; ++v)
+        twentyOne.push_back(v);
+    const std::vector<Shape> shapes = {
+        {"one covariate", {1}, -1},
+        {"three adjacent covariates", {2, 3, 4}, -1},
+        {"five adjacent covariates", five, -1},
+        {"21 adjacent covariates", twentyOne, -1},
+        {"five adjacent covariates, the offset after them", five, 6},
+        {"five adjacent covariates, the offset before them", {2, 3, 4, 5, 6}, 1},
+        {"covariates in reverse order", {6, 5, 4, 3, 2, 1}, -1},
+        {"covariates with a gap", {1, 2, 4, 5}, -1},
+    };
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const std::vector<double> special = {0.0, -0.0, tiny, -tiny, 1e300, -1e-300, 1.5, 7.0};
+    std::mt19937_64 rng(11u);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<std::size_t> pick(0, 2 * special.size());
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        GZLPatternKey key(CovariateSettings(shape.covariates, shape.offset));
+        for (int k = 0; k < 40; ++k) {
+            std::vector<double> values(23);
+            for (double& v : values) {
+                const std::size_t i = pick(rng);
+                v = i < special.size() ? special[i] : normal(rng);
+            }
+            const AkCommon_820::Record r = MakeRecord(values);
+            key.Load(r);
+            EXPECT_EQ(key.HashOf(r), key.Hash()) << k;
         }
     }
 }

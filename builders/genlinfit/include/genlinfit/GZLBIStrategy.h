@@ -83,6 +83,9 @@ private:
     // The covariates and, with an offset variable, the offset: the components after the
     // factors, read from the record as they are.
     std::vector<int> fvPlainVars;
+    // Without factors, the first of fvPlainVars when they are adjacent variables in their order
+    // (the pattern is then the record's values from there on); else -1.
+    int fFirstAdjacentVar = -1;
     std::vector<double> fvCurrent;
 };
 
