@@ -5,7 +5,9 @@
 #include "statbase/core/AkConst.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -55,6 +57,13 @@ GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
     fvPlainVars = fvCovariateVars;
     if (fOffsetVar >= 0)
         fvPlainVars.push_back(fOffsetVar);
+    if (fvFactorVars.empty() && !fvPlainVars.empty()) {
+        fFirstAdjacentVar = fvPlainVars[0];
+        for (std::size_t i = 0; i < fvPlainVars.size(); ++i) {
+            if (fvPlainVars[i] != fvPlainVars[0] + static_cast<int>(i))
+                fFirstAdjacentVar = -1;
+        }
+    }
 }
 
 void GZLPatternKey::Load(const Record& r) {
@@ -122,8 +131,12 @@ std::uint64_t GZLPatternKey::Hash() const {
 std::uint64_t GZLPatternKey::HashOf(const Record& r) const {
     // The components Load would make, in its order: the factors' category codes, then the
     // covariates and the offset, read where the record holds them.
-    const std::size_t factors = fvFactorVars.size();
     const double* values = r.GetAll();
+    if (fFirstAdjacentVar >= 0) {
+        const double* pattern = values + fFirstAdjacentVar;
+        return HashComponents(fvCurrent.size(), [pattern](std::size_t i) { return pattern[i]; });
+    }
+    const std::size_t factors = fvFactorVars.size();
     const int* factorVars = fvFactorVars.data();
     const int* factorSizes = fvFactorSizes.data();
     const int* plainVars = fvPlainVars.data();
@@ -224,70 +237,119 @@ void GZLBIDep::InputRecord(const Record& r) {
     }
 }
 
+void GZLBIDep::FreeBlock::operator()(std::uint64_t* p) const {
+    std::free(p);
+}
+
+GZLBIDep::HashBlock GZLBIDep::NewHashBlock(std::size_t hashes) {
+    // Lines of kStagedHashes hashes, each in one cache line.
+    constexpr std::size_t kLineBytes = kStagedHashes * sizeof(std::uint64_t);
+    void* p = std::aligned_alloc(kLineBytes, hashes * sizeof(std::uint64_t));
+    if (p == nullptr)
+        throw std::bad_alloc();
+    return HashBlock(static_cast<std::uint64_t*>(p));
+}
+
+void GZLBIDep::StartHashes() {
+    fpStagedHashes = NewHashBlock(kHashBuckets * kStagedHashes);
+    fvStagedCounts.assign(kHashBuckets, 0);
+    fvBucketFullLines.assign(kHashBuckets, 0);
+    fvFullLineBlocks.clear();
+    fvLineBucket.clear();
+    fNFullLines = 0;
+}
+
 void GZLBIDep::AddHash(std::uint64_t h) {
-    // Each bucket's newest hashes wait in a line of its own in one small block, which stays in
-    // the cache; a full line goes into the bucket at once, so that a bucket's end is reached once
-    // for every kStagedHashes hashes instead of once for every hash.
-    if (fvHashBuckets.empty()) {
-        fvHashBuckets.resize(kHashBuckets);
-        fvStagedHashes.assign(kHashBuckets * kStagedHashes, 0);
-        fvStagedCounts.assign(kHashBuckets, 0);
-    }
+    if (!fpStagedHashes)
+        StartHashes();
     const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
-    std::uint64_t* line = fvStagedHashes.data() + bucket * kStagedHashes;
+    std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
     unsigned char& count = fvStagedCounts[bucket];
     line[count] = h;
     if (++count == kStagedHashes) {
-        std::vector<std::uint64_t>& kept = fvHashBuckets[bucket];
-        kept.insert(kept.end(), line, line + kStagedHashes);
+        KeepFullLine(bucket, line);
         count = 0;
     }
 }
 
-void GZLBIDep::FlushStagedHashes() {
-    for (std::size_t bucket = 0; bucket < fvStagedCounts.size(); ++bucket) {
-        const std::uint64_t* line = fvStagedHashes.data() + bucket * kStagedHashes;
-        std::vector<std::uint64_t>& kept = fvHashBuckets[bucket];
-        kept.insert(kept.end(), line, line + fvStagedCounts[bucket]);
-        fvStagedCounts[bucket] = 0;
-    }
+void GZLBIDep::KeepFullLine(std::size_t bucket, const std::uint64_t* line) {
+    const std::size_t place = fNFullLines % kLinesPerBlock;
+    if (place == 0)
+        fvFullLineBlocks.push_back(NewHashBlock(kLinesPerBlock * kStagedHashes));
+    std::memcpy(fvFullLineBlocks.back().get() + place * kStagedHashes, line, kStagedHashes * sizeof(std::uint64_t));
+    fvLineBucket.push_back(static_cast<std::uint16_t>(bucket));
+    ++fNFullLines;
+    ++fvBucketFullLines[bucket];
 }
 
 void GZLBIDep::DropHashes() {
-    std::vector<std::vector<std::uint64_t>>().swap(fvHashBuckets);
-    std::vector<std::uint64_t>().swap(fvStagedHashes);
+    fpStagedHashes.reset();
     std::vector<unsigned char>().swap(fvStagedCounts);
+    std::vector<HashBlock>().swap(fvFullLineBlocks);
+    std::vector<std::uint16_t>().swap(fvLineBucket);
+    std::vector<std::uint32_t>().swap(fvBucketFullLines);
+    fNFullLines = 0;
 }
 
 int GZLBIDep::CountDistinctHashes() {
-    FlushStagedHashes();
+    if (!fpStagedHashes)
+        return 0;
     // Equal hashes share their leading bits and so their bucket. Each bucket, a few hundred
     // hashes, goes into a small open-addressing set that stays in the cache, indexed by bits
-    // below the bucket's; 0 marks an empty slot, so a hash of 0 is counted apart.
+    // below the bucket's and at most a quarter full (few probes past a slot taken); 0 marks an
+    // empty slot, so a hash of 0 is counted apart.
     std::size_t distinct = 0;
     bool zeroSeen = false;
     std::vector<std::uint64_t> table;
-    for (const std::vector<std::uint64_t>& bucket : fvHashBuckets) {
-        if (bucket.empty())
+    std::size_t mask = 0;
+    const auto insert = [&](std::uint64_t h) {
+        if (h == 0) {
+            distinct += zeroSeen ? 0 : 1;
+            zeroSeen = true;
+            return;
+        }
+        std::size_t i = static_cast<std::size_t>(h >> 20) & mask;
+        while (table[i] != 0 && table[i] != h)
+            i = (i + 1) & mask;
+        if (table[i] == 0) {
+            table[i] = h;
+            ++distinct;
+        }
+    };
+    // The full lines in bucket order (each bucket's in the order they filled): a bucket's lines
+    // lie anywhere among all of them, and those a few places ahead are asked of memory while one
+    // is counted.
+    std::vector<std::uint32_t> start(kHashBuckets + 1, 0);
+    for (std::size_t bucket = 0; bucket < kHashBuckets; ++bucket)
+        start[bucket + 1] = start[bucket] + fvBucketFullLines[bucket];
+    std::vector<std::uint32_t> order(fNFullLines);
+    {
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (std::uint32_t line = 0; line < fNFullLines; ++line)
+            order[next[fvLineBucket[line]]++] = line;
+    }
+    constexpr std::size_t kLinesAhead = 8;
+    for (std::size_t k = 0; k < kLinesAhead && k < order.size(); ++k)
+        __builtin_prefetch(FullLine(order[k]));
+    for (std::size_t bucket = 0; bucket < kHashBuckets; ++bucket) {
+        const std::size_t staged = fvStagedCounts[bucket];
+        const std::size_t size = static_cast<std::size_t>(fvBucketFullLines[bucket]) * kStagedHashes + staged;
+        if (size == 0)
             continue;
         std::size_t capacity = 16;
-        while (capacity < 2 * bucket.size())
+        while (capacity < 4 * size)
             capacity *= 2;
-        const std::size_t mask = capacity - 1;
+        mask = capacity - 1;
         table.assign(capacity, 0);
-        for (const std::uint64_t h : bucket) {
-            if (h == 0) {
-                distinct += zeroSeen ? 0 : 1;
-                zeroSeen = true;
-                continue;
-            }
-            std::size_t i = static_cast<std::size_t>(h >> 20) & mask;
-            while (table[i] != 0 && table[i] != h)
-                i = (i + 1) & mask;
-            if (table[i] == 0) {
-                table[i] = h;
-                ++distinct;
-            }
+        const std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
+        for (std::size_t k = 0; k < staged; ++k)
+            insert(line[k]);
+        for (std::size_t j = start[bucket]; j < start[bucket + 1]; ++j) {
+            if (j + kLinesAhead < order.size())
+                __builtin_prefetch(FullLine(order[j + kLinesAhead]));
+            const std::uint64_t* hashes = FullLine(order[j]);
+            for (std::size_t k = 0; k < kStagedHashes; ++k)
+                insert(hashes[k]);
         }
     }
     return static_cast<int>(distinct);

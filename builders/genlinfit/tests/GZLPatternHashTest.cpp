@@ -1,24 +1,32 @@
 // The covariate-pattern hashes of a single 0/1 dependent: the hash read straight from a record
-// equals the hash of the key made from it (factor codes, covariates, offset), -0 and +0 hash
-// alike, and the first pass decides right whether every record is its own pattern: with all
-// patterns distinct over many more records than the hashes held back per bucket (none lost,
-// none counted twice), and with patterns repeated after the probing records, by equal values, by
-// factor values of the same category and by -0 against +0, where the patterns are counted again
-// and their number is that of a map of the patterns built here.
+// equals the hash of the key made from it (factor codes, covariates, offset; covariates that are
+// adjacent variables read in one run), -0 and +0 hash alike, and the first pass decides right
+// whether every record is its own pattern: with all patterns distinct over many more records
+// than the hashes held back per bucket (none lost, none counted twice), and with patterns
+// repeated after the probing records, by equal values, by factor values of the same category and
+// by -0 against +0, where the patterns are counted again and their number is that of a map of
+// the patterns built here; its count of distinct hashes at the end of the pass is the number of
+// distinct patterns among the accepted records, wherever the repeats fall (in the probing
+// records, just after them, in the last records) and whatever the records the checks reject
+// repeat.
 
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLSettings.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 
 #include "GZLFitFixture.h"
+#include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -28,8 +36,9 @@ using GZLM_NAMESPACE_800::GZLBIDep;
 using GZLM_NAMESPACE_800::GZLDesignMatrix;
 using GZLM_NAMESPACE_800::GZLPatternKey;
 using GZLM_NAMESPACE_800::GZLSettings;
+using AkCommon_820::AkMV;
 
-enum Col { kA = 0, kX, kZ, kO, kY };
+enum Col { kA = 0, kX, kZ, kO, kY, kF };
 
 // A factor a (3 levels), covariates x and z, an offset variable o and a 0/1 dependent y.
 GZLSettings Settings(bool offset) {
@@ -73,6 +82,64 @@ TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKey) {
             const AkCommon_820::Record r = MakeRecord(values);
             key.Load(r);
             EXPECT_EQ(key.HashOf(r), key.Hash()) << values[0] << " " << values[1];
+        }
+    }
+}
+
+// A 0/1 dependent in column 0, the given covariates (record columns) and, when not negative, an
+// offset variable; no factor.
+GZLSettings CovariateSettings(const std::vector<int>& covariates, int offset = -1) {
+    GZLSettings s;
+    EXPECT_TRUE(s.SetDependent(0));
+    s.SetDistType(AkConst::DIST_BINOMIAL);
+    for (int v : covariates)
+        EXPECT_GT(s.AddCovariate(v), 0);
+    if (offset >= 0) {
+        EXPECT_TRUE(s.SetOffset(offset));
+    }
+    return s;
+}
+
+// Covariates alone, read from the record in one run when they (and the offset after them) are
+// adjacent variables in their order, one by one otherwise.
+TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKeyForCovariatesAlone) {
+    struct Shape {
+        const char* name;
+        std::vector<int> covariates;
+        int offset;
+    };
+    std::vector<int> five, twentyOne;
+    for (int v = 1; v <= 5; ++v)
+        five.push_back(v);
+    for (int v = 1; v <= 21; ++v)
+        twentyOne.push_back(v);
+    const std::vector<Shape> shapes = {
+        {"one covariate", {1}, -1},
+        {"three adjacent covariates", {2, 3, 4}, -1},
+        {"five adjacent covariates", five, -1},
+        {"21 adjacent covariates", twentyOne, -1},
+        {"five adjacent covariates, the offset after them", five, 6},
+        {"five adjacent covariates, the offset before them", {2, 3, 4, 5, 6}, 1},
+        {"covariates in reverse order", {6, 5, 4, 3, 2, 1}, -1},
+        {"covariates with a gap", {1, 2, 4, 5}, -1},
+    };
+    const double tiny = std::numeric_limits<double>::denorm_min();
+    const std::vector<double> special = {0.0, -0.0, tiny, -tiny, 1e300, -1e-300, 1.5, 7.0};
+    std::mt19937_64 rng(11u);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_int_distribution<std::size_t> pick(0, 2 * special.size());
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        GZLPatternKey key(CovariateSettings(shape.covariates, shape.offset));
+        for (int k = 0; k < 40; ++k) {
+            std::vector<double> values(23);
+            for (double& v : values) {
+                const std::size_t i = pick(rng);
+                v = i < special.size() ? special[i] : normal(rng);
+            }
+            const AkCommon_820::Record r = MakeRecord(values);
+            key.Load(r);
+            EXPECT_EQ(key.HashOf(r), key.Hash()) << k;
         }
     }
 }
@@ -150,6 +217,110 @@ TEST(GZLPatternHashTest, FirstPassDecidesWhetherEveryRecordIsItsOwnPattern) {
             EXPECT_EQ(dm.AggregateRowsAreRecordRows(), c.repeated == 0);
             EXPECT_EQ(static_cast<std::size_t>(dm.GetNumOfRowsForDP()), expected);
         }
+    }
+}
+
+// Settings(false) with a frequency weight.
+GZLSettings WeightedSettings() {
+    GZLSettings s = Settings(false);
+    EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+    return s;
+}
+
+// Accepted by the design matrix's checks: a 0/1 response, a positive weight, finite covariates.
+bool Accepted(const std::vector<double>& r) {
+    return (r[kY] == 0.0 || r[kY] == 1.0) && r[kF] > 0.0 && std::isfinite(r[kX]) && std::isfinite(r[kZ]);
+}
+
+TEST(GZLPatternHashTest, FirstPassCountsTheDistinctPatternsOfTheAcceptedRecords) {
+    // Beyond the probing records, over more full lines of hashes than one block holds, and a
+    // number of records after the probing ones that is not a multiple of the staged patterns.
+    const int n = 50003;
+    std::mt19937_64 rng(7u);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::vector<std::vector<double>> base;
+    for (int i = 0; i < n; ++i) {
+        const double x = i % 97 == 0 ? 0.0 : normal(rng);
+        base.push_back({static_cast<double>(i % 3), x, normal(rng), 0.0, static_cast<double>(i % 2),
+                        1.0 + static_cast<double>(i % 3)});
+    }
+    const auto repeat = [](std::vector<std::vector<double>>& rows, std::size_t to, std::size_t from) {
+        for (int c : {kA, kX, kZ})
+            rows[to][static_cast<std::size_t>(c)] = rows[from][static_cast<std::size_t>(c)];
+    };
+    const std::size_t last = static_cast<std::size_t>(n - 1);
+    const std::size_t probe = static_cast<std::size_t>(GZLBIDep::kDistinctProbeRecords);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<std::vector<double>>&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"all distinct", [](std::vector<std::vector<double>>&) {}},
+        {"the last record repeats an early one", [&](auto& rows) { repeat(rows, last, 10); }},
+        {"the first record after the probing repeats the first", [&](auto& rows) { repeat(rows, probe, 0); }},
+        {"a repeat among the probing records", [&](auto& rows) { repeat(rows, 200, 3); }},
+        {"two repeats of one pattern late", [&](auto& rows) {
+             repeat(rows, last - 40, 5000);
+             repeat(rows, last - 2, 5000);
+         }},
+        {"a thousand repeats in the later records", [&](auto& rows) {
+             for (std::size_t k = 0; k < 1000; ++k)
+                 repeat(rows, 40000 + k, 1000 + 7 * k);
+         }},
+        {"a repeat by -0", [&](auto& rows) {
+             repeat(rows, last - 5, 97 * 300);
+             rows[last - 5][kX] = -0.0;
+         }},
+        {"a repeat by category", [&](auto& rows) {
+             repeat(rows, last - 7, 100);
+             rows[last - 7][kA] += 0.3;
+         }},
+        {"a weighted repeat", [&](auto& rows) {
+             repeat(rows, last - 33, 22);
+             rows[last - 33][kF] = 2.5;
+         }},
+        // Each differs from an earlier record in one component only.
+        {"near repeats", [&](auto& rows) {
+             repeat(rows, last, 50);
+             rows[last][kA] = static_cast<double>((static_cast<int>(rows[50][kA]) + 1) % 3);
+             repeat(rows, last - 11, 51);
+             rows[last - 11][kX] = std::nextafter(rows[51][kX], 10.0);
+             repeat(rows, last - 22, 52);
+             rows[last - 22][kZ] = std::nextafter(rows[52][kZ], -10.0);
+         }},
+        // Repeats the checks reject: a missing response, a zero weight, a NaN covariate (twice
+        // the same pattern).
+        {"rejected repeats", [&](auto& rows) {
+             repeat(rows, last - 3, 20);
+             rows[last - 3][kY] = AkMV::Missing();
+             repeat(rows, last - 13, 21);
+             rows[last - 13][kF] = 0.0;
+             for (std::size_t k : {last - 23, last - 24}) {
+                 repeat(rows, k, 30);
+                 rows[k][kZ] = std::numeric_limits<double>::quiet_NaN();
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<double>> rows = base;
+        c.change(rows);
+        std::set<std::tuple<int, double, double>> patterns;
+        int accepted = 0;
+        for (const auto& r : rows) {
+            if (!Accepted(r))
+                continue;
+            ++accepted;
+            patterns.insert(std::make_tuple(static_cast<int>(r[kA] + 0.5), r[kX], r[kZ]));
+        }
+        // The first pass alone: a record rejected makes its status a warning.
+        const GZLSettings settings = gzlfit::WithPackedRows(WeightedSettings(), true);
+        aktest::VectorRecordSource src(rows);
+        GZLDesignMatrix dm(settings);
+        EXPECT_FALSE(dm.InputData(src).IsError());
+        EXPECT_EQ(dm.GetNumOfRecords(), accepted);
+        EXPECT_EQ(dm.AggregateRowsAreRecordRows(), static_cast<int>(patterns.size()) == accepted);
+        EXPECT_EQ(static_cast<std::size_t>(dm.GetNumOfRowsForDP()), patterns.size());
     }
 }
 

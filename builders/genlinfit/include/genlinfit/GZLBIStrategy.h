@@ -7,6 +7,7 @@
 #include "statbase/core/Record.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -82,6 +83,9 @@ private:
     // The covariates and, with an offset variable, the offset: the components after the
     // factors, read from the record as they are.
     std::vector<int> fvPlainVars;
+    // Without factors, the first of fvPlainVars when they are adjacent variables in their order
+    // (the pattern is then the record's values from there on); else -1.
+    int fFirstAdjacentVar = -1;
     std::vector<double> fvCurrent;
 };
 
@@ -147,18 +151,35 @@ protected:
     // record once every pattern has been distinct), whether the dictionary was given up, and
     // whether a repeated hash calls for counting the patterns again on the dictionary road.
     // The hashes are kept in buckets by their leading bits, so that the end of the pass counts
-    // the distinct ones bucket by bucket.
+    // the distinct ones bucket by bucket. Each bucket's newest hashes wait in a cache line of
+    // their own in a small block that stays in the cache; a full line is appended to the full
+    // lines of every bucket, in the order they filled (memory written in one stream, nothing
+    // ever moved), and its bucket noted beside it.
     static constexpr int kHashBucketBits = 11;
     static constexpr std::size_t kHashBuckets = std::size_t(1) << kHashBucketBits;
-    // The hashes that wait, per bucket, to be added to it together (one cache line of them).
-    static constexpr unsigned char kStagedHashes = 8;
+    static constexpr unsigned kStagedHashes = 8;
+    // Full lines are kept in blocks of this many (256 KB).
+    static constexpr std::size_t kLinesPerBlock = 4096;
+    struct FreeBlock {
+        void operator()(std::uint64_t* p) const;
+    };
+    using HashBlock = std::unique_ptr<std::uint64_t, FreeBlock>;
+    static HashBlock NewHashBlock(std::size_t hashes);
+    void StartHashes();
     void AddHash(std::uint64_t h);
-    void FlushStagedHashes();
+    void KeepFullLine(std::size_t bucket, const std::uint64_t* line);
+    const std::uint64_t* FullLine(std::uint32_t line) const {
+        return fvFullLineBlocks[line / kLinesPerBlock].get() + (line % kLinesPerBlock) * kStagedHashes;
+    }
     void DropHashes();
     int CountDistinctHashes();
-    std::vector<std::vector<std::uint64_t>> fvHashBuckets;
-    std::vector<std::uint64_t> fvStagedHashes;
+    HashBlock fpStagedHashes;
     std::vector<unsigned char> fvStagedCounts;
+    std::vector<HashBlock> fvFullLineBlocks;
+    // Per full line its bucket, per bucket the number of its full lines.
+    std::vector<std::uint16_t> fvLineBucket;
+    std::vector<std::uint32_t> fvBucketFullLines;
+    std::uint32_t fNFullLines = 0;
     bool fbProbing = true;
     bool fbDistinct = false;
     bool fbRecount = false;
