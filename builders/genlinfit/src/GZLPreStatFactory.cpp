@@ -97,7 +97,7 @@ bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y
     return processed;
 }
 
-inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
+inline GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
     std::uint64_t yBits, nBits;
     std::memcpy(&yBits, &y, sizeof yBits);
     std::memcpy(&nBits, &n, sizeof nBits);
@@ -117,6 +117,7 @@ inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(
 void GZLPreStatFactory::FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y,
                                          double n) {
     r.filled = true;
+    r.rowStepKnown = false;
     r.yBits = yBits;
     r.nBits = nBits;
     if (fpSettings->IsSingleDependentForBinomial()) {
@@ -184,6 +185,11 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
     double* weight = fvRunWeight.data();
     double* response = fvRunResponse.data();
     double* plainWeight = fvRunPlainWeight.data();
+    // Without per-row frequencies, scale weights or offsets a row's step is a function of its
+    // response and trials and is kept in their slot.
+    const bool sameScalars = sf == 0 && sw == 0 && so == 0;
+    for (ResponseStep& slot : fvResponseSteps)
+        slot.rowStepKnown = false;
     for (int r0 = 0; r0 < rows; r0 += static_cast<int>(kStepRun)) {
         const int m = std::min(static_cast<int>(kStepRun), rows - r0);
         for (int i = 0; i < m; ++i) {
@@ -198,6 +204,19 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
             if (skipFlagged && invalid[at] != 0) {
                 ++bad;
                 ++flagged;
+            } else if (sameScalars) {
+                const double y = dependent[at * sy], n = trials[at * sn];
+                ResponseStep& r = StepOfResponse(y, n);
+                if (!r.rowStepKnown) {
+                    r.rowProcessed = RowStep(y, n, frequency[0], omega[0], offset[0], phi, r.rowWeight,
+                                             r.rowResponse, r.rowPlainWeight);
+                    r.rowStepKnown = true;
+                }
+                weight[i] = r.rowWeight;
+                response[i] = r.rowResponse;
+                plainWeight[i] = r.rowPlainWeight;
+                processed += r.rowProcessed ? 1 : 0;
+                bad += r.rowProcessed ? 0 : 1;
             } else if (RowStep(dependent[at * sy], trials[at * sn], frequency[at * sf], omega[at * sw],
                                offset[at * so], phi, weight[i], response[i], plainWeight[i])) {
                 ++processed;
