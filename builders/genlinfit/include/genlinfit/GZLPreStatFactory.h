@@ -120,7 +120,7 @@ private:
         // same in every row of the packed pass, so that it too is a function of (y, n); worked out
         // at the response's first row in the pass.
         bool rowStepKnown = false;
-        bool rowProcessed = false;
+        int rowTaken = 0;  // 1 when the row counts as processed, 0 when as bad
         double rowWeight = 0.0, rowResponse = 0.0, rowPlainWeight = 0.0;
     };
     static constexpr int kResponseSlotBits = 6;
