@@ -97,7 +97,7 @@ bool GZLPreStatFactory::DoComputeValues(const double* x, std::size_t p, double y
     return processed;
 }
 
-inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
+inline GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(double y, double n) {
     std::uint64_t yBits, nBits;
     std::memcpy(&yBits, &y, sizeof yBits);
     std::memcpy(&nBits, &n, sizeof nBits);
@@ -117,6 +117,7 @@ inline const GZLPreStatFactory::ResponseStep& GZLPreStatFactory::StepOfResponse(
 void GZLPreStatFactory::FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y,
                                          double n) {
     r.filled = true;
+    r.rowStepKnown = false;
     r.yBits = yBits;
     r.nBits = nBits;
     if (fpSettings->IsSingleDependentForBinomial()) {
@@ -184,6 +185,19 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
     double* weight = fvRunWeight.data();
     double* response = fvRunResponse.data();
     double* plainWeight = fvRunPlainWeight.data();
+    // Without per-row frequencies, scale weights or offsets a row's step is a function of its
+    // response and trials and is kept in their slot.
+    const bool sameScalars = sf == 0 && sw == 0 && so == 0;
+    for (ResponseStep& slot : fvResponseSteps)
+        slot.rowStepKnown = false;
+    // The counts are kept here and given back at the end (or at a cancel), and a kept step adds
+    // its counts without a branch: the rows that are not taken (zero counts) come at random.
+    int nProcessed = 0, nBad = 0, nFlagged = 0;
+    auto giveCounts = [&]() {
+        processed += nProcessed;
+        bad += nBad;
+        flagged += nFlagged;
+    };
     for (int r0 = 0; r0 < rows; r0 += static_cast<int>(kStepRun)) {
         const int m = std::min(static_cast<int>(kStepRun), rows - r0);
         for (int i = 0; i < m; ++i) {
@@ -192,26 +206,44 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
             const char* row = reinterpret_cast<const char*>(values + at * width);
             for (std::size_t byte = 0; byte < width * sizeof(double); byte += kCacheLine)
                 __builtin_prefetch(row + byte);
-            weight[i] = 0.0;
-            response[i] = 0.0;
-            plainWeight[i] = 0.0;
             if (skipFlagged && invalid[at] != 0) {
-                ++bad;
-                ++flagged;
+                weight[i] = 0.0;
+                response[i] = 0.0;
+                plainWeight[i] = 0.0;
+                ++nBad;
+                ++nFlagged;
+            } else if (sameScalars) {
+                const double y = dependent[at * sy], n = trials[at * sn];
+                ResponseStep& r = StepOfResponse(y, n);
+                if (!r.rowStepKnown) {
+                    r.rowTaken = RowStep(y, n, frequency[0], omega[0], offset[0], phi, r.rowWeight, r.rowResponse,
+                                         r.rowPlainWeight)
+                                     ? 1
+                                     : 0;
+                    r.rowStepKnown = true;
+                }
+                weight[i] = r.rowWeight;
+                response[i] = r.rowResponse;
+                plainWeight[i] = r.rowPlainWeight;
+                nProcessed += r.rowTaken;
+                nBad += 1 - r.rowTaken;
             } else if (RowStep(dependent[at * sy], trials[at * sn], frequency[at * sf], omega[at * sw],
                                offset[at * so], phi, weight[i], response[i], plainWeight[i])) {
-                ++processed;
+                ++nProcessed;
             } else {
-                ++bad;
+                ++nBad;
             }
-            if (GZLDataPass::Cancelled(cancel))
+            if (GZLDataPass::Cancelled(cancel)) {
+                giveCounts();
                 return GZLDataPass::CancelledStatus();
+            }
         }
         const double* x = values + static_cast<std::size_t>(r0) * width;
         a.AddRowsAndLastColumn(x, static_cast<std::ptrdiff_t>(width), response, weight, m);
         if (b != nullptr)
             b->AddRows(x, static_cast<std::ptrdiff_t>(width), plainWeight, m);
     }
+    giveCounts();
     return AkStatus();
 }
 

@@ -36,8 +36,9 @@ const std::vector<int> kVars = {kA, kX};
 enum class Response { kNormal, kCount, kEventsTrials };
 
 // Intercept, the factor a (3 columns, the last aliased) and the covariate x, with offset,
-// frequency and scale weights.
-GZLSettings FixtureSettings(AkConst::DistType dist, AkConst::LinkType link, Response response) {
+// frequency and scale weights unless told otherwise.
+GZLSettings FixtureSettings(AkConst::DistType dist, AkConst::LinkType link, Response response,
+                            bool rowScalars = true) {
     GZLSettings s;
     switch (response) {
     case Response::kNormal: EXPECT_TRUE(s.SetDependent(kY)); break;
@@ -46,9 +47,11 @@ GZLSettings FixtureSettings(AkConst::DistType dist, AkConst::LinkType link, Resp
     }
     EXPECT_EQ(s.AddFactor(kA, 3), 1);
     EXPECT_EQ(s.AddCovariate(kX), 1);
-    EXPECT_TRUE(s.SetOffset(kO));
-    EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
-    EXPECT_TRUE(s.SetRegrWeightVar(kW));
+    if (rowScalars) {
+        EXPECT_TRUE(s.SetOffset(kO));
+        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+        EXPECT_TRUE(s.SetRegrWeightVar(kW));
+    }
     s.SetDistType(dist);
     s.SetLinkType(link);
     s.SetInterceptUse(true);
@@ -404,7 +407,11 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
         bool covariateAlone;
         int cancelAt;  // 0: never
         int copies;
+        // Offset, frequency and scale weight per row; else none, or only an offset the same in
+        // every row (the packed pass then keeps each response's whole step).
+        enum class Scalars { kPerRow, kNone, kFixedOffset } scalars = Scalars::kPerRow;
     };
+    using Scalars = Case::Scalars;
     const std::vector<Case> cases = {
         {"Poisson log", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0, 1},
         {"Poisson log, covariate alone", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, true, 0, 1},
@@ -419,6 +426,18 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
          Response::kEventsTrials, false, 0, 31},
         {"Poisson log, 31 copies, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 700,
          31},
+        {"Poisson log, 31 copies, no weights or offset", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount,
+         false, 0, 31, Scalars::kNone},
+        {"Poisson log, 31 copies, fixed offset", AkConst::DIST_POISSON, AkConst::LINK_LOG, Response::kCount, false, 0,
+         31, Scalars::kFixedOffset},
+        {"Poisson log, covariate alone, 31 copies, fixed offset", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kCount, true, 0, 31, Scalars::kFixedOffset},
+        {"binomial logit, events of trials, 31 copies, no weights or offset", AkConst::DIST_BINOMIAL,
+         AkConst::LINK_LOGIT, Response::kEventsTrials, false, 0, 31, Scalars::kNone},
+        {"normal log, covariate alone, no weights or offset", AkConst::DIST_NORMAL, AkConst::LINK_LOG,
+         Response::kNormal, true, 0, 1, Scalars::kNone},
+        {"Poisson log, 31 copies, no weights or offset, cancelled", AkConst::DIST_POISSON, AkConst::LINK_LOG,
+         Response::kCount, false, 700, 31, Scalars::kNone},
     };
     const GZLGoldenTable fix = ReadGoldenTable("start_fixture_r.csv");
     for (const Case& c : cases) {
@@ -435,7 +454,8 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
                 rows.push_back(r);
             }
         }
-        GZLSettings s = FixtureSettings(c.dist, c.link, c.response);
+        const bool rowScalars = c.scalars == Scalars::kPerRow;
+        GZLSettings s = FixtureSettings(c.dist, c.link, c.response, rowScalars);
         if (c.covariateAlone) {
             s = GZLSettings();
             switch (c.response) {
@@ -444,9 +464,11 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
             case Response::kEventsTrials: EXPECT_TRUE(s.SetEventsTrials(kEvents, kTrials)); break;
             }
             EXPECT_EQ(s.AddCovariate(kX), 1);
-            EXPECT_TRUE(s.SetOffset(kO));
-            EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
-            EXPECT_TRUE(s.SetRegrWeightVar(kW));
+            if (rowScalars) {
+                EXPECT_TRUE(s.SetOffset(kO));
+                EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+                EXPECT_TRUE(s.SetRegrWeightVar(kW));
+            }
             s.SetDistType(c.dist);
             s.SetLinkType(c.link);
             s.SetInterceptUse(true);
@@ -454,6 +476,9 @@ TEST(GZLPreStatFactoryTest, WeightedPassSameOverPackedRows) {
             AkModelEffect cx(0, 1, &vars);
             cx.AddCovariate(kX);
             EXPECT_TRUE(s.AddModelEffect(cx));
+        }
+        if (c.scalars == Scalars::kFixedOffset) {
+            EXPECT_TRUE(s.SetOffsetValue(0.25));
         }
         struct Result {
             std::vector<double> info, full, beta;

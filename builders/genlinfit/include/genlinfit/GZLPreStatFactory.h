@@ -116,11 +116,17 @@ private:
         bool usable = false;  // every check of the step but the scale's passed
         bool meanInUnit = false;
         double y = 0.0, mu = 0.0, eta = 0.0, v = 0.0, d = 0.0, u = 0.0;
+        // The whole row step (RowStep's outputs) where frequency, scale weight and offset are the
+        // same in every row of the packed pass, so that it too is a function of (y, n); worked out
+        // at the response's first row in the pass.
+        bool rowStepKnown = false;
+        int rowTaken = 0;  // 1 when the row counts as processed, 0 when as bad
+        double rowWeight = 0.0, rowResponse = 0.0, rowPlainWeight = 0.0;
     };
     static constexpr int kResponseSlotBits = 6;
     std::vector<ResponseStep> fvResponseSteps;
     // The slot of (y, n), worked out when the slot holds another response.
-    const ResponseStep& StepOfResponse(double y, double n);
+    ResponseStep& StepOfResponse(double y, double n);
     void FillResponseStep(ResponseStep& r, std::uint64_t yBits, std::uint64_t nBits, double y, double n);
     std::vector<int> fvSparseIdx;        // sparse rows of the multinomial layouts
     std::vector<double> fvSparseVal;
