@@ -128,6 +128,41 @@ void ExpectSameTests(const AkModelTestStats* packed, const AkModelTestStats* rec
     }
 }
 
+// One GZLStatFactory pass at beta over the rows packed and over the records: the same status,
+// rejected rows, log-likelihood, gradient and information.
+void ExpectPassSameOnBothRoads(const GZLSettings& s, const std::vector<std::vector<double>>& rows,
+                               const std::vector<double>& beta, bool expected) {
+    struct Pass {
+        double ll;
+        std::vector<double> gradient;
+        std::vector<double> information;
+        int bad;
+        long status;
+    };
+    auto run = [&](bool packed) {
+        gzlfit::PackedFitted design(s, rows, packed);
+        GZLDesignMatrix& dm = design.dm;
+        GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
+        const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
+        stat.SetInitRedunInfo(kept);
+        const AkCommon_820::AkStatus st = stat.Compute(beta, 1.0, expected, false, false);
+        Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
+                 stat.GetNBadRecords(), st.GetErrorCode()};
+        return out;
+    };
+    const Pass p = run(true);
+    const Pass r = run(false);
+    EXPECT_EQ(p.status, r.status);
+    EXPECT_EQ(p.bad, r.bad);
+    ExpectSame(p.ll, r.ll, "log-likelihood");
+    ASSERT_EQ(p.gradient.size(), r.gradient.size());
+    for (std::size_t i = 0; i < p.gradient.size(); ++i)
+        ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
+    ASSERT_EQ(p.information.size(), r.information.size());
+    for (std::size_t i = 0; i < p.information.size(); ++i)
+        ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
+}
+
 // Builds the settings on the rows both ways and compares everything a fit reports.
 void ExpectBothRoadsAgree(const GZLSettings& settings, const std::vector<std::vector<double>>& rows) {
     gzle2e::Build packed(gzlfit::WithPackedRows(settings, true), rows);
@@ -404,35 +439,7 @@ TEST(GZLPackedRowsTest, IterationPassAgreesWithAndWithoutPackedRows) {
             s.SetScaleType(GZLConst_800::SCALE_FIXED);
             EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
             EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
-            struct Pass {
-                double ll;
-                std::vector<double> gradient;
-                std::vector<double> information;
-                int bad;
-                long status;
-            };
-            auto run = [&](bool packed) {
-                gzlfit::PackedFitted design(s, rows, packed);
-                GZLDesignMatrix& dm = design.dm;
-                GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
-                const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
-                stat.SetInitRedunInfo(kept);
-                const AkCommon_820::AkStatus st = stat.Compute(c.beta, 1.0, expected, false, false);
-                Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
-                         stat.GetNBadRecords(), st.GetErrorCode()};
-                return out;
-            };
-            const Pass p = run(true);
-            const Pass r = run(false);
-            EXPECT_EQ(p.status, r.status);
-            EXPECT_EQ(p.bad, r.bad);
-            ExpectSame(p.ll, r.ll, "log-likelihood");
-            ASSERT_EQ(p.gradient.size(), r.gradient.size());
-            for (std::size_t i = 0; i < p.gradient.size(); ++i)
-                ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
-            ASSERT_EQ(p.information.size(), r.information.size());
-            for (std::size_t i = 0; i < p.information.size(); ++i)
-                ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
+            ExpectPassSameOnBothRoads(s, rows, c.beta, expected);
         }
     }
 }
@@ -466,35 +473,7 @@ TEST(GZLPackedRowsTest, PoissonRowsOffThePlainRoadAddTheirTermsInOrder) {
             s.SetScaleType(GZLConst_800::SCALE_FIXED);
             EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {kA})));
             EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 1, {}, kX)));
-            struct Pass {
-                double ll;
-                std::vector<double> gradient;
-                std::vector<double> information;
-                int bad;
-                long status;
-            };
-            auto run = [&](bool packed) {
-                gzlfit::PackedFitted design(s, rows, packed);
-                GZLDesignMatrix& dm = design.dm;
-                GZLM_NAMESPACE_800::GZLStatFactory stat(dm);
-                const ReVero_820::AkBitSet kept(std::vector<bool>(static_cast<std::size_t>(dm.GetParamSize()), true));
-                stat.SetInitRedunInfo(kept);
-                const AkCommon_820::AkStatus st = stat.Compute(beta, 1.0, expected, false, false);
-                Pass out{stat.GetLogLikeValue(), stat.GradientRef(), stat.HessianRef().AsVectorConst(),
-                         stat.GetNBadRecords(), st.GetErrorCode()};
-                return out;
-            };
-            const Pass p = run(true);
-            const Pass r = run(false);
-            EXPECT_EQ(p.status, r.status);
-            EXPECT_EQ(p.bad, r.bad);
-            ExpectSame(p.ll, r.ll, "log-likelihood");
-            ASSERT_EQ(p.gradient.size(), r.gradient.size());
-            for (std::size_t i = 0; i < p.gradient.size(); ++i)
-                ExpectSame(p.gradient[i], r.gradient[i], "gradient " + std::to_string(i));
-            ASSERT_EQ(p.information.size(), r.information.size());
-            for (std::size_t i = 0; i < p.information.size(); ++i)
-                ExpectSame(p.information[i], r.information[i], "information " + std::to_string(i));
+            ExpectPassSameOnBothRoads(s, rows, beta, expected);
         }
     }
 }
