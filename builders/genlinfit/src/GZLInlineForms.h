@@ -2,9 +2,10 @@
 #define GENLINFIT_SRC_GZLINLINEFORMS_H
 
 // The means of the two commonest canonical fits, Poisson with the log link and binomial with the
-// logit link, computed in the passes themselves instead of through the link objects. Each gives
-// the value lsqcore's AkLinkLog and AkLinkLogit give (the same limits and the same expression),
-// so a pass that uses them sums the same numbers.
+// logit link, computed in the passes themselves instead of through the link objects: the limits
+// and the expression of lsqcore's AkLinkLog and AkLinkLogit, with e^eta given by the caller
+// (BlockExp's, within 2 units in the last place of std::exp's), so that every pass that takes
+// e^eta from BlockExp sums the same numbers.
 
 #include "statbase/core/AkMV.h"
 
@@ -18,30 +19,8 @@ namespace GZLInline {
 constexpr double kLinkExpLow = -708.0;
 constexpr double kLinkExpHigh = 709.0;
 
-// The inverse log link: false where the link answers missing (a missing or too large eta).
-inline bool LogMean(double eta, double& mu) {
-    if (AkCommon_820::AkMV::IsMissing(eta) || eta > kLinkExpHigh)
-        return false;
-    mu = eta < kLinkExpLow ? 0.0 : std::exp(eta);
-    return true;
-}
-
-// The inverse logit link: false only for a missing eta.
-inline bool LogitMean(double eta, double& mu) {
-    if (AkCommon_820::AkMV::IsMissing(eta))
-        return false;
-    if (eta > kLinkExpHigh) {
-        mu = 1.0;
-    } else if (eta < kLinkExpLow) {
-        mu = 0.0;
-    } else {
-        const double e = std::exp(eta);
-        mu = e / (1.0 + e);
-    }
-    return true;
-}
-
-// LogMean and LogitMean with e^eta given (from BlockExp, for eta inside the links' range).
+// The inverse log link given e^eta (from BlockExp, for eta inside the links' range): false where
+// the link answers missing (a missing or too large eta).
 inline bool LogMeanFrom(double eta, double e, double& mu) {
     if (AkCommon_820::AkMV::IsMissing(eta) || eta > kLinkExpHigh)
         return false;
@@ -49,6 +28,7 @@ inline bool LogMeanFrom(double eta, double e, double& mu) {
     return true;
 }
 
+// The inverse logit link given e^eta likewise: false only for a missing eta.
 inline bool LogitMeanFrom(double eta, double e, double& mu) {
     if (AkCommon_820::AkMV::IsMissing(eta))
         return false;

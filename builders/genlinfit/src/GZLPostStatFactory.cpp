@@ -1,5 +1,7 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
+#include "GZLBlockExp.h"
+#include "GZLBlockLogitStep.h"
 #include "GZLDataPass.h"
 #include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
@@ -86,9 +88,18 @@ double GZLPostStatFactory::Mean(double eta) const {
     double mu = 0.0;
     switch (fInlineForm) {
     case InlineForm::kPoissonLog:
-        return GZLInline::LogMean(eta, mu) ? mu : AkMV::Missing();
-    case InlineForm::kBinomialLogit:
-        return GZLInline::LogitMean(eta, mu) ? mu : AkMV::Missing();
+    case InlineForm::kBinomialLogit: {
+        // e^eta as the packed passes take it a block at a time, so that a row gives the same
+        // terms on every road.
+        double e;
+        if (eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh)
+            GZLInline::BlockExp(&eta, &e, 1);
+        else
+            e = std::exp(eta);  // not read beyond the range but for a NaN
+        const bool known = fInlineForm == InlineForm::kPoissonLog ? GZLInline::LogMeanFrom(eta, e, mu)
+                                                                   : GZLInline::LogitMeanFrom(eta, e, mu);
+        return known ? mu : AkMV::Missing();
+    }
     default:
         return fpLink->GetInverseValue(eta, nullptr);
     }
@@ -200,6 +211,36 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
                 return GZLDataPass::CancelledStatus();
         }
     }
+    if (fbSingleBinomial && r < rows) {
+        // ConstantValues of a single 0/1 dependent: the event indicators a block at a time, and
+        // a row with no events or all events (nothing to add) told by one test without a branch
+        // on its outcome, which alternates at random.
+        auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
+        const GZLEventIndicator& eventOf = *fpEventOf;
+        const double eventOfZero = eventOf(0.0), eventOfOne = eventOf(1.0);
+        constexpr int kBlock = 256;
+        double event[kBlock];
+        while (r < rows) {
+            const int n = std::min(kBlock, rows - r);
+            const double* stored = dependent + static_cast<std::size_t>(r) * sy;
+            if (!GZLInline::BlockEventIndicators(stored, sy, n, eventOfZero, eventOfOne, event)) {
+                for (int t = 0; t < n; ++t)
+                    event[t] = eventOf(stored[static_cast<std::size_t>(t) * sy]);
+            }
+            for (int t = 0; t < n; ++t, ++r) {
+                const std::size_t at = static_cast<std::size_t>(r);
+                const double rowTrials = frequency[at * sf] * omega[at * sw];
+                const double rowEvents = event[t] * rowTrials;
+                const bool nothingToAdd = (rowEvents >= 0.0) & (rowTrials >= rowEvents) &
+                                          ((rowEvents == 0.0) | (rowEvents == rowTrials));
+                if (!nothingToAdd)
+                    logLike.IncrNonKernelPartSingleDependent(rowTrials, rowEvents);
+                ++processed;
+                if (GZLDataPass::Cancelled(cancel))
+                    return GZLDataPass::CancelledStatus();
+            }
+        }
+    }
     for (; r < rows; ++r) {
         const std::size_t at = static_cast<std::size_t>(r);
         double e = events[at * se], n = trials[at * st], y;
@@ -215,9 +256,10 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
 namespace {
 
 // Every packed row in order, its linear predictor formed 128 rows at a time as a row at a time
-// forms it: rowStep(eta, scalars, row) answers whether the row was processed. Cancel is asked
-// after every row.
-template <class RowStep>
+// forms it, and with kWithExp its e^eta (BlockExp's, as the iteration passes take it; meant only
+// for eta inside the links' range, 0 without kWithExp): rowStep(eta, e, scalars, row) answers
+// whether the row was processed. Cancel is asked after every row.
+template <bool kWithExp, class RowStep>
 AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* cancel, const std::vector<double>& beta,
                         int& processed, int& bad, RowStep rowStep) {
     const int rows = dm.GetPackedRowCount();
@@ -226,13 +268,16 @@ AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* 
     const PackedScalars scalars(dm);
     constexpr int kBlock = 128;
     double eta[kBlock];
+    double e[kBlock] = {};
     for (int first = 0; first < rows; first += kBlock) {
         const int count = std::min(kBlock, rows - first);
         const std::size_t base = static_cast<std::size_t>(first);
         GZLInline::LinearPredictors(values + base * static_cast<std::size_t>(width), width, count, beta.data(),
                                     scalars.offset + base * scalars.so, scalars.so, eta);
+        if (kWithExp)
+            GZLInline::BlockExp(eta, e, count);
         for (int t = 0; t < count; ++t) {
-            if (rowStep(eta[t], scalars, base + static_cast<std::size_t>(t)))
+            if (rowStep(eta[t], e[t], scalars, base + static_cast<std::size_t>(t)))
                 ++processed;
             else
                 ++bad;
@@ -251,25 +296,25 @@ AkStatus GZLPostStatFactory::PackedPoissonLogPass(const std::vector<double>& bet
     auto& deviance = static_cast<GZLDeviancePoisson&>(*fpDevianceFunc);
     auto& pearson = static_cast<GZLPearson&>(*fpPearson);
     auto& logLike = static_cast<GZLLogLikePoisson&>(*fpLogLike);
-    return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
-                          [&](double eta, const PackedScalars& row, std::size_t at) {
-                              const double y = row.Dependent(at), f = row.Frequency(at), w = row.Omega(at);
-                              if (!(eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && y >= 0.0 &&
-                                    f * w != 0.0))
-                                  return DoComputeValues(eta, y, f, w, row.Events(at), row.Trials(at));
-                              // DoComputeValues with mu = e^eta > 0, which is also the variance.
-                              const double mu = std::exp(eta);
-                              const double dev = deviance.AddTerm(mu, y, f, w);
-                              const double chi = pearson.AddTerm(mu, y, mu, f, w);
-                              const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
-                              // A given part is a number, so no row's term was missing: this
-                              // row's (y >= 0) is defined. (A row on DoComputeValues' road adds
-                              // its term to a running part the pass then does not read.)
-                              if (constantGiven)
-                                  return fitGood;
-                              const double constant = logLike.AddNonKernelTerm(y, f, w);
-                              return fitGood && !AkMV::IsMissing(constant);
-                          });
+    return PackedRowsLoop<true>(
+        fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
+        [&](double eta, double e, const PackedScalars& row, std::size_t at) {
+            const double y = row.Dependent(at), f = row.Frequency(at), w = row.Omega(at);
+            if (!(eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && y >= 0.0 && f * w != 0.0))
+                return DoComputeValues(eta, y, f, w, row.Events(at), row.Trials(at));
+            // DoComputeValues with mu = e^eta > 0, which is also the variance.
+            const double mu = e;
+            const double dev = deviance.AddTerm(mu, y, f, w);
+            const double chi = pearson.AddTerm(mu, y, mu, f, w);
+            const bool fitGood = !AkMV::IsMissing(dev) && !AkMV::IsMissing(chi);
+            // A given part is a number, so no row's term was missing: this row's (y >= 0) is
+            // defined. (A row on DoComputeValues' road adds its term to a running part the pass
+            // then does not read.)
+            if (constantGiven)
+                return fitGood;
+            const double constant = logLike.AddNonKernelTerm(y, f, w);
+            return fitGood && !AkMV::IsMissing(constant);
+        });
 }
 
 AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& beta, int& processed, int& bad) {
@@ -277,9 +322,9 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
     auto& pearson = static_cast<GZLPearsonBinomial&>(*fpPearson);
     auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
     const GZLEventIndicator& eventOf = *fpEventOf;
-    return PackedRowsLoop(
+    return PackedRowsLoop<true>(
         fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
-        [&](double eta, const PackedScalars& row, std::size_t at) {
+        [&](double eta, double e, const PackedScalars& row, std::size_t at) {
             const double f = row.Frequency(at), w = row.Omega(at);
             // RowScalars of a single 0/1 dependent, in line: the record's own pattern totals.
             const double trials = f * w;
@@ -287,7 +332,6 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
             const double y = events / trials;
             double mu = 0.0, v = 0.0;
             if (eta >= GZLInline::kLinkExpLow && eta <= GZLInline::kLinkExpHigh && trials > 0.0) {
-                const double e = std::exp(eta);
                 mu = e / (1.0 + e);
                 v = (1.0 - mu) * mu;
             }
@@ -506,10 +550,11 @@ AkStatus GZLSecondPostStatFactory::PackedMeansPass(const std::vector<double>& be
     }
     // The rows Next would serve, read where they are kept, a block of linear predictors at a
     // time: the same means in the same order as DoCompute's.
-    return PackedRowsLoop(fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
-                          [this](double eta, const PackedScalars&, std::size_t) {
-                              return !AkMV::IsMissing(fpLink->GetInverseValue(eta, nullptr));
-                          });
+    return PackedRowsLoop<false>(
+        fDesignMatrix, fpSettings->GetCancelPointer(), beta, processed, bad,
+        [this](double eta, double, const PackedScalars&, std::size_t) {
+            return !AkMV::IsMissing(fpLink->GetInverseValue(eta, nullptr));
+        });
 }
 
 AkStatus GZLSecondPostStatFactory::Compute(double phi, const std::vector<double>& beta) {

@@ -376,6 +376,67 @@ TEST(GZLPackedStatisticsTest, SingleBinaryDependentOverItsOwnPatterns) {
     }
 }
 
+// The constant part alone, whose single 0/1 dependent's event indicators are read a block at a
+// time, gives the whole pass's part and status, asks cancel as often (once a row and once before)
+// and stops where it is told to: for either reference category and with stored values that are
+// neither the bits of 0 nor of 1 (-0, a category 0 taken from the settings).
+TEST(GZLPackedStatisticsTest, ConstantPartAloneOfASingleBinaryDependentReadsAndCancelsAsTheWholePass) {
+    const auto plain = Records(4200, 43u);
+    auto negativeZeros = plain;
+    for (std::size_t i = 0; i < negativeZeros.size(); i += 3) {
+        if (negativeZeros[i][kBinary] == 0.0)
+            negativeZeros[i][kBinary] = -0.0;
+    }
+    struct Case {
+        const char* name;
+        const std::vector<std::vector<double>>* rows;
+        int referenceCategory;
+    };
+    const std::vector<Case> cases = {
+        {"reference category 0", &plain, 0},
+        {"reference category 1", &plain, 1},
+        {"stored -0", &negativeZeros, 0},
+        {"stored -0, reference category 1", &negativeZeros, 1},
+    };
+    const std::vector<double> beta = {-0.3, 0.1, 0.0, 0.2, 0.8};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GZLSettings s = Settings(AkConst::DIST_BINOMIAL, AkConst::LINK_LOGIT, Response::kBinary);
+        ASSERT_TRUE(s.SetDependentRefCateg(c.referenceCategory));
+        gzlfit::PackedFitted design(s, *c.rows, true);
+        ASSERT_TRUE(design.dm.AggregateRowsAreRecordRows());
+        struct Pass {
+            long status;
+            double constant;
+            int bad;
+            int cancelCalls;
+        };
+        auto run = [&](bool constantOnly, int cancelAt) {
+            gzlfit::CancelAt cancel(cancelAt);
+            design.settings.SetCancelPointer(&cancel);
+            GZLPostStatFactory post(design.dm);
+            const AkCommon_820::AkStatus st =
+                constantOnly ? post.ComputeConstantPart(beta, 1.0) : post.Compute(beta, 1.0);
+            design.settings.SetCancelPointer(nullptr);
+            return Pass{st.GetErrorCode(), post.GetLikeliConstPartValue(), post.GetNBadRecords(), cancel.fCalls};
+        };
+        const Pass whole = run(false, 1 << 30);
+        const Pass alone = run(true, 1 << 30);
+        EXPECT_EQ(whole.status, 0);
+        EXPECT_EQ(alone.status, whole.status);
+        EXPECT_EQ(alone.constant, whole.constant);
+        EXPECT_EQ(alone.bad, whole.bad);
+        EXPECT_EQ(alone.cancelCalls, whole.cancelCalls);
+        EXPECT_EQ(alone.cancelCalls, static_cast<int>(c.rows->size()) + 1);
+        // Told to stop within the second block of rows, both stop there.
+        const Pass stoppedWhole = run(false, 400);
+        const Pass stoppedAlone = run(true, 400);
+        EXPECT_EQ(stoppedWhole.status, AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_EQ(stoppedAlone.status, AkCommon_820::AkStatusCodes::kCancelled);
+        EXPECT_EQ(stoppedAlone.cancelCalls, 400);
+    }
+}
+
 // A whole fit through ComputeScaleAndStats with and without packed rows: the goodness-of-fit
 // pass and the second statistics pass (robust middle matrix, the Hessian for predictions, the
 // score test of the scale) give the same, for a fixed, a Pearson and a maximum-likelihood
