@@ -87,6 +87,14 @@ private:
     // (the pattern is then the record's values from there on); else -1.
     int fFirstAdjacentVar = -1;
     std::vector<double> fvCurrent;
+    // The hash of a key whose components lie side by side from `values` on.
+    std::uint64_t HashValues(const double* values) const;
+    // The hash's word of each place of the key.
+    std::vector<std::uint64_t> fvPlaceWords;
+    // HashOf's components gathered from the record when they do not lie side by side in it.
+    mutable std::vector<double> fvGathered;
+    // Whether the hash adds four components at a time (AVX2), else two (or one off x86-64).
+    bool fbFourLanes = false;
 };
 
 // Binomial model with a single dependent and predictors. A predictor pattern is the record's
