@@ -278,6 +278,20 @@ double GZLBIDep::FillRow(const Record& r) const {
     return FillResponseAndWeights(fDesignMatrix, r, fDesignMatrix.GetCurrentRow());
 }
 
+// In line in the record loop: the call would go through the library's procedure linkage table.
+inline void GZLBIDep::AddHash(std::uint64_t h) {
+    if (!fpStagedHashes)
+        StartHashes();
+    const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
+    std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
+    unsigned char& count = fvStagedCounts[bucket];
+    line[count] = h;
+    if (++count == kStagedHashes) {
+        KeepFullLine(bucket, line);
+        count = 0;
+    }
+}
+
 void GZLBIDep::InputRecord(const Record& r) {
     const int number = fNRecords++;
     if (fbDistinct) {
@@ -335,19 +349,6 @@ void GZLBIDep::StartHashes() {
     fvFullLineBlocks.clear();
     fvLineBucket.clear();
     fNFullLines = 0;
-}
-
-void GZLBIDep::AddHash(std::uint64_t h) {
-    if (!fpStagedHashes)
-        StartHashes();
-    const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
-    std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
-    unsigned char& count = fvStagedCounts[bucket];
-    line[count] = h;
-    if (++count == kStagedHashes) {
-        KeepFullLine(bucket, line);
-        count = 0;
-    }
 }
 
 void GZLBIDep::KeepFullLine(std::size_t bucket, const std::uint64_t* line) {
