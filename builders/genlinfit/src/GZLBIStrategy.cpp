@@ -295,7 +295,14 @@ inline void GZLBIDep::AddHash(std::uint64_t h) {
 void GZLBIDep::InputRecord(const Record& r) {
     const int number = fNRecords++;
     if (fbDistinct) {
-        AddHash(fKey.HashOf(r));
+        // The record's hash is staged with the next record's: its bucket, which a store and the
+        // branch on a full line wait for, is then known long before, and the wait for the
+        // hash's last multiplications falls on nothing.
+        const std::uint64_t h = fKey.HashOf(r);
+        if (fbHashPending)
+            AddHash(fPendingHash);
+        fPendingHash = h;
+        fbHashPending = true;
         return;
     }
     fKey.Load(r);
@@ -436,6 +443,9 @@ int GZLBIDep::CountDistinctHashes() {
 
 void GZLBIDep::EndInput() {
     fbProbing = false;
+    if (fbHashPending)
+        AddHash(fPendingHash);
+    fbHashPending = false;
     if (!fbDistinct) {
         DropHashes();
         return;
@@ -462,6 +472,7 @@ void GZLBIDep::StartReInput() {
     fbProbing = false;
     fbDistinct = false;
     fbRecount = false;
+    fbHashPending = false;
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {

@@ -188,6 +188,9 @@ protected:
     std::vector<std::uint16_t> fvLineBucket;
     std::vector<std::uint32_t> fvBucketFullLines;
     std::uint32_t fNFullLines = 0;
+    // The hash of the last record read on the distinct road, not yet staged.
+    std::uint64_t fPendingHash = 0;
+    bool fbHashPending = false;
     bool fbProbing = true;
     bool fbDistinct = false;
     bool fbRecount = false;
