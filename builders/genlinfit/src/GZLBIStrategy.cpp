@@ -121,8 +121,18 @@ inline std::uint64_t AddComponent(std::uint64_t sum, double v, std::uint64_t pla
 
 // The 128-bit product of two words, its halves folded into one.
 inline std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
     const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
     return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+#else
+    // The same product from the words' 32-bit halves.
+    const std::uint64_t aLow = a & kLow, aHigh = a >> 32, bLow = b & kLow, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    const std::uint64_t middle = (ll >> 32) + (lh & kLow) + (hl & kLow);
+    const std::uint64_t low = (ll & kLow) | (middle << 32);
+    const std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+    return low ^ high;
+#endif
 }
 
 // The hash of n components from the lanes' sums: the lanes folded two by two, then a full mix of
