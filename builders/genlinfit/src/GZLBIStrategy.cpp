@@ -1,5 +1,6 @@
 #include "genlinfit/GZLBIStrategy.h"
 
+#include "GZLRowProduct.h"
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLDesignMatrix.h"
 #include "statbase/core/AkConst.h"
@@ -8,6 +9,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -64,6 +69,15 @@ GZLPatternKey::GZLPatternKey(const GZLSettings& settings)
                 fFirstAdjacentVar = -1;
         }
     }
+    // One word for each place of the key: a Weyl sequence (steps of the golden ratio).
+    std::uint64_t word = 0xc2b2ae3d27d4eb4fULL;
+    fvPlaceWords.resize(fvCurrent.size());
+    for (std::uint64_t& place : fvPlaceWords) {
+        place = word;
+        word += 0x9e3779b97f4a7c15ULL;
+    }
+    fvGathered.assign(fvCurrent.size(), 0.0);
+    fbFourLanes = GZLInline::RegisterLanes() >= 4;
 }
 
 void GZLPatternKey::Load(const Record& r) {
@@ -78,42 +92,55 @@ void GZLPatternKey::Load(const Record& r) {
 
 namespace {
 
-// One component into one of the hash's four lanes: the lanes run side by side, so that a key of
-// twenty components costs about five dependent multiplications instead of twenty.
-inline std::uint64_t MixLane(std::uint64_t h, double v) {
-    // -0 and +0 compare equal, so they hash alike: adding +0 makes -0 +0 and leaves every other
-    // value as it is.
+// The hash of a key of n components is made in four lanes: component i goes into the sum of lane
+// i mod 4. Its bits, xor-ed with the word of its place, give the product of their two 32-bit
+// halves; that product, xor-ed with the bits' halves swapped, gives the product of its own
+// halves, and both are added to the lane. Products of 32-bit halves are what vector registers
+// form four at a time (they have no 64-bit product), and the components do not wait on one
+// another. The second product matters: with the first alone, components that differ only in
+// their upper halves (integers, most rounded numbers) enter the sums almost linearly, and grids
+// of them hash alike by the thousand. At the end the lanes' sums are folded together and mixed.
+// The three ways of adding components below (one at a time, two lanes side by side, four) give
+// the same sums.
+constexpr std::uint64_t kLow = 0xffffffffULL;
+constexpr std::uint64_t kLaneSeeds[4] = {0x165667b19e3779f9ULL, 0x27d4eb2f165667c5ULL, 0xc2b2ae3d27d4eb4fULL,
+                                         0x85ebca77c2b2ae63ULL};
+constexpr std::uint64_t kLaneWords[4] = {0x9fb21c651e98df25ULL, 0xa0761d6478bd642fULL, 0xe7037ed1a0b428dbULL,
+                                         0x8ebc6af09c88c6e3ULL};
+
+// A lane's sum after the component with the value v in the place with that word. -0 and +0
+// compare equal, so they hash alike: adding +0 makes -0 +0 and leaves every other value as it is.
+inline std::uint64_t AddComponent(std::uint64_t sum, double v, std::uint64_t place) {
     const double x = v + 0.0;
     std::uint64_t bits;
     std::memcpy(&bits, &x, sizeof bits);
-    h ^= bits + 0x9e3779b97f4a7c15ULL;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    return h ^ (h >> 31);
+    const std::uint64_t d = bits ^ place;
+    const std::uint64_t e = ((d & kLow) * (d >> 32)) ^ ((bits << 32) | (bits >> 32));
+    return sum + (e & kLow) * (e >> 32) + e;
 }
 
-inline std::uint64_t RotateLeft(std::uint64_t x, int k) {
-    return (x << k) | (x >> (64 - k));
+// The 128-bit product of two words, its halves folded into one.
+inline std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 p = static_cast<unsigned __int128>(a) * b;
+    return static_cast<std::uint64_t>(p) ^ static_cast<std::uint64_t>(p >> 64);
+#else
+    // The same product from the words' 32-bit halves.
+    const std::uint64_t aLow = a & kLow, aHigh = a >> 32, bLow = b & kLow, bHigh = b >> 32;
+    const std::uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+    const std::uint64_t middle = (ll >> 32) + (lh & kLow) + (hl & kLow);
+    const std::uint64_t low = (ll & kLow) | (middle << 32);
+    const std::uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+    return low ^ high;
+#endif
 }
 
-// The hash of the n components value(0) .. value(n - 1).
-template <class Component>
-inline std::uint64_t HashComponents(std::size_t n, const Component& value) {
-    std::uint64_t a = 0x9e3779b97f4a7c15ULL ^ n;
-    std::uint64_t b = 0xc2b2ae3d27d4eb4fULL;
-    std::uint64_t c = 0x165667b19e3779f9ULL;
-    std::uint64_t d = 0x27d4eb2f165667c5ULL;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        a = MixLane(a, value(i));
-        b = MixLane(b, value(i + 1));
-        c = MixLane(c, value(i + 2));
-        d = MixLane(d, value(i + 3));
-    }
-    for (; i < n; ++i)
-        a = MixLane(a, value(i));
-    // The lanes, each turned by its own amount, then a full mix of every bit into every bit: the
-    // leading bits pick the bucket of the end-of-pass count.
-    std::uint64_t h = a ^ RotateLeft(b, 17) ^ RotateLeft(c, 31) ^ RotateLeft(d, 47);
+// The hash of n components from the lanes' sums: the lanes folded two by two, then a full mix of
+// every bit into every bit (the leading bits pick the bucket of the end-of-pass count).
+inline std::uint64_t MergeLanes(std::size_t n, const std::uint64_t* sums) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
+    h += FoldedProduct(sums[0] ^ kLaneWords[0], sums[1] ^ kLaneWords[1]);
+    h += FoldedProduct(sums[2] ^ kLaneWords[2], sums[3] ^ kLaneWords[3]);
     h ^= h >> 30;
     h *= 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 27;
@@ -121,30 +148,91 @@ inline std::uint64_t HashComponents(std::size_t n, const Component& value) {
     return h ^ (h >> 31);
 }
 
+// Components `from` .. n - 1 one at a time, then the hash.
+inline std::uint64_t FinishHash(std::size_t n, std::size_t from, const std::uint64_t* places, const double* v,
+                                std::uint64_t* sums) {
+    for (std::size_t i = from; i < n; ++i)
+        sums[i & 3] = AddComponent(sums[i & 3], v[i], places[i]);
+    return MergeLanes(n, sums);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// AddComponent of four components, one in each 64-bit lane.
+__attribute__((target("avx2"), always_inline)) inline __m256i AddComponents4(__m256i sums, const double* v,
+                                                                            const std::uint64_t* places) {
+    const __m256i bits = _mm256_castpd_si256(_mm256_add_pd(_mm256_loadu_pd(v), _mm256_setzero_pd()));
+    const __m256i d = _mm256_xor_si256(bits, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(places)));
+    const __m256i e = _mm256_xor_si256(_mm256_mul_epu32(d, _mm256_srli_epi64(d, 32)), _mm256_shuffle_epi32(bits, 0xb1));
+    return _mm256_add_epi64(sums, _mm256_add_epi64(_mm256_mul_epu32(e, _mm256_srli_epi64(e, 32)), e));
+}
+
+__attribute__((target("avx2"))) std::uint64_t HashValues4(std::size_t n, const std::uint64_t* places,
+                                                         const double* v) {
+    __m256i sums = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneSeeds));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4)
+        sums = AddComponents4(sums, v + i, places + i);
+    alignas(32) std::uint64_t lanes[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+    return FinishHash(n, i, places, v, lanes);
+}
+
+// AddComponent of two components, one in each 64-bit lane (SSE2, which every x86-64 has).
+inline __m128i AddComponents2(__m128i sums, const double* v, const std::uint64_t* places) {
+    const __m128i bits = _mm_castpd_si128(_mm_add_pd(_mm_loadu_pd(v), _mm_setzero_pd()));
+    const __m128i d = _mm_xor_si128(bits, _mm_loadu_si128(reinterpret_cast<const __m128i*>(places)));
+    const __m128i e = _mm_xor_si128(_mm_mul_epu32(d, _mm_srli_epi64(d, 32)), _mm_shuffle_epi32(bits, 0xb1));
+    return _mm_add_epi64(sums, _mm_add_epi64(_mm_mul_epu32(e, _mm_srli_epi64(e, 32)), e));
+}
+
+std::uint64_t HashValues2(std::size_t n, const std::uint64_t* places, const double* v) {
+    __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneSeeds));
+    __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kLaneSeeds + 2));
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        low = AddComponents2(low, v + i, places + i);
+        high = AddComponents2(high, v + i + 2, places + i + 2);
+    }
+    alignas(16) std::uint64_t lanes[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), low);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes + 2), high);
+    return FinishHash(n, i, places, v, lanes);
+}
+#endif
+
 } // namespace
 
+std::uint64_t GZLPatternKey::HashValues(const double* values) const {
+    const std::size_t n = fvCurrent.size();
+    const std::uint64_t* places = fvPlaceWords.data();
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (fbFourLanes)
+        return HashValues4(n, places, values);
+    return HashValues2(n, places, values);
+#else
+    std::uint64_t sums[4] = {kLaneSeeds[0], kLaneSeeds[1], kLaneSeeds[2], kLaneSeeds[3]};
+    return FinishHash(n, 0, places, values, sums);
+#endif
+}
+
 std::uint64_t GZLPatternKey::Hash() const {
-    const double* v = fvCurrent.data();
-    return HashComponents(fvCurrent.size(), [v](std::size_t i) { return v[i]; });
+    return HashValues(fvCurrent.data());
 }
 
 std::uint64_t GZLPatternKey::HashOf(const Record& r) const {
     // The components Load would make, in its order: the factors' category codes, then the
-    // covariates and the offset, read where the record holds them.
+    // covariates and the offset, read where the record holds them when they lie side by side,
+    // else gathered first.
     const double* values = r.GetAll();
-    if (fFirstAdjacentVar >= 0) {
-        const double* pattern = values + fFirstAdjacentVar;
-        return HashComponents(fvCurrent.size(), [pattern](std::size_t i) { return pattern[i]; });
-    }
+    if (fFirstAdjacentVar >= 0)
+        return HashValues(values + fFirstAdjacentVar);
+    double* gathered = fvGathered.data();
     const std::size_t factors = fvFactorVars.size();
-    const int* factorVars = fvFactorVars.data();
-    const int* factorSizes = fvFactorSizes.data();
-    const int* plainVars = fvPlainVars.data();
-    return HashComponents(fvCurrent.size(), [=](std::size_t i) {
-        if (i < factors)
-            return static_cast<double>(GZLCategoryCode(values[factorVars[i]], factorSizes[i]));
-        return values[plainVars[i - factors]];
-    });
+    for (std::size_t i = 0; i < factors; ++i)
+        gathered[i] = static_cast<double>(GZLCategoryCode(values[fvFactorVars[i]], fvFactorSizes[i]));
+    for (std::size_t i = 0; i < fvPlainVars.size(); ++i)
+        gathered[factors + i] = values[fvPlainVars[i]];
+    return HashValues(gathered);
 }
 
 GZLDesignMatrixRow* GZLPatternKey::SeekRow(GZLDesignMatrix& designMatrix, const double* stored, int length) {
@@ -200,10 +288,31 @@ double GZLBIDep::FillRow(const Record& r) const {
     return FillResponseAndWeights(fDesignMatrix, r, fDesignMatrix.GetCurrentRow());
 }
 
+// In line in the record loop: the call would go through the library's procedure linkage table.
+inline void GZLBIDep::AddHash(std::uint64_t h) {
+    if (!fpStagedHashes)
+        StartHashes();
+    const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
+    std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
+    unsigned char& count = fvStagedCounts[bucket];
+    line[count] = h;
+    if (++count == kStagedHashes) {
+        KeepFullLine(bucket, line);
+        count = 0;
+    }
+}
+
 void GZLBIDep::InputRecord(const Record& r) {
     const int number = fNRecords++;
     if (fbDistinct) {
-        AddHash(fKey.HashOf(r));
+        // The record's hash is staged with the next record's: its bucket, which a store and the
+        // branch on a full line wait for, is then known long before, and the wait for the
+        // hash's last multiplications falls on nothing.
+        const std::uint64_t h = fKey.HashOf(r);
+        if (fbHashPending)
+            AddHash(fPendingHash);
+        fPendingHash = h;
+        fbHashPending = true;
         return;
     }
     fKey.Load(r);
@@ -257,19 +366,6 @@ void GZLBIDep::StartHashes() {
     fvFullLineBlocks.clear();
     fvLineBucket.clear();
     fNFullLines = 0;
-}
-
-void GZLBIDep::AddHash(std::uint64_t h) {
-    if (!fpStagedHashes)
-        StartHashes();
-    const std::size_t bucket = static_cast<std::size_t>(h >> (64 - kHashBucketBits));
-    std::uint64_t* line = fpStagedHashes.get() + bucket * kStagedHashes;
-    unsigned char& count = fvStagedCounts[bucket];
-    line[count] = h;
-    if (++count == kStagedHashes) {
-        KeepFullLine(bucket, line);
-        count = 0;
-    }
 }
 
 void GZLBIDep::KeepFullLine(std::size_t bucket, const std::uint64_t* line) {
@@ -357,6 +453,9 @@ int GZLBIDep::CountDistinctHashes() {
 
 void GZLBIDep::EndInput() {
     fbProbing = false;
+    if (fbHashPending)
+        AddHash(fPendingHash);
+    fbHashPending = false;
     if (!fbDistinct) {
         DropHashes();
         return;
@@ -383,6 +482,7 @@ void GZLBIDep::StartReInput() {
     fbProbing = false;
     fbDistinct = false;
     fbRecount = false;
+    fbHashPending = false;
 }
 
 void GZLBIDep::GetValue(const Record& r, GZLDesignMatrixRow&) const {

@@ -131,20 +131,24 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
     fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
     fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
-    // The packed scalars a strategy writes into a row (a categorical response's strategy may
-    // write any); every row holds Initialize's values of the others.
+    // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
+    // and writes nothing into a row; other categorical strategies may write any scalar.
+    fbCategoryWritesRow = fbReadCategory && typeid(*fpBIStrategy) != typeid(GZLBIDep);
+    // The packed scalars a strategy writes into a row; every row holds Initialize's values of
+    // the others.
     fRowVaryingScalars = 1u << kPackedDependent;
-    if (fbReadCategory || typeid(*fpDPStrategy) != typeid(GZLDPSingle))
+    if (fbCategoryWritesRow || typeid(*fpDPStrategy) != typeid(GZLDPSingle))
         fRowVaryingScalars |= 1u << kPackedEvents | 1u << kPackedTrials;
-    if (fbReadCategory || fbReadFrequency)
+    if (fbCategoryWritesRow || fbReadFrequency)
         fRowVaryingScalars |= 1u << kPackedFrequency;
-    if (fbReadCategory || fbReadScaleWeight)
+    if (fbCategoryWritesRow || fbReadScaleWeight)
         fRowVaryingScalars |= 1u << kPackedOmega;
-    if (fbReadCategory || fbReadOffset || fbTransformedResponse)
+    if (fbCategoryWritesRow || fbReadOffset || fbTransformedResponse)
         fRowVaryingScalars |= 1u << kPackedOffset;
     // Counts without factors and without dependent categories have nothing to count.
     fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
     fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
+    fbEffectCountsHaveFactors = fEffectFactorCounts.GetNFactors() > 0;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -225,10 +229,18 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
     fpBIStrategy->InputRecord(r);
-    if (fbCountFactors)
-        fFactorCounts.Update(r);
-    if (fbCountEffectFactors)
+    if (fbCountFactors) {
+        // A record whose dependent the factor counts leave out might be counted by the effects'
+        // counts: from there on they count their own.
+        if (!fFactorCounts.Update(r) && fbEffectCountsShareDependent)
+            StopSharingDependentCounts();
+    }
+    if (fbEffectCountsShareDependent) {
+        if (fbEffectCountsHaveFactors)
+            fEffectFactorCounts.UpdateFactors(r);
+    } else if (fbCountEffectFactors) {
         fEffectFactorCounts.Update(r);
+    }
     fEventsCount.Update(r);
     if (fbFirstPassFill)
         FillPackedRow(r);
@@ -236,10 +248,22 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
 }
 
 AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
+    // The dependent's categories are counted once, by the factor counts, while the first pass
+    // runs; the effects' counts take them at its end.
+    fbEffectCountsShareDependent =
+        fbCountFactors && fbCountEffectFactors && fEffectFactorCounts.CanTakeDependentCountsOf(fFactorCounts);
     const AkStatus status = ReadFirstPass(source);
+    StopSharingDependentCounts();
     if (status.IsError())
         DropPackedRows();
     return status;
+}
+
+void GZLDesignMatrix::StopSharingDependentCounts() {
+    if (!fbEffectCountsShareDependent)
+        return;
+    fEffectFactorCounts.TakeDependentCountsOf(fFactorCounts);
+    fbEffectCountsShareDependent = false;
 }
 
 AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
@@ -531,10 +555,12 @@ void GZLDesignMatrix::StartFirstPassFill() {
     fPackedRows = 0;
     // The intercept and one run of adjacent covariates make the whole row, and a single
     // response is the only scalar a strategy writes: such a row is the covariates copied and
-    // the response stored.
+    // the response stored. A single 0/1 dependent's strategy writes nothing into the row, and
+    // the key its GetValue would load is the one its InputRecord has just loaded from the same
+    // record.
     fpPlainRowResponse = nullptr;
     if (fbPlainColumnsFillRow && fPlainRunVariable >= 0 && fRowVaryingScalars == 1u << kPackedDependent &&
-        !fbReadOffset && !fbReadFrequency && !fbReadScaleWeight && !fbReadCategory && !fbTransformedResponse &&
+        !fbReadOffset && !fbReadFrequency && !fbReadScaleWeight && !fbCategoryWritesRow && !fbTransformedResponse &&
         typeid(*fpDPStrategy) == typeid(GZLDPSingle))
         fpPlainRowResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
 }

@@ -1,5 +1,8 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
+#include "genlinfit/GZLBIStrategy.h"
+#include "genlinfit/GZLFactorCounts.h"
+
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkModelEffect.h"
@@ -19,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -681,6 +685,179 @@ TEST(GZLDesignMatrixTest, DependentCategoriesCountedWithoutFactors) {
     EXPECT_EQ(*dm.GetEffectFactorCounts().GetDependCountsPtr(), categories);
     const Counts noOffsets = {{0.0, 4.0}, {0.0, 2.5}};
     EXPECT_EQ(*dm.GetEffectFactorCounts().GetOffsetCountsForDepCatPtr(), noOffsets);
+}
+
+// The dependent's categories are counted once in the first pass and given to both counts: the
+// factor counts (with their offset sums) and the effects' counts (offset sums of 0), with the
+// factor's level counts beside them, equal to the counts worked out here record by record over
+// the records the checks accept. Records [a, x, y, f, o]: a factor a (3 levels) in the model, in
+// the settings only or absent, a covariate x, the 0/1 dependent y written as values that round
+// to its categories (0.3, 1.2, 0.49, 1.49), a frequency weight f and an offset o, used or not;
+// among them missing covariates, responses refused (2, -0.4, NaN), zero weights and levels
+// out of range. On the road where every record is its own pattern (more records than the
+// probing ones, a continuous x) and on the one where patterns repeat.
+TEST(GZLDesignMatrixTest, DependentCategoriesCountedOnceForBothCounts) {
+    enum { kA = 0, kX, kY, kF, kO };
+    enum class FactorUse { kNone, kSettingsOnly, kModel };
+    using Counts = std::vector<std::pair<double, double>>;
+    const int n = GZLM_NAMESPACE_800::GZLBIDep::kDistinctProbeRecords + 1500;
+    const double codes[] = {0.0, 1.0, 0.3, 1.2, 0.49, 1.49};
+    for (bool distinct : {true, false}) {
+        for (FactorUse factor : {FactorUse::kNone, FactorUse::kSettingsOnly, FactorUse::kModel}) {
+            for (bool weighted : {false, true}) {
+                for (bool offset : {false, true}) {
+                    SCOPED_TRACE(std::string(distinct ? "distinct patterns" : "repeated patterns") + ", factor " +
+                                 std::to_string(static_cast<int>(factor)) + (weighted ? ", weighted" : "") +
+                                 (offset ? ", offset" : ""));
+                    std::mt19937_64 rng(11u);
+                    std::normal_distribution<double> normal(0.0, 1.0);
+                    std::vector<std::vector<double>> records;
+                    for (int i = 0; i < n; ++i) {
+                        double a = static_cast<double>(i % 3) + (i % 5 == 0 ? 0.2 : 0.0);
+                        if (i % 50 == 7)
+                            a = 3.0;
+                        double x = distinct ? normal(rng) : 0.5 * static_cast<double>(i % 40);
+                        if (i % 101 == 3)
+                            x = kMiss;
+                        double y = codes[(i * 7 + i / 13) % 6];
+                        if (i % 97 == 5)
+                            y = 2.0;
+                        else if (i % 89 == 1)
+                            y = -0.4;
+                        else if (i % 83 == 2)
+                            y = kNaN;
+                        const double f = i % 79 == 4 ? 0.0 : 1.0 + 0.5 * static_cast<double>(i % 4);
+                        records.push_back({a, x, y, f, 0.25 * static_cast<double>(i % 7) - 0.5});
+                    }
+                    GZLSettings s;
+                    EXPECT_TRUE(s.SetDependent(kY));
+                    EXPECT_GT(s.AddCovariate(kX), 0);
+                    if (factor != FactorUse::kNone) {
+                        EXPECT_GT(s.AddFactor(kA, 3), 0);
+                    }
+                    if (weighted) {
+                        EXPECT_TRUE(s.SetFrequencyWeightVar(kF));
+                    }
+                    if (offset) {
+                        EXPECT_TRUE(s.SetOffset(kO));
+                    }
+                    s.SetDistType(AkConst::DIST_BINOMIAL);
+                    s.SetLinkType(AkConst::LINK_LOGIT);
+                    const std::vector<int> vars = {kA, kX};
+                    if (factor == FactorUse::kModel) {
+                        AkModelEffect e(1, 2, &vars);
+                        e.AddNewFactor(kA, false);
+                        EXPECT_TRUE(s.AddModelEffect(e));
+                    }
+                    AkModelEffect e(0, 2, &vars);
+                    e.AddCovariate(kX);
+                    EXPECT_TRUE(s.AddModelEffect(e));
+
+                    // The counts record by record, in the records' order.
+                    Counts categories(2, {0.0, 0.0}), offsetSums(2, {0.0, 0.0}), noOffsetSums(2, {0.0, 0.0});
+                    Counts levels(3, {0.0, 0.0});
+                    int accepted = 0;
+                    for (const std::vector<double>& r : records) {
+                        const double w = weighted ? r[kF] : 1.0;
+                        const int level = static_cast<int>(r[kA] + 0.5);
+                        const bool ok = !AkMV::IsMissing(r[kX]) && r[kY] >= 0.0 && r[kY] < 1.5 && w > 0.0 &&
+                                        (factor == FactorUse::kNone || level < 3);
+                        if (!ok)
+                            continue;
+                        ++accepted;
+                        const int category = static_cast<int>(r[kY] + 0.5);
+                        categories[category].first += w;
+                        categories[category].second += 1.0;
+                        offsetSums[category].first += (offset ? r[kO] : 0.0) * w;
+                        offsetSums[category].second += w;
+                        noOffsetSums[category].first += 0.0 * w;
+                        noOffsetSums[category].second += w;
+                        if (factor != FactorUse::kNone) {
+                            levels[level].first += w;
+                            levels[level].second += 1.0;
+                        }
+                    }
+
+                    GZLDesignMatrix dm(s);
+                    aktest::VectorRecordSource src(records);
+                    ASSERT_FALSE(dm.InputData(src).IsError());
+                    EXPECT_EQ(dm.GetNumOfRecords(), accepted);
+                    EXPECT_EQ(dm.AggregateRowsAreRecordRows(), distinct);
+                    const auto& counts = dm.GetFactorCounts();
+                    const auto& effectCounts = dm.GetEffectFactorCounts();
+                    ASSERT_NE(counts.GetDependCountsPtr(), nullptr);
+                    ASSERT_NE(effectCounts.GetDependCountsPtr(), nullptr);
+                    EXPECT_EQ(*counts.GetDependCountsPtr(), categories);
+                    EXPECT_EQ(*counts.GetOffsetCountsForDepCatPtr(), offsetSums);
+                    EXPECT_EQ(*effectCounts.GetDependCountsPtr(), categories);
+                    EXPECT_EQ(*effectCounts.GetOffsetCountsForDepCatPtr(), noOffsetSums);
+                    EXPECT_EQ(counts.GetNFactors(), factor == FactorUse::kNone ? 0 : 1);
+                    if (factor != FactorUse::kNone) {
+                        EXPECT_EQ(*counts.GetCountsPtr(0), levels);
+                    }
+                    EXPECT_EQ(effectCounts.GetNFactors(), factor == FactorUse::kModel ? 1 : 0);
+                    if (factor == FactorUse::kModel) {
+                        EXPECT_EQ(*effectCounts.GetCountsPtr(0), levels);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Counts may take the dependent counts of others only when both count the dependent of the same
+// records alike: the same dependent, categories and weight, no offset of their own, factors
+// among the others' with the same levels, nothing counted yet. Counts that take them after
+// counting only their factors hold what counting every record themselves gives. Records
+// [a, b, y, f, o]: factors a (3 levels) and b (2), the dependent y, weight f, offset o.
+TEST(GZLDesignMatrixTest, DependentCountsTakenOnlyFromCountsThatCountAlike) {
+    using GZLM_NAMESPACE_800::GZLFactorCounts;
+    const auto none = AkConst::OFFSET_NONE;
+    GZLFactorCounts source({0, 1}, {3, 2}, 3, 2, 2, 4, 0.0, AkConst::OFFSET_VARIABLE);
+    const struct {
+        const char* name;
+        GZLFactorCounts counts;
+        bool alike;
+    } cases[] = {
+        {"no factors", GZLFactorCounts({}, {}, 3, 2, 2, -1, 0.0, none), true},
+        {"a factor of the source", GZLFactorCounts({1}, {2}, 3, 2, 2, -1, 0.0, none), true},
+        {"both factors in another order", GZLFactorCounts({1, 0}, {2, 3}, 3, 2, 2, -1, 0.0, none), true},
+        {"the factor with other levels", GZLFactorCounts({1}, {3}, 3, 2, 2, -1, 0.0, none), false},
+        {"a factor the source lacks", GZLFactorCounts({4}, {2}, 3, 2, 2, -1, 0.0, none), false},
+        {"another weight", GZLFactorCounts({}, {}, -1, 2, 2, -1, 0.0, none), false},
+        {"another dependent", GZLFactorCounts({}, {}, 3, 1, 2, -1, 0.0, none), false},
+        {"other categories", GZLFactorCounts({}, {}, 3, 2, 3, -1, 0.0, none), false},
+        {"an offset of its own", GZLFactorCounts({}, {}, 3, 2, 2, 4, 0.0, AkConst::OFFSET_VARIABLE), false},
+        {"an offset value", GZLFactorCounts({}, {}, 3, 2, 2, -1, 0.5, AkConst::OFFSET_VALUE), false},
+        {"no dependent", GZLFactorCounts({0}, {3}, 3, -1, 0, -1, 0.0, none), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.counts.CanTakeDependentCountsOf(source), c.alike) << c.name;
+
+    const std::vector<std::vector<double>> records = {
+        {0, 1, 1, 2.5, 0.5}, {2, 0, 0, 1.0, -1.0}, {1, 1, 1.2, 0.5, 3.0}, {2, 1, 0.4, 4.0, 0.25}, {0, 0, 1, 3.0, -2.0}};
+    GZLFactorCounts taking({1}, {2}, 3, 2, 2, -1, 0.0, none);
+    GZLFactorCounts counting = taking;
+    for (const std::vector<double>& values : records) {
+        AkCommon_820::Record r(5);
+        for (int j = 0; j < 5; ++j)
+            r[j] = values[static_cast<std::size_t>(j)];
+        EXPECT_TRUE(source.Update(r));
+        EXPECT_TRUE(taking.UpdateFactors(r));
+        EXPECT_TRUE(counting.Update(r));
+    }
+    // Once the source has counted, no counts may start taking from it.
+    EXPECT_FALSE(cases[0].counts.CanTakeDependentCountsOf(source));
+    taking.TakeDependentCountsOf(source);
+    EXPECT_EQ(*taking.GetDependCountsPtr(), *counting.GetDependCountsPtr());
+    EXPECT_EQ(*taking.GetOffsetCountsForDepCatPtr(), *counting.GetOffsetCountsForDepCatPtr());
+    EXPECT_EQ(*taking.GetCountsPtr(0), *counting.GetCountsPtr(0));
+    // By hand: y = 1 with weights 2.5, 0.5, 3; y = 0 with 1 and 4; b = 0 with 1 and 3, b = 1 with
+    // 2.5, 0.5 and 4.
+    using Counts = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(*taking.GetDependCountsPtr(), (Counts{{5.0, 2.0}, {6.0, 3.0}}));
+    EXPECT_EQ(*taking.GetOffsetCountsForDepCatPtr(), (Counts{{0.0, 5.0}, {0.0, 6.0}}));
+    EXPECT_EQ(*taking.GetCountsPtr(0), (Counts{{4.0, 2.0}, {7.0, 3.0}}));
 }
 
 // The design rows of covariate effects: effects of adjacent variables in order take adjacent

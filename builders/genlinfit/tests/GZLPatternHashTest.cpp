@@ -22,11 +22,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -140,6 +142,44 @@ TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKeyForCovariatesAlone) {
             const AkCommon_820::Record r = MakeRecord(values);
             key.Load(r);
             EXPECT_EQ(key.HashOf(r), key.Hash()) << k;
+        }
+    }
+}
+
+// Patterns that differ in a few components over small grids (the shapes of integer and rounded
+// covariates, which hash as bit patterns alike in most of their bits) all hash apart: three
+// components of twelve, 40 values each, at places that share the hash's sums (0, 4, 8), lie
+// side by side (0, 1, 2) or lie apart (1, 6, 11), holding integers, signed integers, hundredths
+// or powers of two. A hash whose places added plain products of the bits' halves gave thousands
+// of equal hashes for the integers at places 0, 4 and 8.
+TEST(GZLPatternHashTest, PatternsOnSmallGridsHashApart) {
+    std::vector<int> covariates;
+    for (int v = 1; v <= 12; ++v)
+        covariates.push_back(v);
+    GZLPatternKey key(CovariateSettings(covariates));
+    const struct {
+        const char* name;
+        std::function<double(int)> value;
+    } grids[] = {
+        {"integers", [](int k) { return static_cast<double>(k); }},
+        {"signed integers", [](int k) { return static_cast<double>(k - 20); }},
+        {"hundredths", [](int k) { return k / 100.0; }},
+        {"powers of two", [](int k) { return std::ldexp(1.0, k - 20); }},
+    };
+    const int places[][3] = {{0, 4, 8}, {0, 1, 2}, {1, 6, 11}};
+    for (const auto& grid : grids) {
+        for (const auto& at : places) {
+            SCOPED_TRACE(std::string(grid.name) + " at places " + std::to_string(at[0]) + ", " +
+                         std::to_string(at[1]) + ", " + std::to_string(at[2]));
+            std::set<std::uint64_t> hashes;
+            std::vector<double> values(13, 0.5);
+            for (int k = 0; k < 40 * 40 * 40; ++k) {
+                values[static_cast<std::size_t>(1 + at[0])] = grid.value(k % 40);
+                values[static_cast<std::size_t>(1 + at[1])] = grid.value(k / 40 % 40);
+                values[static_cast<std::size_t>(1 + at[2])] = grid.value(k / 1600);
+                hashes.insert(key.HashOf(MakeRecord(values)));
+            }
+            EXPECT_EQ(hashes.size(), std::size_t(40 * 40 * 40));
         }
     }
 }

@@ -87,6 +87,14 @@ private:
     // (the pattern is then the record's values from there on); else -1.
     int fFirstAdjacentVar = -1;
     std::vector<double> fvCurrent;
+    // The hash of a key whose components lie side by side from `values` on.
+    std::uint64_t HashValues(const double* values) const;
+    // The hash's word of each place of the key.
+    std::vector<std::uint64_t> fvPlaceWords;
+    // HashOf's components gathered from the record when they do not lie side by side in it.
+    mutable std::vector<double> fvGathered;
+    // Whether the hash adds four components at a time (AVX2), else two (or one off x86-64).
+    bool fbFourLanes = false;
 };
 
 // Binomial model with a single dependent and predictors. A predictor pattern is the record's
@@ -180,6 +188,9 @@ protected:
     std::vector<std::uint16_t> fvLineBucket;
     std::vector<std::uint32_t> fvBucketFullLines;
     std::uint32_t fNFullLines = 0;
+    // The hash of the last record read on the distinct road, not yet staged.
+    std::uint64_t fPendingHash = 0;
+    bool fbHashPending = false;
     bool fbProbing = true;
     bool fbDistinct = false;
     bool fbRecount = false;

@@ -201,6 +201,9 @@ protected:
     bool fbReadScaleWeight = true;
     bool fbReadOffset = true;
     bool fbReadCategory = true;
+    // Whether the categorical response's strategy may write into a row (not a single 0/1
+    // dependent's with predictors, GZLBIDep, which keeps its pattern key apart).
+    bool fbCategoryWritesRow = true;
     // The packed scalars (a bit for each PackedScalar) that a row built by FillRow or FillValues
     // may hold other values of than Initialize leaves: those some strategy writes.
     unsigned fRowVaryingScalars = kAllPackedScalars;
@@ -210,6 +213,13 @@ protected:
     // without factors and without dependent categories have nothing to count.
     bool fbCountFactors = true;
     bool fbCountEffectFactors = true;
+    bool fbEffectCountsHaveFactors = true;
+    // While the first pass reads the records, the effects' counts may leave the dependent's
+    // categories to the factor counts (they count it alike on every record the pass accepts)
+    // and take them at the end; a record whose dependent the factor counts refuse ends the
+    // sharing there, the effects' counts taking the counts so far and counting on their own.
+    bool fbEffectCountsShareDependent = false;
+    void StopSharingDependentCounts();
     IGZLDPStrategy* fpDPStrategy;
     IGZLFWStrategy* fpFWStrategy;
     IGZLOWStrategy* fpOWStrategy;

@@ -23,6 +23,21 @@ public:
                     int dependent, int nDependentCategories, int offsetVariable, double offsetValue,
                     AkConst::AkOffsetType offsetForm);
 
+    // Counts the record's factor levels only, as Update does, and not the dependent: false when
+    // the record is too short for the variables Update reads or some factor has no valid level.
+    bool UpdateFactors(const AkCommon_820::Record& record);
+
+    // Whether these counts may take their dependent counts from `source` while both count the
+    // same records: both have dependent counts of the same variable, categories and frequency
+    // weight, these take no offset, every factor of these is a factor of the source with the
+    // same categories (so a record whose dependent the source counts these would count too), and
+    // neither has counted a dependent yet.
+    bool CanTakeDependentCountsOf(const GZLFactorCounts& source) const;
+    // The dependent counts Update would have made over the records whose dependent the source
+    // counted: the source's counts, and offset sums of (0 x w, w) each, that is 0 and the
+    // weighted count (every weight counted is finite).
+    void TakeDependentCountsOf(const GZLFactorCounts& source);
+
     void Display() const;
 };
 
