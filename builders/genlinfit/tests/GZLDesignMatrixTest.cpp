@@ -1,7 +1,10 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
+#include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLFactorCounts.h"
+#include "genlinfit/GZLFactory.h"
+#include "genlinfit/GZLOutputStats.h"
 
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatus.h"
@@ -22,6 +25,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -695,7 +699,8 @@ TEST(GZLDesignMatrixTest, DependentCategoriesCountedWithoutFactors) {
 // to its categories (0.3, 1.2, 0.49, 1.49), a frequency weight f and an offset o, used or not;
 // among them missing covariates, responses refused (2, -0.4, NaN), zero weights and levels
 // out of range. On the road where every record is its own pattern (more records than the
-// probing ones, a continuous x) and on the one where patterns repeat.
+// probing ones, a continuous x) and on the one where patterns repeat; and the counts a host reads
+// from the output statistics of a fit over the same records.
 TEST(GZLDesignMatrixTest, DependentCategoriesCountedOnceForBothCounts) {
     enum { kA = 0, kX, kY, kF, kO };
     enum class FactorUse { kNone, kSettingsOnly, kModel };
@@ -757,6 +762,7 @@ TEST(GZLDesignMatrixTest, DependentCategoriesCountedOnceForBothCounts) {
                     Counts categories(2, {0.0, 0.0}), offsetSums(2, {0.0, 0.0}), noOffsetSums(2, {0.0, 0.0});
                     Counts levels(3, {0.0, 0.0});
                     int accepted = 0;
+                    double cases = 0.0;
                     for (const std::vector<double>& r : records) {
                         const double w = weighted ? r[kF] : 1.0;
                         const int level = static_cast<int>(r[kA] + 0.5);
@@ -765,6 +771,7 @@ TEST(GZLDesignMatrixTest, DependentCategoriesCountedOnceForBothCounts) {
                         if (!ok)
                             continue;
                         ++accepted;
+                        cases += w;
                         const int category = static_cast<int>(r[kY] + 0.5);
                         categories[category].first += w;
                         categories[category].second += 1.0;
@@ -799,6 +806,24 @@ TEST(GZLDesignMatrixTest, DependentCategoriesCountedOnceForBothCounts) {
                     if (factor == FactorUse::kModel) {
                         EXPECT_EQ(*effectCounts.GetCountsPtr(0), levels);
                     }
+
+                    // What a host reads after a fit over the same records, here over packed rows.
+                    GZLSettings packed = s;
+                    packed.SetMemCacheKB(GZLDesignMatrix::kSuggestedRowCacheKB);
+                    packed.SetScaleType(GZLConst_800::SCALE_FIXED);
+                    aktest::VectorRecordSource hostSource(records);
+                    std::unique_ptr<GZLM_NAMESPACE_800::IGZLAlgorithm> owner(
+                        GZLM_NAMESPACE_800::GZLFactory().CreateAlgorithm(packed, false));
+                    ASSERT_NE(owner, nullptr);
+                    auto& algorithm = static_cast<GZLM_NAMESPACE_800::GZLAlgorithm&>(*owner);
+                    ASSERT_FALSE(algorithm.BuildModel(hostSource).IsError());
+                    const GZLM_NAMESPACE_800::GZLOutputStats view(packed, algorithm);
+                    EXPECT_EQ(view.GetNumOfRecords(), accepted);
+                    EXPECT_EQ(view.GetPopulationSize(), cases);
+                    ASSERT_NE(view.GetFactorCounts(), nullptr);
+                    ASSERT_NE(view.GetFactorCounts()->GetDependCountsPtr(), nullptr);
+                    EXPECT_EQ(*view.GetFactorCounts()->GetDependCountsPtr(), categories);
+                    EXPECT_EQ(*view.GetFactorCounts()->GetOffsetCountsForDepCatPtr(), offsetSums);
                 }
             }
         }
