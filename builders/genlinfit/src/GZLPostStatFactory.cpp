@@ -212,9 +212,7 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
         }
     }
     if (fbSingleBinomial && r < rows) {
-        // ConstantValues of a single 0/1 dependent: the event indicators a block at a time, and
-        // a row with no events or all events (nothing to add) told by one test without a branch
-        // on its outcome, which alternates at random.
+        // ConstantValues of a single 0/1 dependent, the event indicators a block at a time.
         auto& logLike = static_cast<GZLLogLikeBinomial&>(*fpLogLike);
         const GZLEventIndicator& eventOf = *fpEventOf;
         const double eventOfZero = eventOf(0.0), eventOfOne = eventOf(1.0);
@@ -230,11 +228,7 @@ AkStatus GZLPostStatFactory::PackedPass(const std::vector<double>& beta, bool co
             for (int t = 0; t < n; ++t, ++r) {
                 const std::size_t at = static_cast<std::size_t>(r);
                 const double rowTrials = frequency[at * sf] * omega[at * sw];
-                const double rowEvents = event[t] * rowTrials;
-                const bool nothingToAdd = (rowEvents >= 0.0) & (rowTrials >= rowEvents) &
-                                          ((rowEvents == 0.0) | (rowEvents == rowTrials));
-                if (!nothingToAdd)
-                    logLike.IncrNonKernelPartSingleDependent(rowTrials, rowEvents);
+                logLike.IncrNonKernelPartSingleDependent(rowTrials, event[t] * rowTrials);
                 ++processed;
                 if (GZLDataPass::Cancelled(cancel))
                     return GZLDataPass::CancelledStatus();

@@ -82,9 +82,10 @@ public:
     double Get1stDerivativeValue(double mu, double y, double f, double w) const override;
     double Get2ndDerivativeValue(double mu, double y, double f, double w) const override;
     /// The non-kernel term of a single binomial dependent: the log binomial coefficient / phi
-    /// (nothing to add, in line, for no events or all events).
+    /// (nothing to add, in line, for no events or all events, told by one test without a branch
+    /// on which of the two it is: a 0/1 outcome alternates at random).
     double IncrNonKernelPartSingleDependent(double n, double r) {
-        if (r >= 0.0 && n >= r && (r == 0.0 || r == n))
+        if ((r >= 0.0) & (n >= r) & ((r == 0.0) | (r == n)))
             return fNonKernel;
         return AddLogChoose(n, r, 1.0 / fPhi);
     }
