@@ -281,7 +281,7 @@ GZLBIDep::GZLBIDep(GZLDesignMatrix& designMatrix)
       fPosition(0) {}
 
 bool GZLBIDep::HasValidValue(const Record& r) const {
-    return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], 2) >= 0;
+    return DependentIsValid(r);
 }
 
 double GZLBIDep::FillRow(const Record& r) const {

@@ -689,6 +689,112 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
     }
 }
 
+// Records without frequency weight, scale weight or offset whose covariates lie side by side:
+// once the counts pass 1, UpdateValid adds the shared count once and the covariates without
+// their counts. Against Update and DataStat::Update with weight 1, bit for bit, read midway
+// (a read takes the roots and sends the next record the long way) and at the end: 1 to 23
+// covariates, in records that end with the last covariate (no lanes past it) and in records
+// with missing, NaN, infinite and huge values after it; covariates that are -0, denormal, near
+// the largest number or cancel their mean to exactly 0; the dependent sometimes missing. Also
+// the lanes on every width against the owed road of weight 1.
+TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double after[] = {kMiss, kNaN, kInf, -kInf, 1.7976931348623157e308, -0.0};
+    const double special[] = {-0.0, 4.9e-324, 1.7976931348623157e308, -1e308, 1e-300, 0.0};
+    for (int covariates : {1, 3, 4, 5, 8, 13, 20, 23}) {
+        for (bool valuesAfter : {false, true}) {
+            SCOPED_TRACE("covariates: " + std::to_string(covariates) + (valuesAfter ? ", values after" : ""));
+            // Record layout: 0 dependent, 1 .. covariates, then (valuesAfter) three values.
+            std::vector<int> variables;
+            for (int j = 0; j < covariates; ++j)
+                variables.push_back(1 + j);
+            GZLDataStats accepted(variables, -1, -1, -1, 0), checked(variables, -1, -1, -1, 0);
+            std::vector<DataStat> expected;
+            for (int v : variables)
+                expected.emplace_back(v);
+            DataStat dependent(0);
+            double dependentSum = 0.0;
+            std::mt19937_64 rng(29u + static_cast<unsigned>(covariates));
+            std::normal_distribution<double> normal(0.5, 3.0);
+            for (std::size_t i = 0; i < 50; ++i) {
+                std::vector<double> row(static_cast<std::size_t>(covariates) + 1 + (valuesAfter ? 3 : 0));
+                row[0] = i % 9 == 4 ? kMiss : std::floor(std::fabs(normal(rng)));
+                for (int j = 1; j <= covariates; ++j) {
+                    double& x = row[static_cast<std::size_t>(j)];
+                    if (j == 1)
+                        x = i % 2 == 0 ? 0.1 * static_cast<double>(i / 2 + 1) : -0.1 * static_cast<double>(i / 2 + 1);
+                    else if ((i + static_cast<std::size_t>(j)) % 7 == 0)
+                        x = special[(i + static_cast<std::size_t>(j)) % 6];
+                    else
+                        x = normal(rng);
+                }
+                for (std::size_t j = static_cast<std::size_t>(covariates) + 1; j < row.size(); ++j)
+                    row[j] = after[(i + j) % 6];
+                const Record r = MakeRecord(row);
+                accepted.UpdateValid(r);
+                checked.Update(r);
+                for (DataStat& e : expected)
+                    e.Update(r, 1.0);
+                dependent.Update(r, 1.0);
+                if (!AkMV::IsMissing(row[0]))
+                    dependentSum += row[0] * 1.0;
+                if (i == 1 || i == 2 || i == 20 || i == 21 || i == 49) {
+                    const std::string at = " after row " + std::to_string(i);
+                    for (int k = 0; k < covariates; ++k) {
+                        const std::string what = "covariate " + std::to_string(k) + at;
+                        ExpectSameBits(accepted.GetStatOfNthCov(k), expected[static_cast<std::size_t>(k)], what);
+                        ExpectSameBits(checked.GetStatOfNthCov(k), expected[static_cast<std::size_t>(k)], what);
+                    }
+                    for (const GZLDataStats* stats : {&accepted, &checked}) {
+                        ExpectSameBits(stats->GetDependentStat(), dependent, "dependent" + at);
+                        const double sum = stats->GetDependentSS();
+                        EXPECT_EQ(std::memcmp(&dependentSum, &sum, sizeof(double)), 0) << at;
+                    }
+                }
+            }
+            EXPECT_EQ(accepted.GetCovariateStats().back().unweightedCount, 50.0);
+        }
+    }
+
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    for (int width : {8, 4, 2}) {
+        if (width > lanes::RegisterLanes())
+            continue;
+        for (std::size_t n : {1u, 4u, 7u, 8u, 12u, 20u, 23u}) {
+            SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
+            const std::size_t room = (n + 3) / 4 * 4;
+            std::vector<double> unit(7 * room, 0.0), owed(7 * room, 0.0);
+            for (std::vector<double>* f : {&unit, &owed}) {
+                std::fill(f->begin() + 2 * room, f->begin() + 3 * room, DBL_MAX);
+                std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
+                // Two values of weight 1 already in: every count 2, every root owed.
+                std::fill(f->begin(), f->begin() + 2 * room, 2.0);
+            }
+            const auto columns = [room](std::vector<double>& f) {
+                double* p = f.data();
+                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
+                                          p + 4 * room, p + 5 * room, p + 6 * room};
+            };
+            std::mt19937_64 rng(31u + n);
+            std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+            for (std::size_t i = 0; i < 30; ++i) {
+                std::vector<double> x(room, 0.0);
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = (i + k) % 5 == 0 ? special[(i + k) % 6] : uniform(rng);
+                lanes::AddStatLanesUnitWeightInLanes(width, columns(unit), n, x.data());
+                lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), 1.0);
+                for (std::size_t k = 0; k < 7 * room; ++k) {
+                    if (k % room < n) {
+                        ASSERT_EQ(std::memcmp(&unit[k], &owed[k], sizeof(double)), 0)
+                            << "row " << i << ", field " << k / room << " of statistic " << k % room;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Twenty covariates side by side (the benchmark's design) and thirteen, read in place from the
 // accepted records, against DataStat::Update value by value, bit for bit, read midway and at the
 // end: unit weights, then fractional ones, then a negative one that takes every count back to 1

@@ -47,6 +47,12 @@ public:
     void GetValues(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
     // The value GetValues writes, inline, for a caller that knows the strategy's type.
     double Response(const AkCommon_820::Record& r) const { return r[fDependent]; }
+    // HasValidValues, inline, for a caller that knows the strategy's type.
+    bool ResponseIsValid(const AkCommon_820::Record& r) const {
+        if (!IsValidAt(r, fDependent))
+            return false;
+        return fDistribution == AkConst::DIST_NORMAL || r[fDependent] >= 0.0;
+    }
 
 private:
     int fDependent;
