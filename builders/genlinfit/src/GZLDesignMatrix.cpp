@@ -131,6 +131,10 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
     fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
     fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
+    if (typeid(*fpDPStrategy) == typeid(GZLDPSingle))
+        fpSingleResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
+    if (typeid(*fpBIStrategy) == typeid(GZLBIDep))
+        fpSingleBinomial = static_cast<const GZLBIDep*>(fpBIStrategy);
     // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
     // and writes nothing into a row; other categorical strategies may write any scalar.
     fbCategoryWritesRow = fbReadCategory && typeid(*fpBIStrategy) != typeid(GZLBIDep);
@@ -167,10 +171,17 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 }
 
 bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
-    if (!skipResponse && (!fpDPStrategy->HasValidValues(r) || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
-                          (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r))))
+    if (!skipResponse) {
+        const bool response =
+            fpSingleResponse != nullptr ? fpSingleResponse->ResponseIsValid(r) : fpDPStrategy->HasValidValues(r);
+        if (!response || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
+            (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r)))
+            return false;
+    }
+    if (fbReadOffset && !fpOFStrategy->HasValidValue(r))
         return false;
-    if ((fbReadOffset && !fpOFStrategy->HasValidValue(r)) || (fbReadCategory && !fpBIStrategy->HasValidValue(r)))
+    if (fbReadCategory &&
+        !(fpSingleBinomial != nullptr ? fpSingleBinomial->DependentIsValid(r) : fpBIStrategy->HasValidValue(r)))
         return false;
     for (int i = 0; i < fNFactors; ++i) {
         const int var = fvFactors[i];

@@ -194,6 +194,10 @@ protected:
     // Whether the processor checks them four at a time (AVX2), eight at a time (AVX-512F).
     bool fbFourLanes = false;
     bool fbEightLanes = false;
+    // The response and single binomial dependent strategies when they are exactly GZLDPSingle
+    // and GZLBIDep, whose checks a record's check then makes in line; else null.
+    const GZLDPSingle* fpSingleResponse = nullptr;
+    const GZLBIDep* fpSingleBinomial = nullptr;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
