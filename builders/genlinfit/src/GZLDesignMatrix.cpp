@@ -153,6 +153,9 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
     fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
     fbEffectCountsHaveFactors = fEffectFactorCounts.GetNFactors() > 0;
+    fbFactorCountsWithoutFactors = fFactorCounts.GetNFactors() == 0;
+    fbCountEvents = fDependentType == AkConst::DEPENDENT_EVENTS_TRIALS ||
+                    fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -243,16 +246,23 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fbCountFactors) {
         // A record whose dependent the factor counts leave out might be counted by the effects'
         // counts: from there on they count their own.
-        if (!fFactorCounts.Update(r) && fbEffectCountsShareDependent)
+        const bool counted =
+            fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
+        if (!counted && fbEffectCountsShareDependent)
             StopSharingDependentCounts();
     }
     if (fbEffectCountsShareDependent) {
         if (fbEffectCountsHaveFactors)
             fEffectFactorCounts.UpdateFactors(r);
     } else if (fbCountEffectFactors) {
-        fEffectFactorCounts.Update(r);
+        if (fbEffectCountsHaveFactors)
+            fEffectFactorCounts.Update(r);
+        else
+            fEffectFactorCounts.UpdateWithoutFactors(r);
     }
-    fEventsCount.Update(r);
+    // Counts set up for no events have none to count.
+    if (fbCountEvents)
+        fEventsCount.Update(r);
     if (fbFirstPassFill)
         FillPackedRow(r);
     return AkStatus();

@@ -294,6 +294,56 @@ TEST(GZLDataStatsTest, FactorCounts) {
     EXPECT_TRUE(noDep.Update(MakeRecord({1.0})));
 }
 
+// Counts without factors through UpdateWithoutFactors, the first pass's road, against the same
+// counts through Update on the same records: every offset form, with and without a frequency
+// weight and dependent counts, the dependent on every side of its categories (codes rounding in
+// and out, missing, NaN, infinite, huge), zero, negative and fractional weights, records too
+// short for the weight or the offset. The same answers, and the same counts to the bit.
+TEST(GZLDataStatsTest, CountsWithoutFactorsSameAsUpdate) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int weight, dependent, categories, offsetVariable;
+        double offsetValue;
+        AkConst::AkOffsetType offset;
+    };
+    // Record layout: 0 dependent, 1 frequency weight, 2 offset.
+    const std::vector<Case> cases = {
+        {"dependent only", -1, 0, 2, -1, 0.0, AkConst::OFFSET_NONE},
+        {"weighted, three categories", 1, 0, 3, -1, 0.0, AkConst::OFFSET_NONE},
+        {"weighted, offset variable", 1, 0, 2, 2, 0.0, AkConst::OFFSET_VARIABLE},
+        {"offset value", -1, 0, 2, -1, -1.25, AkConst::OFFSET_VALUE},
+        {"no dependent counts", 1, -1, 0, 2, 0.0, AkConst::OFFSET_VARIABLE},
+    };
+    const double dependents[] = {0.0, 1.0, 0.49, 1.49, -0.5, -0.51, 1.5, 2.0, 2.49, -0.0,
+                                 kMiss, kNaN, kInf, -kInf, 1e300, 3.0};
+    const double weights[] = {1.0, 0.0, 2.5, -1.0, 0.125};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GZLFactorCounts inLine({}, {}, c.weight, c.dependent, c.categories, c.offsetVariable, c.offsetValue, c.offset);
+        GZLFactorCounts updated({}, {}, c.weight, c.dependent, c.categories, c.offsetVariable, c.offsetValue, c.offset);
+        for (std::size_t i = 0; i < 80; ++i) {
+            std::vector<double> row = {dependents[i % 16], weights[i % 5], 0.25 * static_cast<double>(i % 7) - 0.5};
+            if (i % 11 == 10)
+                row.resize(i % 3 == 0 ? 1 : 2);
+            const Record r = MakeRecord(row);
+            EXPECT_EQ(inLine.UpdateWithoutFactors(r), updated.Update(r)) << "record " << i;
+        }
+        ASSERT_EQ(inLine.GetDependCountsPtr() == nullptr, updated.GetDependCountsPtr() == nullptr);
+        if (updated.GetDependCountsPtr() == nullptr)
+            continue;
+        for (int k = 0; k < c.categories; ++k) {
+            const auto a = (*inLine.GetDependCountsPtr())[k], b = (*updated.GetDependCountsPtr())[k];
+            const auto oa = (*inLine.GetOffsetCountsForDepCatPtr())[k], ob = (*updated.GetOffsetCountsForDepCatPtr())[k];
+            const double av[] = {a.first, a.second, oa.first, oa.second}, bv[] = {b.first, b.second, ob.first, ob.second};
+            EXPECT_EQ(std::memcmp(av, bv, sizeof av), 0) << "category " << k << ": " << a.first << " " << a.second
+                                                         << " " << oa.first << " " << oa.second;
+        }
+        EXPECT_GT((*updated.GetDependCountsPtr())[1].second, 0.0);
+    }
+}
+
 TEST(GZLDataStatsTest, Displays) {
     const DataStat s = Feed({1, 2, 3}, {1, 1, 1});
     EXPECT_EQ(displaytest::Captured([&] { s.Display(); }),

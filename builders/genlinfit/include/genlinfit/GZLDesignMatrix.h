@@ -218,6 +218,10 @@ protected:
     bool fbCountFactors = true;
     bool fbCountEffectFactors = true;
     bool fbEffectCountsHaveFactors = true;
+    // The factor counts have no factors (UpdateWithoutFactors counts their records).
+    bool fbFactorCountsWithoutFactors = false;
+    // The response is events and trials (the events counts have something to count).
+    bool fbCountEvents = false;
     // While the first pass reads the records, the effects' counts may leave the dependent's
     // categories to the factor counts (they count it alike on every record the pass accepts)
     // and take them at the end; a record whose dependent the factor counts refuse ends the
