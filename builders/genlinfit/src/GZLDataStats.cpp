@@ -180,73 +180,75 @@ __attribute__((target("avx512f"))) void AddLanesOwed8(const StatColumns& c, std:
 // columns while every count is the same and above 1 with its root owed: AddLanes<Owed> with w = 1
 // (d x 1 is d, and a count above 1 needs no test for 0), the count the caller has added once
 // for all lanes (before: the count before the update, after: the count after it), so that the
-// columns' counts are left alone.
+// columns' counts are left alone. The columns it changes come one by one (in registers).
 template <class Vec, class Int, int Lanes>
-__attribute__((always_inline)) inline void AddUnitLanes(const StatColumns& columns, std::size_t covariates,
-                                                        const double* x, double before, double after) {
-    const StatColumns c = columns;
+__attribute__((always_inline)) inline void AddUnitLanes(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                        double* means, double* minima, double* maxima, double before,
+                                                        double after) {
     const Vec zero = Vec{};
     const Vec oldCount = zero + before;
     const Vec count = zero + after;
     for (std::size_t at = 0; at < covariates; at += Lanes) {
         Vec xv, oldSumOfSquares, mean, minimum, maximum;
         LoadVec(x + at, xv);
-        LoadVec(c.sumOfSquares + at, oldSumOfSquares);
-        LoadVec(c.mean + at, mean);
-        LoadVec(c.minimum + at, minimum);
-        LoadVec(c.maximum + at, maximum);
+        LoadVec(sumsOfSquares + at, oldSumOfSquares);
+        LoadVec(means + at, mean);
+        LoadVec(minima + at, minimum);
+        LoadVec(maxima + at, maximum);
         minimum = xv < minimum ? xv : minimum;
         maximum = xv > maximum ? xv : maximum;
-        StoreVec(c.minimum + at, minimum);
-        StoreVec(c.maximum + at, maximum);
+        StoreVec(minima + at, minimum);
+        StoreVec(maxima + at, maximum);
         const Vec d = xv - mean;
         const Vec b = d / count;
         const Vec newMean = mean + b;
         Vec absNew, absOld;
         Abs<Vec, Int>(newMean, absNew);
         Abs<Vec, Int>(mean, absOld);
-        StoreVec(c.mean + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
-        StoreVec(c.sumOfSquares + at, oldSumOfSquares + oldCount * d * b);
+        StoreVec(means + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
+        StoreVec(sumsOfSquares + at, oldSumOfSquares + oldCount * d * b);
     }
 }
 
-void AddUnitLanes2(const StatColumns& c, std::size_t covariates, const double* x, double before, double after) {
-    AddUnitLanes<Pair2, IntPair2, 2>(c, covariates, x, before, after);
+void AddUnitLanes2(std::size_t covariates, const double* x, double* sumsOfSquares, double* means, double* minima,
+                   double* maxima, double before, double after) {
+    AddUnitLanes<Pair2, IntPair2, 2>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void AddUnitLanes4(const StatColumns& c, std::size_t covariates, const double* x,
-                                                   double before, double after) {
-    AddUnitLanes<Quad4, IntQuad4, 4>(c, covariates, x, before, after);
+__attribute__((target("avx2"))) void AddUnitLanes4(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                   double* means, double* minima, double* maxima, double before,
+                                                   double after) {
+    AddUnitLanes<Quad4, IntQuad4, 4>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
 }
 
 // Eight lanes while eight covariates are left, then four, as AddLanesOwed8.
-__attribute__((target("avx512f"))) void AddUnitLanes8(const StatColumns& c, std::size_t covariates, const double* x,
-                                                     double before, double after) {
+__attribute__((target("avx512f"))) void AddUnitLanes8(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                     double* means, double* minima, double* maxima, double before,
+                                                     double after) {
     const std::size_t wide = covariates / 8 * 8;
-    AddUnitLanes<Oct8, IntOct8, 8>(c, wide, x, before, after);
+    AddUnitLanes<Oct8, IntOct8, 8>(wide, x, sumsOfSquares, means, minima, maxima, before, after);
     if (wide == covariates)
         return;
-    const StatColumns rest{c.count + wide, c.unweighted + wide, c.minimum + wide, c.maximum + wide,
-                           c.mean + wide,  c.stdDev + wide,     c.sumOfSquares + wide};
-    AddUnitLanes<Quad4, IntQuad4, 4>(rest, covariates - wide, x + wide, before, after);
+    AddUnitLanes<Quad4, IntQuad4, 4>(covariates - wide, x + wide, sumsOfSquares + wide, means + wide, minima + wide,
+                                     maxima + wide, before, after);
 }
 #endif
 
-// AddUnitLanes in `lanes` lanes (8, 4 or 2, at most RegisterLanes()).
+// AddUnitLanes in `lanes` lanes (8, 4 or 2, at most RegisterLanes()) on columns c.
 inline void AddUnitLanesIn(int lanes, const StatColumns& c, std::size_t covariates, const double* x, double before,
                            double after) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (lanes >= 8) {
-        AddUnitLanes8(c, covariates, x, before, after);
+        AddUnitLanes8(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
         return;
     }
     if (lanes >= 4) {
-        AddUnitLanes4(c, covariates, x, before, after);
+        AddUnitLanes4(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
         return;
     }
 #endif
-    AddUnitLanes2(c, covariates, x, before, after);
+    AddUnitLanes2(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
 }
 
 } // namespace
@@ -483,6 +485,7 @@ inline void GZLDataStats::AddUnitRecord(const Record& record) {
     c.count[0] = after;
     c.unweighted[0] += 1.0;
     fbSharedCountOwed = true;
+    // In line: the columns go to the lanes in registers.
     GZLInline::AddUnitLanesIn(fLanes, c, fLaneCount, x, before, after);
     const double y = ValueOf(record, fDependentStat.variable);
     if (fDependentStat.variable >= 0)
