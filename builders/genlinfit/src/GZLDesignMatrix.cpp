@@ -227,7 +227,10 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
         return CheckRecord(r, false);
     }
     fCurrentRow.frequencyWeight = 1.0;
-    fpDPStrategy->GetValues(r, fCurrentRow);
+    if (fpSingleResponse != nullptr)
+        fCurrentRow.dependent = fpSingleResponse->Response(r);
+    else
+        fpDPStrategy->GetValues(r, fCurrentRow);
     if (fbReadFrequency)
         fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
