@@ -181,6 +181,10 @@ protected:
     static HashBlock NewHashBlock(std::size_t hashes);
     void StartHashes();
     void AddHash(std::uint64_t h);
+    // InputRecord of a record whose pattern goes into the dictionary (every record while not
+    // every record is known to be its own pattern), apart from the distinct road's few
+    // instructions.
+    void InputRecordToDictionary(const AkCommon_820::Record& r, int number);
     void KeepFullLine(std::size_t bucket, const std::uint64_t* line);
     const std::uint64_t* FullLine(std::uint32_t line) const {
         return fvFullLineBlocks[line / kLinesPerBlock].get() + (line % kLinesPerBlock) * kStagedHashes;
