@@ -13,6 +13,7 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -135,6 +136,15 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
         fpSingleResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
     if (typeid(*fpBIStrategy) == typeid(GZLBIDep))
         fpSingleBinomial = static_cast<const GZLBIDep*>(fpBIStrategy);
+    if (fpSingleResponse != nullptr && fpSingleResponse->GetDependent() >= 0 && !fbReadFrequency &&
+        !fbReadScaleWeight && !fbReadOffset && fNFactors == 0 && fAdjacentCovariates >= 0) {
+        const bool normal = fpSingleResponse->GetDistribution() == AkConst::DIST_NORMAL;
+        fPlainResponse = fpSingleResponse->GetDependent();
+        if (!fbReadCategory)
+            fPlainCheck = normal ? kPlainAnyValue : kPlainNotNegative;
+        else if (fpSingleBinomial != nullptr && !normal)
+            fPlainCheck = kPlainZeroOrOne;
+    }
     // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
     // and writes nothing into a row; other categorical strategies may write any scalar.
     fbCategoryWritesRow = fbReadCategory && typeid(*fpBIStrategy) != typeid(GZLBIDep);
@@ -174,6 +184,30 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 }
 
 bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
+    if (fPlainCheck != kPlainNone && !skipResponse && fPlainResponse < r.Size() &&
+        fAdjacentCovariates + fNCovariates <= r.Size()) {
+        // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
+        // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
+        // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
+        const double y = r[fPlainResponse];
+        bool response;
+        if (fPlainCheck == kPlainAnyValue)
+            response = !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
+        else if (fPlainCheck == kPlainNotNegative)
+            response = y >= 0.0 && y <= DBL_MAX;
+        else
+            response = y >= 0.0 && y + 0.5 < 2.0;
+        if (!response)
+            return false;
+        const double* covariates = r.GetAll() + fAdjacentCovariates;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (fbEightLanes)
+            return GZLInline::AllUsableEightLanes(covariates, fNCovariates);
+        if (fbFourLanes)
+            return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
+#endif
+        return GZLInline::AllUsable(covariates, fNCovariates);
+    }
     if (!skipResponse) {
         const bool response =
             fpSingleResponse != nullptr ? fpSingleResponse->ResponseIsValid(r) : fpDPStrategy->HasValidValues(r);

@@ -198,6 +198,12 @@ protected:
     // and GZLBIDep, whose checks a record's check then makes in line; else null.
     const GZLDPSingle* fpSingleResponse = nullptr;
     const GZLBIDep* fpSingleBinomial = nullptr;
+    // A record's check when there is nothing to check but a single response and covariates side
+    // by side (no weights, no offset, no factors), decided when the design matrix is made: the
+    // response's tests made as comparisons of its value (kPlainNone: the general check).
+    enum PlainCheck { kPlainNone, kPlainAnyValue, kPlainNotNegative, kPlainZeroOrOne };
+    PlainCheck fPlainCheck = kPlainNone;
+    int fPlainResponse = -1;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).

@@ -47,6 +47,8 @@ public:
     void GetValues(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
     // The value GetValues writes, inline, for a caller that knows the strategy's type.
     double Response(const AkCommon_820::Record& r) const { return r[fDependent]; }
+    int GetDependent() const { return fDependent; }
+    int GetDistribution() const { return fDistribution; }
     // HasValidValues, inline, for a caller that knows the strategy's type.
     bool ResponseIsValid(const AkCommon_820::Record& r) const {
         if (!IsValidAt(r, fDependent))
