@@ -242,7 +242,9 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     return true;
 }
 
-AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
+// InputRecord's work: false, with the status InputRecord answers in `refused`, for a record that
+// is not taken; in line in the first pass's loop.
+__attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
     ++fTotalRecords;
     if (fbOwnRecordCheck ? !RecordIsValid(r, false) : !CheckRecord(r, false).IsOK()) {
         // An infinite covariate value fails the whole pass (its statistics would be infinite);
@@ -255,10 +257,12 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
                 AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
                 overflow.SetDiscreteDatum(0, fTotalRecords);
                 overflow.SetDiscreteDatum(1, var);
-                return overflow;
+                refused = overflow;
+                return false;
             }
         }
-        return CheckRecord(r, false);
+        refused = CheckRecord(r, false);
+        return false;
     }
     fCurrentRow.frequencyWeight = 1.0;
     if (fpSingleResponse != nullptr)
@@ -302,7 +306,13 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
         fEventsCount.Update(r);
     if (fbFirstPassFill)
         FillPackedRow(r);
-    return AkStatus();
+    return true;
+}
+
+AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
+    AkStatus refused;
+    AcceptRecord(r, refused);
+    return refused;
 }
 
 AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
@@ -341,10 +351,18 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
     int countdown = fSettings.GetNSkippedReports();
     GZLReporter reporter;
     reporter.SetStartTime(GZLReporter::ClockMicroseconds());
+    // A design matrix of this class (whose InputRecord is then this class's too) takes each
+    // record in line, without a status for each.
+    AkStatus refused;
     while (r != nullptr) {
-        const AkStatus status = InputRecord(*r);
-        if (status.IsError())
-            return status;
+        if (fbOwnRecordCheck) {
+            if (!AcceptRecord(*r, refused) && refused.IsError())
+                return refused;
+        } else {
+            const AkStatus status = InputRecord(*r);
+            if (status.IsError())
+                return status;
+        }
         if (listener != nullptr && --countdown <= 0) {
             reporter.SetValues("records", fNumOfRecords, GZLReporter::ClockMicroseconds());
             listener->OnProgress(&reporter);

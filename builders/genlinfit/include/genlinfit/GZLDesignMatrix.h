@@ -178,6 +178,8 @@ protected:
     void FillValues(const AkCommon_820::Record& r, double* x, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
+    // InputRecord's work: false, with InputRecord's status in `refused`, for a record not taken.
+    bool AcceptRecord(const AkCommon_820::Record& r, AkCommon_820::AkStatus& refused);
     void ComputeScaleMatrix();
     void ComputeExtendedScaleMatrix();
     void ComputeExtendedScaleMatrixNominal();
