@@ -465,7 +465,7 @@ void GZLDataStats::SpreadSharedCount() const {
 // and scale weight, while the covariates' counts are shared and above 1 with their roots owed:
 // the same arithmetic, the count added once in the first lane of the columns (SpreadSharedCount
 // gives it to the others before anything reads them).
-inline void GZLDataStats::AddUnitRecord(const Record& record) {
+__attribute__((always_inline)) inline void GZLDataStats::AddUnitRecord(const Record& record) {
     fbSettled = false;
     const double* values = record.GetAll();
     const std::size_t n = fvCovariateStats.size();

@@ -183,31 +183,38 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
     return RecordIsValid(r, skipResponse) ? AkStatus() : GZLStatus::Warning(GZLStatus::kInvalidRecords);
 }
 
-bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
-    if (fPlainCheck != kPlainNone && !skipResponse && fPlainResponse < r.Size() &&
-        fAdjacentCovariates + fNCovariates <= r.Size()) {
-        // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
-        // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
-        // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
-        const double y = r[fPlainResponse];
-        bool response;
-        if (fPlainCheck == kPlainAnyValue)
-            response = !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
-        else if (fPlainCheck == kPlainNotNegative)
-            response = y >= 0.0 && y <= DBL_MAX;
-        else
-            response = y >= 0.0 && y + 0.5 < 2.0;
-        if (!response)
-            return false;
-        const double* covariates = r.GetAll() + fAdjacentCovariates;
+// The plain check applies to records long enough for the response and the covariates.
+inline bool GZLDesignMatrix::PlainCheckApplies(const Record& r) const {
+    return fPlainCheck != kPlainNone && fPlainResponse < r.Size() && fAdjacentCovariates + fNCovariates <= r.Size();
+}
+
+__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
+    // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
+    // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
+    // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
+    const double y = r[fPlainResponse];
+    bool response;
+    if (fPlainCheck == kPlainAnyValue)
+        response = !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
+    else if (fPlainCheck == kPlainNotNegative)
+        response = y >= 0.0 && y <= DBL_MAX;
+    else
+        response = y >= 0.0 && y + 0.5 < 2.0;
+    if (!response)
+        return false;
+    const double* covariates = r.GetAll() + fAdjacentCovariates;
 #if defined(__x86_64__) && defined(__GNUC__)
-        if (fbEightLanes)
-            return GZLInline::AllUsableEightLanes(covariates, fNCovariates);
-        if (fbFourLanes)
-            return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
+    if (fbEightLanes)
+        return GZLInline::AllUsableEightLanes(covariates, fNCovariates);
+    if (fbFourLanes)
+        return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
 #endif
-        return GZLInline::AllUsable(covariates, fNCovariates);
-    }
+    return GZLInline::AllUsable(covariates, fNCovariates);
+}
+
+bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
+    if (!skipResponse && PlainCheckApplies(r))
+        return PlainRecordIsValid(r);
     if (!skipResponse) {
         const bool response =
             fpSingleResponse != nullptr ? fpSingleResponse->ResponseIsValid(r) : fpDPStrategy->HasValidValues(r);
@@ -246,7 +253,10 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
 // is not taken; in line in the first pass's loop.
 __attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
     ++fTotalRecords;
-    if (fbOwnRecordCheck ? !RecordIsValid(r, false) : !CheckRecord(r, false).IsOK()) {
+    const bool valid = !fbOwnRecordCheck       ? CheckRecord(r, false).IsOK()
+                       : PlainCheckApplies(r) ? PlainRecordIsValid(r)
+                                              : RecordIsValid(r, false);
+    if (!valid) {
         // An infinite covariate value fails the whole pass (its statistics would be infinite);
         // the error names the record (its 1-based number in the source) and the variable. A
         // record that passes the checks has every covariate finite, so only a failing one is
@@ -825,7 +835,9 @@ void GZLDesignMatrix::FillPackedRow(const Record& r) {
         else
             fvPackedInvalid.push_back(0);
         ++fPackedRows;
-        RowPacked(static_cast<int>(at));
+        // This class's own RowPacked does nothing.
+        if (!fbOwnRecordCheck)
+            RowPacked(static_cast<int>(at));
         return;
     }
     // A row of the first pass's layout with every column written goes straight into its place.

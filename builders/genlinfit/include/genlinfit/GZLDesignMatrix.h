@@ -178,6 +178,10 @@ protected:
     void FillValues(const AkCommon_820::Record& r, double* x, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
+    // Whether a record's check may be the plain one (fPlainCheck), which the record is long
+    // enough for; and that check, in line for the first pass.
+    bool PlainCheckApplies(const AkCommon_820::Record& r) const;
+    bool PlainRecordIsValid(const AkCommon_820::Record& r) const;
     // InputRecord's work: false, with InputRecord's status in `refused`, for a record not taken.
     bool AcceptRecord(const AkCommon_820::Record& r, AkCommon_820::AkStatus& refused);
     void ComputeScaleMatrix();
