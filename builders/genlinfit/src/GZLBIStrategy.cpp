@@ -135,17 +135,25 @@ inline std::uint64_t FoldedProduct(std::uint64_t a, std::uint64_t b) {
 #endif
 }
 
-// The hash of n components from the lanes' sums: the lanes folded two by two, then a full mix of
-// every bit into every bit (the leading bits pick the bucket of the end-of-pass count).
-inline std::uint64_t MergeLanes(std::size_t n, const std::uint64_t* sums) {
+// The hash of n components from the lanes' sums xor-ed with their lane words: the lanes folded
+// two by two, then a full mix of every bit into every bit (the leading bits pick the bucket of
+// the end-of-pass count).
+inline std::uint64_t MergeMarkedLanes(std::size_t n, std::uint64_t s0, std::uint64_t s1, std::uint64_t s2,
+                                      std::uint64_t s3) {
     std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ n;
-    h += FoldedProduct(sums[0] ^ kLaneWords[0], sums[1] ^ kLaneWords[1]);
-    h += FoldedProduct(sums[2] ^ kLaneWords[2], sums[3] ^ kLaneWords[3]);
+    h += FoldedProduct(s0, s1);
+    h += FoldedProduct(s2, s3);
     h ^= h >> 30;
     h *= 0xbf58476d1ce4e5b9ULL;
     h ^= h >> 27;
     h *= 0x94d049bb133111ebULL;
     return h ^ (h >> 31);
+}
+
+// The hash of n components from the lanes' sums.
+inline std::uint64_t MergeLanes(std::size_t n, const std::uint64_t* sums) {
+    return MergeMarkedLanes(n, sums[0] ^ kLaneWords[0], sums[1] ^ kLaneWords[1], sums[2] ^ kLaneWords[2],
+                            sums[3] ^ kLaneWords[3]);
 }
 
 // Components `from` .. n - 1 one at a time, then the hash.
@@ -172,6 +180,18 @@ __attribute__((target("avx2"))) std::uint64_t HashValues4(std::size_t n, const s
     std::size_t i = 0;
     for (; i + 4 <= n; i += 4)
         sums = AddComponents4(sums, v + i, places + i);
+    if (i == n) {
+        // No component left over: the lane words are xor-ed in the vector register, and the
+        // lanes go from there to the products.
+        const __m256i marked =
+            _mm256_xor_si256(sums, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kLaneWords)));
+        const __m128i low = _mm256_castsi256_si128(marked);
+        const __m128i high = _mm256_extracti128_si256(marked, 1);
+        return MergeMarkedLanes(n, static_cast<std::uint64_t>(_mm_cvtsi128_si64(low)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(low, 1)),
+                                static_cast<std::uint64_t>(_mm_cvtsi128_si64(high)),
+                                static_cast<std::uint64_t>(_mm_extract_epi64(high, 1)));
+    }
     alignas(32) std::uint64_t lanes[4];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
     return FinishHash(n, i, places, v, lanes);
@@ -202,7 +222,8 @@ std::uint64_t HashValues2(std::size_t n, const std::uint64_t* places, const doub
 
 } // namespace
 
-std::uint64_t GZLPatternKey::HashValues(const double* values) const {
+// In line in Hash and HashOf: the call would go through the library's procedure linkage table.
+inline std::uint64_t GZLPatternKey::HashValues(const double* values) const {
     const std::size_t n = fvCurrent.size();
     const std::uint64_t* places = fvPlaceWords.data();
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -281,7 +302,7 @@ GZLBIDep::GZLBIDep(GZLDesignMatrix& designMatrix)
       fPosition(0) {}
 
 bool GZLBIDep::HasValidValue(const Record& r) const {
-    return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], 2) >= 0;
+    return DependentIsValid(r);
 }
 
 double GZLBIDep::FillRow(const Record& r) const {
@@ -315,6 +336,10 @@ void GZLBIDep::InputRecord(const Record& r) {
         fbHashPending = true;
         return;
     }
+    InputRecordToDictionary(r, number);
+}
+
+void GZLBIDep::InputRecordToDictionary(const Record& r, int number) {
     fKey.Load(r);
     const double w = FillRow(r);
     const double y = fSettings.CheckDepCategory(fDesignMatrix.GetCurrentRow().dependent);

@@ -176,7 +176,93 @@ __attribute__((target("avx512f"))) void AddLanesOwed8(const StatColumns& c, std:
 }
 #endif
 
+// The record's values x of `covariates` covariates (a multiple of Lanes) of weight 1 into their
+// columns while every count is the same and above 1 with its root owed: AddLanes<Owed> with w = 1
+// (d x 1 is d, and a count above 1 needs no test for 0), the count the caller has added once
+// for all lanes (before: the count before the update, after: the count after it), so that the
+// columns' counts are left alone. The columns it changes come one by one (in registers).
+template <class Vec, class Int, int Lanes>
+__attribute__((always_inline)) inline void AddUnitLanes(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                        double* means, double* minima, double* maxima, double before,
+                                                        double after) {
+    const Vec zero = Vec{};
+    const Vec oldCount = zero + before;
+    const Vec count = zero + after;
+    for (std::size_t at = 0; at < covariates; at += Lanes) {
+        Vec xv, oldSumOfSquares, mean, minimum, maximum;
+        LoadVec(x + at, xv);
+        LoadVec(sumsOfSquares + at, oldSumOfSquares);
+        LoadVec(means + at, mean);
+        LoadVec(minima + at, minimum);
+        LoadVec(maxima + at, maximum);
+        minimum = xv < minimum ? xv : minimum;
+        maximum = xv > maximum ? xv : maximum;
+        StoreVec(minima + at, minimum);
+        StoreVec(maxima + at, maximum);
+        const Vec d = xv - mean;
+        const Vec b = d / count;
+        const Vec newMean = mean + b;
+        Vec absNew, absOld;
+        Abs<Vec, Int>(newMean, absNew);
+        Abs<Vec, Int>(mean, absOld);
+        StoreVec(means + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
+        StoreVec(sumsOfSquares + at, oldSumOfSquares + oldCount * d * b);
+    }
+}
+
+void AddUnitLanes2(std::size_t covariates, const double* x, double* sumsOfSquares, double* means, double* minima,
+                   double* maxima, double before, double after) {
+    AddUnitLanes<Pair2, IntPair2, 2>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void AddUnitLanes4(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                   double* means, double* minima, double* maxima, double before,
+                                                   double after) {
+    AddUnitLanes<Quad4, IntQuad4, 4>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
+}
+
+// Eight lanes while eight covariates are left, then four, as AddLanesOwed8.
+__attribute__((target("avx512f"))) void AddUnitLanes8(std::size_t covariates, const double* x, double* sumsOfSquares,
+                                                     double* means, double* minima, double* maxima, double before,
+                                                     double after) {
+    const std::size_t wide = covariates / 8 * 8;
+    AddUnitLanes<Oct8, IntOct8, 8>(wide, x, sumsOfSquares, means, minima, maxima, before, after);
+    if (wide == covariates)
+        return;
+    AddUnitLanes<Quad4, IntQuad4, 4>(covariates - wide, x + wide, sumsOfSquares + wide, means + wide, minima + wide,
+                                     maxima + wide, before, after);
+}
+#endif
+
+// AddUnitLanes in `lanes` lanes (8, 4 or 2, at most RegisterLanes()) on columns c.
+inline void AddUnitLanesIn(int lanes, const StatColumns& c, std::size_t covariates, const double* x, double before,
+                           double after) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (lanes >= 8) {
+        AddUnitLanes8(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
+        return;
+    }
+    if (lanes >= 4) {
+        AddUnitLanes4(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
+        return;
+    }
+#endif
+    AddUnitLanes2(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
+}
+
 } // namespace
+
+void AddStatLanesUnitWeightInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x) {
+    const double before = c.count[0];
+    const double after = before + 1.0;
+    const std::size_t room = (n + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
+    AddUnitLanesIn(lanes, c, room, x, before, after);
+    for (std::size_t i = 0; i < room; ++i) {
+        c.count[i] = after;
+        c.unweighted[i] += 1.0;
+    }
+}
 
 void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -287,6 +373,7 @@ GZLDataStats::GZLDataStats(const std::vector<int>& covariates, int offsetVariabl
     for (std::size_t i = 1; adjacent && i < covariates.size(); ++i)
         adjacent = covariates[i] == covariates[0] + static_cast<int>(i);
     fFirstCovariate = adjacent ? covariates[0] : -1;
+    fbUnitWeights = fFirstCovariate >= 0 && frequencyWeightVariable < 0 && scaleWeightVariable < 0 && offsetVariable < 0;
 }
 
 // The same arithmetic as DataStat::Update, in the same order, so that every statistic comes out
@@ -328,6 +415,7 @@ void GZLDataStats::SettleOne(DataStat& stat, unsigned char& pending) {
 void GZLDataStats::Settle() const {
     if (fbSettled)
         return;
+    SpreadSharedCount();
     const std::size_t n = fvCovariateStats.size();
     for (std::size_t i = 0; i < n; ++i) {
         DataStat& stat = fvCovariateStats[i];
@@ -343,6 +431,7 @@ void GZLDataStats::Settle() const {
         column(kStdDev) = stat.stdDev;
     }
     fbLanesOwed = false;
+    fbUnitRoad = false;
     SettleOne(fOffsetStat, fvPending[n]);
     SettleOne(fWeightStat, fvPending[n + 1]);
     SettleOne(fDependentStat, fvPending[n + 2]);
@@ -355,7 +444,55 @@ void GZLDataStats::Update(const Record& record) {
 }
 
 void GZLDataStats::UpdateValid(const Record& record) {
+    if (fbUnitRoad) {
+        AddUnitRecord(record);
+        return;
+    }
     AddRecord(record, true);
+}
+
+void GZLDataStats::SpreadSharedCount() const {
+    if (!fbSharedCountOwed)
+        return;
+    double* count = fvColumns.data() + kCount * fLaneCount;
+    double* unweighted = fvColumns.data() + kUnweighted * fLaneCount;
+    std::fill(count + 1, count + fLaneCount, count[0]);
+    std::fill(unweighted + 1, unweighted + fLaneCount, unweighted[0]);
+    fbSharedCountOwed = false;
+}
+
+// AddRecord of a record the checks accepted, of weight 1 (no frequency weight), without offset
+// and scale weight, while the covariates' counts are shared and above 1 with their roots owed:
+// the same arithmetic, the count added once in the first lane of the columns (SpreadSharedCount
+// gives it to the others before anything reads them).
+__attribute__((always_inline)) inline void GZLDataStats::AddUnitRecord(const Record& record) {
+    fbSettled = false;
+    const double* values = record.GetAll();
+    const std::size_t n = fvCovariateStats.size();
+    const double* x = values + fFirstCovariate;
+    if (fFirstCovariate + static_cast<int>(fLaneCount) > record.Size()) {
+        // The lanes past the covariates would read past the record.
+        std::memcpy(fvLaneValues.data(), x, n * sizeof(double));
+        x = fvLaneValues.data();
+    }
+    double* columns = fvColumns.data();
+    const GZLInline::StatColumns c{columns + kCount * fLaneCount,   columns + kUnweighted * fLaneCount,
+                                   columns + kMinimum * fLaneCount, columns + kMaximum * fLaneCount,
+                                   columns + kMean * fLaneCount,    columns + kStdDev * fLaneCount,
+                                   columns + kSumOfSquares * fLaneCount};
+    const double before = c.count[0];
+    const double after = before + 1.0;
+    c.count[0] = after;
+    c.unweighted[0] += 1.0;
+    fbSharedCountOwed = true;
+    // In line: the columns go to the lanes in registers.
+    GZLInline::AddUnitLanesIn(fLanes, c, fLaneCount, x, before, after);
+    const double y = ValueOf(record, fDependentStat.variable);
+    if (fDependentStat.variable >= 0)
+        Add(fDependentStat, fvPending[n + 2], y, 1.0);
+    // y x 1.
+    if (!AkMV::IsMissing(y))
+        fWeightedDependentSum += y;
 }
 
 inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable) {
@@ -369,6 +506,7 @@ inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable)
     const DataStat* stats = fvCovariateStats.data();
     unsigned char* pending = fvPending.data();
     if (n > 0) {
+        SpreadSharedCount();
         double* lanes = fvLaneValues.data();
         const double* x = lanes;
         bool missing = false;
@@ -412,6 +550,7 @@ inline void GZLDataStats::AddRecord(const Record& record, bool covariatesUsable)
             GZLInline::AddStatLanes(c, n, x, w, pending);
             fbLanesOwed = fbCountsShared && c.count[0] > 1.0;
         }
+        fbUnitRoad = fbUnitWeights && fbCountsShared && fbLanesOwed;
     }
     if (fOffsetStat.variable >= 0)
         Add(fOffsetStat, pending[n], ValueOf(record, fOffsetStat.variable), w);

@@ -13,6 +13,7 @@
 #include "statbase/protocol/ProgressListener.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -131,6 +132,19 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbReadScaleWeight = typeid(*fpOWStrategy) != typeid(GZLOWNone);
     fbReadOffset = typeid(*fpOFStrategy) != typeid(GZLOFNone);
     fbReadCategory = typeid(*fpBIStrategy) != typeid(GZLBIStrategy);
+    if (typeid(*fpDPStrategy) == typeid(GZLDPSingle))
+        fpSingleResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
+    if (typeid(*fpBIStrategy) == typeid(GZLBIDep))
+        fpSingleBinomial = static_cast<const GZLBIDep*>(fpBIStrategy);
+    if (fpSingleResponse != nullptr && fpSingleResponse->GetDependent() >= 0 && !fbReadFrequency &&
+        !fbReadScaleWeight && !fbReadOffset && fNFactors == 0 && fAdjacentCovariates >= 0) {
+        const bool normal = fpSingleResponse->GetDistribution() == AkConst::DIST_NORMAL;
+        fPlainResponse = fpSingleResponse->GetDependent();
+        if (!fbReadCategory)
+            fPlainCheck = normal ? kPlainAnyValue : kPlainNotNegative;
+        else if (fpSingleBinomial != nullptr && !normal)
+            fPlainCheck = kPlainZeroOrOne;
+    }
     // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
     // and writes nothing into a row; other categorical strategies may write any scalar.
     fbCategoryWritesRow = fbReadCategory && typeid(*fpBIStrategy) != typeid(GZLBIDep);
@@ -149,6 +163,9 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbCountFactors = fFactorCounts.GetNFactors() > 0 || fFactorCounts.GetDependCountsPtr() != nullptr;
     fbCountEffectFactors = fEffectFactorCounts.GetNFactors() > 0 || fEffectFactorCounts.GetDependCountsPtr() != nullptr;
     fbEffectCountsHaveFactors = fEffectFactorCounts.GetNFactors() > 0;
+    fbFactorCountsWithoutFactors = fFactorCounts.GetNFactors() == 0;
+    fbCountEvents = fDependentType == AkConst::DEPENDENT_EVENTS_TRIALS ||
+                    fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -166,11 +183,49 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
     return RecordIsValid(r, skipResponse) ? AkStatus() : GZLStatus::Warning(GZLStatus::kInvalidRecords);
 }
 
-bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
-    if (!skipResponse && (!fpDPStrategy->HasValidValues(r) || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
-                          (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r))))
+// The plain check applies to records long enough for the response and the covariates.
+inline bool GZLDesignMatrix::PlainCheckApplies(const Record& r) const {
+    return fPlainCheck != kPlainNone && fPlainResponse < r.Size() && fAdjacentCovariates + fNCovariates <= r.Size();
+}
+
+__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
+    // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
+    // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
+    // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
+    const double y = r[fPlainResponse];
+    bool response;
+    if (fPlainCheck == kPlainAnyValue)
+        response = !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
+    else if (fPlainCheck == kPlainNotNegative)
+        response = y >= 0.0 && y <= DBL_MAX;
+    else
+        response = y >= 0.0 && y + 0.5 < 2.0;
+    if (!response)
         return false;
-    if ((fbReadOffset && !fpOFStrategy->HasValidValue(r)) || (fbReadCategory && !fpBIStrategy->HasValidValue(r)))
+    const double* covariates = r.GetAll() + fAdjacentCovariates;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (fbEightLanes)
+        return GZLInline::AllUsableEightLanes(covariates, fNCovariates);
+    if (fbFourLanes)
+        return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
+#endif
+    return GZLInline::AllUsable(covariates, fNCovariates);
+}
+
+bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
+    if (!skipResponse && PlainCheckApplies(r))
+        return PlainRecordIsValid(r);
+    if (!skipResponse) {
+        const bool response =
+            fpSingleResponse != nullptr ? fpSingleResponse->ResponseIsValid(r) : fpDPStrategy->HasValidValues(r);
+        if (!response || (fbReadFrequency && !fpFWStrategy->HasValidValue(r)) ||
+            (fbReadScaleWeight && !fpOWStrategy->HasValidValue(r)))
+            return false;
+    }
+    if (fbReadOffset && !fpOFStrategy->HasValidValue(r))
+        return false;
+    if (fbReadCategory &&
+        !(fpSingleBinomial != nullptr ? fpSingleBinomial->DependentIsValid(r) : fpBIStrategy->HasValidValue(r)))
         return false;
     for (int i = 0; i < fNFactors; ++i) {
         const int var = fvFactors[i];
@@ -194,9 +249,14 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     return true;
 }
 
-AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
+// InputRecord's work: false, with the status InputRecord answers in `refused`, for a record that
+// is not taken; in line in the first pass's loop.
+__attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
     ++fTotalRecords;
-    if (fbOwnRecordCheck ? !RecordIsValid(r, false) : !CheckRecord(r, false).IsOK()) {
+    const bool valid = !fbOwnRecordCheck       ? CheckRecord(r, false).IsOK()
+                       : PlainCheckApplies(r) ? PlainRecordIsValid(r)
+                                              : RecordIsValid(r, false);
+    if (!valid) {
         // An infinite covariate value fails the whole pass (its statistics would be infinite);
         // the error names the record (its 1-based number in the source) and the variable. A
         // record that passes the checks has every covariate finite, so only a failing one is
@@ -207,13 +267,18 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
                 AkStatus overflow = GZLStatus::Error(GZLStatus::kInvalidRecordsOverflow);
                 overflow.SetDiscreteDatum(0, fTotalRecords);
                 overflow.SetDiscreteDatum(1, var);
-                return overflow;
+                refused = overflow;
+                return false;
             }
         }
-        return CheckRecord(r, false);
+        refused = CheckRecord(r, false);
+        return false;
     }
     fCurrentRow.frequencyWeight = 1.0;
-    fpDPStrategy->GetValues(r, fCurrentRow);
+    if (fpSingleResponse != nullptr)
+        fCurrentRow.dependent = fpSingleResponse->Response(r);
+    else
+        fpDPStrategy->GetValues(r, fCurrentRow);
     if (fbReadFrequency)
         fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
@@ -232,19 +297,32 @@ AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
     if (fbCountFactors) {
         // A record whose dependent the factor counts leave out might be counted by the effects'
         // counts: from there on they count their own.
-        if (!fFactorCounts.Update(r) && fbEffectCountsShareDependent)
+        const bool counted =
+            fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
+        if (!counted && fbEffectCountsShareDependent)
             StopSharingDependentCounts();
     }
     if (fbEffectCountsShareDependent) {
         if (fbEffectCountsHaveFactors)
             fEffectFactorCounts.UpdateFactors(r);
     } else if (fbCountEffectFactors) {
-        fEffectFactorCounts.Update(r);
+        if (fbEffectCountsHaveFactors)
+            fEffectFactorCounts.Update(r);
+        else
+            fEffectFactorCounts.UpdateWithoutFactors(r);
     }
-    fEventsCount.Update(r);
+    // Counts set up for no events have none to count.
+    if (fbCountEvents)
+        fEventsCount.Update(r);
     if (fbFirstPassFill)
         FillPackedRow(r);
-    return AkStatus();
+    return true;
+}
+
+AkStatus GZLDesignMatrix::InputRecord(const Record& r) {
+    AkStatus refused;
+    AcceptRecord(r, refused);
+    return refused;
 }
 
 AkStatus GZLDesignMatrix::InputData(AkCommon_820::RecordIterator& source) {
@@ -283,10 +361,18 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
     int countdown = fSettings.GetNSkippedReports();
     GZLReporter reporter;
     reporter.SetStartTime(GZLReporter::ClockMicroseconds());
+    // A design matrix of this class (whose InputRecord is then this class's too) takes each
+    // record in line, without a status for each.
+    AkStatus refused;
     while (r != nullptr) {
-        const AkStatus status = InputRecord(*r);
-        if (status.IsError())
-            return status;
+        if (fbOwnRecordCheck) {
+            if (!AcceptRecord(*r, refused) && refused.IsError())
+                return refused;
+        } else {
+            const AkStatus status = InputRecord(*r);
+            if (status.IsError())
+                return status;
+        }
         if (listener != nullptr && --countdown <= 0) {
             reporter.SetValues("records", fNumOfRecords, GZLReporter::ClockMicroseconds());
             listener->OnProgress(&reporter);
@@ -749,7 +835,9 @@ void GZLDesignMatrix::FillPackedRow(const Record& r) {
         else
             fvPackedInvalid.push_back(0);
         ++fPackedRows;
-        RowPacked(static_cast<int>(at));
+        // This class's own RowPacked does nothing.
+        if (!fbOwnRecordCheck)
+            RowPacked(static_cast<int>(at));
         return;
     }
     // A row of the first pass's layout with every column written goes straight into its place.

@@ -43,6 +43,14 @@ inline bool AllUsable(const double* values, int n) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The lanes of the four values at v that are usable (all bits set) and those that are not (0).
+__attribute__((target("avx2"), always_inline)) inline __m256d UsableFourLanes(const double* v, __m256d missing,
+                                                                             __m256d most, __m256d magnitude) {
+    const __m256d x = _mm256_loadu_pd(v);
+    return _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
+                         _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ));
+}
+
 // AllUsable four values at a time, for processors with AVX2 (GZLInline::RegisterLanes() >= 4).
 __attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* values, int n) {
     const double mv = AkCommon_820::AkMV::Missing();
@@ -50,13 +58,14 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* val
     const __m256d most = _mm256_set1_pd(DBL_MAX);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
     __m256d usable = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    if (n < 4)
+        return AllUsable(values, n);
+    // Groups of four, the last one ending with the n-th value (it may overlap the one before).
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m256d v = _mm256_loadu_pd(values + i);
-        usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(v, magnitude), most, _CMP_LE_OQ),
-                                                     _mm256_cmp_pd(v, missing, _CMP_NEQ_UQ)));
-    }
-    return _mm256_movemask_pd(usable) == 15 && AllUsable(values + i, n - i);
+    for (; i + 4 < n; i += 4)
+        usable = _mm256_and_pd(usable, UsableFourLanes(values + i, missing, most, magnitude));
+    usable = _mm256_and_pd(usable, UsableFourLanes(values + n - 4, missing, most, magnitude));
+    return _mm256_movemask_pd(usable) == 15;
 }
 
 // AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8):

@@ -37,6 +37,10 @@ void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, doub
 // asked the processor once.
 void AddStatLanesOwedInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x, double w);
 void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w);
+// AddStatLanesOwed with w = 1 where every count (n rounded up to a multiple of 4) is the same, in
+// `lanes` lanes: the road of GZLDataStats::UpdateValid for records of weight 1, which adds the
+// count once.
+void AddStatLanesUnitWeightInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -27,9 +27,7 @@ GZLDPSingle::GZLDPSingle(const GZLSettings& settings)
     : fDependent(settings.GetDependent()), fDistribution(settings.GetDistType()) {}
 
 bool GZLDPSingle::HasValidValues(const Record& r) const {
-    if (!IsValidAt(r, fDependent))
-        return false;
-    return fDistribution == AkConst::DIST_NORMAL || r[fDependent] >= 0.0;
+    return ResponseIsValid(r);
 }
 
 void GZLDPSingle::GetValues(const Record& r, GZLDesignMatrixRow& row) const {

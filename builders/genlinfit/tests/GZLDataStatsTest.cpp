@@ -294,6 +294,56 @@ TEST(GZLDataStatsTest, FactorCounts) {
     EXPECT_TRUE(noDep.Update(MakeRecord({1.0})));
 }
 
+// Counts without factors through UpdateWithoutFactors, the first pass's road, against the same
+// counts through Update on the same records: every offset form, with and without a frequency
+// weight and dependent counts, the dependent on every side of its categories (codes rounding in
+// and out, missing, NaN, infinite, huge), zero, negative and fractional weights, records too
+// short for the weight or the offset. The same answers, and the same counts to the bit.
+TEST(GZLDataStatsTest, CountsWithoutFactorsSameAsUpdate) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int weight, dependent, categories, offsetVariable;
+        double offsetValue;
+        AkConst::AkOffsetType offset;
+    };
+    // Record layout: 0 dependent, 1 frequency weight, 2 offset.
+    const std::vector<Case> cases = {
+        {"dependent only", -1, 0, 2, -1, 0.0, AkConst::OFFSET_NONE},
+        {"weighted, three categories", 1, 0, 3, -1, 0.0, AkConst::OFFSET_NONE},
+        {"weighted, offset variable", 1, 0, 2, 2, 0.0, AkConst::OFFSET_VARIABLE},
+        {"offset value", -1, 0, 2, -1, -1.25, AkConst::OFFSET_VALUE},
+        {"no dependent counts", 1, -1, 0, 2, 0.0, AkConst::OFFSET_VARIABLE},
+    };
+    const double dependents[] = {0.0, 1.0, 0.49, 1.49, -0.5, -0.51, 1.5, 2.0, 2.49, -0.0,
+                                 kMiss, kNaN, kInf, -kInf, 1e300, 3.0};
+    const double weights[] = {1.0, 0.0, 2.5, -1.0, 0.125};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GZLFactorCounts inLine({}, {}, c.weight, c.dependent, c.categories, c.offsetVariable, c.offsetValue, c.offset);
+        GZLFactorCounts updated({}, {}, c.weight, c.dependent, c.categories, c.offsetVariable, c.offsetValue, c.offset);
+        for (std::size_t i = 0; i < 80; ++i) {
+            std::vector<double> row = {dependents[i % 16], weights[i % 5], 0.25 * static_cast<double>(i % 7) - 0.5};
+            if (i % 11 == 10)
+                row.resize(i % 3 == 0 ? 1 : 2);
+            const Record r = MakeRecord(row);
+            EXPECT_EQ(inLine.UpdateWithoutFactors(r), updated.Update(r)) << "record " << i;
+        }
+        ASSERT_EQ(inLine.GetDependCountsPtr() == nullptr, updated.GetDependCountsPtr() == nullptr);
+        if (updated.GetDependCountsPtr() == nullptr)
+            continue;
+        for (int k = 0; k < c.categories; ++k) {
+            const auto a = (*inLine.GetDependCountsPtr())[k], b = (*updated.GetDependCountsPtr())[k];
+            const auto oa = (*inLine.GetOffsetCountsForDepCatPtr())[k], ob = (*updated.GetOffsetCountsForDepCatPtr())[k];
+            const double av[] = {a.first, a.second, oa.first, oa.second}, bv[] = {b.first, b.second, ob.first, ob.second};
+            EXPECT_EQ(std::memcmp(av, bv, sizeof av), 0) << "category " << k << ": " << a.first << " " << a.second
+                                                         << " " << oa.first << " " << oa.second;
+        }
+        EXPECT_GT((*updated.GetDependCountsPtr())[1].second, 0.0);
+    }
+}
+
 TEST(GZLDataStatsTest, Displays) {
     const DataStat s = Feed({1, 2, 3}, {1, 1, 1});
     EXPECT_EQ(displaytest::Captured([&] { s.Display(); }),
@@ -685,6 +735,112 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
                     ASSERT_EQ(fullPending[k], owedPending[k]) << "row " << i << ", statistic " << k;
             }
             EXPECT_GT(owedUpdates, 10);
+        }
+    }
+}
+
+// Records without frequency weight, scale weight or offset whose covariates lie side by side:
+// once the counts pass 1, UpdateValid adds the shared count once and the covariates without
+// their counts. Against Update and DataStat::Update with weight 1, bit for bit, read midway
+// (a read takes the roots and sends the next record the long way) and at the end: 1 to 23
+// covariates, in records that end with the last covariate (no lanes past it) and in records
+// with missing, NaN, infinite and huge values after it; covariates that are -0, denormal, near
+// the largest number or cancel their mean to exactly 0; the dependent sometimes missing. Also
+// the lanes on every width against the owed road of weight 1.
+TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double after[] = {kMiss, kNaN, kInf, -kInf, 1.7976931348623157e308, -0.0};
+    const double special[] = {-0.0, 4.9e-324, 1.7976931348623157e308, -1e308, 1e-300, 0.0};
+    for (int covariates : {1, 3, 4, 5, 8, 13, 20, 23}) {
+        for (bool valuesAfter : {false, true}) {
+            SCOPED_TRACE("covariates: " + std::to_string(covariates) + (valuesAfter ? ", values after" : ""));
+            // Record layout: 0 dependent, 1 .. covariates, then (valuesAfter) three values.
+            std::vector<int> variables;
+            for (int j = 0; j < covariates; ++j)
+                variables.push_back(1 + j);
+            GZLDataStats accepted(variables, -1, -1, -1, 0), checked(variables, -1, -1, -1, 0);
+            std::vector<DataStat> expected;
+            for (int v : variables)
+                expected.emplace_back(v);
+            DataStat dependent(0);
+            double dependentSum = 0.0;
+            std::mt19937_64 rng(29u + static_cast<unsigned>(covariates));
+            std::normal_distribution<double> normal(0.5, 3.0);
+            for (std::size_t i = 0; i < 50; ++i) {
+                std::vector<double> row(static_cast<std::size_t>(covariates) + 1 + (valuesAfter ? 3 : 0));
+                row[0] = i % 9 == 4 ? kMiss : std::floor(std::fabs(normal(rng)));
+                for (int j = 1; j <= covariates; ++j) {
+                    double& x = row[static_cast<std::size_t>(j)];
+                    if (j == 1)
+                        x = i % 2 == 0 ? 0.1 * static_cast<double>(i / 2 + 1) : -0.1 * static_cast<double>(i / 2 + 1);
+                    else if ((i + static_cast<std::size_t>(j)) % 7 == 0)
+                        x = special[(i + static_cast<std::size_t>(j)) % 6];
+                    else
+                        x = normal(rng);
+                }
+                for (std::size_t j = static_cast<std::size_t>(covariates) + 1; j < row.size(); ++j)
+                    row[j] = after[(i + j) % 6];
+                const Record r = MakeRecord(row);
+                accepted.UpdateValid(r);
+                checked.Update(r);
+                for (DataStat& e : expected)
+                    e.Update(r, 1.0);
+                dependent.Update(r, 1.0);
+                if (!AkMV::IsMissing(row[0]))
+                    dependentSum += row[0] * 1.0;
+                if (i == 1 || i == 2 || i == 20 || i == 21 || i == 49) {
+                    const std::string at = " after row " + std::to_string(i);
+                    for (int k = 0; k < covariates; ++k) {
+                        const std::string what = "covariate " + std::to_string(k) + at;
+                        ExpectSameBits(accepted.GetStatOfNthCov(k), expected[static_cast<std::size_t>(k)], what);
+                        ExpectSameBits(checked.GetStatOfNthCov(k), expected[static_cast<std::size_t>(k)], what);
+                    }
+                    for (const GZLDataStats* stats : {&accepted, &checked}) {
+                        ExpectSameBits(stats->GetDependentStat(), dependent, "dependent" + at);
+                        const double sum = stats->GetDependentSS();
+                        EXPECT_EQ(std::memcmp(&dependentSum, &sum, sizeof(double)), 0) << at;
+                    }
+                }
+            }
+            EXPECT_EQ(accepted.GetCovariateStats().back().unweightedCount, 50.0);
+        }
+    }
+
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    for (int width : {8, 4, 2}) {
+        if (width > lanes::RegisterLanes())
+            continue;
+        for (std::size_t n : {1u, 4u, 7u, 8u, 12u, 20u, 23u}) {
+            SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
+            const std::size_t room = (n + 3) / 4 * 4;
+            std::vector<double> unit(7 * room, 0.0), owed(7 * room, 0.0);
+            for (std::vector<double>* f : {&unit, &owed}) {
+                std::fill(f->begin() + 2 * room, f->begin() + 3 * room, DBL_MAX);
+                std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
+                // Two values of weight 1 already in: every count 2, every root owed.
+                std::fill(f->begin(), f->begin() + 2 * room, 2.0);
+            }
+            const auto columns = [room](std::vector<double>& f) {
+                double* p = f.data();
+                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
+                                          p + 4 * room, p + 5 * room, p + 6 * room};
+            };
+            std::mt19937_64 rng(31u + n);
+            std::uniform_real_distribution<double> uniform(-50.0, 50.0);
+            for (std::size_t i = 0; i < 30; ++i) {
+                std::vector<double> x(room, 0.0);
+                for (std::size_t k = 0; k < n; ++k)
+                    x[k] = (i + k) % 5 == 0 ? special[(i + k) % 6] : uniform(rng);
+                lanes::AddStatLanesUnitWeightInLanes(width, columns(unit), n, x.data());
+                lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), 1.0);
+                for (std::size_t k = 0; k < 7 * room; ++k) {
+                    if (k % room < n) {
+                        ASSERT_EQ(std::memcmp(&unit[k], &owed[k], sizeof(double)), 0)
+                            << "row " << i << ", field " << k / room << " of statistic " << k % room;
+                    }
+                }
+            }
         }
     }
 }

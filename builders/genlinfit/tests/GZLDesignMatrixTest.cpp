@@ -510,6 +510,68 @@ TEST(GZLDesignMatrixTest, AdjacentCovariatesOfEveryCountChecked) {
     }
 }
 
+// The check of records with a single response and covariates side by side, made as comparisons
+// of the response's value, against the checks it stands for (IsValidAt of the response and of
+// each covariate, the distribution's test, a 0/1 dependent's category code), for a normal, a
+// Poisson and a binomial response with 0/1 dependent: every value the response can hold (the
+// edges of the categories, -0, the missing value, NaN, the infinities, huge and tiny values)
+// with covariates valid or not, and records too short for the response or the covariates. The
+// same with a frequency weight (the general check).
+TEST(GZLDesignMatrixTest, PlainRecordCheckSameAsStrategiesChecks) {
+    const double kInf = std::numeric_limits<double>::infinity();
+    const double kMax = 1.7976931348623157e308;
+    const double responses[] = {0.0, -0.0, 1.0, 0.5, 0.49999999999999994, 1.4999999999999998, 1.5, -0.5,
+                                -0.49999999999999994, -1e-300, 4.9e-324, 2.0, 3.0, -1.0, 1e300, kMax,
+                                -kMax, kMiss, kNaN, -kNaN, kInf, -kInf};
+    const double covariateValues[] = {0.25, -0.0, kMax, kMiss, kNaN, kInf};
+    for (AkConst::DistType dist : {AkConst::DIST_NORMAL, AkConst::DIST_POISSON, AkConst::DIST_BINOMIAL}) {
+        for (bool weighted : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(dist)) + (weighted ? ", weighted" : ""));
+            // Record layout: 0 response, 1 .. 5 covariates, 6 frequency weight.
+            GZLSettings s;
+            EXPECT_TRUE(s.SetDependent(0));
+            s.SetDistType(dist);
+            if (dist == AkConst::DIST_BINOMIAL) {
+                EXPECT_TRUE(s.SetDependentRefCateg(0));
+                s.SetLinkType(AkConst::LINK_LOGIT);
+            }
+            s.SetInterceptUse(true);
+            for (int v = 1; v <= 5; ++v)
+                EXPECT_GT(s.AddCovariate(v), 0);
+            if (weighted) {
+                EXPECT_TRUE(s.SetFrequencyWeightVar(6));
+            }
+            const GZLDesignMatrix dm(s);
+            for (double y : responses) {
+                for (std::size_t k = 0; k < sizeof covariateValues / sizeof covariateValues[0]; ++k) {
+                    for (int size : {7, 6, 5, 1, 0}) {
+                        AkCommon_820::Record r(size);
+                        for (int j = 0; j < size; ++j)
+                            r[j] = 0.5 * j - 1.0;
+                        if (size > 0)
+                            r[0] = y;
+                        if (size > 3)
+                            r[3] = covariateValues[k];
+                        if (size > 6)
+                            r[6] = 1.0;
+                        bool expected = GZLM_NAMESPACE_800::IsValidAt(r, 0);
+                        if (expected && dist != AkConst::DIST_NORMAL)
+                            expected = r[0] >= 0.0;
+                        if (expected && dist == AkConst::DIST_BINOMIAL)
+                            expected = GZLM_NAMESPACE_800::GZLCategoryCode(r[0], 2) >= 0;
+                        for (int j = 1; j <= 5; ++j)
+                            expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                        if (weighted)
+                            expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, 6) && r[6] > 0.0;
+                        EXPECT_EQ(dm.CheckRecord(r, false).IsOK(), expected)
+                            << "response " << y << ", covariate " << covariateValues[k] << ", size " << size;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The check of values side by side on both roads (two lanes on every processor, four where the
 // processor has AVX2): zero to eleven values, each of the values a covariate can hold in every
 // position, against IsValidAt's answer.

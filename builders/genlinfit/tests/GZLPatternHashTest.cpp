@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
@@ -142,6 +143,65 @@ TEST(GZLPatternHashTest, HashOfTheRecordIsTheHashOfItsKeyForCovariatesAlone) {
             const AkCommon_820::Record r = MakeRecord(values);
             key.Load(r);
             EXPECT_EQ(key.HashOf(r), key.Hash()) << k;
+        }
+    }
+}
+
+// The hash as its comments describe it, written here one component at a time with 64-bit
+// products only: component i into lane i mod 4 (its bits, -0 made +0, xor-ed with the place
+// word of a Weyl sequence; the product of that word's 32-bit halves xor-ed with the bits' halves
+// swapped; the product of its halves and itself added to the lane), the lanes xor-ed with their
+// words, folded two by two by 128-bit products (here from 32-bit halves) and mixed. The key's
+// hash of 1 to 23 components (whole groups of four and groups with some left over, on whatever
+// lanes the processor has) equals it.
+std::uint64_t ReferenceHash(const std::vector<double>& components) {
+    const std::uint64_t low = 0xffffffffULL;
+    std::uint64_t sums[4] = {0x165667b19e3779f9ULL, 0x27d4eb2f165667c5ULL, 0xc2b2ae3d27d4eb4fULL,
+                             0x85ebca77c2b2ae63ULL};
+    const std::uint64_t laneWords[4] = {0x9fb21c651e98df25ULL, 0xa0761d6478bd642fULL, 0xe7037ed1a0b428dbULL,
+                                        0x8ebc6af09c88c6e3ULL};
+    std::uint64_t place = 0xc2b2ae3d27d4eb4fULL;
+    for (std::size_t i = 0; i < components.size(); ++i, place += 0x9e3779b97f4a7c15ULL) {
+        const double x = components[i] + 0.0;
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        const std::uint64_t d = bits ^ place;
+        const std::uint64_t e = ((d & low) * (d >> 32)) ^ ((bits << 32) | (bits >> 32));
+        sums[i % 4] += (e & low) * (e >> 32) + e;
+    }
+    const auto folded = [low](std::uint64_t a, std::uint64_t b) {
+        const std::uint64_t ll = (a & low) * (b & low), lh = (a & low) * (b >> 32), hl = (a >> 32) * (b & low),
+                            hh = (a >> 32) * (b >> 32);
+        const std::uint64_t middle = (ll >> 32) + (lh & low) + (hl & low);
+        return ((ll & low) | (middle << 32)) ^ (hh + (lh >> 32) + (hl >> 32) + (middle >> 32));
+    };
+    std::uint64_t h = 0x9e3779b97f4a7c15ULL ^ components.size();
+    h += folded(sums[0] ^ laneWords[0], sums[1] ^ laneWords[1]);
+    h += folded(sums[2] ^ laneWords[2], sums[3] ^ laneWords[3]);
+    h ^= h >> 30;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 27;
+    h *= 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+}
+
+TEST(GZLPatternHashTest, HashIsTheSumOfLanesItsCommentsDescribe) {
+    std::mt19937_64 rng(19u);
+    std::normal_distribution<double> normal(0.0, 100.0);
+    for (int n = 1; n <= 23; ++n) {
+        std::vector<int> covariates;
+        for (int v = 1; v <= n; ++v)
+            covariates.push_back(v);
+        GZLPatternKey key(CovariateSettings(covariates));
+        for (int k = 0; k < 20; ++k) {
+            std::vector<double> values(static_cast<std::size_t>(n) + 1);
+            for (double& v : values)
+                v = k % 5 == 0 ? std::floor(normal(rng)) : k % 5 == 1 ? -0.0 : normal(rng);
+            const AkCommon_820::Record r = MakeRecord(values);
+            key.Load(r);
+            const std::vector<double> components(values.begin() + 1, values.end());
+            EXPECT_EQ(key.Hash(), ReferenceHash(components)) << n << " components, key " << k;
+            EXPECT_EQ(key.HashOf(r), ReferenceHash(components)) << n << " components, key " << k;
         }
     }
 }

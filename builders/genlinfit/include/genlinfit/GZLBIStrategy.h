@@ -1,9 +1,11 @@
 #ifndef GENLINFIT_GZLBISTRATEGY_H
 #define GENLINFIT_GZLBISTRATEGY_H
 
+#include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLDesignMatrixRow.h"
 #include "genlinfit/GZLDictionary.h"
 #include "genlinfit/GZLSettings.h"
+#include "genlinfit/IGZLDPStrategy.h"
 #include "statbase/core/Record.h"
 
 #include <cstdint>
@@ -116,6 +118,10 @@ public:
 
     // Present, and its category code is 0 or 1.
     bool HasValidValue(const AkCommon_820::Record& r) const override;
+    // HasValidValue, inline, for a caller that knows the strategy's type.
+    bool DependentIsValid(const AkCommon_820::Record& r) const {
+        return IsValidAt(r, fDependent) && GZLCategoryCode(r[fDependent], 2) >= 0;
+    }
     void InputRecord(const AkCommon_820::Record& r) override;
     // Makes the record's pattern the current key (not needed, and not made, once every record
     // is known to be its own pattern); writes nothing into the row.
@@ -175,6 +181,10 @@ protected:
     static HashBlock NewHashBlock(std::size_t hashes);
     void StartHashes();
     void AddHash(std::uint64_t h);
+    // InputRecord of a record whose pattern goes into the dictionary (every record while not
+    // every record is known to be its own pattern), apart from the distinct road's few
+    // instructions.
+    void InputRecordToDictionary(const AkCommon_820::Record& r, int number);
     void KeepFullLine(std::size_t bucket, const std::uint64_t* line);
     const std::uint64_t* FullLine(std::uint32_t line) const {
         return fvFullLineBlocks[line / kLinesPerBlock].get() + (line % kLinesPerBlock) * kStagedHashes;

@@ -85,6 +85,10 @@ private:
     static void Add(DataStat& stat, unsigned char& pending, double x, double w);
     // Update, or UpdateValid when covariatesUsable.
     void AddRecord(const AkCommon_820::Record& record, bool covariatesUsable);
+    // UpdateValid on the road fbUnitRoad allows.
+    void AddUnitRecord(const AkCommon_820::Record& record);
+    // Gives the count the unit road keeps in the first lane to the other lanes.
+    void SpreadSharedCount() const;
     // Takes the standard deviations still owed; cheap when none is.
     void Settle() const;
     static void SettleOne(DataStat& stat, unsigned char& pending);
@@ -107,6 +111,13 @@ private:
     // neither the missing values nor the roots.
     bool fbCountsShared = true;
     mutable bool fbLanesOwed = false;
+    // No frequency weight, scale weight or offset, and adjacent covariates: every record weighs 1.
+    bool fbUnitWeights = false;
+    // fbUnitWeights while the counts are shared and their roots owed: UpdateValid adds the count
+    // once and the covariates without their counts (AddUnitRecord).
+    mutable bool fbUnitRoad = false;
+    // The unit road has added counts to the first lane only.
+    mutable bool fbSharedCountOwed = false;
     // The first covariate's variable when the covariates are adjacent variables in their order
     // (their values then lie side by side in a record), else -1.
     int fFirstCovariate = -1;

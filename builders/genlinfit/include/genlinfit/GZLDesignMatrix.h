@@ -178,6 +178,12 @@ protected:
     void FillValues(const AkCommon_820::Record& r, double* x, GZLDesignMatrixRow& row) const;
     // The checks of CheckRecord, without the status.
     bool RecordIsValid(const AkCommon_820::Record& r, bool skipResponse) const;
+    // Whether a record's check may be the plain one (fPlainCheck), which the record is long
+    // enough for; and that check, in line for the first pass.
+    bool PlainCheckApplies(const AkCommon_820::Record& r) const;
+    bool PlainRecordIsValid(const AkCommon_820::Record& r) const;
+    // InputRecord's work: false, with InputRecord's status in `refused`, for a record not taken.
+    bool AcceptRecord(const AkCommon_820::Record& r, AkCommon_820::AkStatus& refused);
     void ComputeScaleMatrix();
     void ComputeExtendedScaleMatrix();
     void ComputeExtendedScaleMatrixNominal();
@@ -194,6 +200,16 @@ protected:
     // Whether the processor checks them four at a time (AVX2), eight at a time (AVX-512F).
     bool fbFourLanes = false;
     bool fbEightLanes = false;
+    // The response and single binomial dependent strategies when they are exactly GZLDPSingle
+    // and GZLBIDep, whose checks a record's check then makes in line; else null.
+    const GZLDPSingle* fpSingleResponse = nullptr;
+    const GZLBIDep* fpSingleBinomial = nullptr;
+    // A record's check when there is nothing to check but a single response and covariates side
+    // by side (no weights, no offset, no factors), decided when the design matrix is made: the
+    // response's tests made as comparisons of its value (kPlainNone: the general check).
+    enum PlainCheck { kPlainNone, kPlainAnyValue, kPlainNotNegative, kPlainZeroOrOne };
+    PlainCheck fPlainCheck = kPlainNone;
+    int fPlainResponse = -1;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
@@ -214,6 +230,10 @@ protected:
     bool fbCountFactors = true;
     bool fbCountEffectFactors = true;
     bool fbEffectCountsHaveFactors = true;
+    // The factor counts have no factors (UpdateWithoutFactors counts their records).
+    bool fbFactorCountsWithoutFactors = false;
+    // The response is events and trials (the events counts have something to count).
+    bool fbCountEvents = false;
     // While the first pass reads the records, the effects' counts may leave the dependent's
     // categories to the factor counts (they count it alike on every record the pass accepts)
     // and take them at the end; a record whose dependent the factor counts refuse ends the

@@ -47,6 +47,14 @@ public:
     void GetValues(const AkCommon_820::Record& r, GZLDesignMatrixRow& row) const override;
     // The value GetValues writes, inline, for a caller that knows the strategy's type.
     double Response(const AkCommon_820::Record& r) const { return r[fDependent]; }
+    int GetDependent() const { return fDependent; }
+    int GetDistribution() const { return fDistribution; }
+    // HasValidValues, inline, for a caller that knows the strategy's type.
+    bool ResponseIsValid(const AkCommon_820::Record& r) const {
+        if (!IsValidAt(r, fDependent))
+            return false;
+        return fDistribution == AkConst::DIST_NORMAL || r[fDependent] >= 0.0;
+    }
 
 private:
     int fDependent;
