@@ -70,7 +70,16 @@ GLMMDataHandler::GLMMDataHandler(AkCommon_820::MultiPassRecordIter& records, ReV
 
 GLMMDataHandler::~GLMMDataHandler() = default;
 
-void GLMMDataHandler::SetStatsModel(ReVero_820::IAkOptAccumStats* stats) { fpAccumStats = stats; }
+void GLMMDataHandler::SetStatsModel(ReVero_820::IAkOptAccumStats* stats) {
+    if (stats != fpAccumStats)
+        ReleaseStatsRows();
+    fpAccumStats = stats;
+}
+
+void GLMMDataHandler::CleanStatsModel() {
+    ReleaseStatsRows();
+    fpAccumStats = nullptr;
+}
 
 void GLMMDataHandler::ResetAccumStats(AkConst::AkHessianCompMethod method, bool flag) {
     if (fpAccumStats != nullptr)
@@ -94,12 +103,21 @@ void GLMMDataHandler::StartKeeping() {
 }
 
 void GLMMDataHandler::DropKept() {
-    // The memory goes back at once: a block given back mid-pass is not read again.
+    // The memory goes back at once: a block given back mid-pass is not read again. The rows
+    // the statistics kept for its records go with it.
+    ReleaseStatsRows();
     fKept = KeptRecords();
     fKeptLimitBytes = 0;
 }
 
 void GLMMDataHandler::ReleaseKeptRecords() { DropKept(); }
+
+void GLMMDataHandler::ReleaseStatsRows() {
+    if (!fKept.complete)
+        return;
+    if (GLMMAccumStats* stats = Stats())
+        stats->KeepRowsOf(nullptr, 0, 0, 0);
+}
 
 void GLMMDataHandler::KeepRecord(const Record& record) {
     if (fKeptLimitBytes == 0)
@@ -144,6 +162,9 @@ void GLMMDataHandler::FinishKeeping() {
         fKept.refused.push_back({fKept.count, fRefusedSinceKept});
         fRefusedSinceKept = 0;
     }
+    // What the block does not use goes back (the statistics' rows may take it).
+    fKept.values.shrink_to_fit();
+    fKept.refused.shrink_to_fit();
     fKept.complete = true;
 }
 
@@ -159,6 +180,13 @@ bool GLMMDataHandler::PassReadsKept() {
     if (!fKept.complete || !frRecords.HasMore())
         return false;
     ++fNPassesOverKept;
+    // The statistics may keep the design rows of the records in what the limit leaves.
+    if (GLMMAccumStats* stats = Stats()) {
+        const std::size_t used =
+            fKept.values.capacity() * sizeof(double) + fKept.refused.capacity() * sizeof(RefusedRun);
+        stats->KeepRowsOf(fKept.values.data(), fKept.width, fKept.count,
+                          fKeptLimitBytes > used ? fKeptLimitBytes - used : 0);
+    }
     return true;
 }
 

@@ -456,6 +456,49 @@ TEST(GLMMDataHandler, KeptRecordsLookAtTheCancelAsTheSourcePassesDo) {
     }
 }
 
+TEST(GLMMDataHandler, KeptRowsWhereTheLimitLeavesRoom) {
+    // The block of the 180 accepted records (6 values each) takes 8.6 KB; their design rows
+    // (5 entries and a mark each) 11 KB more. The statistics keep the rows only when the limit
+    // leaves room for all of them, and every pass gives the same bits either way.
+    const std::vector<std::vector<double>> dirty = WithUnusableRows(SleepRows());
+    const std::size_t accepted = SleepRows().size();
+    Rig source;
+    MakeSleepRigKeeping(source, dirty, 0);
+    const struct {
+        int kb;
+        std::size_t rows;
+    } cases[] = {{10, 0}, {20, accepted}, {GLMMDataHandler::kSuggestedRecordCacheKB, accepted}};
+    for (const auto& c : cases) {
+        Rig kept;
+        MakeSleepRigKeeping(kept, dirty, c.kb);
+        ASSERT_TRUE(kept.handler->HasKeptRecords()) << c.kb;
+        for (Rig* r : {&source, &kept}) {
+            ASSERT_TRUE(r->handler->FillZPrimeZ(false).IsOK());
+            for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(r->handler->ComputeStatsForOptimizer(7).IsOK());
+            ASSERT_TRUE(r->handler->ComputeBetaGamma().IsOK());
+            ASSERT_TRUE(r->handler->ComputePostEstimation().IsOK());
+            ASSERT_TRUE(r->handler->FillXPrimeX(true).IsOK());
+        }
+        EXPECT_EQ(kept.acc->GetNKeptRows(), c.rows) << c.kb;
+        EXPECT_EQ(source.acc->GetNKeptRows(), 0u);
+        EXPECT_EQ(kept.acc->GetSSt(), source.acc->GetSSt()) << c.kb;
+        EXPECT_EQ(kept.acc->GetLL(), source.acc->GetLL()) << c.kb;
+        EXPECT_EQ(kept.acc->GetGradient(), source.acc->GetGradient()) << c.kb;
+        ReVero_820::AkSymMatrix hk, hs;
+        kept.acc->GetHessian(hk);
+        source.acc->GetHessian(hs);
+        ExpectSameMatrix(hk, hs, "Hessian");
+        EXPECT_EQ(kept.acc->GetBeta(), source.acc->GetBeta()) << c.kb;
+        EXPECT_EQ(kept.acc->GetGamma(), source.acc->GetGamma()) << c.kb;
+        ExpectSameMatrix(kept.acc->GetPMatrix(), source.acc->GetPMatrix(), "P");
+        EXPECT_EQ(kept.acc->GetPearsonChiSquare(), source.acc->GetPearsonChiSquare()) << c.kb;
+        ExpectSameMatrix(kept.acc->GetXPrimeX(), source.acc->GetXPrimeX(), "X'X");
+        // Given back with the block.
+        kept.handler->ReleaseKeptRecords();
+        EXPECT_EQ(kept.acc->GetNKeptRows(), 0u);
+    }
+}
+
 TEST(GLMMDataHandler, KeptRecordsGivenBackWhenTheSourceCannotShowThem) {
     // A null record is an error of the accumulator passes that only the source can show them:
     // the block is given back, and the passes answer as over the source.

@@ -32,10 +32,12 @@ namespace AkGLMM_800 {
 /// instead of the source: no record is copied by the source or screened again. A pass still
 /// restarts the source (its answer decides as before) and looks at the cancel object once for
 /// every record the source holds, refused or not, so that statuses, counts and cancels are
-/// those of a pass over the source. A block that would pass the limit is given back, and so is
-/// one of a source that answered a null record or records of different lengths: the passes
-/// then read the source. The block assumes that the source hands the same records on every
-/// pass, as a multi-pass source does.
+/// those of a pass over the source. What the limit leaves beside the block goes to the
+/// accumulated statistics for the design rows of the kept records (GLMMAccumStats::KeepRowsOf),
+/// which they then expand once instead of once per pass. A block that would pass the limit is
+/// given back, and so is one of a source that answered a null record or records of different
+/// lengths: the passes then read the source. The block assumes that the source hands the same
+/// records on every pass, as a multi-pass source does.
 class GLMMDataHandler : public ReVero_820::IAkOptDataHandler {
 public:
     /// A memory limit a host may give for the kept records: 1 GiB holds 10 million records of
@@ -53,7 +55,7 @@ public:
     void ResetAccumStats(AkConst::AkHessianCompMethod method, bool flag) override;
     const ReVero_820::IAkOptAccumStats* GetAccumStats() const override { return fpAccumStats; }
     ReVero_820::IAkOptAccumStats* GetAccumStats() override { return fpAccumStats; }
-    void CleanStatsModel() override { fpAccumStats = nullptr; }
+    void CleanStatsModel() override;
     /// Request bits: 1 objective, 2 gradient, 4 Hessian, 8 the Fisher form from what the
     /// statistics hold (no pass). The objective with a derivative reads the data twice.
     AkCommon_820::AkStatus ComputeStatsForOptimizer(unsigned request) override;
@@ -141,6 +143,8 @@ private:
     void KeepRefusal(bool eventsTrials);
     // The end of the factor-table pass: the block is complete, unless the pass ended on an error.
     void FinishKeeping();
+    // Tells the statistics to give back the rows they kept for the block's records.
+    void ReleaseStatsRows();
     // Gives the block back for this pass and the later ones.
     void DropKept();
     // True when the pass just restarted reads the kept records: a complete block, and a source
