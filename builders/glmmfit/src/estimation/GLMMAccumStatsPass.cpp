@@ -221,8 +221,15 @@ bool GLMMAccumStats::DesignRow(const double* record) {
     if (k < kept.count && !kept.filled.empty() && kept.filled[k] != 0) {
         const int* indices = kept.indices.data() + k * kept.length;
         const double* values = kept.values.data() + k * kept.length;
-        fvRowIndices.assign(indices, indices + kept.length);
-        fvRowValues.assign(values, values + kept.length);
+        // A few entries: copied in place (the vectors have the length from the last row).
+        fvRowIndices.resize(kept.length);
+        fvRowValues.resize(kept.length);
+        int* toIndices = fvRowIndices.data();
+        double* toValues = fvRowValues.data();
+        for (std::size_t j = 0; j < kept.length; ++j) {
+            toIndices[j] = indices[j];
+            toValues[j] = values[j];
+        }
         return true;
     }
     if (!fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1))
