@@ -262,7 +262,11 @@ bool GLMMAccumStats::DesignRow(const double* record) {
 }
 
 AkStatus GLMMAccumStats::ExpandRowXZNu(const double* record) {
-    if (!DesignRow(record))
+    const bool expanded =
+        fKeptRows.base != nullptr
+            ? DesignRow(record)
+            : fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1);
+    if (!expanded)
         return FailStatus(kBadRequest);
     if (fpYWAdapter != nullptr) {
         double nu = 0.0;
