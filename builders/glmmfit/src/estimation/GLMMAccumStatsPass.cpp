@@ -211,6 +211,18 @@ void GLMMAccumStats::KeepRowsOf(const double* base, std::size_t width, std::size
     fKeptRows.limitBytes = limitBytes;
 }
 
+void GLMMAccumStats::GiveUpKeptRows() {
+    // The block stays known, so that the later passes do not try again.
+    const double* base = fKeptRows.base;
+    const std::size_t width = fKeptRows.width;
+    const std::size_t count = fKeptRows.count;
+    fKeptRows = KeptRows();
+    fKeptRows.base = base;
+    fKeptRows.width = width;
+    fKeptRows.count = count;
+    fKeptRows.givenUp = true;
+}
+
 bool GLMMAccumStats::DesignRow(const double* record) {
     KeptRows& kept = fKeptRows;
     // The record's place in the kept block, if it is one of its records.
@@ -241,7 +253,7 @@ bool GLMMAccumStats::DesignRow(const double* record) {
             const double bytes = static_cast<double>(kept.count) *
                                  (static_cast<double>(length) * (sizeof(int) + sizeof(double)) + 1.0);
             if (length == 0 || bytes > static_cast<double>(kept.limitBytes)) {
-                kept = KeptRows();
+                GiveUpKeptRows();
                 return true;
             }
             kept.length = length;
@@ -250,7 +262,7 @@ bool GLMMAccumStats::DesignRow(const double* record) {
             kept.filled.assign(kept.count, 0);
         }
         if (length != kept.length || fvRowValues.size() != length) {
-            kept = KeptRows();
+            GiveUpKeptRows();
             return true;
         }
         std::copy(fvRowIndices.begin(), fvRowIndices.end(), kept.indices.begin() + static_cast<long>(k * length));
@@ -263,7 +275,7 @@ bool GLMMAccumStats::DesignRow(const double* record) {
 
 AkStatus GLMMAccumStats::ExpandRowXZNu(const double* record) {
     const bool expanded =
-        fKeptRows.base != nullptr
+        fKeptRows.base != nullptr && !fKeptRows.givenUp
             ? DesignRow(record)
             : fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1);
     if (!expanded)

@@ -538,6 +538,8 @@ private:
     // the kept block, else the expansion (kept for a record of the block); false when the
     // expansion fails.
     bool DesignRow(const double* record);
+    // Gives the kept rows back for good: the passes over this block expand every record.
+    void GiveUpKeptRows();
     // G from the manager into the Cholesky copy, factored in place; false (230072) on failure.
     bool RefreshG();
     // mmeMatrix to 2q + p + 1 and xvxBlock to p + 1, zeroed; counts reset; false (230023).
@@ -623,6 +625,8 @@ private:
         std::vector<double> values;
         std::vector<unsigned char> filled;
         std::size_t nFilled = 0;
+        // The rows did not fit or came out of different lengths: none is kept for this block.
+        bool givenUp = false;
     };
     KeptRows fKeptRows;
     double fRowWeight;
