@@ -2,7 +2,9 @@
 // read, the log-likelihood pass against the statistics fed directly and against lme4's REML
 // criterion for sleepstudy (tests/data/lmer_optimum_r.csv), the failures of the factor-table pass
 // and of the accumulator passes, and records that no pass may use (zero weight, missing covariate
-// or offset), which leave every result as it is without them.
+// or offset), which leave every result as it is without them. With the records kept by the
+// factor-table pass (and their design rows kept by the statistics), every pass looks at the cancel
+// and ends as over the source, with the same bits.
 
 #include "ArmedAllocationCounter.h"
 #include "DataHandlerFixture.h"
