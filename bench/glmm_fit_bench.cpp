@@ -8,12 +8,15 @@
 // message when Rscript is not installed; it prints both REML criteria, fixed effects and
 // covariance parameters, and lmer's time over ours beside the target.
 //
-// Usage: glmm_fit_bench [subjects] [--repeat n] [--no-r]
+// Usage: glmm_fit_bench [subjects] [--repeat n] [--no-r] [--no-keep]
 // (100 records per subject; --repeat n, default 3, fits n times on each side and reports the
-// median time)
+// median time). The fits set the memory limit SetMemCacheKB(GLMMDataHandler::
+// kSuggestedRecordCacheKB), so that the passes after the first read the records it kept;
+// --no-keep sets 0 and every pass reads the record source, to compare.
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
+#include "glmmfit/estimation/GLMMDataHandler.h"
 #include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMConst.h"
@@ -75,14 +78,15 @@ std::vector<std::vector<double>> Generate(long subjects) {
     return rows;
 }
 
-// y ~ 1 + x, (1 + x | subject) unstructured, REML.
-GLMMSettings Settings() {
+// y ~ 1 + x, (1 + x | subject) unstructured, REML; the records kept for the passes when keep.
+GLMMSettings Settings(bool keep) {
     const std::vector<int> vars = {kX};
     ReVero_820::AkModelEffect slope(0, 1, &vars);
     slope.AddCovariate(kX);
     GLMMSettings s;
     s.SetInterceptUse(true);
     s.SetThetaEstType(GLMMConst_800::THETA_REPL);
+    s.SetMemCacheKB(keep ? GLMMDataHandler::kSuggestedRecordCacheKB : 0);
     bool ok = s.SetDependent(kY);
     ok = s.AddCovariate(kX) > 0 && ok;
     ok = s.AddModelEffect(slope) && ok;
@@ -112,6 +116,7 @@ struct OurFit {
     double seconds = 0.0;
     double cpuSeconds = 0.0;
     int passes = 0;
+    int passesOverKept = 0;
     double objective = NAN;
     std::vector<double> beta;
     std::vector<double> theta;
@@ -145,6 +150,7 @@ OurFit Fit(const GLMMSettings& settings, const AkXML_820::AkVarList& vars, aktes
         std::exit(1);
     }
     out.passes = source.PassCount() - passesBefore;
+    if (builder->GetDataHandler() != nullptr) out.passesOverKept = builder->GetDataHandler()->GetNPassesOverKeptRecords();
     out.objective = builder->GetAccumStats()->GetObjective();
     out.beta = builder->GetBeta();
     out.theta = builder->GetTheta();
@@ -177,15 +183,18 @@ int main(int argc, char** argv) {
     long subjects = kDefaultSubjects;
     int repeats = 3;
     bool withR = true;
+    bool keep = true;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-r") == 0) {
             withR = false;
+        } else if (std::strcmp(argv[i], "--no-keep") == 0) {
+            keep = false;
         } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++i]));
         } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
             subjects = std::atol(argv[i]);
         } else {
-            std::fprintf(stderr, "usage: %s [subjects] [--repeat n] [--no-r]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [subjects] [--repeat n] [--no-r] [--no-keep]\n", argv[0]);
             return 2;
         }
     }
@@ -196,7 +205,7 @@ int main(int argc, char** argv) {
     PrintMachine();
 
     aktest::VectorRecordSource source(Generate(subjects));
-    const GLMMSettings settings = Settings();
+    const GLMMSettings settings = Settings(keep);
     const AkXML_820::AkVarList vars = Variables(subjects);
     std::vector<OurFit> fits;
     for (int r = 0; r < repeats; ++r) fits.push_back(Fit(settings, vars, source));
@@ -208,6 +217,8 @@ int main(int argc, char** argv) {
                 "processor %.0f ns)\n",
                 "seconds:", ours.seconds, ours.cpuSeconds, ours.passes, 1e9 * ours.seconds / recordPasses,
                 1e9 * ours.cpuSeconds / recordPasses);
+    std::printf("  %-28s %d of the %d passes (SetMemCacheKB(%d))\n", "over the kept records:", ours.passesOverKept,
+                ours.passes, settings.GetMemCacheKB());
     std::printf("  %-28s %.17g\n", "REML criterion:", ours.objective);
     PrintNumbers("fixed effects:", ours.beta);
     PrintNumbers("covariance parameters:", ours.theta);

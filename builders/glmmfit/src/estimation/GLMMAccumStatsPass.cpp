@@ -17,7 +17,9 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/matrix/AkSparseVector.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace AkGLMM_800 {
@@ -197,8 +199,86 @@ int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
     return kRowFailed;
 }
 
-AkStatus GLMMAccumStats::ExpandRowXZNu(const double* record) {
+void GLMMAccumStats::KeepRowsOf(const double* base, std::size_t width, std::size_t count, std::size_t limitBytes) {
+    if (base != nullptr && base == fKeptRows.base && width == fKeptRows.width && count == fKeptRows.count)
+        return;
+    fKeptRows = KeptRows();
+    if (base == nullptr || width == 0 || count == 0 || limitBytes == 0)
+        return;
+    fKeptRows.base = base;
+    fKeptRows.width = width;
+    fKeptRows.count = count;
+    fKeptRows.limitBytes = limitBytes;
+}
+
+void GLMMAccumStats::GiveUpKeptRows() {
+    // The block stays known, so that the later passes do not try again.
+    const double* base = fKeptRows.base;
+    const std::size_t width = fKeptRows.width;
+    const std::size_t count = fKeptRows.count;
+    fKeptRows = KeptRows();
+    fKeptRows.base = base;
+    fKeptRows.width = width;
+    fKeptRows.count = count;
+    fKeptRows.givenUp = true;
+}
+
+bool GLMMAccumStats::DesignRow(const double* record) {
+    KeptRows& kept = fKeptRows;
+    // The record's place in the kept block, if it is one of its records.
+    std::size_t k = kept.count;
+    if (kept.base != nullptr && !std::less<const double*>()(record, kept.base) &&
+        std::less<const double*>()(record, kept.base + kept.count * kept.width))
+        k = static_cast<std::size_t>(record - kept.base) / kept.width;
+    if (k < kept.count && !kept.filled.empty() && kept.filled[k] != 0) {
+        const int* indices = kept.indices.data() + k * kept.length;
+        const double* values = kept.values.data() + k * kept.length;
+        // A few entries: copied in place (the vectors have the length from the last row).
+        fvRowIndices.resize(kept.length);
+        fvRowValues.resize(kept.length);
+        int* toIndices = fvRowIndices.data();
+        double* toValues = fvRowValues.data();
+        for (std::size_t j = 0; j < kept.length; ++j) {
+            toIndices[j] = indices[j];
+            toValues[j] = values[j];
+        }
+        return true;
+    }
     if (!fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1))
+        return false;
+    if (k < kept.count) {
+        const std::size_t length = fvRowIndices.size();
+        if (kept.filled.empty()) {
+            // The first row kept fixes the length and the room of every row.
+            const double bytes = static_cast<double>(kept.count) *
+                                 (static_cast<double>(length) * (sizeof(int) + sizeof(double)) + 1.0);
+            if (length == 0 || bytes > static_cast<double>(kept.limitBytes)) {
+                GiveUpKeptRows();
+                return true;
+            }
+            kept.length = length;
+            kept.indices.resize(kept.count * length);
+            kept.values.resize(kept.count * length);
+            kept.filled.assign(kept.count, 0);
+        }
+        if (length != kept.length || fvRowValues.size() != length) {
+            GiveUpKeptRows();
+            return true;
+        }
+        std::copy(fvRowIndices.begin(), fvRowIndices.end(), kept.indices.begin() + static_cast<long>(k * length));
+        std::copy(fvRowValues.begin(), fvRowValues.end(), kept.values.begin() + static_cast<long>(k * length));
+        kept.filled[k] = 1;
+        ++kept.nFilled;
+    }
+    return true;
+}
+
+AkStatus GLMMAccumStats::ExpandRowXZNu(const double* record) {
+    const bool expanded =
+        fKeptRows.base != nullptr && !fKeptRows.givenUp
+            ? DesignRow(record)
+            : fpDesignMatrix->ExpandRowXZNu(record, fvRowIndices, fvRowValues, fbTransformedX, fbTransformedY, true, -1);
+    if (!expanded)
         return FailStatus(kBadRequest);
     if (fpYWAdapter != nullptr) {
         double nu = 0.0;

@@ -3,6 +3,7 @@
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace AkGLMM_800 {
@@ -69,7 +70,16 @@ GLMMDataHandler::GLMMDataHandler(AkCommon_820::MultiPassRecordIter& records, ReV
 
 GLMMDataHandler::~GLMMDataHandler() = default;
 
-void GLMMDataHandler::SetStatsModel(ReVero_820::IAkOptAccumStats* stats) { fpAccumStats = stats; }
+void GLMMDataHandler::SetStatsModel(ReVero_820::IAkOptAccumStats* stats) {
+    if (stats != fpAccumStats)
+        ReleaseStatsRows();
+    fpAccumStats = stats;
+}
+
+void GLMMDataHandler::CleanStatsModel() {
+    ReleaseStatsRows();
+    fpAccumStats = nullptr;
+}
 
 void GLMMDataHandler::ResetAccumStats(AkConst::AkHessianCompMethod method, bool flag) {
     if (fpAccumStats != nullptr)
@@ -83,6 +93,121 @@ AkCommon_820::AkWarnings GLMMDataHandler::GetWarnings() const {
 }
 
 GLMMAccumStats* GLMMDataHandler::Stats() const { return dynamic_cast<GLMMAccumStats*>(fpAccumStats); }
+
+void GLMMDataHandler::StartKeeping() {
+    DropKept();
+    const GLMMSettings* settings = Settings();
+    const int kb = settings != nullptr ? settings->GetMemCacheKB() : 0;
+    fKeptLimitBytes = kb > 0 ? static_cast<std::size_t>(kb) * 1024u : 0;
+    fRefusedSinceKept = 0;
+}
+
+void GLMMDataHandler::DropKept() {
+    // The memory goes back at once: a block given back mid-pass is not read again. The rows
+    // the statistics kept for its records go with it.
+    ReleaseStatsRows();
+    fKept = KeptRecords();
+    fKeptLimitBytes = 0;
+}
+
+void GLMMDataHandler::ReleaseKeptRecords() { DropKept(); }
+
+void GLMMDataHandler::ReleaseStatsRows() {
+    if (!fKept.complete)
+        return;
+    if (GLMMAccumStats* stats = Stats())
+        stats->KeepRowsOf(nullptr, 0, 0, 0);
+}
+
+void GLMMDataHandler::KeepRecord(const Record& record) {
+    if (fKeptLimitBytes == 0)
+        return;
+    const std::size_t width = static_cast<std::size_t>(record.Size());
+    if (fKept.count == 0)
+        fKept.width = width;
+    const std::size_t runs = fKept.refused.size() + (fRefusedSinceKept > 0 ? 1 : 0);
+    const std::size_t bytes = (fKept.values.size() + width) * sizeof(double) + runs * sizeof(RefusedRun);
+    if (width != fKept.width || width == 0 || bytes > fKeptLimitBytes) {
+        DropKept();
+        return;
+    }
+    if (fRefusedSinceKept > 0) {
+        fKept.refused.push_back({fKept.count, fRefusedSinceKept});
+        fRefusedSinceKept = 0;
+    }
+    std::vector<double>& values = fKept.values;
+    if (values.size() + width > values.capacity()) {
+        // Doubling, but never beyond the limit.
+        const std::size_t most = (fKeptLimitBytes - runs * sizeof(RefusedRun)) / sizeof(double);
+        values.reserve(std::min(most, std::max(values.capacity() * 2, std::size_t(1024) * width)));
+    }
+    const double* from = record.GetAll();
+    values.insert(values.end(), from, from + width);
+    ++fKept.count;
+}
+
+void GLMMDataHandler::FinishKeeping() {
+    // A pass that ended on an error holds only some of the records, and no pass follows it.
+    if (fKeptLimitBytes == 0 || fStatus.IsError()) {
+        DropKept();
+        return;
+    }
+    if (fRefusedSinceKept > 0) {
+        const std::size_t bytes =
+            fKept.values.size() * sizeof(double) + (fKept.refused.size() + 1) * sizeof(RefusedRun);
+        if (bytes > fKeptLimitBytes) {
+            DropKept();
+            return;
+        }
+        fKept.refused.push_back({fKept.count, fRefusedSinceKept});
+        fRefusedSinceKept = 0;
+    }
+    // What the block does not use goes back (the statistics' rows may take it).
+    fKept.values.shrink_to_fit();
+    fKept.refused.shrink_to_fit();
+    fKept.complete = true;
+}
+
+void GLMMDataHandler::KeepRefusal(bool eventsTrials) {
+    if (fKeptLimitBytes == 0)
+        return;
+    ++fRefusedSinceKept;
+    if (eventsTrials)
+        ++fKept.nEventsTrials;
+}
+
+bool GLMMDataHandler::PassReadsKept() {
+    if (!fKept.complete || !frRecords.HasMore())
+        return false;
+    ++fNPassesOverKept;
+    // The statistics may keep the design rows of the records in what the limit leaves.
+    if (GLMMAccumStats* stats = Stats()) {
+        const std::size_t used =
+            fKept.values.capacity() * sizeof(double) + fKept.refused.capacity() * sizeof(RefusedRun);
+        stats->KeepRowsOf(fKept.values.data(), fKept.width, fKept.count,
+                          fKeptLimitBytes > used ? fKeptLimitBytes - used : 0);
+    }
+    return true;
+}
+
+template <class Look, class Use>
+void GLMMDataHandler::WalkKept(Look&& look, Use&& use) const {
+    const double* values = fKept.values.data();
+    const std::size_t width = fKept.width;
+    auto run = fKept.refused.begin();
+    const auto runsEnd = fKept.refused.end();
+    for (std::size_t i = 0;; ++i, values += width) {
+        if (run != runsEnd && run->before == i) {
+            for (std::size_t k = 0; k < run->count; ++k) {
+                if (!look())
+                    return;
+            }
+            ++run;
+        }
+        if (i == fKept.count || !look() || !use(values))
+            return;
+    }
+}
 
 bool GLMMDataHandler::Restart(bool emptyIsError) {
     fbHasTrials = Settings() != nullptr && Settings()->GetTrials() >= 0;
@@ -160,21 +285,10 @@ void GLMMDataHandler::RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind) {
         return;
     }
     int processed = 0;
-    while (frRecords.HasMore()) {
-        if (fStatus.IsError() || frCancelInfo.WillCancel())
-            break;
-        const Record* record = frRecords.Next();
-        if (record == nullptr) {
-            fStatus = Error(kNullRecordInEstimation);
-            break;
-        }
-        bool eventsTrialsBad = false;
-        const int use = Screen(*record, eventsTrialsBad);
-        if (use == kScreenFailed)
-            break;
-        if (use != kScreenUse)
-            continue;
-        const int result = stats->UpdateRecord(record->GetAll(), kind);
+    // One accepted record, the same over the source and over the kept records; false ends the
+    // pass.
+    const auto accumulate = [&](const double* values) {
+        const int result = stats->UpdateRecord(values, kind);
         if (result == GLMMAccumStats::kRowUsed) {
             ++processed;
         } else if (result == GLMMAccumStats::kRowInvalidForLink) {
@@ -186,7 +300,29 @@ void GLMMDataHandler::RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind) {
             // A failure the statistics did not describe still ends the pass as an error.
             if (!fStatus.IsError())
                 fStatus = GLMMStatus::Error(GLMMStatus::kInternalError);
-            break;
+            return false;
+        }
+        return true;
+    };
+    if (PassReadsKept()) {
+        WalkKept([this] { return !fStatus.IsError() && !frCancelInfo.WillCancel(); }, accumulate);
+    } else {
+        while (frRecords.HasMore()) {
+            if (fStatus.IsError() || frCancelInfo.WillCancel())
+                break;
+            const Record* record = frRecords.Next();
+            if (record == nullptr) {
+                fStatus = Error(kNullRecordInEstimation);
+                break;
+            }
+            bool eventsTrialsBad = false;
+            const int use = Screen(*record, eventsTrialsBad);
+            if (use == kScreenFailed)
+                break;
+            if (use != kScreenUse)
+                continue;
+            if (!accumulate(record->GetAll()))
+                break;
         }
     }
     if (!fStatus.IsError() && frCancelInfo.WillCancel())
@@ -304,6 +440,8 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
     }
     fRepeatedSubjectWatch.Start(watched);
 
+    // The values of the accepted records, for the later passes, when the settings allow it.
+    StartKeeping();
     bool sawBadEventsTrials = false;
     bool anyValid = false;
     bool oneTargetValue = true;
@@ -313,15 +451,21 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
         if (fStatus.IsError() || frCancelInfo.WillCancel())
             break;
         const Record* record = frRecords.Next();
-        if (record == nullptr)
+        if (record == nullptr) {
+            // The accumulator passes end on a null record: only the source can show it to them.
+            DropKept();
             continue;
+        }
         bool eventsTrialsBad = false;
         const int use = Screen(*record, eventsTrialsBad);
         if (use == kScreenFailed)
             break;
         sawBadEventsTrials = sawBadEventsTrials || eventsTrialsBad;
-        if (use != kScreenUse)
+        if (use != kScreenUse) {
+            KeepRefusal(use == kScreenEventsTrials);
             continue;
+        }
+        KeepRecord(*record);
         if (!tables->UpdateAll(*record)) {
             fStatus = Error(kBadRequest);
             break;
@@ -349,6 +493,7 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
 
     if (!fStatus.IsError() && frCancelInfo.WillCancel()) {
         fStatus = Error(kCancelled);
+        DropKept();
         return fStatus;
     }
     // An error that ended the pass (a malformed record, a duplicated level, subjects out of
@@ -364,6 +509,7 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
         if (fStatus.IsOK() && reference >= 0 && !hasReference)
             fStatus = GLMMStatus::Error(GLMMStatus::kTargetNotCategory);
     }
+    FinishKeeping();
     if (fStatus.IsOK() && sawBadEventsTrials) {
         frWarnings.AddWarning(GLMMStatus::Warning(GLMMStatus::kRecordsDropped), AkCommon_820::AkWarnings::FIRST_LIST);
         const AkStatus invalid = GLMMStatus::Warning(GLMMStatus::kInvalidEventsTrials);
@@ -382,26 +528,37 @@ AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
     int processed = 0;
     AkStatus last;
     AkStatus error;
-    const Record* record = nullptr;
-    int use = kScreenInvalid;
-    while (NextScreened(record, use)) {
-        if (use == kScreenFailed)
-            return fStatus;
-        if (use == kScreenEventsTrials)
-            ++processed;
-        if (use != kScreenUse)
-            continue;
-        const AkStatus status = stats->UpdateZPrimeZ(record->GetAll(), flag);
+    const auto add = [&](const double* values) {
+        const AkStatus status = stats->UpdateZPrimeZ(values, flag);
         last = status;
         if (status.GetErrorCode() == GLMMStatus::kRecordInvalidForLink) {
             ++fNInvalidForLink;
-            continue;
+            return true;
         }
         if (status.IsError()) {
             error = status;
-            break;
+            return false;
         }
         ++processed;
+        return true;
+    };
+    if (PassReadsKept()) {
+        WalkKept([this] { return !frCancelInfo.WillCancel(); }, add);
+        // The records the events/trials test refused count as read.
+        processed += fKept.nEventsTrials;
+    } else {
+        const Record* record = nullptr;
+        int use = kScreenInvalid;
+        while (NextScreened(record, use)) {
+            if (use == kScreenFailed)
+                return fStatus;
+            if (use == kScreenEventsTrials)
+                ++processed;
+            if (use != kScreenUse)
+                continue;
+            if (!add(record->GetAll()))
+                break;
+        }
     }
     if (!error.IsError() && frCancelInfo.WillCancel())
         error = Error(kCancelled);
@@ -425,16 +582,29 @@ AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
     // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
     fStatus = AkStatus();
     stats->GetXPrimeX().Clear();
-    const Record* record = nullptr;
-    int use = kScreenInvalid;
-    while (NextScreened(record, use)) {
-        if (use == kScreenFailed)
-            return fStatus;
-        if (use != kScreenUse)
-            continue;
-        if (!stats->UpdateXPrimeX(record->GetAll(), flag)) {
+    if (PassReadsKept()) {
+        bool failed = false;
+        WalkKept([this] { return !frCancelInfo.WillCancel(); },
+                 [&](const double* values) {
+                     failed = !stats->UpdateXPrimeX(values, flag);
+                     return !failed;
+                 });
+        if (failed) {
             fStatus = stats->GetStatus();
             return fStatus;
+        }
+    } else {
+        const Record* record = nullptr;
+        int use = kScreenInvalid;
+        while (NextScreened(record, use)) {
+            if (use == kScreenFailed)
+                return fStatus;
+            if (use != kScreenUse)
+                continue;
+            if (!stats->UpdateXPrimeX(record->GetAll(), flag)) {
+                fStatus = stats->GetStatus();
+                return fStatus;
+            }
         }
     }
     if (!fStatus.IsError() && frCancelInfo.WillCancel())

@@ -123,6 +123,13 @@ AkStatus GLMMModelBuilder::SetupAllStructures() {
 }
 
 AkStatus GLMMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training) {
+    const AkStatus status = Fit(training);
+    // The X'X pass was the last to read the records: the records kept for the passes go back.
+    if (fpDataHandler != nullptr) fpDataHandler->ReleaseKeptRecords();
+    return status;
+}
+
+AkStatus GLMMModelBuilder::Fit(AkCommon_820::MultiPassRecordIter& training) {
     if (fStatus.IsError()) return fStatus;
     // One build per builder: the objects of the fit read each other, so a second build would
     // pull the design from under the statistics. It is a call out of order and changes nothing.

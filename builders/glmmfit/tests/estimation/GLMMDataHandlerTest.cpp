@@ -2,7 +2,9 @@
 // read, the log-likelihood pass against the statistics fed directly and against lme4's REML
 // criterion for sleepstudy (tests/data/lmer_optimum_r.csv), the failures of the factor-table pass
 // and of the accumulator passes, and records that no pass may use (zero weight, missing covariate
-// or offset), which leave every result as it is without them.
+// or offset), which leave every result as it is without them. With the records kept by the
+// factor-table pass (and their design rows kept by the statistics), every pass looks at the cancel
+// and ends as over the source, with the same bits.
 
 #include "ArmedAllocationCounter.h"
 #include "DataHandlerFixture.h"
@@ -388,6 +390,155 @@ TEST(GLMMDataHandler, CancelInOtherPasses) {
         EXPECT_EQ(status.GetErrorCode(), L::kCancelled) << "pass " << pass;
         EXPECT_EQ(r.source.Position(), 4) << "pass " << pass;
     }
+}
+
+// The sleepstudy rig with the records kept by the factor-table pass (or not: kb 0).
+void MakeSleepRigKeeping(Rig& r, const std::vector<std::vector<double>>& rows, int kb) {
+    GLMMSettings s = SleepSettings();
+    s.SetMemCacheKB(kb);
+    MakeRig(r, s, rows, kSleepCats, C::THETA_REPL, SleepREML().thetas);
+}
+
+TEST(GLMMDataHandler, KeptRecordsLookAtTheCancelAsTheSourcePassesDo) {
+    // Every pass over the kept records looks at the cancel object as often as a pass over the
+    // source, before the same records (the refused ones included, at the start and at the end),
+    // and ends with the same status and the same statistics.
+    const std::vector<std::vector<double>> dirty = WithUnusableRows(SleepRows());
+    const long n = static_cast<long>(dirty.size());
+    const long looks[] = {1, 2, 3, 5, 17, 60, n - 1, n, n + 1, n + 2, n + 12, 4 * n};
+    for (int pass = 0; pass < 7; ++pass) {
+        for (long at : looks) {
+            Rig source, kept;
+            MakeSleepRigKeeping(source, dirty, 0);
+            MakeSleepRigKeeping(kept, dirty, GLMMDataHandler::kSuggestedRecordCacheKB);
+            ASSERT_FALSE(source.handler->HasKeptRecords());
+            ASSERT_TRUE(kept.handler->HasKeptRecords());
+            ASSERT_EQ(kept.handler->GetNKeptRecords(), SleepRows().size());
+            if (pass == 6) {
+                // The post-estimation pass reads what the estimation left.
+                for (Rig* rig : {&source, &kept}) {
+                    ASSERT_TRUE(rig->handler->ComputeStatsForOptimizer(7).IsOK());
+                    ASSERT_TRUE(rig->handler->ComputeBetaGamma().IsOK());
+                }
+            }
+            CancelAfter sourceCancel(at), keptCancel(at);
+            source.cancel.SetCancelPtr(&sourceCancel);
+            kept.cancel.SetCancelPtr(&keptCancel);
+            AkStatus statuses[2];
+            Rig* rigs[2] = {&source, &kept};
+            for (int k = 0; k < 2; ++k) {
+                GLMMDataHandler& h = *rigs[k]->handler;
+                switch (pass) {
+                case 0: statuses[k] = h.ComputeStatsForOptimizer(1); break;
+                case 1: statuses[k] = h.ComputeStatsForOptimizer(3); break;
+                case 2: statuses[k] = h.ComputeStatsForOptimizer(7); break;
+                case 3: statuses[k] = h.FillZPrimeZ(false); break;
+                case 4: statuses[k] = h.FillXPrimeX(true); break;
+                case 5: statuses[k] = h.ComputeBetaGamma(); break;
+                case 6: statuses[k] = h.ComputePostEstimation(); break;
+                }
+            }
+            const std::string label = "pass " + std::to_string(pass) + ", cancel at look " + std::to_string(at);
+            EXPECT_EQ(statuses[1].GetErrorCode(), statuses[0].GetErrorCode()) << label;
+            EXPECT_EQ(statuses[1].IsError(), statuses[0].IsError()) << label;
+            EXPECT_EQ(keptCancel.Looks(), sourceCancel.Looks()) << label;
+            EXPECT_EQ(kept.handler->GetStatus().GetErrorCode(), source.handler->GetStatus().GetErrorCode()) << label;
+            EXPECT_EQ(kept.acc->GetLL(), source.acc->GetLL()) << label;
+            EXPECT_EQ(kept.acc->GetGradient(), source.acc->GetGradient()) << label;
+            EXPECT_EQ(kept.acc->GetBeta(), source.acc->GetBeta()) << label;
+            EXPECT_EQ(kept.acc->GetSSt(), source.acc->GetSSt()) << label;
+            ExpectSameMatrix(kept.acc->GetXPrimeX(), source.acc->GetXPrimeX(), label.c_str());
+            // Only the factor-table pass read the source of the kept rig.
+            EXPECT_EQ(kept.source.Position(), 0) << label;
+            EXPECT_EQ(kept.source.PassCount(), source.source.PassCount()) << label;
+            EXPECT_EQ(kept.handler->GetNPassesOverKeptRecords(), kept.source.PassCount() - 1) << label;
+            if (pass == 6)
+                ExpectSameMatrix(kept.acc->GetPMatrix(), source.acc->GetPMatrix(), label.c_str());
+        }
+    }
+}
+
+TEST(GLMMDataHandler, KeptRowsWhereTheLimitLeavesRoom) {
+    // The block of the 180 accepted records (6 values each) takes 8.6 KB; their design rows
+    // (5 entries and a mark each) 11 KB more. The statistics keep the rows only when the limit
+    // leaves room for all of them, and every pass gives the same bits either way.
+    const std::vector<std::vector<double>> dirty = WithUnusableRows(SleepRows());
+    const std::size_t accepted = SleepRows().size();
+    Rig source;
+    MakeSleepRigKeeping(source, dirty, 0);
+    const struct {
+        int kb;
+        std::size_t rows;
+    } cases[] = {{10, 0}, {20, accepted}, {GLMMDataHandler::kSuggestedRecordCacheKB, accepted}};
+    for (const auto& c : cases) {
+        Rig kept;
+        MakeSleepRigKeeping(kept, dirty, c.kb);
+        ASSERT_TRUE(kept.handler->HasKeptRecords()) << c.kb;
+        for (Rig* r : {&source, &kept}) {
+            ASSERT_TRUE(r->handler->FillZPrimeZ(false).IsOK());
+            for (int pass = 0; pass < 2; ++pass) ASSERT_TRUE(r->handler->ComputeStatsForOptimizer(7).IsOK());
+            ASSERT_TRUE(r->handler->ComputeBetaGamma().IsOK());
+            ASSERT_TRUE(r->handler->ComputePostEstimation().IsOK());
+            ASSERT_TRUE(r->handler->FillXPrimeX(true).IsOK());
+        }
+        EXPECT_EQ(kept.acc->GetNKeptRows(), c.rows) << c.kb;
+        EXPECT_EQ(source.acc->GetNKeptRows(), 0u);
+        EXPECT_EQ(kept.acc->GetSSt(), source.acc->GetSSt()) << c.kb;
+        EXPECT_EQ(kept.acc->GetLL(), source.acc->GetLL()) << c.kb;
+        EXPECT_EQ(kept.acc->GetGradient(), source.acc->GetGradient()) << c.kb;
+        ReVero_820::AkSymMatrix hk, hs;
+        kept.acc->GetHessian(hk);
+        source.acc->GetHessian(hs);
+        ExpectSameMatrix(hk, hs, "Hessian");
+        EXPECT_EQ(kept.acc->GetBeta(), source.acc->GetBeta()) << c.kb;
+        EXPECT_EQ(kept.acc->GetGamma(), source.acc->GetGamma()) << c.kb;
+        ExpectSameMatrix(kept.acc->GetPMatrix(), source.acc->GetPMatrix(), "P");
+        EXPECT_EQ(kept.acc->GetPearsonChiSquare(), source.acc->GetPearsonChiSquare()) << c.kb;
+        ExpectSameMatrix(kept.acc->GetXPrimeX(), source.acc->GetXPrimeX(), "X'X");
+        // Given back with the block.
+        kept.handler->ReleaseKeptRecords();
+        EXPECT_EQ(kept.acc->GetNKeptRows(), 0u);
+    }
+}
+
+TEST(GLMMDataHandler, KeptRecordsGivenBackWhenTheSourceCannotShowThem) {
+    // A null record is an error of the accumulator passes that only the source can show them:
+    // the block is given back, and the passes answer as over the source.
+    Rig r;
+    r.source.NullRecordAt(5);
+    MakeSleepRigKeeping(r, SleepRows(), GLMMDataHandler::kSuggestedRecordCacheKB);
+    ASSERT_TRUE(r.tablesStatus.IsOK());
+    EXPECT_FALSE(r.handler->HasKeptRecords());
+    EXPECT_EQ(r.handler->ComputeStatsForOptimizer(1).GetErrorCode(), L::kNullRecordInEstimation);
+    EXPECT_TRUE(r.handler->FillXPrimeX(true).IsOK());
+    EXPECT_EQ(r.handler->GetNPassesOverKeptRecords(), 0);
+
+    // Records of different lengths: the longer record's values past the others' are not kept.
+    std::vector<std::vector<double>> rows = SleepRows();
+    rows[7].push_back(2.0);
+    Rig longer;
+    MakeSleepRigKeeping(longer, rows, GLMMDataHandler::kSuggestedRecordCacheKB);
+    ASSERT_TRUE(longer.tablesStatus.IsOK());
+    EXPECT_FALSE(longer.handler->HasKeptRecords());
+
+    // A source that answers no record on a later pass runs none, as before.
+    Rig emptied;
+    MakeSleepRigKeeping(emptied, SleepRows(), GLMMDataHandler::kSuggestedRecordCacheKB);
+    ASSERT_TRUE(emptied.handler->HasKeptRecords());
+    ASSERT_TRUE(emptied.handler->ComputeStatsForOptimizer(1).IsOK());
+    emptied.source.Rows().clear();
+    const std::vector<double> zero(emptied.acc->GetPMatrix().AsVectorConst().size(), 0.0);
+    EXPECT_TRUE(emptied.handler->ComputePostEstimation().IsOK());
+    EXPECT_EQ(emptied.acc->GetPMatrix().AsVectorConst(), zero);
+    EXPECT_EQ(emptied.handler->ComputeStatsForOptimizer(1).GetErrorCode(), L::kBadRequest);
+
+    // Released, the passes read the source again.
+    Rig released;
+    MakeSleepRigKeeping(released, SleepRows(), GLMMDataHandler::kSuggestedRecordCacheKB);
+    released.handler->ReleaseKeptRecords();
+    EXPECT_FALSE(released.handler->HasKeptRecords());
+    ASSERT_TRUE(released.handler->ComputeStatsForOptimizer(1).IsOK());
+    EXPECT_EQ(released.source.Position(), static_cast<long>(SleepRows().size()));
 }
 
 // 0 y, 1 x, 2 subject (3): a random intercept by subject; the target values given.

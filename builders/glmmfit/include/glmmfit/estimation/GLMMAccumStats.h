@@ -15,6 +15,7 @@
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -170,6 +171,16 @@ public:
     /// -hessCommon (REPL: -(hessCommon + hessREML), that is tr(P Vdot_k P Vdot_l)).
     void ComputeFisherHess();
     void SetYWAdapter(GLMMYWAdapter* adapter) { fpYWAdapter = adapter; }
+    /// The records the data handler keeps, count records of width values each from base (null:
+    /// none, and the rows kept for them are given back): the first pass that expands a record of
+    /// the block into its design row [X Z nu] (the nu of the design, before a generalized
+    /// model's pseudo-response) keeps the row, as long as the rows of every record fit in
+    /// limitBytes and have one length, and later passes take the kept row instead of expanding
+    /// the record again. The row of a record is the same in every pass of a fit, so the results
+    /// are those of the expansion. A call with the block already given changes nothing.
+    void KeepRowsOf(const double* base, std::size_t width, std::size_t count, std::size_t limitBytes);
+    /// The records of the block whose rows are kept.
+    std::size_t GetNKeptRows() const { return fKeptRows.nFilled; }
 
     // ---- auxiliary passes ----
     void InitSSt();
@@ -523,6 +534,12 @@ private:
     // The design's [X Z nu] row into rowIndices and rowValues, nu and rowWeight from the adapter
     // when there is one; the adapter's status, or 303 when the expansion fails.
     AkCommon_820::AkStatus ExpandRowXZNu(const double* record);
+    // The design's row of the record into rowIndices and rowValues: the kept row of a record of
+    // the kept block, else the expansion (kept for a record of the block); false when the
+    // expansion fails.
+    bool DesignRow(const double* record);
+    // Gives the kept rows back for good: the passes over this block expand every record.
+    void GiveUpKeptRows();
     // G from the manager into the Cholesky copy, factored in place; false (230072) on failure.
     bool RefreshG();
     // mmeMatrix to 2q + p + 1 and xvxBlock to p + 1, zeroed; counts reset; false (230023).
@@ -596,6 +613,22 @@ private:
     int fNRandomEffects;
     std::vector<int> fvRowIndices;
     std::vector<double> fvRowValues;
+    // The rows of the handler's kept records (KeepRowsOf): length entries a record, the record's
+    // slot filled once its row is in.
+    struct KeptRows {
+        const double* base = nullptr;
+        std::size_t width = 0;
+        std::size_t count = 0;
+        std::size_t limitBytes = 0;
+        std::size_t length = 0;
+        std::vector<int> indices;
+        std::vector<double> values;
+        std::vector<unsigned char> filled;
+        std::size_t nFilled = 0;
+        // The rows did not fit or came out of different lengths: none is kept for this block.
+        bool givenUp = false;
+    };
+    KeptRows fKeptRows;
     double fRowWeight;
     bool fbDiagonalR;
     double fNCases;

@@ -23,9 +23,27 @@ namespace AkGLMM_800 {
 /// the fit runs the first pass that fills the factor tables, the cross-product passes, the beta
 /// and gamma pass and the post-estimation pass. Every pass restarts the source, prepares the
 /// accumulated statistics for its kind, hands them each record the validator accepts, polls the
-/// cancel object once per record and lets the statistics finish. Owns nothing but its counters.
+/// cancel object once per record and lets the statistics finish.
+///
+/// Kept records: when the settings allow the memory (GetMemCacheKB: that many KB; 0, the
+/// settings' default, or below: never, as for every builder that reads it), the factor-table
+/// pass also keeps the values of every record the validator accepts, record after record in one
+/// block, with the places of the records it refused, and every later pass reads that block
+/// instead of the source: no record is copied by the source or screened again. A pass still
+/// restarts the source (its answer decides as before) and looks at the cancel object once for
+/// every record the source holds, refused or not, so that statuses, counts and cancels are
+/// those of a pass over the source. What the limit leaves beside the block goes to the
+/// accumulated statistics for the design rows of the kept records (GLMMAccumStats::KeepRowsOf),
+/// which they then expand once instead of once per pass. A block that would pass the limit is
+/// given back, and so is one of a source that answered a null record or records of different
+/// lengths: the passes then read the source. The block assumes that the source hands the same
+/// records on every pass, as a multi-pass source does.
 class GLMMDataHandler : public ReVero_820::IAkOptDataHandler {
 public:
+    /// A memory limit a host may give for the kept records: 1 GiB holds 10 million records of
+    /// 13 values. The settings' default, 0, keeps none.
+    static constexpr int kSuggestedRecordCacheKB = 1024 * 1024;
+
     GLMMDataHandler(AkCommon_820::MultiPassRecordIter& records, ReVero_820::AkCancelInfo& cancelInfo,
                     GLMMRecordValidator& validator, AkCommon_820::AkWarnings& warnings);
     ~GLMMDataHandler() override;
@@ -37,7 +55,7 @@ public:
     void ResetAccumStats(AkConst::AkHessianCompMethod method, bool flag) override;
     const ReVero_820::IAkOptAccumStats* GetAccumStats() const override { return fpAccumStats; }
     ReVero_820::IAkOptAccumStats* GetAccumStats() override { return fpAccumStats; }
-    void CleanStatsModel() override { fpAccumStats = nullptr; }
+    void CleanStatsModel() override;
     /// Request bits: 1 objective, 2 gradient, 4 Hessian, 8 the Fisher form from what the
     /// statistics hold (no pass). The objective with a derivative reads the data twice.
     AkCommon_820::AkStatus ComputeStatsForOptimizer(unsigned request) override;
@@ -63,6 +81,16 @@ public:
     int GetNInvalidForDistRecords() const { return fNInvalidForDist; }
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
 
+    /// Whether the last factor-table pass kept the records for the later passes.
+    bool HasKeptRecords() const { return fKept.complete; }
+    /// The records kept (0 without a block).
+    std::size_t GetNKeptRecords() const { return fKept.complete ? fKept.count : 0; }
+    /// The passes that read the kept records instead of the source, since construction.
+    int GetNPassesOverKeptRecords() const { return fNPassesOverKept; }
+    /// Gives the kept records back; later passes read the source. The builder calls it when the
+    /// fit is over.
+    void ReleaseKeptRecords();
+
     /// The parameter texts of the "no usable record" errors: link keyword and distribution name
     /// (empty for the types without one).
     static std::string LinkFuncTypeToString(AkConst::LinkType link);
@@ -86,7 +114,47 @@ private:
         bool Accept(const double* values);
     };
 
+    // The values of the records the factor-table pass accepted, in the source's order, width
+    // values each (the length every record of the source had), and where the source held records
+    // that pass refused: before the kept record of index `before`, `count` of them (the runs in
+    // order; `before` equal to count for the refused records after the last kept one).
+    struct RefusedRun {
+        std::size_t before = 0;
+        std::size_t count = 0;
+    };
+    struct KeptRecords {
+        std::vector<double> values;
+        std::vector<RefusedRun> refused;
+        std::size_t width = 0;
+        std::size_t count = 0;
+        // Refused by the events/trials test alone (the Z'Z pass counts them as read).
+        int nEventsTrials = 0;
+        // Every record of the last factor-table pass is in (only then do the passes read it).
+        bool complete = false;
+    };
+
     GLMMAccumStats* Stats() const;
+    // The start of the factor-table pass's keeping: an empty block when the settings allow one.
+    void StartKeeping();
+    // Adds the values of an accepted record; gives the block back when it would pass the limit
+    // or the record's length differs from the others'.
+    void KeepRecord(const AkCommon_820::Record& record);
+    // A record the factor-table pass refused (eventsTrials: by the events/trials test alone).
+    void KeepRefusal(bool eventsTrials);
+    // The end of the factor-table pass: the block is complete, unless the pass ended on an error.
+    void FinishKeeping();
+    // Tells the statistics to give back the rows they kept for the block's records.
+    void ReleaseStatsRows();
+    // Gives the block back for this pass and the later ones.
+    void DropKept();
+    // True when the pass just restarted reads the kept records: a complete block, and a source
+    // that holds records (a source that answers none runs no record, as before).
+    bool PassReadsKept();
+    // The pass over the kept records: before each record the source holds, kept or refused, the
+    // pass's look (false ends the walk); each kept record's values then go to use (false ends
+    // the walk).
+    template <class Look, class Use>
+    void WalkKept(Look&& look, Use&& use) const;
     const GLMMSettings* Settings() const { return frValidator.GetSettings(); }
     // Restarts the source: 303 (kept) when it holds no record and emptyIsError, 307 (kept) when
     // it cannot restart; OK otherwise.
@@ -119,6 +187,10 @@ private:
     int fNInvalidForDist = 0;
     GroupingWatch fSuperSubjectWatch;
     GroupingWatch fRepeatedSubjectWatch;
+    KeptRecords fKept;
+    std::size_t fKeptLimitBytes = 0;
+    std::size_t fRefusedSinceKept = 0;
+    int fNPassesOverKept = 0;
 };
 
 } // namespace AkGLMM_800

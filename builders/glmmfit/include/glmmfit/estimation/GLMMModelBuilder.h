@@ -121,6 +121,8 @@ private:
     /// Creates the design matrix, registers the subject, group and repeated variables with their
     /// category counts in the factor tables and sets up the record validator.
     AkCommon_820::AkStatus SetupAllStructures();
+    /// The steps of BuildModel, which then gives back the records the data handler kept.
+    AkCommon_820::AkStatus Fit(AkCommon_820::MultiPassRecordIter& training);
     /// Categories of a variable of the list (0 when the list has no such variable).
     int NCategoriesOf(int var) const;
     /// After the outer loop: the inference statistics, the Satterthwaite calculator and the
