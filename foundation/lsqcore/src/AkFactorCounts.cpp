@@ -52,21 +52,7 @@ bool AkFactorCounts::Update(const Record& record) {
     const double w = FreqWeight(record);
     if (!CountFactorLevels(record, w, nullptr))
         return false;
-    if (fbHasDepCounts) {
-        int level;
-        if (!AkValidLevel(record[fDependentVar], fOrigin, fNDepCategories, level))
-            return false;
-        double offset = 0.0;
-        if (fOffsetType == AkConst::OFFSET_VARIABLE && fOffsetVar >= 0)
-            offset = record[fOffsetVar];
-        else if (fOffsetType == AkConst::OFFSET_VALUE)
-            offset = fOffsetValue;
-        fvDepCounts[level].first += w;
-        fvDepCounts[level].second += 1.0;
-        fvOffsetSums[level].first += offset * w;
-        fvOffsetSums[level].second += w;
-    }
-    return true;
+    return CountDependent(record, w);
 }
 
 bool AkFactorCounts::CountFactorLevels(const Record& record, double w, int* levels) {

@@ -2,10 +2,8 @@
 #define GENLINFIT_GZLFACTORCOUNTS_H
 
 #include "lsqcore/AkFactorCounts.h"
-#include "lsqcore/AkFactorLevel.h"
 #include "statbase/core/AkConst.h"
 
-#include <cstddef>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -33,24 +31,7 @@ public:
     bool UpdateWithoutFactors(const AkCommon_820::Record& record) {
         if (record.Size() < fMinRecordSize)
             return false;
-        if (!fbHasDepCounts)
-            return true;
-        const double w = FreqWeight(record);
-        int level;
-        if (!ReVero_820::AkValidLevel(record[fDependentVar], fOrigin, fNDepCategories, level))
-            return false;
-        double offset = 0.0;
-        if (fOffsetType == AkConst::OFFSET_VARIABLE && fOffsetVar >= 0)
-            offset = record[fOffsetVar];
-        else if (fOffsetType == AkConst::OFFSET_VALUE)
-            offset = fOffsetValue;
-        CountPair& counts = fvDepCounts[static_cast<std::size_t>(level)];
-        CountPair& sums = fvOffsetSums[static_cast<std::size_t>(level)];
-        counts.first += w;
-        counts.second += 1.0;
-        sums.first += offset * w;
-        sums.second += w;
-        return true;
+        return CountDependent(record, FreqWeight(record));
     }
 
     // Whether these counts may take their dependent counts from `source` while both count the

@@ -1,9 +1,11 @@
 #ifndef LSQCORE_AKFACTORCOUNTS_H
 #define LSQCORE_AKFACTORCOUNTS_H
 
+#include "lsqcore/AkFactorLevel.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/core/Record.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -62,6 +64,27 @@ protected:
     // `levels` is given, stores that level in levels[i]; false when some factor has no valid
     // level (the others are still counted).
     bool CountFactorLevels(const AkCommon_820::Record& record, double w, int* levels);
+    // With dependent counts: (w, 1) to the record's dependent category and (offset x w, w) to its
+    // offset sums; false, counting nothing, when the dependent's level is invalid. In the header
+    // so that a caller's record loop takes it in line.
+    bool CountDependent(const AkCommon_820::Record& record, double w) {
+        if (!fbHasDepCounts)
+            return true;
+        int level;
+        if (!AkValidLevel(record[fDependentVar], fOrigin, fNDepCategories, level))
+            return false;
+        double offset = 0.0;
+        if (fOffsetType == AkConst::OFFSET_VARIABLE && fOffsetVar >= 0)
+            offset = record[fOffsetVar];
+        else if (fOffsetType == AkConst::OFFSET_VALUE)
+            offset = fOffsetValue;
+        const std::size_t at = static_cast<std::size_t>(level);
+        fvDepCounts[at].first += w;
+        fvDepCounts[at].second += 1.0;
+        fvOffsetSums[at].first += offset * w;
+        fvOffsetSums[at].second += w;
+        return true;
+    }
     // The per-factor part of the dump (shared with the factor tables).
     void DisplayFactorCounts() const;
     // The weighted and unweighted counts of the dependent's categories, or a line saying they
