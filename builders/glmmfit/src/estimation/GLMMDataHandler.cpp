@@ -268,6 +268,29 @@ bool GLMMDataHandler::NextScreened(const Record*& record, int& use) {
     return false;
 }
 
+template <class Use>
+bool GLMMDataHandler::WalkScreened(Use&& use, int& eventsTrials) {
+    eventsTrials = 0;
+    if (PassReadsKept()) {
+        WalkKept([this] { return !frCancelInfo.WillCancel(); }, use);
+        eventsTrials = fKept.nEventsTrials;
+        return true;
+    }
+    const Record* record = nullptr;
+    int screened = kScreenInvalid;
+    while (NextScreened(record, screened)) {
+        if (screened == kScreenFailed)
+            return false;
+        if (screened == kScreenEventsTrials)
+            ++eventsTrials;
+        if (screened != kScreenUse)
+            continue;
+        if (!use(record->GetAll()))
+            break;
+    }
+    return true;
+}
+
 void GLMMDataHandler::SetNoUsableRecord(long code, const std::string& name) {
     fStatus = Error(code);
     frWarnings.AddParameter(fStatus, name);
@@ -542,24 +565,11 @@ AkStatus GLMMDataHandler::FillZPrimeZ(bool flag) {
         ++processed;
         return true;
     };
-    if (PassReadsKept()) {
-        WalkKept([this] { return !frCancelInfo.WillCancel(); }, add);
-        // The records the events/trials test refused count as read.
-        processed += fKept.nEventsTrials;
-    } else {
-        const Record* record = nullptr;
-        int use = kScreenInvalid;
-        while (NextScreened(record, use)) {
-            if (use == kScreenFailed)
-                return fStatus;
-            if (use == kScreenEventsTrials)
-                ++processed;
-            if (use != kScreenUse)
-                continue;
-            if (!add(record->GetAll()))
-                break;
-        }
-    }
+    // The records the events/trials test refused count as read.
+    int eventsTrials = 0;
+    if (!WalkScreened(add, eventsTrials))
+        return fStatus;
+    processed += eventsTrials;
     if (!error.IsError() && frCancelInfo.WillCancel())
         error = Error(kCancelled);
     if (error.IsError()) {
@@ -582,30 +592,18 @@ AkStatus GLMMDataHandler::FillXPrimeX(bool flag) {
     // A pass of its own, after the estimation: it computes X'X afresh and answers for itself.
     fStatus = AkStatus();
     stats->GetXPrimeX().Clear();
-    if (PassReadsKept()) {
-        bool failed = false;
-        WalkKept([this] { return !frCancelInfo.WillCancel(); },
-                 [&](const double* values) {
-                     failed = !stats->UpdateXPrimeX(values, flag);
-                     return !failed;
-                 });
-        if (failed) {
-            fStatus = stats->GetStatus();
-            return fStatus;
-        }
-    } else {
-        const Record* record = nullptr;
-        int use = kScreenInvalid;
-        while (NextScreened(record, use)) {
-            if (use == kScreenFailed)
-                return fStatus;
-            if (use != kScreenUse)
-                continue;
-            if (!stats->UpdateXPrimeX(record->GetAll(), flag)) {
-                fStatus = stats->GetStatus();
-                return fStatus;
-            }
-        }
+    bool failed = false;
+    int eventsTrials = 0;
+    if (!WalkScreened(
+            [&](const double* values) {
+                failed = !stats->UpdateXPrimeX(values, flag);
+                return !failed;
+            },
+            eventsTrials))
+        return fStatus;
+    if (failed) {
+        fStatus = stats->GetStatus();
+        return fStatus;
     }
     if (!fStatus.IsError() && frCancelInfo.WillCancel())
         fStatus = Error(kCancelled);

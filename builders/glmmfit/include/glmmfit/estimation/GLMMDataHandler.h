@@ -165,6 +165,11 @@ private:
     // The next non-null record of a fill pass and its screening (as Screen answers it); false
     // at the end of the source or when the run is to be cancelled.
     bool NextScreened(const AkCommon_820::Record*& record, int& use);
+    // A fill pass's walk, over the kept records or the source: the values of every record the
+    // screen accepts go to use (false ends the walk), and eventsTrials counts the records the
+    // events/trials test alone refused; false, with the status held, when the screen failed.
+    template <class Use>
+    bool WalkScreened(Use&& use, int& eventsTrials);
     // The common core of the accumulator passes of the given kind, from the held status.
     void RunAccumulatorPass(GLMMAccumStats::UpdateRowTypes kind);
     // The derivative pass of the request's bits 1 and 2, with its restart.
