@@ -25,6 +25,13 @@
 
 namespace gzl_data_stats_test {
 
+// The seven statistics columns of room values each, one after another in f.
+GZLM_NAMESPACE_800::GZLInline::StatColumns StatColumnsOf(std::vector<double>& f, std::size_t room) {
+    double* p = f.data();
+    return GZLM_NAMESPACE_800::GZLInline::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
+                                                      p + 4 * room, p + 5 * room, p + 6 * room};
+}
+
 using AkCommon_820::AkMV;
 using AkCommon_820::Record;
 using GZLM_NAMESPACE_800::DataStat;
@@ -629,10 +636,7 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
         SCOPED_TRACE(wide ? "lanes of the processor" : "two lanes");
         std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
         std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
-        const auto columns = [](std::vector<double>& f) {
-            double* p = f.data();
-            return lanes::StatColumns{p, p + room, p + 2 * room, p + 3 * room, p + 4 * room, p + 5 * room, p + 6 * room};
-        };
+        const auto columns = [](std::vector<double>& f) { return StatColumnsOf(f, room); };
         std::mt19937_64 rng(13u);
         std::uniform_real_distribution<double> uniform(-50.0, 50.0);
         int owedUpdates = 0;
@@ -693,11 +697,7 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
                 std::fill(f->begin() + 3 * room, f->begin() + 4 * room, -DBL_MAX);
             }
             std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
-            const auto columns = [room](std::vector<double>& f) {
-                double* p = f.data();
-                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
-                                          p + 4 * room, p + 5 * room, p + 6 * room};
-            };
+            const auto columns = [room](std::vector<double>& f) { return StatColumnsOf(f, room); };
             std::mt19937_64 rng(17u + n);
             std::uniform_real_distribution<double> uniform(-50.0, 50.0);
             int owedUpdates = 0;
@@ -821,11 +821,7 @@ TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
                 // Two values of weight 1 already in: every count 2, every root owed.
                 std::fill(f->begin(), f->begin() + 2 * room, 2.0);
             }
-            const auto columns = [room](std::vector<double>& f) {
-                double* p = f.data();
-                return lanes::StatColumns{p,           p + room,     p + 2 * room, p + 3 * room,
-                                          p + 4 * room, p + 5 * room, p + 6 * room};
-            };
+            const auto columns = [room](std::vector<double>& f) { return StatColumnsOf(f, room); };
             std::mt19937_64 rng(31u + n);
             std::uniform_real_distribution<double> uniform(-50.0, 50.0);
             for (std::size_t i = 0; i < 30; ++i) {
