@@ -178,18 +178,26 @@ __attribute__((always_inline)) inline void StoreLeadingLanes(double* p, int vali
 // the matrix's value plus the rows' terms one after another, as row-by-row updates would give
 // it; lanes above the diagonal are loaded as zeros and written back as they were. Every vector
 // of row i's values ends at a column below n, within the packed matrix (row i's n places from
-// its start end at or before the matrix's end).
-template <class Wide, class Head, int H, bool kHead, int JW>
+// its start end at or before the matrix's end). With kGradient the tile's rows end at the last
+// row of the matrix (i0 + H = n) and one more row is summed with them: g += sum_t f[t] x_t over
+// the tile's columns, f[t] broadcast as the rows' z_t[i] are, so each g[j] takes its terms in
+// the rows' order after its value, as AddScaledRowsTiles adds them (f x and x f are the same
+// product, and the factor is taken as AddScaledRowsColumns takes it, 0 + f[t], which makes a
+// factor of -0 +0); the same vector loads of x_t serve both.
+template <class Wide, class Head, int H, bool kHead, int JW, bool kGradient = false>
 __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int headColumns,
                                                              int j0, const double* z, std::size_t zStride,
-                                                             const double* x, std::size_t xStride, int rows) {
+                                                             const double* x, std::size_t xStride, int rows,
+                                                             double* g = nullptr, const double* f = nullptr) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     constexpr int kWide = JW > 0 ? JW : 1;
-    Head head[H];
-    Wide acc[H][kWide];
-    for (int a = 0; a < H; ++a) {
-        const int i = i0 + a;
-        const double* row = h + AkSymMatrix::PackedIndex(i, 0);
+    constexpr int kRows = kGradient ? H + 1 : H;
+    Head head[kRows];
+    Wide acc[kRows][kWide];
+    for (int a = 0; a < kRows; ++a) {
+        // The gradient's row covers the columns of the matrix's last row.
+        const int i = i0 + (a < H ? a : H - 1);
+        const double* row = a < H ? h + AkSymMatrix::PackedIndex(i, 0) : g;
         if constexpr (kHead)
             LoadLeadingLanes(row, std::min(headColumns, i + 1), head[a]);
         if constexpr (JW > 0) {
@@ -212,9 +220,9 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
                 std::memcpy(&xv[b], xt + j0 + b * kLanes, sizeof(Wide));
         }
 #pragma GCC unroll 8
-        for (int a = 0; a < H; ++a) {
+        for (int a = 0; a < kRows; ++a) {
             Wide za;
-            Broadcast(zt[a], za);
+            Broadcast(a < H ? zt[a] : 0.0 + f[t], za);
             if constexpr (kHead) {
                 Head zh;
                 LowLanes(za, zh);
@@ -227,9 +235,9 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
             }
         }
     }
-    for (int a = 0; a < H; ++a) {
-        const int i = i0 + a;
-        double* row = h + AkSymMatrix::PackedIndex(i, 0);
+    for (int a = 0; a < kRows; ++a) {
+        const int i = i0 + (a < H ? a : H - 1);
+        double* row = a < H ? h + AkSymMatrix::PackedIndex(i, 0) : g;
         if constexpr (kHead)
             StoreLeadingLanes(row, std::min(headColumns, i + 1), head[a]);
         if constexpr (JW > 0) {
@@ -242,28 +250,32 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
 }
 
 // AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head).
-template <class Wide, class Head, int H, bool kHead, int kMost>
+template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false>
 __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double* h, int i0,
                                                                int headColumns, int j0, const double* z,
                                                                std::size_t zStride, const double* x,
-                                                               std::size_t xStride, int rows) {
+                                                               std::size_t xStride, int rows, double* g,
+                                                               const double* f) {
     switch (wides) {
     case 0:
-        AddRowProductTile<Wide, Head, H, kHead, 0>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        AddRowProductTile<Wide, Head, H, kHead, 0, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+                                                              rows, g, f);
         break;
     case 1:
-        AddRowProductTile<Wide, Head, H, kHead, 1>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        AddRowProductTile<Wide, Head, H, kHead, 1, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+                                                              rows, g, f);
         break;
     case 2:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1)>(h, i0, headColumns, j0, z, zStride, x,
-                                                                       xStride, rows);
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1), kGradient>(h, i0, headColumns, j0, z,
+                                                                                 zStride, x, xStride, rows, g, f);
         break;
     case 3:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1)>(h, i0, headColumns, j0, z, zStride, x,
-                                                                       xStride, rows);
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1), kGradient>(h, i0, headColumns, j0, z,
+                                                                                 zStride, x, xStride, rows, g, f);
         break;
     default:
-        AddRowProductTile<Wide, Head, H, kHead, kMost>(h, i0, headColumns, j0, z, zStride, x, xStride, rows);
+        AddRowProductTile<Wide, Head, H, kHead, kMost, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+                                                                  rows, g, f);
         break;
     }
 }
@@ -271,10 +283,13 @@ __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double
 // The rows i0 .. i0+H-1 of the result over their columns 0 .. c-1, with c at least the lanes of
 // Wide: the c mod Lanes first columns as a head vector (of half the lanes when they fit in it),
 // the others as wide vectors from there, at most kMost vectors a tile (the head counting as one).
-template <class Wide, int H, int kMost>
+// With kGradient (the strip of the matrix's last rows, c = n) the gradient's row g += sum_t f[t]
+// x_t goes with the strip's rows in each tile.
+template <class Wide, int H, int kMost, bool kGradient = false>
 __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, int c,
                                                               const double* z, std::size_t zStride,
-                                                              const double* x, std::size_t xStride, int rows) {
+                                                              const double* x, std::size_t xStride, int rows,
+                                                              double* g = nullptr, const double* f = nullptr) {
     typedef typename VectorLanes<Wide>::Half Half;
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     const int headColumns = c % kLanes;
@@ -283,17 +298,18 @@ __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0,
     if (headColumns > 0) {
         const int take = std::min(wides, kMost - 1);
         if (kLanes > 2 && headColumns <= kLanes / 2)
-            AddRowProductTileOf<Wide, Half, H, true, kMost - 1>(take, h, i0, headColumns, j0, z, zStride, x,
-                                                                xStride, rows);
+            AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient>(take, h, i0, headColumns, j0, z, zStride,
+                                                                           x, xStride, rows, g, f);
         else
-            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1>(take, h, i0, headColumns, j0, z, zStride, x,
-                                                                xStride, rows);
+            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient>(take, h, i0, headColumns, j0, z, zStride,
+                                                                           x, xStride, rows, g, f);
         j0 += take * kLanes;
         wides -= take;
     }
     while (wides > 0) {
         const int take = std::min(wides, kMost);
-        AddRowProductTileOf<Wide, Wide, H, false, kMost>(take, h, i0, 0, j0, z, zStride, x, xStride, rows);
+        AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient>(take, h, i0, 0, j0, z, zStride, x, xStride,
+                                                                    rows, g, f);
         j0 += take * kLanes;
         wides -= take;
     }
@@ -453,6 +469,55 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
     }
 }
 
+// AddRowProductTiles for two and four lanes with the gradient g[0 .. n) += sum_t f[t] x_t added
+// in the strip of the matrix's last rows, the one whose columns are all n: the strips of four
+// rows before it, then that strip (the last four rows, or the one to three rows after the
+// strips of four) with the gradient's row, which reads each row's values once for both sums.
+// The strips of three to five rows take tiles of two vectors, those of two of four, as the
+// tiles of the same height do without the gradient. An order below the lanes takes narrower
+// vectors (order 1 plain doubles).
+template <class Wide>
+__attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(double* h, int n, const double* z,
+                                                                           std::size_t zStride, const double* x,
+                                                                           std::size_t xStride, int rows, double* g,
+                                                                           const double* f) {
+    constexpr int kLanes = VectorLanes<Wide>::kCount;
+    static_assert(kLanes <= 4, "eight lanes take the gradient separately");
+    if (n < kLanes) {
+        if constexpr (kLanes > 2) {
+            AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half>(h, n, z, zStride, x, xStride, rows,
+                                                                              g, f);
+        } else {
+            double sum = h[0], gradient = g[0];
+            for (int t = 0; t < rows; ++t) {
+                const double xt = x[static_cast<std::size_t>(t) * xStride];
+                sum += z[static_cast<std::size_t>(t) * zStride] * xt;
+                gradient += (0.0 + f[t]) * xt;
+            }
+            h[0] = sum;
+            g[0] = gradient;
+        }
+        return;
+    }
+    int i0 = 0;
+    for (; i0 + 4 < n; i0 += 4)
+        AddRowProductStrip<Wide, 4, 2>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+    switch (n - i0) {
+    case 4:
+        AddRowProductStrip<Wide, 4, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        break;
+    case 3:
+        AddRowProductStrip<Wide, 3, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        break;
+    case 2:
+        AddRowProductStrip<Wide, 2, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        break;
+    default:
+        AddRowProductStrip<Wide, 1, 4, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        break;
+    }
+}
+
 // z_t = weights[t] x_t for `rows` rows of n values one after another, a vector of Lanes values
 // at a time: a row's last vector reaches up to Lanes - 1 values past its n values, into the
 // next row's values in x and the next row's place in z, which that row then writes. The last
@@ -578,10 +643,22 @@ void AddRowProduct2(double* h, int n, const double* z, std::size_t zStride, cons
     AddRowProductTiles<Pair2, 2, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
+void AddRowProductAndScaledRows2(double* h, int n, const double* z, std::size_t zStride, const double* x,
+                                 std::size_t xStride, int rows, double* g, const double* f) {
+    AddRowProductAndScaledRowsTiles<Pair2>(h, n, z, zStride, x, xStride, rows, g, f);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
                                                     const double* x, std::size_t xStride, int rows) {
     AddRowProductTiles<Quad4, 2, 4>(h, n, z, zStride, x, xStride, rows);
+}
+
+__attribute__((target("avx2"))) void AddRowProductAndScaledRows4(double* h, int n, const double* z,
+                                                                 std::size_t zStride, const double* x,
+                                                                 std::size_t xStride, int rows, double* g,
+                                                                 const double* f) {
+    AddRowProductAndScaledRowsTiles<Quad4>(h, n, z, zStride, x, xStride, rows, g, f);
 }
 
 __attribute__((target("avx2"))) void AddScaledRows4(double* g, int n, const double* x, std::size_t xStride,
@@ -664,6 +741,28 @@ void GZLInline::AddRowProductInLanes(int lanes, double* h, int n, const double* 
     }
 }
 
+void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* z,
+                                                  std::size_t zStride, const double* x, std::size_t xStride,
+                                                  int rows, double* g, const double* f) {
+    if (rows <= 0 || n <= 0)
+        return;
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        // Eight lanes keep the strips of eight rows and the separate gradient.
+        AddScaledRows8(g, n, x, xStride, f, rows);
+        AddRowProduct8(h, n, z, zStride, x, xStride, rows);
+        return;
+    case 4:
+        AddRowProductAndScaledRows4(h, n, z, zStride, x, xStride, rows, g, f);
+        return;
+#endif
+    default:
+        AddRowProductAndScaledRows2(h, n, z, zStride, x, xStride, rows, g, f);
+        return;
+    }
+}
+
 bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights) {
     if (n != fN || fbExtraOnly || rows < 0 || rows > kPackedBlockRows)
         return false;
@@ -681,6 +780,31 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
     const int lanes = GZLInline::RegisterLanes();
     GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
     GZLInline::AddRowProductInLanes(lanes, fBlock.AsVector().data(), n, z, stride, x, stride, rows);
+    return true;
+}
+
+bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights,
+                                      const double* factors, double* gradient) {
+    if (rows < 0 || rows > kPackedBlockRows)
+        return false;
+    if (rows == 0 || n == 0)
+        return true;
+    if (n != fN || fbExtraOnly) {
+        // The block adds its gradient terms whatever the information takes.
+        GZLInline::AddScaledRowsInLanes(GZLInline::RegisterLanes(), gradient, n, x, static_cast<std::size_t>(n),
+                                        factors, rows);
+        return false;
+    }
+    fAccumulator.Flush();
+    const std::size_t stride = static_cast<std::size_t>(n);
+    const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);
+    if (fvPanelZ.size() < size)
+        fvPanelZ.assign(size, 0.0);
+    double* z = fvPanelZ.data();
+    const int lanes = GZLInline::RegisterLanes();
+    GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
+    GZLInline::AddRowProductAndScaledRowsInLanes(lanes, fBlock.AsVector().data(), n, z, stride, x, stride, rows,
+                                                 gradient, factors);
     return true;
 }
 

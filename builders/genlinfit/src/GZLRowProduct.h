@@ -57,6 +57,13 @@ void WeightRowsInLanes(int lanes, const double* x, const double* weights, int ro
 void AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride, const double* x,
                           std::size_t xStride, int rows);
 
+// AddRowProductInLanes and AddScaledRowsInLanes(lanes, g, n, x, xStride, f, rows) together, the
+// same bits as the two: with two and four lanes the gradient's sums are a row of the strip of
+// the matrix's last rows, which reads each row's values once for both; with eight the two
+// separately. g holds n values.
+void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride,
+                                       const double* x, std::size_t xStride, int rows, double* g, const double* f);
+
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800
 

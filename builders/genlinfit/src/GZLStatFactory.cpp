@@ -363,6 +363,14 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 }
             }
             handBack();
+            // A block whose rows all took the plain road adds its gradient with the information
+            // update, which reads each row once for both.
+            double* gradient = run == start ? fpGradient->PackedSums(width) : nullptr;
+            if (gradient != nullptr) {
+                fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data(), fvBlockFactor.data(),
+                                          gradient);
+                continue;
+            }
             addRun(end);
             fpHessian->AddPackedBlock(block, end - start, width, fvBlockWeights.data());
             continue;
@@ -449,6 +457,9 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
         const double* last = values + static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) - 1;
         int blockBad = 0;
         std::memset(rejected, 0, sizeof rejected);
+        // Set when the block is one run whose rows all add their gradient terms: those are then
+        // added with the information update, which reads each row once for both.
+        bool gradientWithUpdate = false;
         // The block in runs of plain rows, each between rows off the plain road. A run's
         // logarithms come first, in a loop of their own, so that the processor overlaps the
         // calls instead of waiting for each before the row's other sums; then its kernel terms,
@@ -490,7 +501,9 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                 while (u < runEnd && !AkMV::IsMissing(binomial.AddKernelTerm(terms[u])))
                     ++u;
                 // The gradient terms of the rows up to the refused one together, in row order.
-                if (u > from)
+                if (from == 0 && u == n)
+                    gradientWithUpdate = true;
+                else if (u > from)
                     fpGradient->AddPackedFactors(x + static_cast<std::size_t>(from) * static_cast<std::size_t>(width),
                                                  static_cast<std::size_t>(width), fNParams, factor + from,
                                                  u - from);
@@ -527,7 +540,14 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
         }
         processed += n - blockBad;
         bad += blockBad;
-        fpHessian->AddPackedBlock(x, n, width, weights);
+        double* gradient = gradientWithUpdate ? fpGradient->PackedSums(width) : nullptr;
+        if (gradient != nullptr) {
+            fpHessian->AddPackedBlock(x, n, width, weights, factor, gradient);
+        } else {
+            if (gradientWithUpdate)
+                fpGradient->AddPackedFactors(x, static_cast<std::size_t>(width), fNParams, factor, n);
+            fpHessian->AddPackedBlock(x, n, width, weights);
+        }
     }
     return AkStatus();
 }

@@ -5,6 +5,7 @@
 // sanitizer of the development build.
 
 #include "../src/GZLRowProduct.h"
+#include "genlinfit/GZLGradientVector.h"
 #include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/GZLSettings.h"
 
@@ -233,6 +234,73 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientEqualsRowByRowSums) {
     }
 }
 
+// The update with the gradient's sums as a row of its last strip gives what the two separate
+// calls give, the information and the gradient to the bit, for every order from 1 to 23 (each
+// strip shape and head, the orders below the lanes) and every row count of a block. The rows
+// hold negative values and zeros of both signs, the factors too, and columns of zeros whose
+// terms are all -0 start from a gradient of -0, which must stay -0: the sums start from the
+// gradient's values, not from zeros. Every array is held in storage of exactly its size, so that
+// a read or write past one is caught by the address sanitizer of the development build.
+TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCalls) {
+    const int lanes = GetParam();
+    if (GZLInline::RegisterLanes() < lanes)
+        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    std::mt19937_64 rng(20261229);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int n = 1; n <= 23; ++n) {
+        for (int rows = 1; rows <= GZLHessianMatrix::kPackedBlockRows; ++rows) {
+            const std::size_t size = static_cast<std::size_t>(rows) * static_cast<std::size_t>(n);
+            std::vector<double> x(size), f(static_cast<std::size_t>(rows)), w(f.size());
+            for (int t = 0; t < rows; ++t) {
+                // Every seventh factor -0 (taken as +0, as AddScaledRowsInLanes takes it), every
+                // fifth +0.
+                const double ft = unit(rng);
+                f[static_cast<std::size_t>(t)] = t % 7 == 3 ? -0.0 : t % 5 == 1 ? 0.0 : ft;
+                w[static_cast<std::size_t>(t)] = 0.25 + std::fabs(unit(rng));
+                for (int j = 0; j < n; ++j) {
+                    double v = std::ldexp(unit(rng), (j * 5 + t) % 13 - 6);
+                    if (j == 1 || j % 6 == 4)
+                        v = 0.0;
+                    else if ((t + j) % 9 == 0)
+                        v = -0.0;
+                    x[static_cast<std::size_t>(t) * n + j] = v;
+                }
+            }
+            // Columns 1 and 4 (mod 6), in the head of a strip and in its wide vectors, are +0 in
+            // every row: with factors of both signs their terms are +0 and -0. Their gradient
+            // starts at -0 and, where all the factors are negative, must stay -0.
+            std::vector<double> h(AkSymMatrix::PackedSize(n)), g(static_cast<std::size_t>(n));
+            for (std::size_t k = 0; k < h.size(); ++k)
+                h[k] = k % 5 == 2 ? -0.0 : std::ldexp(unit(rng), static_cast<int>(k % 9) - 4);
+            for (int j = 0; j < n; ++j)
+                g[static_cast<std::size_t>(j)] = j % 3 == 1 || j % 6 == 4 ? -0.0 : std::ldexp(unit(rng), j % 7 - 3);
+            if (rows == 2) {
+                // Every factor negative: the -0 columns take only -0 terms.
+                f[0] = -0.5;
+                f[1] = -0.25;
+            }
+            std::vector<double> z(size);
+            GZLInline::WeightRowsInLanes(lanes, x.data(), w.data(), rows, n, z.data());
+            std::vector<double> hWant = h, gWant = g;
+            GZLInline::AddScaledRowsInLanes(lanes, gWant.data(), n, x.data(), static_cast<std::size_t>(n), f.data(),
+                                            rows);
+            GZLInline::AddRowProductInLanes(lanes, hWant.data(), n, z.data(), static_cast<std::size_t>(n), x.data(),
+                                            static_cast<std::size_t>(n), rows);
+            GZLInline::AddRowProductAndScaledRowsInLanes(lanes, h.data(), n, z.data(), static_cast<std::size_t>(n),
+                                                         x.data(), static_cast<std::size_t>(n), rows, g.data(),
+                                                         f.data());
+            ASSERT_EQ(std::memcmp(g.data(), gWant.data(), g.size() * sizeof(double)), 0)
+                << "gradient, n " << n << " rows " << rows;
+            ASSERT_EQ(std::memcmp(h.data(), hWant.data(), h.size() * sizeof(double)), 0)
+                << "information, n " << n << " rows " << rows;
+            if (rows == 2) {
+                for (int j = 1; j < n; j += j == 1 ? 3 : 6)
+                    EXPECT_TRUE(std::signbit(g[static_cast<std::size_t>(j)])) << "n " << n << " column " << j;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLPackedBlockUpdateLanesTest, ::testing::Values(2, 4, 8));
 
 TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {
@@ -245,6 +313,47 @@ TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {
     EXPECT_FALSE(h.AddPackedBlock(x.data(), GZLHessianMatrix::kPackedBlockRows + 1, 3, w.data()));
     EXPECT_TRUE(h.AddPackedBlock(x.data(), 0, 3, w.data()));
     EXPECT_EQ(h.GetValueWithoutScalePart().Trace(), 0.0);
+}
+
+// The block call that takes the gradient's factors adds to the gradient object's sums what its
+// AddPackedFactors adds, and to the information what the plain block call adds, to the bit;
+// for another order it still adds the gradient's terms (and refuses the information).
+TEST(GZLPackedBlockUpdateTest, BlockWithGradientEqualsTheSeparateCalls) {
+    const GZLSettings s = PoissonSettings();
+    for (int n : {1, 4, 6, 21}) {
+        GZLHessianMatrix fused(n, s, nullptr, false), separate(n, s, nullptr, false);
+        GZLGradientVector fusedGradient(n, s, nullptr), separateGradient(n, s, nullptr);
+        fused.Initialize(1.0, true);
+        separate.Initialize(1.0, true);
+        fusedGradient.Initialize(1.0);
+        separateGradient.Initialize(1.0);
+        for (int k = 0; k < 4; ++k) {
+            const int rows = k == 1 ? 1 : GZLHessianMatrix::kPackedBlockRows - 3 * k;
+            const Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 13 + k));
+            const Block factors = MakeBlock(rows, 1, static_cast<unsigned>(n * 29 + k));
+            ASSERT_TRUE(fused.AddPackedBlock(b.x.data(), rows, n, b.w.data(), factors.w.data(),
+                                             fusedGradient.PackedSums(n)));
+            ASSERT_TRUE(separate.AddPackedBlock(b.x.data(), rows, n, b.w.data()));
+            separateGradient.AddPackedFactors(b.x.data(), static_cast<std::size_t>(n), n, factors.w.data(), rows);
+        }
+        const std::vector<double> g = fusedGradient.GetValueWithoutScalePart();
+        const std::vector<double> want = separateGradient.GetValueWithoutScalePart();
+        EXPECT_EQ(std::memcmp(g.data(), want.data(), g.size() * sizeof(double)), 0) << "n " << n;
+        const std::vector<double>& wantInformation = separate.GetValueWithoutScalePart().AsVectorConst();
+        ExpectSameBits(fused.GetValueWithoutScalePart(), wantInformation, n, "n " + std::to_string(n));
+    }
+    GZLHessianMatrix h(3, s, nullptr, false);
+    GZLGradientVector gradient(4, s, nullptr);
+    h.Initialize(1.0, true);
+    gradient.Initialize(1.0);
+    EXPECT_EQ(gradient.PackedSums(3), nullptr);
+    const Block b = MakeBlock(5, 4, 3u);
+    EXPECT_FALSE(h.AddPackedBlock(b.x.data(), 5, 4, b.w.data(), b.w.data(), gradient.PackedSums(4)));
+    EXPECT_EQ(h.GetValueWithoutScalePart().Trace(), 0.0);
+    GZLGradientVector want(4, s, nullptr);
+    want.Initialize(1.0);
+    want.AddPackedFactors(b.x.data(), 4, 4, b.w.data(), 5);
+    EXPECT_EQ(gradient.GetValueWithoutScalePart(), want.GetValueWithoutScalePart());
 }
 
 } // namespace gzl_packed_block_update_test

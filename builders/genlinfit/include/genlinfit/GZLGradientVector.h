@@ -53,6 +53,10 @@ public:
     /// each row with the row's factor worked out by the caller (PackedIsPlain only), in the
     /// processor's vector lanes with the same sums to the bit.
     void AddPackedFactors(const double* x, std::size_t stride, int n, const double* factors, int rows);
+    /// The n sums AddPackedFactors adds to, for a caller that adds a block's terms with its
+    /// information update (GZLHessianMatrix::AddPackedBlock with factors); null unless n is the
+    /// gradient's size.
+    double* PackedSums(int n) { return n == fN ? fvGradient.data() : nullptr; }
     /// One ordinal multinomial row: m thresholds first, the regression values x after them; c
     /// the observed category, p its probability, a and b the link's density values at the lower
     /// and upper cumulative probabilities. False when p = 0.

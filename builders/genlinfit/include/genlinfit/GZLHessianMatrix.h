@@ -62,6 +62,13 @@ public:
     /// order values each, row after row from x, as one blocked update. False, nothing added,
     /// for another n or more than kPackedBlockRows rows.
     bool AddPackedBlock(const double* x, int rows, int n, const double* weights);
+    /// AddPackedBlock for a block every row of which adds its gradient term, with those terms:
+    /// gradient[i] += sum_t factors[t] x_t[i] over the gradient's n values, each taking its rows'
+    /// terms in row order as GZLGradientVector::AddPackedFactors adds them (the same bits), in the
+    /// update's one reading of the rows. The terms are added also where the information is
+    /// refused for another n (false); more than kPackedBlockRows rows add nothing.
+    bool AddPackedBlock(const double* x, int rows, int n, const double* weights, const double* factors,
+                        double* gradient);
     static constexpr int kPackedBlockRows = 128;
     /// Observed information of one ordinal row (thresholds 0 .. m-1, regression columns from m):
     /// c the category, p its probability, a, b the link's density values at the lower and upper
