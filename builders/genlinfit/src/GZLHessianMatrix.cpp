@@ -763,23 +763,28 @@ void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, c
     }
 }
 
+double* GZLHessianMatrix::WeightPackedBlock(const double* x, int rows, int n, const double* weights) {
+    // What single rows left buffered goes first, so the block is read as it is.
+    fAccumulator.Flush();
+    // The rows are read where they lie: the weighted rows are written first, then the product
+    // takes both, neither reading past the block's last row.
+    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(kPackedBlockRows);
+    if (fvPanelZ.size() < size)
+        fvPanelZ.assign(size, 0.0);
+    double* z = fvPanelZ.data();
+    GZLInline::WeightRowsInLanes(GZLInline::RegisterLanes(), x, weights, rows, n, z);
+    return z;
+}
+
 bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const double* weights) {
     if (n != fN || fbExtraOnly || rows < 0 || rows > kPackedBlockRows)
         return false;
     if (rows == 0 || n == 0)
         return true;
-    // What single rows left buffered goes first, so the block is read as it is.
-    fAccumulator.Flush();
-    // The rows are read where they lie: the weighted rows are written first, then the product
-    // takes both, neither reading past the block's last row.
+    const double* z = WeightPackedBlock(x, rows, n, weights);
     const std::size_t stride = static_cast<std::size_t>(n);
-    const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);
-    if (fvPanelZ.size() < size)
-        fvPanelZ.assign(size, 0.0);
-    double* z = fvPanelZ.data();
-    const int lanes = GZLInline::RegisterLanes();
-    GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
-    GZLInline::AddRowProductInLanes(lanes, fBlock.AsVector().data(), n, z, stride, x, stride, rows);
+    GZLInline::AddRowProductInLanes(GZLInline::RegisterLanes(), fBlock.AsVector().data(), n, z, stride, x, stride,
+                                    rows);
     return true;
 }
 
@@ -789,22 +794,15 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return false;
     if (rows == 0 || n == 0)
         return true;
+    const std::size_t stride = static_cast<std::size_t>(n);
     if (n != fN || fbExtraOnly) {
         // The block adds its gradient terms whatever the information takes.
-        GZLInline::AddScaledRowsInLanes(GZLInline::RegisterLanes(), gradient, n, x, static_cast<std::size_t>(n),
-                                        factors, rows);
+        GZLInline::AddScaledRowsInLanes(GZLInline::RegisterLanes(), gradient, n, x, stride, factors, rows);
         return false;
     }
-    fAccumulator.Flush();
-    const std::size_t stride = static_cast<std::size_t>(n);
-    const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);
-    if (fvPanelZ.size() < size)
-        fvPanelZ.assign(size, 0.0);
-    double* z = fvPanelZ.data();
-    const int lanes = GZLInline::RegisterLanes();
-    GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
-    GZLInline::AddRowProductAndScaledRowsInLanes(lanes, fBlock.AsVector().data(), n, z, stride, x, stride, rows,
-                                                 gradient, factors);
+    const double* z = WeightPackedBlock(x, rows, n, weights);
+    GZLInline::AddRowProductAndScaledRowsInLanes(GZLInline::RegisterLanes(), fBlock.AsVector().data(), n, z, stride,
+                                                 x, stride, rows, gradient, factors);
     return true;
 }
 

@@ -97,6 +97,9 @@ private:
                    const ReVero_820::AkBitSet* kept, double& weight);
     bool ScalarValues(const double* x, int size, double y, double f, double w, double mu, double v, double v1,
                       double g1, double g2, const ReVero_820::AkBitSet* kept, double& weight);
+    // AddPackedBlock's start: what single rows left buffered goes into the block first, then the
+    // block's weighted rows w_t x_t into fvPanelZ, which it answers.
+    double* WeightPackedBlock(const double* x, int rows, int n, const double* weights);
 
     int fN;
     double fPhi;
