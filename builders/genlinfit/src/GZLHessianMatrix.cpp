@@ -746,21 +746,20 @@ void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, c
                                                   int rows, double* g, const double* f) {
     if (rows <= 0 || n <= 0)
         return;
-    switch (UsableLanes(lanes)) {
+    const int usable = UsableLanes(lanes);
 #if defined(__x86_64__) && defined(__GNUC__)
-    case 8:
+    if (usable == 8) {
         // Eight lanes keep the strips of eight rows and the separate gradient.
-        AddScaledRows8(g, n, x, xStride, f, rows);
-        AddRowProduct8(h, n, z, zStride, x, xStride, rows);
-        return;
-    case 4:
-        AddRowProductAndScaledRows4(h, n, z, zStride, x, xStride, rows, g, f);
-        return;
-#endif
-    default:
-        AddRowProductAndScaledRows2(h, n, z, zStride, x, xStride, rows, g, f);
+        AddScaledRowsInLanes(usable, g, n, x, xStride, f, rows);
+        AddRowProductInLanes(usable, h, n, z, zStride, x, xStride, rows);
         return;
     }
+    if (usable == 4) {
+        AddRowProductAndScaledRows4(h, n, z, zStride, x, xStride, rows, g, f);
+        return;
+    }
+#endif
+    AddRowProductAndScaledRows2(h, n, z, zStride, x, xStride, rows, g, f);
 }
 
 double* GZLHessianMatrix::WeightPackedBlock(const double* x, int rows, int n, const double* weights) {
