@@ -249,13 +249,14 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
     }
 }
 
-// AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head).
+// AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head); kMost is at most six.
 template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false>
 __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double* h, int i0,
                                                                int headColumns, int j0, const double* z,
                                                                std::size_t zStride, const double* x,
                                                                std::size_t xStride, int rows, double* g,
                                                                const double* f) {
+    static_assert(kMost <= 6, "wider tiles need their own cases");
     switch (wides) {
     case 0:
         AddRowProductTile<Wide, Head, H, kHead, 0, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
@@ -271,6 +272,14 @@ __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double
         break;
     case 3:
         AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1), kGradient>(h, i0, headColumns, j0, z,
+                                                                                 zStride, x, xStride, rows, g, f);
+        break;
+    case 4:
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 4 ? 4 : 1), kGradient>(h, i0, headColumns, j0, z,
+                                                                                 zStride, x, xStride, rows, g, f);
+        break;
+    case 5:
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 5 ? 5 : 1), kGradient>(h, i0, headColumns, j0, z,
                                                                                  zStride, x, xStride, rows, g, f);
         break;
     default:
@@ -473,9 +482,12 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
 // in the strip of the matrix's last rows, the one whose columns are all n: the strips of four
 // rows before it, then that strip (the last four rows, or the one to three rows after the
 // strips of four) with the gradient's row, which reads each row's values once for both sums.
-// The strips of three to five rows take tiles of two vectors, those of two of four, as the
-// tiles of the same height do without the gradient. An order below the lanes takes narrower
-// vectors (order 1 plain doubles).
+// The strips of four rows before it take tiles of up to three vectors: twelve sums in registers,
+// which with the three vector loads of a row and the broadcast fill the sixteen registers of four
+// lanes, and take fewer broadcasts and loop steps a product than tiles of two. The last strip
+// takes tiles of two vectors when it has three to five rows with the gradient's, and of up to six
+// (the head counting as one) when it has two, the matrix's last row and the gradient's. An order
+// below the lanes takes narrower vectors (order 1 plain doubles).
 template <class Wide>
 __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(double* h, int n, const double* z,
                                                                            std::size_t zStride, const double* x,
@@ -501,7 +513,7 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
     }
     int i0 = 0;
     for (; i0 + 4 < n; i0 += 4)
-        AddRowProductStrip<Wide, 4, 2>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 4, 3>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
     switch (n - i0) {
     case 4:
         AddRowProductStrip<Wide, 4, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
@@ -513,7 +525,7 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
         AddRowProductStrip<Wide, 2, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     default:
-        AddRowProductStrip<Wide, 1, 4, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 1, 6, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     }
 }
@@ -649,9 +661,11 @@ void AddRowProductAndScaledRows2(double* h, int n, const double* z, std::size_t 
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// Strips of three and four rows in tiles of up to three vectors (twelve sums in registers, as with
+// the gradient), those of one and two rows of up to four.
 __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
                                                     const double* x, std::size_t xStride, int rows) {
-    AddRowProductTiles<Quad4, 2, 4>(h, n, z, zStride, x, xStride, rows);
+    AddRowProductTiles<Quad4, 3, 4>(h, n, z, zStride, x, xStride, rows);
 }
 
 __attribute__((target("avx2"))) void AddRowProductAndScaledRows4(double* h, int n, const double* z,
