@@ -215,7 +215,7 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
             std::memcpy(&xh, xt, sizeof xh);
         Wide xv[kWide];
         if constexpr (JW > 0) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int b = 0; b < JW; ++b)
                 std::memcpy(&xv[b], xt + j0 + b * kLanes, sizeof(Wide));
         }
@@ -229,7 +229,7 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
                 head[a] += zh * xh;
             }
             if constexpr (JW > 0) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
                 for (int b = 0; b < JW; ++b)
                     acc[a][b] += za * xv[b];
             }
