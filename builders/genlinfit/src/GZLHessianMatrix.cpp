@@ -183,8 +183,10 @@ __attribute__((always_inline)) inline void StoreLeadingLanes(double* p, int vali
 // the tile's columns, f[t] broadcast as the rows' z_t[i] are, so each g[j] takes its terms in
 // the rows' order after its value, as AddScaledRowsTiles adds them (f x and x f are the same
 // product, and the factor is taken as AddScaledRowsColumns takes it, 0 + f[t], which makes a
-// factor of -0 +0); the same vector loads of x_t serve both.
-template <class Wide, class Head, int H, bool kHead, int JW, bool kGradient = false>
+// factor of -0 +0); the same vector loads of x_t serve both. With kWeights z holds the rows'
+// weights, one a row, and each value broadcast is the weighted value z[t] x_t[i], formed as
+// WeightRowsVectors forms it (one product), from the row the tile reads anyway.
+template <class Wide, class Head, int H, bool kHead, int JW, bool kGradient = false, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int headColumns,
                                                              int j0, const double* z, std::size_t zStride,
                                                              const double* x, std::size_t xStride, int rows,
@@ -222,7 +224,10 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
 #pragma GCC unroll 8
         for (int a = 0; a < kRows; ++a) {
             Wide za;
-            Broadcast(a < H ? zt[a] : 0.0 + f[t], za);
+            if constexpr (kWeights)
+                Broadcast(a < H ? z[t] * xt[i0 + a] : 0.0 + f[t], za);
+            else
+                Broadcast(a < H ? zt[a] : 0.0 + f[t], za);
             if constexpr (kHead) {
                 Head zh;
                 LowLanes(za, zh);
@@ -250,7 +255,7 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
 }
 
 // AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head); kMost is at most six.
-template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false>
+template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double* h, int i0,
                                                                int headColumns, int j0, const double* z,
                                                                std::size_t zStride, const double* x,
@@ -259,31 +264,31 @@ __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double
     static_assert(kMost <= 6, "wider tiles need their own cases");
     switch (wides) {
     case 0:
-        AddRowProductTile<Wide, Head, H, kHead, 0, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+        AddRowProductTile<Wide, Head, H, kHead, 0, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
                                                               rows, g, f);
         break;
     case 1:
-        AddRowProductTile<Wide, Head, H, kHead, 1, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+        AddRowProductTile<Wide, Head, H, kHead, 1, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
                                                               rows, g, f);
         break;
     case 2:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1), kGradient>(h, i0, headColumns, j0, z,
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
                                                                                  zStride, x, xStride, rows, g, f);
         break;
     case 3:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1), kGradient>(h, i0, headColumns, j0, z,
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
                                                                                  zStride, x, xStride, rows, g, f);
         break;
     case 4:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 4 ? 4 : 1), kGradient>(h, i0, headColumns, j0, z,
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 4 ? 4 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
                                                                                  zStride, x, xStride, rows, g, f);
         break;
     case 5:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 5 ? 5 : 1), kGradient>(h, i0, headColumns, j0, z,
+        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 5 ? 5 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
                                                                                  zStride, x, xStride, rows, g, f);
         break;
     default:
-        AddRowProductTile<Wide, Head, H, kHead, kMost, kGradient>(h, i0, headColumns, j0, z, zStride, x, xStride,
+        AddRowProductTile<Wide, Head, H, kHead, kMost, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
                                                                   rows, g, f);
         break;
     }
@@ -294,7 +299,7 @@ __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double
 // the others as wide vectors from there, at most kMost vectors a tile (the head counting as one).
 // With kGradient (the strip of the matrix's last rows, c = n) the gradient's row g += sum_t f[t]
 // x_t goes with the strip's rows in each tile.
-template <class Wide, int H, int kMost, bool kGradient = false>
+template <class Wide, int H, int kMost, bool kGradient = false, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, int c,
                                                               const double* z, std::size_t zStride,
                                                               const double* x, std::size_t xStride, int rows,
@@ -307,17 +312,17 @@ __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0,
     if (headColumns > 0) {
         const int take = std::min(wides, kMost - 1);
         if (kLanes > 2 && headColumns <= kLanes / 2)
-            AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient>(take, h, i0, headColumns, j0, z, zStride,
+            AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient, kWeights>(take, h, i0, headColumns, j0, z, zStride,
                                                                            x, xStride, rows, g, f);
         else
-            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient>(take, h, i0, headColumns, j0, z, zStride,
+            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient, kWeights>(take, h, i0, headColumns, j0, z, zStride,
                                                                            x, xStride, rows, g, f);
         j0 += take * kLanes;
         wides -= take;
     }
     while (wides > 0) {
         const int take = std::min(wides, kMost);
-        AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient>(take, h, i0, 0, j0, z, zStride, x, xStride,
+        AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient, kWeights>(take, h, i0, 0, j0, z, zStride, x, xStride,
                                                                     rows, g, f);
         j0 += take * kLanes;
         wides -= take;
@@ -434,17 +439,21 @@ __attribute__((always_inline)) inline void AddRowProductEightRowStrip(double* h,
 // than a strip of one at the end. Each strip's columns end at its last row's diagonal, so neither
 // x nor z is read past a row's values, nor h past its last value. An order below the lanes
 // takes narrower vectors (order 1 plain doubles).
-template <class Wide, int kMostTall, int kMostShort>
+template <class Wide, int kMostTall, int kMostShort, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
                                                               const double* x, std::size_t xStride, int rows) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
+    static_assert(kLanes <= 4 || !kWeights, "eight lanes read the weighted rows");
     if (n < kLanes) {
         if constexpr (kLanes > 2) {
-            AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4>(h, n, z, zStride, x, xStride, rows);
+            AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4, kWeights>(h, n, z, zStride, x, xStride, rows);
         } else {
             double sum = h[0];
-            for (int t = 0; t < rows; ++t)
-                sum += z[static_cast<std::size_t>(t) * zStride] * x[static_cast<std::size_t>(t) * xStride];
+            for (int t = 0; t < rows; ++t) {
+                const double xt = x[static_cast<std::size_t>(t) * xStride];
+                const double zt = kWeights ? z[t] * xt : z[static_cast<std::size_t>(t) * zStride];
+                sum += zt * xt;
+            }
             h[0] = sum;
         }
         return;
@@ -459,19 +468,19 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
     }
 #endif
     for (; i0 + 4 <= fours; i0 += 4)
-        AddRowProductStrip<Wide, 4, kMostTall>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 4, kMostTall, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
     switch (n - i0) {
     case 5:
-        AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
         break;
     case 3:
-        AddRowProductStrip<Wide, 3, kMostTall>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 3, kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
         break;
     case 2:
-        AddRowProductStrip<Wide, 2, kMostShort>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 2, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
         break;
     case 1:
-        AddRowProductStrip<Wide, 1, kMostShort>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 1, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
         break;
     default:
         break;
@@ -488,7 +497,7 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
 // takes tiles of two vectors when it has three to five rows with the gradient's, and of up to six
 // (the head counting as one) when it has two, the matrix's last row and the gradient's. An order
 // below the lanes takes narrower vectors (order 1 plain doubles).
-template <class Wide>
+template <class Wide, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(double* h, int n, const double* z,
                                                                            std::size_t zStride, const double* x,
                                                                            std::size_t xStride, int rows, double* g,
@@ -497,13 +506,14 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
     static_assert(kLanes <= 4, "eight lanes take the gradient separately");
     if (n < kLanes) {
         if constexpr (kLanes > 2) {
-            AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half>(h, n, z, zStride, x, xStride, rows,
+            AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half, kWeights>(h, n, z, zStride, x, xStride, rows,
                                                                               g, f);
         } else {
             double sum = h[0], gradient = g[0];
             for (int t = 0; t < rows; ++t) {
                 const double xt = x[static_cast<std::size_t>(t) * xStride];
-                sum += z[static_cast<std::size_t>(t) * zStride] * xt;
+                const double zt = kWeights ? z[t] * xt : z[static_cast<std::size_t>(t) * zStride];
+                sum += zt * xt;
                 gradient += (0.0 + f[t]) * xt;
             }
             h[0] = sum;
@@ -513,19 +523,19 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
     }
     int i0 = 0;
     for (; i0 + 4 < n; i0 += 4)
-        AddRowProductStrip<Wide, 4, 3>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 4, 3, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
     switch (n - i0) {
     case 4:
-        AddRowProductStrip<Wide, 4, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 4, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     case 3:
-        AddRowProductStrip<Wide, 3, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 3, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     case 2:
-        AddRowProductStrip<Wide, 2, 2, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 2, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     default:
-        AddRowProductStrip<Wide, 1, 6, true>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 1, 6, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
         break;
     }
 }
@@ -660,7 +670,28 @@ void AddRowProductAndScaledRows2(double* h, int n, const double* z, std::size_t 
     AddRowProductAndScaledRowsTiles<Pair2>(h, n, z, zStride, x, xStride, rows, g, f);
 }
 
+void AddWeightedRowProduct2(double* h, int n, const double* weights, const double* x, std::size_t xStride,
+                            int rows) {
+    AddRowProductTiles<Pair2, 2, 4, true>(h, n, weights, 1, x, xStride, rows);
+}
+
+void AddWeightedRowProductAndScaledRows2(double* h, int n, const double* weights, const double* x,
+                                         std::size_t xStride, int rows, double* g, const double* f) {
+    AddRowProductAndScaledRowsTiles<Pair2, true>(h, n, weights, 1, x, xStride, rows, g, f);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void AddWeightedRowProduct4(double* h, int n, const double* weights,
+                                                            const double* x, std::size_t xStride, int rows) {
+    AddRowProductTiles<Quad4, 3, 4, true>(h, n, weights, 1, x, xStride, rows);
+}
+
+__attribute__((target("avx2"))) void AddWeightedRowProductAndScaledRows4(double* h, int n, const double* weights,
+                                                                         const double* x, std::size_t xStride,
+                                                                         int rows, double* g, const double* f) {
+    AddRowProductAndScaledRowsTiles<Quad4, true>(h, n, weights, 1, x, xStride, rows, g, f);
+}
+
 // Strips of three and four rows in tiles of up to three vectors (twelve sums in registers, as with
 // the gradient), those of one and two rows of up to four.
 __attribute__((target("avx2"))) void AddRowProduct4(double* h, int n, const double* z, std::size_t zStride,
@@ -776,16 +807,63 @@ void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, c
     AddRowProductAndScaledRows2(h, n, z, zStride, x, xStride, rows, g, f);
 }
 
-double* GZLHessianMatrix::WeightPackedBlock(const double* x, int rows, int n, const double* weights) {
+bool GZLInline::AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
+                                             std::size_t xStride, int rows) {
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        return false;
+    case 4:
+        if (rows > 0 && n > 0)
+            AddWeightedRowProduct4(h, n, weights, x, xStride, rows);
+        return true;
+#endif
+    default:
+        if (rows > 0 && n > 0)
+            AddWeightedRowProduct2(h, n, weights, x, xStride, rows);
+        return true;
+    }
+}
+
+bool GZLInline::AddWeightedRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* weights,
+                                                          const double* x, std::size_t xStride, int rows,
+                                                          double* g, const double* f) {
+    switch (UsableLanes(lanes)) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    case 8:
+        return false;
+    case 4:
+        if (rows > 0 && n > 0)
+            AddWeightedRowProductAndScaledRows4(h, n, weights, x, xStride, rows, g, f);
+        return true;
+#endif
+    default:
+        if (rows > 0 && n > 0)
+            AddWeightedRowProductAndScaledRows2(h, n, weights, x, xStride, rows, g, f);
+        return true;
+    }
+}
+
+double* GZLHessianMatrix::StartPackedBlock(const double* x, int rows, int n, const double* weights,
+                                           const double* factors, double* gradient) {
     // What single rows left buffered goes first, so the block is read as it is.
     fAccumulator.Flush();
+    const int lanes = GZLInline::RegisterLanes();
+    const std::size_t stride = static_cast<std::size_t>(n);
+    double* h = fBlock.AsVector().data();
+    const bool done = gradient != nullptr ? GZLInline::AddWeightedRowProductAndScaledRowsInLanes(
+                                                lanes, h, n, weights, x, stride, rows, gradient, factors)
+                                          : GZLInline::AddWeightedRowProductInLanes(lanes, h, n, weights, x, stride,
+                                                                                    rows);
+    if (done)
+        return nullptr;
     // The rows are read where they lie: the weighted rows are written first, then the product
     // takes both, neither reading past the block's last row.
-    const std::size_t size = static_cast<std::size_t>(n) * static_cast<std::size_t>(kPackedBlockRows);
+    const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);
     if (fvPanelZ.size() < size)
         fvPanelZ.assign(size, 0.0);
     double* z = fvPanelZ.data();
-    GZLInline::WeightRowsInLanes(GZLInline::RegisterLanes(), x, weights, rows, n, z);
+    GZLInline::WeightRowsInLanes(lanes, x, weights, rows, n, z);
     return z;
 }
 
@@ -794,7 +872,9 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         return false;
     if (rows == 0 || n == 0)
         return true;
-    const double* z = WeightPackedBlock(x, rows, n, weights);
+    const double* z = StartPackedBlock(x, rows, n, weights, nullptr, nullptr);
+    if (z == nullptr)
+        return true;
     const std::size_t stride = static_cast<std::size_t>(n);
     GZLInline::AddRowProductInLanes(GZLInline::RegisterLanes(), fBlock.AsVector().data(), n, z, stride, x, stride,
                                     rows);
@@ -813,7 +893,9 @@ bool GZLHessianMatrix::AddPackedBlock(const double* x, int rows, int n, const do
         GZLInline::AddScaledRowsInLanes(GZLInline::RegisterLanes(), gradient, n, x, stride, factors, rows);
         return false;
     }
-    const double* z = WeightPackedBlock(x, rows, n, weights);
+    const double* z = StartPackedBlock(x, rows, n, weights, factors, gradient);
+    if (z == nullptr)
+        return true;
     GZLInline::AddRowProductAndScaledRowsInLanes(GZLInline::RegisterLanes(), fBlock.AsVector().data(), n, z, stride,
                                                  x, stride, rows, gradient, factors);
     return true;

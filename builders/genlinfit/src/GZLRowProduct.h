@@ -64,6 +64,19 @@ void AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::siz
 void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride,
                                        const double* x, std::size_t xStride, int rows, double* g, const double* f);
 
+// AddRowProductInLanes of the weighted rows z_t = weights[t] x_t without them: each tile forms
+// the weighted values it broadcasts, weights[t] x_t[i], as WeightRowsInLanes forms them, from the
+// row it reads anyway, so the same bits as WeightRowsInLanes then AddRowProductInLanes, without
+// writing the weighted rows and reading them back. Two and four lanes; false with eight, whose
+// strips read the weighted rows (nothing is done then).
+bool AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
+                                  std::size_t xStride, int rows);
+
+// AddWeightedRowProductInLanes with the gradient's sums, as AddRowProductAndScaledRowsInLanes
+// adds them.
+bool AddWeightedRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* weights, const double* x,
+                                               std::size_t xStride, int rows, double* g, const double* f);
+
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800
 

@@ -239,8 +239,10 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientEqualsRowByRowSums) {
 // strip shape and head, the orders below the lanes) and every row count of a block. The rows
 // hold negative values and zeros of both signs, the factors too, and columns of zeros whose
 // terms are all -0 start from a gradient of -0, which must stay -0: the sums start from the
-// gradient's values, not from zeros. Every array is held in storage of exactly its size, so that
-// a read or write past one is caught by the address sanitizer of the development build.
+// gradient's values, not from zeros. The tiles that form the weighted values from the weights
+// (two and four lanes), with and without the gradient, give the same bits as the weighted rows
+// written first. Every array is held in storage of exactly its size, so that a read or write
+// past one is caught by the address sanitizer of the development build.
 TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCalls) {
     const int lanes = GetParam();
     if (GZLInline::RegisterLanes() < lanes)
@@ -256,7 +258,9 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
                 // fifth +0.
                 const double ft = unit(rng);
                 f[static_cast<std::size_t>(t)] = t % 7 == 3 ? -0.0 : t % 5 == 1 ? 0.0 : ft;
-                w[static_cast<std::size_t>(t)] = 0.25 + std::fabs(unit(rng));
+                // Weights of both signs of zero among them (a refused row weighs 0).
+                w[static_cast<std::size_t>(t)] =
+                    t % 13 == 5 ? 0.0 : t % 17 == 8 ? -0.0 : 0.25 + std::fabs(unit(rng));
                 for (int j = 0; j < n; ++j) {
                     double v = std::ldexp(unit(rng), (j * 5 + t) % 13 - 6);
                     if (j == 1 || j % 6 == 4)
@@ -282,6 +286,15 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
             std::vector<double> z(size);
             GZLInline::WeightRowsInLanes(lanes, x.data(), w.data(), rows, n, z.data());
             std::vector<double> hWant = h, gWant = g;
+            // The tiles that form the weighted values themselves, with and without the gradient.
+            std::vector<double> hWeighted = h, gWeighted = g, hWeightedOnly = h;
+            const bool formed = GZLInline::AddWeightedRowProductAndScaledRowsInLanes(
+                lanes, hWeighted.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows, gWeighted.data(),
+                f.data());
+            const bool formedOnly = GZLInline::AddWeightedRowProductInLanes(lanes, hWeightedOnly.data(), n, w.data(),
+                                                                            x.data(), static_cast<std::size_t>(n), rows);
+            ASSERT_EQ(formed, lanes < 8);
+            ASSERT_EQ(formedOnly, lanes < 8);
             GZLInline::AddScaledRowsInLanes(lanes, gWant.data(), n, x.data(), static_cast<std::size_t>(n), f.data(),
                                             rows);
             GZLInline::AddRowProductInLanes(lanes, hWant.data(), n, z.data(), static_cast<std::size_t>(n), x.data(),
@@ -293,6 +306,14 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
                 << "gradient, n " << n << " rows " << rows;
             ASSERT_EQ(std::memcmp(h.data(), hWant.data(), h.size() * sizeof(double)), 0)
                 << "information, n " << n << " rows " << rows;
+            if (formed) {
+                ASSERT_EQ(std::memcmp(gWeighted.data(), gWant.data(), g.size() * sizeof(double)), 0)
+                    << "gradient with the weights in the tiles, n " << n << " rows " << rows;
+                ASSERT_EQ(std::memcmp(hWeighted.data(), hWant.data(), h.size() * sizeof(double)), 0)
+                    << "information with the weights in the tiles, n " << n << " rows " << rows;
+                ASSERT_EQ(std::memcmp(hWeightedOnly.data(), hWant.data(), h.size() * sizeof(double)), 0)
+                    << "information alone with the weights in the tiles, n " << n << " rows " << rows;
+            }
             if (rows == 2) {
                 for (int j = 1; j < n; j += j == 1 ? 3 : 6)
                     EXPECT_TRUE(std::signbit(g[static_cast<std::size_t>(j)])) << "n " << n << " column " << j;

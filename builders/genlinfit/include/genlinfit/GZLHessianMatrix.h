@@ -97,9 +97,13 @@ private:
                    const ReVero_820::AkBitSet* kept, double& weight);
     bool ScalarValues(const double* x, int size, double y, double f, double w, double mu, double v, double v1,
                       double g1, double g2, const ReVero_820::AkBitSet* kept, double& weight);
-    // AddPackedBlock's start: what single rows left buffered goes into the block first, then the
-    // block's weighted rows w_t x_t into fvPanelZ, which it answers.
-    double* WeightPackedBlock(const double* x, int rows, int n, const double* weights);
+    // AddPackedBlock's start: what single rows left buffered goes into the block first, then,
+    // where the tiles form the weighted values themselves (two and four lanes), the block's
+    // update; otherwise the block's weighted rows w_t x_t into fvPanelZ. With factors and a
+    // gradient, the update adds the gradient's terms too. Answers nullptr when the update is
+    // done, fvPanelZ otherwise.
+    double* StartPackedBlock(const double* x, int rows, int n, const double* weights, const double* factors,
+                             double* gradient);
 
     int fN;
     double fPhi;
@@ -111,7 +115,7 @@ private:
     mutable ReVero_820::AkCrossProductAccumulator fAccumulator;
     // A row with the aliased columns set to zero (IncrementNR).
     std::vector<double> fvKeptRow;
-    // AddPackedBlock's scratch: the block's weighted rows.
+    // AddPackedBlock's scratch: the block's weighted rows (eight lanes).
     std::vector<double> fvPanelZ;
     std::vector<double> fvExtraColumn;
     double fExtraDiagonal;
