@@ -254,44 +254,24 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
     }
 }
 
-// AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head); kMost is at most six.
-template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false, bool kWeights = false>
+// AddRowProductTile for 0 .. kMost wide vectors (at least one, or the head): the tile of J
+// vectors when `wides` is J, from J = 0 up, and of kMost for kMost or more.
+template <class Wide, class Head, int H, bool kHead, int kMost, bool kGradient = false, bool kWeights = false,
+          int J = 0>
 __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double* h, int i0,
                                                                int headColumns, int j0, const double* z,
                                                                std::size_t zStride, const double* x,
                                                                std::size_t xStride, int rows, double* g,
                                                                const double* f) {
-    static_assert(kMost <= 6, "wider tiles need their own cases");
-    switch (wides) {
-    case 0:
-        AddRowProductTile<Wide, Head, H, kHead, 0, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
-                                                              rows, g, f);
-        break;
-    case 1:
-        AddRowProductTile<Wide, Head, H, kHead, 1, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
-                                                              rows, g, f);
-        break;
-    case 2:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 2 ? 2 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
-                                                                                 zStride, x, xStride, rows, g, f);
-        break;
-    case 3:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 3 ? 3 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
-                                                                                 zStride, x, xStride, rows, g, f);
-        break;
-    case 4:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 4 ? 4 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
-                                                                                 zStride, x, xStride, rows, g, f);
-        break;
-    case 5:
-        AddRowProductTile<Wide, Head, H, kHead, (kMost >= 5 ? 5 : 1), kGradient, kWeights>(h, i0, headColumns, j0, z,
-                                                                                 zStride, x, xStride, rows, g, f);
-        break;
-    default:
-        AddRowProductTile<Wide, Head, H, kHead, kMost, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
-                                                                  rows, g, f);
-        break;
+    if constexpr (J < kMost) {
+        if (wides != J) {
+            AddRowProductTileOf<Wide, Head, H, kHead, kMost, kGradient, kWeights, J + 1>(
+                wides, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
+            return;
+        }
     }
+    AddRowProductTile<Wide, Head, H, kHead, J, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
+                                                                    rows, g, f);
 }
 
 // The rows i0 .. i0+H-1 of the result over their columns 0 .. c-1, with c at least the lanes of
@@ -808,40 +788,26 @@ void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, c
 }
 
 bool GZLInline::AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
-                                             std::size_t xStride, int rows) {
-    switch (UsableLanes(lanes)) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    case 8:
+                                             std::size_t xStride, int rows, double* g, const double* f) {
+    const int usable = UsableLanes(lanes);
+    if (usable > 4)
         return false;
-    case 4:
-        if (rows > 0 && n > 0)
+    if (rows <= 0 || n <= 0)
+        return true;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (usable == 4) {
+        if (g != nullptr)
+            AddWeightedRowProductAndScaledRows4(h, n, weights, x, xStride, rows, g, f);
+        else
             AddWeightedRowProduct4(h, n, weights, x, xStride, rows);
         return true;
-#endif
-    default:
-        if (rows > 0 && n > 0)
-            AddWeightedRowProduct2(h, n, weights, x, xStride, rows);
-        return true;
     }
-}
-
-bool GZLInline::AddWeightedRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* weights,
-                                                          const double* x, std::size_t xStride, int rows,
-                                                          double* g, const double* f) {
-    switch (UsableLanes(lanes)) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    case 8:
-        return false;
-    case 4:
-        if (rows > 0 && n > 0)
-            AddWeightedRowProductAndScaledRows4(h, n, weights, x, xStride, rows, g, f);
-        return true;
 #endif
-    default:
-        if (rows > 0 && n > 0)
-            AddWeightedRowProductAndScaledRows2(h, n, weights, x, xStride, rows, g, f);
-        return true;
-    }
+    if (g != nullptr)
+        AddWeightedRowProductAndScaledRows2(h, n, weights, x, xStride, rows, g, f);
+    else
+        AddWeightedRowProduct2(h, n, weights, x, xStride, rows);
+    return true;
 }
 
 double* GZLHessianMatrix::StartPackedBlock(const double* x, int rows, int n, const double* weights,
@@ -851,11 +817,7 @@ double* GZLHessianMatrix::StartPackedBlock(const double* x, int rows, int n, con
     const int lanes = GZLInline::RegisterLanes();
     const std::size_t stride = static_cast<std::size_t>(n);
     double* h = fBlock.AsVector().data();
-    const bool done = gradient != nullptr ? GZLInline::AddWeightedRowProductAndScaledRowsInLanes(
-                                                lanes, h, n, weights, x, stride, rows, gradient, factors)
-                                          : GZLInline::AddWeightedRowProductInLanes(lanes, h, n, weights, x, stride,
-                                                                                    rows);
-    if (done)
+    if (GZLInline::AddWeightedRowProductInLanes(lanes, h, n, weights, x, stride, rows, gradient, factors))
         return nullptr;
     // The rows are read where they lie: the weighted rows are written first, then the product
     // takes both, neither reading past the block's last row.

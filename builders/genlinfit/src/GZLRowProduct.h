@@ -67,15 +67,11 @@ void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double
 // AddRowProductInLanes of the weighted rows z_t = weights[t] x_t without them: each tile forms
 // the weighted values it broadcasts, weights[t] x_t[i], as WeightRowsInLanes forms them, from the
 // row it reads anyway, so the same bits as WeightRowsInLanes then AddRowProductInLanes, without
-// writing the weighted rows and reading them back. Two and four lanes; false with eight, whose
-// strips read the weighted rows (nothing is done then).
+// writing the weighted rows and reading them back. With g, the gradient's sums too, as
+// AddRowProductAndScaledRowsInLanes adds them. Two and four lanes; false with eight, whose strips
+// read the weighted rows (nothing is done then).
 bool AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
-                                  std::size_t xStride, int rows);
-
-// AddWeightedRowProductInLanes with the gradient's sums, as AddRowProductAndScaledRowsInLanes
-// adds them.
-bool AddWeightedRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* weights, const double* x,
-                                               std::size_t xStride, int rows, double* g, const double* f);
+                                  std::size_t xStride, int rows, double* g = nullptr, const double* f = nullptr);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -288,9 +288,9 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
             std::vector<double> hWant = h, gWant = g;
             // The tiles that form the weighted values themselves, with and without the gradient.
             std::vector<double> hWeighted = h, gWeighted = g, hWeightedOnly = h;
-            const bool formed = GZLInline::AddWeightedRowProductAndScaledRowsInLanes(
-                lanes, hWeighted.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows, gWeighted.data(),
-                f.data());
+            const bool formed =
+                GZLInline::AddWeightedRowProductInLanes(lanes, hWeighted.data(), n, w.data(), x.data(),
+                                                        static_cast<std::size_t>(n), rows, gWeighted.data(), f.data());
             const bool formedOnly = GZLInline::AddWeightedRowProductInLanes(lanes, hWeightedOnly.data(), n, w.data(),
                                                                             x.data(), static_cast<std::size_t>(n), rows);
             ASSERT_EQ(formed, lanes < 8);
