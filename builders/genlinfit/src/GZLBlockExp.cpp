@@ -380,16 +380,22 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
     return t;
 }
 
-// Four rows' values of columns c0 .. c0 + 4 as four vectors of columns, lane k holding row k's
-// value: each row's four values in one load, then pairs of rows interleaved (even and odd
-// columns) and the 128-bit halves of two such vectors joined.
-__attribute__((target("avx2"), always_inline)) inline void TransposedColumns4(const double* x, std::size_t stride,
-                                                                             Quad4 c[4]) {
+// Four rows' products of columns c0 .. c0 + 4 with their coefficients b as four vectors of
+// columns, lane k holding row k's product: each row's four values in one load times b (the
+// products a row-at-a-time loop forms, each rounded alike), then pairs of rows interleaved (even
+// and odd columns) and the 128-bit halves of two such vectors joined. Multiplying before the
+// transposition takes one vector of coefficients instead of four broadcasts.
+__attribute__((target("avx2"), always_inline)) inline void TransposedProducts4(const double* x, std::size_t stride,
+                                                                              Quad4 b, Quad4 c[4]) {
     Quad4 r0, r1, r2, r3;
     std::memcpy(&r0, x, sizeof r0);
     std::memcpy(&r1, x + stride, sizeof r1);
     std::memcpy(&r2, x + 2 * stride, sizeof r2);
     std::memcpy(&r3, x + 3 * stride, sizeof r3);
+    r0 *= b;
+    r1 *= b;
+    r2 *= b;
+    r3 *= b;
     const IntQuad4 low = {0, 4, 2, 6};
     const IntQuad4 high = {1, 5, 3, 7};
     const IntQuad4 firstHalves = {0, 1, 4, 5};
@@ -416,8 +422,8 @@ __attribute__((target("avx2"), always_inline)) inline void TransposedPair4(const
 }
 
 // The linear predictors of Groups groups of four rows from x (their rows one after another,
-// lane k of group g row 4 g + k), each lane its row's sum in column order: four columns at a
-// time, then a pair and a single column for a width that is not a multiple of four. The groups'
+// lane k of group g row 4 g + k), each lane its row's sum in column order: the products of four
+// columns at a time, then a pair and a single column for a width that is not a multiple of four. The groups'
 // chains of additions are independent, so they overlap.
 template <int Groups>
 __attribute__((target("avx2"), always_inline)) inline void LinearPredictorGroups4(const double* x, std::size_t w,
@@ -437,15 +443,16 @@ __attribute__((target("avx2"), always_inline)) inline void LinearPredictorGroups
     }
     int c0 = 0;
     for (; c0 + 4 <= width; c0 += 4) {
-        const double* b = beta + c0;
+        Quad4 b;
+        std::memcpy(&b, beta + c0, sizeof b);
 #pragma GCC unroll 4
         for (int g = 0; g < Groups; ++g) {
-            Quad4 c[4];
-            TransposedColumns4(x + static_cast<std::size_t>(4 * g) * w + static_cast<std::size_t>(c0), w, c);
-            e[g] += c[0] * b[0];
-            e[g] += c[1] * b[1];
-            e[g] += c[2] * b[2];
-            e[g] += c[3] * b[3];
+            Quad4 p[4];
+            TransposedProducts4(x + static_cast<std::size_t>(4 * g) * w + static_cast<std::size_t>(c0), w, b, p);
+            e[g] += p[0];
+            e[g] += p[1];
+            e[g] += p[2];
+            e[g] += p[3];
         }
     }
     if (c0 + 2 <= width) {
