@@ -379,6 +379,130 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
     }
     return t;
 }
+
+// Four rows' products of columns c0 .. c0 + 4 with their coefficients b as four vectors of
+// columns, lane k holding row k's product: each row's four values in one load times b (the
+// products a row-at-a-time loop forms, each rounded alike), then pairs of rows interleaved (even
+// and odd columns) and the 128-bit halves of two such vectors joined. Multiplying before the
+// transposition takes one vector of coefficients instead of four broadcasts.
+__attribute__((target("avx2"), always_inline)) inline void TransposedProducts4(const double* x, std::size_t stride,
+                                                                              Quad4 b, Quad4 c[4]) {
+    Quad4 r0, r1, r2, r3;
+    std::memcpy(&r0, x, sizeof r0);
+    std::memcpy(&r1, x + stride, sizeof r1);
+    std::memcpy(&r2, x + 2 * stride, sizeof r2);
+    std::memcpy(&r3, x + 3 * stride, sizeof r3);
+    r0 *= b;
+    r1 *= b;
+    r2 *= b;
+    r3 *= b;
+    const IntQuad4 low = {0, 4, 2, 6};
+    const IntQuad4 high = {1, 5, 3, 7};
+    const IntQuad4 firstHalves = {0, 1, 4, 5};
+    const IntQuad4 secondHalves = {2, 3, 6, 7};
+    const Quad4 t0 = __builtin_shuffle(r0, r1, low);
+    const Quad4 t1 = __builtin_shuffle(r0, r1, high);
+    const Quad4 t2 = __builtin_shuffle(r2, r3, low);
+    const Quad4 t3 = __builtin_shuffle(r2, r3, high);
+    c[0] = __builtin_shuffle(t0, t2, firstHalves);
+    c[1] = __builtin_shuffle(t1, t3, firstHalves);
+    c[2] = __builtin_shuffle(t0, t2, secondHalves);
+    c[3] = __builtin_shuffle(t1, t3, secondHalves);
+}
+
+// The same for the two columns c0 and c0 + 1: each row's pair in one 128-bit load (nothing past
+// it), rows 0 and 2, 1 and 3 side by side, then the pairs' first and second values interleaved.
+__attribute__((target("avx2"), always_inline)) inline void TransposedPair4(const double* x, std::size_t stride,
+                                                                          Quad4& c0, Quad4& c1) {
+    const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x)), _mm_loadu_pd(x + 2 * stride), 1);
+    const __m256d b =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x + stride)), _mm_loadu_pd(x + 3 * stride), 1);
+    c0 = _mm256_unpacklo_pd(a, b);
+    c1 = _mm256_unpackhi_pd(a, b);
+}
+
+// The linear predictors of Groups groups of four rows from x (their rows one after another,
+// lane k of group g row 4 g + k), each lane its row's sum in column order: the products of four
+// columns at a time, then a pair and a single column for a width that is not a multiple of four. The groups'
+// chains of additions are independent, so they overlap.
+template <int Groups>
+__attribute__((target("avx2"), always_inline)) inline void LinearPredictorGroups4(const double* x, std::size_t w,
+                                                                                 int width, const double* beta,
+                                                                                 const double* offset,
+                                                                                 std::size_t offsetStride,
+                                                                                 double* eta) {
+    // A shared offset by a broadcast, which keeps the sign of -0 (adding it to a vector of +0
+    // would not).
+    Quad4 e[Groups];
+#pragma GCC unroll 4
+    for (int g = 0; g < Groups; ++g) {
+        if (offsetStride == 0)
+            e[g] = _mm256_broadcast_sd(offset);
+        else
+            LoadLanes<Quad4, 4>(offset + static_cast<std::size_t>(4 * g) * offsetStride, offsetStride, e[g]);
+    }
+    int c0 = 0;
+    for (; c0 + 4 <= width; c0 += 4) {
+        Quad4 b;
+        std::memcpy(&b, beta + c0, sizeof b);
+#pragma GCC unroll 4
+        for (int g = 0; g < Groups; ++g) {
+            Quad4 p[4];
+            TransposedProducts4(x + static_cast<std::size_t>(4 * g) * w + static_cast<std::size_t>(c0), w, b, p);
+            e[g] += p[0];
+            e[g] += p[1];
+            e[g] += p[2];
+            e[g] += p[3];
+        }
+    }
+    if (c0 + 2 <= width) {
+        const double* b = beta + c0;
+#pragma GCC unroll 4
+        for (int g = 0; g < Groups; ++g) {
+            Quad4 c, d;
+            TransposedPair4(x + static_cast<std::size_t>(4 * g) * w + static_cast<std::size_t>(c0), w, c, d);
+            e[g] += c * b[0];
+            e[g] += d * b[1];
+        }
+        c0 += 2;
+    }
+    if (c0 < width) {
+        const double b = beta[c0];
+#pragma GCC unroll 4
+        for (int g = 0; g < Groups; ++g) {
+            // Made in registers: a vector loaded from four values just stored waits for them.
+            const double* xg = x + static_cast<std::size_t>(4 * g) * w + static_cast<std::size_t>(c0);
+            const Quad4 c = _mm256_set_pd(xg[3 * w], xg[2 * w], xg[w], xg[0]);
+            e[g] += c * b;
+        }
+    }
+#pragma GCC unroll 4
+    for (int g = 0; g < Groups; ++g)
+        std::memcpy(eta + 4 * g, &e[g], sizeof e[g]);
+}
+
+// How many groups of four rows LinearPredictors4 sums side by side.
+constexpr int kLinearPredictorGroups4 = 2;
+
+// The rows before the last rows % 4, kLinearPredictorGroups4 groups of four at a time, then one
+// group; the number of rows done.
+__attribute__((target("avx2"))) int LinearPredictors4(const double* x, int width, int rows, const double* beta,
+                                                      const double* offset, std::size_t offsetStride,
+                                                      double* eta) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    constexpr int kRows = 4 * kLinearPredictorGroups4;
+    int t = 0;
+    for (; t + kRows <= rows; t += kRows) {
+        const std::size_t at = static_cast<std::size_t>(t);
+        LinearPredictorGroups4<kLinearPredictorGroups4>(x + at * w, w, width, beta, offset + at * offsetStride,
+                                                        offsetStride, eta + at);
+    }
+    for (; t + 4 <= rows; t += 4) {
+        const std::size_t at = static_cast<std::size_t>(t);
+        LinearPredictorGroups4<1>(x + at * w, w, width, beta, offset + at * offsetStride, offsetStride, eta + at);
+    }
+    return t;
+}
 #endif
 
 } // namespace
@@ -426,8 +550,16 @@ void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, co
                              const double* offset, std::size_t offsetStride, double* eta) {
     int done = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (UsableLanes(lanes) == 8)
+    switch (UsableLanes(lanes)) {
+    case 8:
         done = LinearPredictors8(x, width, rows, beta, offset, offsetStride, eta);
+        break;
+    case 4:
+        done = LinearPredictors4(x, width, rows, beta, offset, offsetStride, eta);
+        break;
+    default:
+        break;
+    }
 #else
     (void)lanes;
 #endif

@@ -84,10 +84,13 @@ inline void LinearPredictorsInterleaved(const double* x, int width, int rows, co
     }
 }
 
-// LinearPredictorsInterleaved's results (the same bits) in lanes across rows where the processor
-// has 512-bit registers and `lanes` allows eight (GZLBlockExp.cpp): eight rows at a time, their
-// values read eight columns at a time (never past a row's last value) and transposed, each lane
-// one row's sum in column order; the last rows and other processors on the scalar road.
+// LinearPredictorsInterleaved's results (the same bits) in lanes across rows (GZLBlockExp.cpp),
+// each lane one row's sum in column order. Where the processor has 512-bit registers and `lanes`
+// allows eight: eight rows at a time, their values read eight columns at a time (never past a
+// row's last value) and transposed. Where UsableLanes(lanes) is four: two groups of four rows at a
+// time (their chains of additions overlap), their values read four columns at a time, then a
+// pair and a single column (never past a row's last value), and transposed. The last rows (fewer
+// than the lanes) and processors with two lanes on the scalar road.
 void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, const double* beta,
                              const double* offset, std::size_t offsetStride, double* eta);
 

@@ -1,9 +1,10 @@
 // The linear predictors of the packed iteration passes: rows summed side by side, or in lanes
 // across rows with their values transposed, give each row's sum in column order, as a
-// row-at-a-time loop forms it, bit for bit, for every width (full and partial chunks of eight
-// columns), every row count (the rows left after the last group of interleaved rows or lanes
-// included), an offset read per row or once, on every lane count the processor has, and read
-// nothing past storage of exactly the rows' size.
+// row-at-a-time loop forms it, bit for bit, for every width (full and partial chunks of eight or
+// four columns), every row count (the rows left after the last group of interleaved rows or lanes
+// included), an offset read per row or once, values with zeros of either sign, huge and
+// subnormal ones among them, on every lane count the processor has, and read nothing past
+// storage of exactly the rows' size.
 
 #include "../src/GZLInlineForms.h"
 #include "../src/GZLRowProduct.h"
@@ -35,6 +36,26 @@ double Value(std::mt19937_64& rng) {
     return std::ldexp(unit(rng), scale(rng));
 }
 
+// A row's value: mostly Value's, now and then a zero of either sign, a huge value (whose
+// products with Value's coefficients stay finite) or a tiny one (their products subnormal or
+// zero).
+double RowValue(std::mt19937_64& rng) {
+    std::uniform_int_distribution<int> kind(0, 15);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    switch (kind(rng)) {
+    case 0:
+        return -0.0;
+    case 1:
+        return 0.0;
+    case 2:
+        return std::ldexp(unit(rng), std::uniform_int_distribution<int>(600, 1000)(rng));
+    case 3:
+        return std::ldexp(unit(rng), std::uniform_int_distribution<int>(-1074, -1000)(rng));
+    default:
+        return Value(rng);
+    }
+}
+
 // The road the pass takes, or with lanes > 0 the one of that many lanes.
 constexpr int kPassRoad = 0;
 
@@ -44,18 +65,28 @@ void CheckEveryShape(int lanes) {
         std::vector<double> beta(static_cast<std::size_t>(width));
         for (double& b : beta)
             b = Value(rng);
-        for (int rows = 1; rows <= 4 * kLinearPredictorLaneRows - 1; ++rows) {
+        for (int rows = 1; rows <= 5 * kLinearPredictorLaneRows; ++rows) {
             for (std::size_t offsetStride : {std::size_t{1}, std::size_t{0}}) {
                 const std::size_t values = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width);
                 // Exactly sized heap storage: a read past the last row's values is caught by the
                 // address sanitizer.
                 std::unique_ptr<double[]> x(new double[values]);
                 for (std::size_t i = 0; i < values; ++i)
-                    x[i] = Value(rng);
+                    x[i] = RowValue(rng);
                 const std::size_t offsets = offsetStride == 0 ? 1 : static_cast<std::size_t>(rows);
                 std::unique_ptr<double[]> offset(new double[offsets]);
                 for (std::size_t i = 0; i < offsets; ++i)
-                    offset[i] = Value(rng);
+                    offset[i] = RowValue(rng);
+                // A middle row whose offset and products are all -0, so its sum is -0 (a sum
+                // started from +0 would give +0); with odd widths also for a shared offset.
+                const std::size_t negativeZeroRow = static_cast<std::size_t>(rows / 2);
+                const bool negativeZeroSum = offsetStride == 1 || width % 2 == 1;
+                if (negativeZeroSum) {
+                    offset[negativeZeroRow * offsetStride] = -0.0;
+                    for (int i = 0; i < width; ++i)
+                        x[negativeZeroRow * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)] =
+                            std::copysign(0.0, -beta[static_cast<std::size_t>(i)]);
+                }
                 std::unique_ptr<double[]> eta(new double[static_cast<std::size_t>(rows)]);
                 if (lanes == kPassRoad)
                     LinearPredictors(x.get(), width, rows, beta.data(), offset.get(), offsetStride, eta.get());
@@ -68,6 +99,9 @@ void CheckEveryShape(int lanes) {
                     for (int i = 0; i < width; ++i)
                         expected += x[at * static_cast<std::size_t>(width) + static_cast<std::size_t>(i)] *
                                     beta[static_cast<std::size_t>(i)];
+                    if (negativeZeroSum && at == negativeZeroRow) {
+                        ASSERT_TRUE(expected == 0.0 && std::signbit(expected));
+                    }
                     ASSERT_TRUE(SameBits(eta[at], expected))
                         << "width " << width << ", rows " << rows << ", offset stride " << offsetStride
                         << ", row " << t << ": " << eta[at] << " vs " << expected;
