@@ -292,18 +292,18 @@ __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0,
     if (headColumns > 0) {
         const int take = std::min(wides, kMost - 1);
         if (kLanes > 2 && headColumns <= kLanes / 2)
-            AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient, kWeights>(take, h, i0, headColumns, j0, z, zStride,
-                                                                           x, xStride, rows, g, f);
+            AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient, kWeights>(
+                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
         else
-            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient, kWeights>(take, h, i0, headColumns, j0, z, zStride,
-                                                                           x, xStride, rows, g, f);
+            AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient, kWeights>(
+                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
         j0 += take * kLanes;
         wides -= take;
     }
     while (wides > 0) {
         const int take = std::min(wides, kMost);
-        AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient, kWeights>(take, h, i0, 0, j0, z, zStride, x, xStride,
-                                                                    rows, g, f);
+        AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient, kWeights>(take, h, i0, 0, j0, z, zStride, x,
+                                                                              xStride, rows, g, f);
         j0 += take * kLanes;
         wides -= take;
     }
@@ -451,7 +451,8 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
         AddRowProductStrip<Wide, 4, kMostTall, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
     switch (n - i0) {
     case 5:
-        AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride,
+                                                                                  rows);
         break;
     case 3:
         AddRowProductStrip<Wide, 3, kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
@@ -486,8 +487,8 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
     static_assert(kLanes <= 4, "eight lanes take the gradient separately");
     if (n < kLanes) {
         if constexpr (kLanes > 2) {
-            AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half, kWeights>(h, n, z, zStride, x, xStride, rows,
-                                                                              g, f);
+            AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half, kWeights>(h, n, z, zStride, x, xStride,
+                                                                                        rows, g, f);
         } else {
             double sum = h[0], gradient = g[0];
             for (int t = 0; t < rows; ++t) {

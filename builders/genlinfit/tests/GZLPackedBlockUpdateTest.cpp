@@ -291,8 +291,8 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
             const bool formed =
                 GZLInline::AddWeightedRowProductInLanes(lanes, hWeighted.data(), n, w.data(), x.data(),
                                                         static_cast<std::size_t>(n), rows, gWeighted.data(), f.data());
-            const bool formedOnly = GZLInline::AddWeightedRowProductInLanes(lanes, hWeightedOnly.data(), n, w.data(),
-                                                                            x.data(), static_cast<std::size_t>(n), rows);
+            const bool formedOnly = GZLInline::AddWeightedRowProductInLanes(
+                lanes, hWeightedOnly.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows);
             ASSERT_EQ(formed, lanes < 8);
             ASSERT_EQ(formedOnly, lanes < 8);
             GZLInline::AddScaledRowsInLanes(lanes, gWant.data(), n, x.data(), static_cast<std::size_t>(n), f.data(),
