@@ -483,7 +483,14 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                 ++runEnd;
             // With each logarithm the next block's row u is asked of memory: the linear
             // predictors read the rows at the start of the next block faster than the
-            // processor's own prefetching brings them.
+            // processor's own prefetching brings them. The row's kernel term goes into a running
+            // total held here and its separation statistics are taken in the same loop: those
+            // chains wait on the logarithm, and the processor works them out while the next
+            // logarithm runs instead of in loops of their own after the run.
+            const double kernelAtRun = binomial.GetKernelValue();
+            double kernel = kernelAtRun;
+            bool missingKernel = false;
+            double minObserved = fMinObserved, maxObserved = fMaxObserved, minCategory = fMinCategory;
             for (int u = t; u < runEnd; ++u) {
                 const double* ahead = next + static_cast<std::size_t>(u) * static_cast<std::size_t>(width);
                 if (ahead + width - 1 <= last) {
@@ -492,10 +499,31 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                     __builtin_prefetch(ahead + width - 1);
                 }
                 terms[u] = coef[u] * std::log(observed[u]);
+                kernel += terms[u];
+                missingKernel = missingKernel | AkMV::IsMissing(kernel);
+                // ObserveEvent's statistics, observed[u] being its fitted probability of the
+                // observed outcome.
+                minObserved = std::min(minObserved, observed[u]);
+                maxObserved = std::max(maxObserved, observed[u]);
+                minCategory = std::min({minCategory, mu[u], 1.0 - mu[u]});
             }
-            // IncrKernel's terms; a row whose running kernel comes out missing adds no gradient
-            // and no information (a binomial row whose mean is a probability counts as processed
-            // whatever its kernel gave).
+            fMinObserved = minObserved;
+            fMaxObserved = maxObserved;
+            fMinCategory = minCategory;
+            if (!missingKernel) {
+                // No running kernel came out missing: every row of the run adds its gradient.
+                binomial.SetKernelValue(kernel);
+                if (t == 0 && runEnd == n)
+                    gradientWithUpdate = true;
+                else
+                    fpGradient->AddPackedFactors(x + static_cast<std::size_t>(t) * static_cast<std::size_t>(width),
+                                                 static_cast<std::size_t>(width), fNParams, factor + t, runEnd - t);
+                t = runEnd;
+                continue;
+            }
+            // IncrKernel's terms again from the run's first row, row by row; a row whose running
+            // kernel comes out missing adds no gradient and no information (a binomial row whose
+            // mean is a probability counts as processed whatever its kernel gave).
             for (int from = t; from < runEnd;) {
                 int u = from;
                 while (u < runEnd && !AkMV::IsMissing(binomial.AddKernelTerm(terms[u])))
@@ -511,17 +539,6 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                     weights[u++] = 0.0;
                 from = u;
             }
-            // ObserveEvent's statistics, observed[u] being its fitted probability of the observed
-            // outcome.
-            double minObserved = fMinObserved, maxObserved = fMaxObserved, minCategory = fMinCategory;
-            for (int u = t; u < runEnd; ++u) {
-                minObserved = std::min(minObserved, observed[u]);
-                maxObserved = std::max(maxObserved, observed[u]);
-                minCategory = std::min({minCategory, mu[u], 1.0 - mu[u]});
-            }
-            fMinObserved = minObserved;
-            fMaxObserved = maxObserved;
-            fMinCategory = minCategory;
             t = runEnd;
         }
         // The cancel object is asked once for every row, as the row-by-row loop asks it, after

@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -266,6 +267,58 @@ TEST(GZLPackedLogitPassTest, RefusedRowsAndCancelOverPackedRows) {
         EXPECT_EQ(packed.bad, byRecords.bad);
         // The rows of a = 0 (every third, from the first) among the rows before the cancel.
         EXPECT_EQ(packed.bad, (std::min(at, 1001) - 1 + 2) / 3);
+    }
+}
+
+// A running kernel that comes out missing (the most negative double) at a plain row in the
+// middle of a block: that row alone adds no gradient and no information, the rows before and after it in its block add
+// their gradient and information, and the next row's term, large enough to take the kernel past
+// the most negative double, makes it -inf, which is not missing; the same kernel, gradient and
+// information as over the records. The row before it has a term of about half the
+// most negative double (its scale weight w1), and the row's own scale weight w2 is chosen so that
+// the sum of the two terms w ln p, p every row's fitted probability, rounds to it.
+TEST(GZLPackedLogitPassTest, RunningKernelThatComesOutMissingLeavesOutItsRowAlone) {
+    auto rows = Records(400, Coding::kZeroOne, 61u);
+    const std::vector<double> beta = {-1.0, 0.0, 0.0, 0.0, 0.0};
+    constexpr int kBlock = GZLM_NAMESPACE_800::GZLHessianMatrix::kPackedBlockRows;
+    const std::size_t missingAt = static_cast<std::size_t>(kBlock + 40);
+    // Every row's mean that of eta = -1, as the pass works it out.
+    double eta = -1.0, e;
+    GZLM_NAMESPACE_800::GZLInline::BlockExp(&eta, &e, 1);
+    const double logP = std::log(e / (1.0 + e));
+    const double lowest = -std::numeric_limits<double>::max();
+    const double w1 = lowest / 2.0 / logP;
+    const double before = w1 * logP;
+    double w2 = (lowest - before) / logP;
+    for (int step = 0; step < 16 && before + w2 * logP != lowest; ++step)
+        w2 = std::nextafter(w2, before + w2 * logP > lowest ? std::numeric_limits<double>::infinity() : 0.0);
+    ASSERT_TRUE(AkCommon_820::AkMV::IsMissing(before + w2 * logP));
+    for (std::size_t i = missingAt - 1; i <= missingAt + 1; ++i) {
+        rows[i][kF] = 1.0;
+        rows[i][kX] = 0.5;
+        rows[i][kY] = 1.0;
+    }
+    rows[missingAt - 1][kW] = w1;
+    rows[missingAt][kW] = w2;
+    rows[missingAt + 1][kW] = 1e300;
+    const GZLSettings s = Settings(0);
+    for (bool expected : {true, false}) {
+        SCOPED_TRACE(expected ? "expected" : "observed");
+        const Pass p = IterationPass(s, rows, beta, expected, true);
+        const Pass records = IterationPass(s, rows, beta, expected, false);
+        EXPECT_EQ(p.status, 0);
+        EXPECT_EQ(p.status, records.status);
+        // Counted as processed, as a binomial row whose mean is a probability is.
+        EXPECT_EQ(p.bad, 0);
+        EXPECT_EQ(p.bad, records.bad);
+        EXPECT_EQ(p.ll, -std::numeric_limits<double>::infinity());
+        EXPECT_EQ(p.ll, records.ll);
+        ASSERT_EQ(p.gradient.size(), records.gradient.size());
+        for (std::size_t i = 0; i < p.gradient.size(); ++i)
+            ExpectClose(p.gradient[i], records.gradient[i], "gradient " + std::to_string(i));
+        ASSERT_EQ(p.information.size(), records.information.size());
+        for (std::size_t i = 0; i < p.information.size(); ++i)
+            ExpectClose(p.information[i], records.information[i], "information " + std::to_string(i));
     }
 }
 

@@ -92,6 +92,9 @@ public:
     /// Adds a kernel term worked out by the caller (IncrKernel's for a row whose mean lies
     /// strictly between 0 and 1); the running kernel.
     double AddKernelTerm(double t) { return AddKernel(t); }
+    /// Replaces the running kernel: a pass that adds AddKernelTerm's terms to GetKernelValue()
+    /// itself, in the rows' order, hands its total back before the next row's term.
+    void SetKernelValue(double kernel) { fKernel = kernel; }
 
 private:
     double AddLogChoose(double n, double r, double factor);
