@@ -161,10 +161,134 @@ __attribute__((target("avx2"), always_inline)) inline void TileRowQuad(const dou
     }
 }
 
+// c[4 i + j] = sum over t < k of x_i b[4 t + j], x the eight values a0[4 t ..] and a1[4 t ..]:
+// two tiles one above the other in four lanes, each value of b taken into every lane once for
+// both (two loads and four broadcasts a row for 32 products, against nine for TileQuadPair).
+__attribute__((target("avx2"), always_inline)) inline void TileQuadTall(const double* a0, const double* a1,
+                                                                         const double* b, int k, double* c) {
+    Quad s0 = {0.0, 0.0, 0.0, 0.0}, s1 = s0, s2 = s0, s3 = s0, s4 = s0, s5 = s0, s6 = s0, s7 = s0;
+    for (int t = 0; t < k; ++t) {
+        Quad v0, v1;
+        std::memcpy(&v0, a0, sizeof v0);
+        std::memcpy(&v1, a1, sizeof v1);
+        const double b0 = b[0], b1 = b[1], b2 = b[2], b3 = b[3];
+        s0 += v0 * b0;
+        s1 += v0 * b1;
+        s2 += v0 * b2;
+        s3 += v0 * b3;
+        s4 += v1 * b0;
+        s5 += v1 * b1;
+        s6 += v1 * b2;
+        s7 += v1 * b3;
+        a0 += kGroup;
+        a1 += kGroup;
+        b += kGroup;
+    }
+    for (int i = 0; i < kGroup; ++i) {
+        double* ci = c + 4 * i;
+        ci[0] = s0[i], ci[1] = s1[i], ci[2] = s2[i], ci[3] = s3[i];
+        double* cj = c + 4 * (i + kGroup);
+        cj[0] = s4[i], cj[1] = s5[i], cj[2] = s6[i], cj[3] = s7[i];
+    }
+}
+
+// c[4 G i + j] = sum over t < k of a[4 t + i] y_j for i < R, y the 4 G values of the groups
+// b, b + groupStride, ...: the first R columns of a group against G groups, a's values taken
+// into every lane and the plain side read as vectors, so that a group with fewer than four
+// columns spends no lanes on its padding.
+template <int R, int G>
+__attribute__((target("avx2"), always_inline)) inline void TileRowsBroadcast(const double* a, const double* b,
+                                                                              Index groupStride, int k,
+                                                                              double* c) {
+    Quad s[R][G];
+#pragma GCC unroll 4
+    for (int i = 0; i < R; ++i)
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g)
+            s[i][g] = Quad{0.0, 0.0, 0.0, 0.0};
+    for (Index at = 0; at < static_cast<Index>(k) * kGroup; at += kGroup) {
+        Quad vb[G];
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g)
+            std::memcpy(&vb[g], b + g * groupStride + at, sizeof vb[g]);
+#pragma GCC unroll 4
+        for (int i = 0; i < R; ++i) {
+            const double ai = a[at + i];
+#pragma GCC unroll 4
+            for (int g = 0; g < G; ++g)
+                s[i][g] += ai * vb[g];
+        }
+    }
+#pragma GCC unroll 4
+    for (int i = 0; i < R; ++i)
+#pragma GCC unroll 4
+        for (int g = 0; g < G; ++g)
+            std::memcpy(c + i * 4 * G + g * kGroup, &s[i][g], sizeof s[i][g]);
+}
+
+// The row of tiles of the last group ga when only its first R columns are dense ones: against
+// every group gb <= ga, four groups at a time, then two, then one.
+template <int R>
+__attribute__((target("avx2"), always_inline)) inline void PartialTileRow(const double* panel, const double* plain,
+                                                                           int k, Index groupStride, int ga,
+                                                                           const DenseTarget& target) {
+    const double* a = panel + ga * groupStride;
+    double c[R * 4 * kGroup];
+    int gb = 0;
+    for (; gb + 4 <= ga + 1; gb += 4) {
+        TileRowsBroadcast<R, 4>(a, plain + gb * groupStride, groupStride, k, c);
+        AddTile(target, ga * kGroup, R, gb * kGroup, 4 * kGroup, c, 4 * kGroup);
+    }
+    if (gb + 2 <= ga + 1) {
+        TileRowsBroadcast<R, 2>(a, plain + gb * groupStride, groupStride, k, c);
+        AddTile(target, ga * kGroup, R, gb * kGroup, 2 * kGroup, c, 2 * kGroup);
+        gb += 2;
+    }
+    if (gb <= ga) {
+        TileRowsBroadcast<R, 1>(a, plain + gb * groupStride, groupStride, k, c);
+        AddTile(target, ga * kGroup, R, gb * kGroup, kGroup, c, kGroup);
+    }
+}
+
+// Rows of tiles two at a time: the pair ga, ga + 1 against every group gb <= ga in tall tiles
+// (for gb = ga the upper tile is the diagonal one), then the diagonal tile of ga + 1 alone; a
+// last row of tiles of an odd count as TileRowQuad does it. A last group with padding gets its
+// row of tiles without the padding's lanes.
 __attribute__((target("avx2"))) void DenseTiles4(const double* panel, const double* plain, int k,
                                                  Index groupStride, int groups, const DenseTarget& target) {
-    for (int ga = 0; ga < groups; ++ga)
+    // The dense columns of the last group (its padding columns are -1, and come last).
+    int partial = 0;
+    if (groups > 0)
+        while (partial < kGroup && target.cols[(groups - 1) * kGroup + partial] >= 0)
+            ++partial;
+    const int whole = partial % kGroup == 0 ? groups : groups - 1;
+    double c[2 * kGroup * kGroup];
+    int ga = 0;
+    for (; ga + 1 < whole; ga += 2) {
+        const double* a0 = panel + ga * groupStride;
+        const double* a1 = a0 + groupStride;
+        for (int gb = 0; gb <= ga; ++gb) {
+            TileQuadTall(a0, a1, plain + gb * groupStride, k, c);
+            AddTile(target, ga * kGroup, 2 * kGroup, gb * kGroup, kGroup, c, kGroup);
+        }
+        TileQuad(a1, plain + (ga + 1) * groupStride, k, c);
+        AddTile(target, (ga + 1) * kGroup, kGroup, (ga + 1) * kGroup, kGroup, c, kGroup);
+    }
+    if (ga < whole)
         TileRowQuad(panel, plain, k, groupStride, ga, target);
+    switch (partial) {
+    case 1:
+        PartialTileRow<1>(panel, plain, k, groupStride, whole, target);
+        break;
+    case 2:
+        PartialTileRow<2>(panel, plain, k, groupStride, whole, target);
+        break;
+    case 3:
+        PartialTileRow<3>(panel, plain, k, groupStride, whole, target);
+        break;
+    default:
+        break;
+    }
 }
 
 // c[8 i + j] = sum over t < k of x_i y_j, x the eight values a0[4 t ..] and a1[4 t ..] and y

@@ -316,11 +316,15 @@ TEST(AkCrossProductAccumulator, TakesTheWidestLanesUnlessSet) {
 // Blocks of dense rows against their definition: each block's rows (those of non-zero weight,
 // blockRows at a time) give every element of the lower triangle the sum, from zero and in row
 // order, of the products (w x_i) x_j (i >= j), and that sum is added to the target's value.
+// The orders run past ten groups of four columns, so that every pairing of the tiles meets
+// every count of padding columns in the last group; a few values are -0.
 TEST(AkCrossProductAccumulator, DenseBlocksAddTheirRowSumsToTheBitOnEveryLaneCount) {
     for (int blockRows : {1, 3, 7, 128}) {
-        for (int n = 1; n <= 30; ++n) {
-            const Block b = MakeBlock(n, 5 * blockRows + 2 + n % 3, Shape::kDense,
-                                      11u * static_cast<unsigned>(n) + static_cast<unsigned>(blockRows));
+        for (int n = 1; n <= 41; ++n) {
+            Block b = MakeBlock(n, 5 * blockRows + 2 + n % 3, Shape::kDense,
+                                11u * static_cast<unsigned>(n) + static_cast<unsigned>(blockRows));
+            for (std::size_t t = 5; t < b.Rows(); t += 11)
+                b.x[t * static_cast<std::size_t>(n) + t % static_cast<std::size_t>(n)] = -0.0;
             AkSymMatrix want(n, true);
             Prefill(want);
             {
