@@ -271,12 +271,12 @@ TEST(GZLPackedLogitPassTest, RefusedRowsAndCancelOverPackedRows) {
 }
 
 // A running kernel that comes out missing (the most negative double) at a plain row in the
-// middle of a block: that row alone adds no gradient and no information, the rows before and after it in its block add
-// their gradient and information, and the next row's term, large enough to take the kernel past
-// the most negative double, makes it -inf, which is not missing; the same kernel, gradient and
-// information as over the records. The row before it has a term of about half the
-// most negative double (its scale weight w1), and the row's own scale weight w2 is chosen so that
-// the sum of the two terms w ln p, p every row's fitted probability, rounds to it.
+// middle of a block: that row alone adds no gradient and no information, the rows before and
+// after it in its block add their gradient and information, and the next row's term, large
+// enough to take the kernel past the most negative double, makes it -inf, which is not missing;
+// the same kernel, gradient and information as over the records. The row before it has a term of
+// about half the most negative double (its scale weight w1), and the row's own scale weight w2 is
+// chosen so that the sum of the two terms w ln p, p every row's fitted probability, rounds to it.
 TEST(GZLPackedLogitPassTest, RunningKernelThatComesOutMissingLeavesOutItsRowAlone) {
     auto rows = Records(400, Coding::kZeroOne, 61u);
     const std::vector<double> beta = {-1.0, 0.0, 0.0, 0.0, 0.0};
