@@ -167,6 +167,18 @@ __attribute__((always_inline)) inline void StoreLeadingLanes(double* p, int vali
     }
 }
 
+// Memory that an update asks for while it runs (the next block's rows): one line of
+// kPrefetchLineBytes a step of each tile's loop over the rows, from `next` until `end`, the tiles
+// taking them in turn. Asked for all at once, the lines would wait for the processor's few
+// outstanding misses and hold up the loads behind them; a line a step spreads them over the
+// update's first tiles, and they arrive while its products are summed.
+struct PrefetchLines {
+    const char* next;
+    const char* end;
+};
+
+constexpr std::ptrdiff_t kPrefetchLineBytes = 64;
+
 // One tile of the lower triangle of the packed matrix h += sum_t z_t x_t' over `rows` rows read
 // in place: rows i0 .. i0+H-1 of the result by, when kHead, a head vector (type Head) of columns
 // 0 .. headColumns-1, and JW vectors of Wide from column j0, whose sums stay in registers over
@@ -185,12 +197,14 @@ __attribute__((always_inline)) inline void StoreLeadingLanes(double* p, int vali
 // product, and the factor is taken as AddScaledRowsColumns takes it, 0 + f[t], which makes a
 // factor of -0 +0); the same vector loads of x_t serve both. With kWeights z holds the rows'
 // weights, one a row, and each value broadcast is the weighted value z[t] x_t[i], formed as
-// WeightRowsVectors forms it (one product), from the row the tile reads anyway.
+// WeightRowsVectors forms it (one product), from the row the tile reads anyway. With lines each
+// step of the loop over the rows asks for the next of those lines, while any are left.
 template <class Wide, class Head, int H, bool kHead, int JW, bool kGradient = false, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, int headColumns,
                                                              int j0, const double* z, std::size_t zStride,
                                                              const double* x, std::size_t xStride, int rows,
-                                                             double* g = nullptr, const double* f = nullptr) {
+                                                             double* g = nullptr, const double* f = nullptr,
+                                                             PrefetchLines* lines = nullptr) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     constexpr int kWide = JW > 0 ? JW : 1;
     constexpr int kRows = kGradient ? H + 1 : H;
@@ -211,7 +225,13 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
     }
     const double* zt = z + i0;
     const double* xt = x;
+    const char* ask = lines != nullptr ? lines->next : nullptr;
+    const char* askEnd = lines != nullptr ? lines->end : nullptr;
     for (int t = 0; t < rows; ++t, zt += zStride, xt += xStride) {
+        if (ask < askEnd) {
+            __builtin_prefetch(ask);
+            ask += kPrefetchLineBytes;
+        }
         Head xh;
         if constexpr (kHead)
             std::memcpy(&xh, xt, sizeof xh);
@@ -240,6 +260,8 @@ __attribute__((always_inline)) inline void AddRowProductTile(double* h, int i0, 
             }
         }
     }
+    if (lines != nullptr)
+        lines->next = ask;
     for (int a = 0; a < kRows; ++a) {
         const int i = i0 + (a < H ? a : H - 1);
         double* row = a < H ? h + AkSymMatrix::PackedIndex(i, 0) : g;
@@ -262,16 +284,16 @@ __attribute__((always_inline)) inline void AddRowProductTileOf(int wides, double
                                                                int headColumns, int j0, const double* z,
                                                                std::size_t zStride, const double* x,
                                                                std::size_t xStride, int rows, double* g,
-                                                               const double* f) {
+                                                               const double* f, PrefetchLines* lines) {
     if constexpr (J < kMost) {
         if (wides != J) {
             AddRowProductTileOf<Wide, Head, H, kHead, kMost, kGradient, kWeights, J + 1>(
-                wides, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
+                wides, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f, lines);
             return;
         }
     }
     AddRowProductTile<Wide, Head, H, kHead, J, kGradient, kWeights>(h, i0, headColumns, j0, z, zStride, x, xStride,
-                                                                    rows, g, f);
+                                                                    rows, g, f, lines);
 }
 
 // The rows i0 .. i0+H-1 of the result over their columns 0 .. c-1, with c at least the lanes of
@@ -283,7 +305,8 @@ template <class Wide, int H, int kMost, bool kGradient = false, bool kWeights = 
 __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0, int c,
                                                               const double* z, std::size_t zStride,
                                                               const double* x, std::size_t xStride, int rows,
-                                                              double* g = nullptr, const double* f = nullptr) {
+                                                              double* g = nullptr, const double* f = nullptr,
+                                                              PrefetchLines* lines = nullptr) {
     typedef typename VectorLanes<Wide>::Half Half;
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     const int headColumns = c % kLanes;
@@ -293,17 +316,17 @@ __attribute__((always_inline)) inline void AddRowProductStrip(double* h, int i0,
         const int take = std::min(wides, kMost - 1);
         if (kLanes > 2 && headColumns <= kLanes / 2)
             AddRowProductTileOf<Wide, Half, H, true, kMost - 1, kGradient, kWeights>(
-                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
+                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f, lines);
         else
             AddRowProductTileOf<Wide, Wide, H, true, kMost - 1, kGradient, kWeights>(
-                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f);
+                take, h, i0, headColumns, j0, z, zStride, x, xStride, rows, g, f, lines);
         j0 += take * kLanes;
         wides -= take;
     }
     while (wides > 0) {
         const int take = std::min(wides, kMost);
         AddRowProductTileOf<Wide, Wide, H, false, kMost, kGradient, kWeights>(take, h, i0, 0, j0, z, zStride, x,
-                                                                              xStride, rows, g, f);
+                                                                              xStride, rows, g, f, lines);
         j0 += take * kLanes;
         wides -= take;
     }
@@ -421,12 +444,14 @@ __attribute__((always_inline)) inline void AddRowProductEightRowStrip(double* h,
 // takes narrower vectors (order 1 plain doubles).
 template <class Wide, int kMostTall, int kMostShort, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
-                                                              const double* x, std::size_t xStride, int rows) {
+                                                              const double* x, std::size_t xStride, int rows,
+                                                              PrefetchLines* lines = nullptr) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     static_assert(kLanes <= 4 || !kWeights, "eight lanes read the weighted rows");
     if (n < kLanes) {
         if constexpr (kLanes > 2) {
-            AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4, kWeights>(h, n, z, zStride, x, xStride, rows);
+            AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4, kWeights>(h, n, z, zStride, x, xStride, rows,
+                                                                                 lines);
         } else {
             double sum = h[0];
             for (int t = 0; t < rows; ++t) {
@@ -448,20 +473,24 @@ __attribute__((always_inline)) inline void AddRowProductTiles(double* h, int n, 
     }
 #endif
     for (; i0 + 4 <= fours; i0 += 4)
-        AddRowProductStrip<Wide, 4, kMostTall, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 4, kMostTall, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows, nullptr,
+                                                                nullptr, lines);
     switch (n - i0) {
     case 5:
         AddRowProductStrip<Wide, (kFiveRows ? 5 : 1), kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride,
-                                                                                  rows);
+                                                                                  rows, nullptr, nullptr, lines);
         break;
     case 3:
-        AddRowProductStrip<Wide, 3, kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 3, kMostTall, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows, nullptr,
+                                                                nullptr, lines);
         break;
     case 2:
-        AddRowProductStrip<Wide, 2, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 2, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows, nullptr,
+                                                                 nullptr, lines);
         break;
     case 1:
-        AddRowProductStrip<Wide, 1, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 1, kMostShort, false, kWeights>(h, i0, n, z, zStride, x, xStride, rows, nullptr,
+                                                                 nullptr, lines);
         break;
     default:
         break;
@@ -482,13 +511,14 @@ template <class Wide, bool kWeights = false>
 __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(double* h, int n, const double* z,
                                                                            std::size_t zStride, const double* x,
                                                                            std::size_t xStride, int rows, double* g,
-                                                                           const double* f) {
+                                                                           const double* f,
+                                                                           PrefetchLines* lines = nullptr) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     static_assert(kLanes <= 4, "eight lanes take the gradient separately");
     if (n < kLanes) {
         if constexpr (kLanes > 2) {
             AddRowProductAndScaledRowsTiles<typename VectorLanes<Wide>::Half, kWeights>(h, n, z, zStride, x, xStride,
-                                                                                        rows, g, f);
+                                                                                        rows, g, f, lines);
         } else {
             double sum = h[0], gradient = g[0];
             for (int t = 0; t < rows; ++t) {
@@ -504,19 +534,20 @@ __attribute__((always_inline)) inline void AddRowProductAndScaledRowsTiles(doubl
     }
     int i0 = 0;
     for (; i0 + 4 < n; i0 += 4)
-        AddRowProductStrip<Wide, 4, 3, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows);
+        AddRowProductStrip<Wide, 4, 3, false, kWeights>(h, i0, i0 + 4, z, zStride, x, xStride, rows, nullptr, nullptr,
+                                                        lines);
     switch (n - i0) {
     case 4:
-        AddRowProductStrip<Wide, 4, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 4, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f, lines);
         break;
     case 3:
-        AddRowProductStrip<Wide, 3, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 3, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f, lines);
         break;
     case 2:
-        AddRowProductStrip<Wide, 2, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 2, 2, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f, lines);
         break;
     default:
-        AddRowProductStrip<Wide, 1, 6, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f);
+        AddRowProductStrip<Wide, 1, 6, true, kWeights>(h, i0, n, z, zStride, x, xStride, rows, g, f, lines);
         break;
     }
 }
@@ -652,25 +683,28 @@ void AddRowProductAndScaledRows2(double* h, int n, const double* z, std::size_t 
 }
 
 void AddWeightedRowProduct2(double* h, int n, const double* weights, const double* x, std::size_t xStride,
-                            int rows) {
-    AddRowProductTiles<Pair2, 2, 4, true>(h, n, weights, 1, x, xStride, rows);
+                            int rows, PrefetchLines* lines) {
+    AddRowProductTiles<Pair2, 2, 4, true>(h, n, weights, 1, x, xStride, rows, lines);
 }
 
 void AddWeightedRowProductAndScaledRows2(double* h, int n, const double* weights, const double* x,
-                                         std::size_t xStride, int rows, double* g, const double* f) {
-    AddRowProductAndScaledRowsTiles<Pair2, true>(h, n, weights, 1, x, xStride, rows, g, f);
+                                         std::size_t xStride, int rows, double* g, const double* f,
+                                         PrefetchLines* lines) {
+    AddRowProductAndScaledRowsTiles<Pair2, true>(h, n, weights, 1, x, xStride, rows, g, f, lines);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 __attribute__((target("avx2"))) void AddWeightedRowProduct4(double* h, int n, const double* weights,
-                                                            const double* x, std::size_t xStride, int rows) {
-    AddRowProductTiles<Quad4, 3, 4, true>(h, n, weights, 1, x, xStride, rows);
+                                                            const double* x, std::size_t xStride, int rows,
+                                                            PrefetchLines* lines) {
+    AddRowProductTiles<Quad4, 3, 4, true>(h, n, weights, 1, x, xStride, rows, lines);
 }
 
 __attribute__((target("avx2"))) void AddWeightedRowProductAndScaledRows4(double* h, int n, const double* weights,
                                                                          const double* x, std::size_t xStride,
-                                                                         int rows, double* g, const double* f) {
-    AddRowProductAndScaledRowsTiles<Quad4, true>(h, n, weights, 1, x, xStride, rows, g, f);
+                                                                         int rows, double* g, const double* f,
+                                                                         PrefetchLines* lines) {
+    AddRowProductAndScaledRowsTiles<Quad4, true>(h, n, weights, 1, x, xStride, rows, g, f, lines);
 }
 
 // Strips of three and four rows in tiles of up to three vectors (twelve sums in registers, as with
@@ -789,26 +823,34 @@ void GZLInline::AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, c
 }
 
 bool GZLInline::AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
-                                             std::size_t xStride, int rows, double* g, const double* f) {
+                                             std::size_t xStride, int rows, double* g, const double* f,
+                                             const void* prefetch, std::size_t prefetchBytes) {
     const int usable = UsableLanes(lanes);
     if (usable > 4)
         return false;
+    const char* ask = static_cast<const char*>(prefetch);
+    PrefetchLines lines{ask, ask == nullptr ? nullptr : ask + prefetchBytes};
     if (rows <= 0 || n <= 0)
         return true;
 #if defined(__x86_64__) && defined(__GNUC__)
     if (usable == 4) {
         if (g != nullptr)
-            AddWeightedRowProductAndScaledRows4(h, n, weights, x, xStride, rows, g, f);
+            AddWeightedRowProductAndScaledRows4(h, n, weights, x, xStride, rows, g, f, &lines);
         else
-            AddWeightedRowProduct4(h, n, weights, x, xStride, rows);
+            AddWeightedRowProduct4(h, n, weights, x, xStride, rows, &lines);
         return true;
     }
 #endif
     if (g != nullptr)
-        AddWeightedRowProductAndScaledRows2(h, n, weights, x, xStride, rows, g, f);
+        AddWeightedRowProductAndScaledRows2(h, n, weights, x, xStride, rows, g, f, &lines);
     else
-        AddWeightedRowProduct2(h, n, weights, x, xStride, rows);
+        AddWeightedRowProduct2(h, n, weights, x, xStride, rows, &lines);
     return true;
+}
+
+void GZLHessianMatrix::PrefetchDuringNextUpdate(const void* memory, std::size_t bytes) {
+    fpPrefetch = memory;
+    fPrefetchBytes = bytes;
 }
 
 double* GZLHessianMatrix::StartPackedBlock(const double* x, int rows, int n, const double* weights,
@@ -818,8 +860,16 @@ double* GZLHessianMatrix::StartPackedBlock(const double* x, int rows, int n, con
     const int lanes = GZLInline::RegisterLanes();
     const std::size_t stride = static_cast<std::size_t>(n);
     double* h = fBlock.AsVector().data();
-    if (GZLInline::AddWeightedRowProductInLanes(lanes, h, n, weights, x, stride, rows, gradient, factors))
+    const char* prefetch = static_cast<const char*>(fpPrefetch);
+    const std::size_t prefetchBytes = fPrefetchBytes;
+    fpPrefetch = nullptr;
+    fPrefetchBytes = 0;
+    if (GZLInline::AddWeightedRowProductInLanes(lanes, h, n, weights, x, stride, rows, gradient, factors, prefetch,
+                                                prefetchBytes))
         return nullptr;
+    // Eight lanes ask for the memory before their update, all of it.
+    for (std::size_t at = 0; prefetch != nullptr && at < prefetchBytes; at += kPrefetchLineBytes)
+        __builtin_prefetch(prefetch + at);
     // The rows are read where they lie: the weighted rows are written first, then the product
     // takes both, neither reading past the block's last row.
     const std::size_t size = stride * static_cast<std::size_t>(kPackedBlockRows);

@@ -270,7 +270,18 @@ AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* 
                                     scalars.offset + base * scalars.so, scalars.so, eta);
         if (kWithExp)
             GZLInline::BlockExp(eta, e, count);
+        // With each row the next block's row t is asked of memory: the rows' terms (their
+        // logarithms) do not read them, and the next block's linear predictors find them in the
+        // cache instead of waiting for each.
+        const double* next = values + (base + static_cast<std::size_t>(count)) * static_cast<std::size_t>(width);
+        const int ahead = std::min(kBlock, rows - first - count);
         for (int t = 0; t < count; ++t) {
+            if (t < ahead) {
+                const double* row = next + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
+                for (int k = 0; k < width; k += 8)
+                    __builtin_prefetch(row + k);
+                __builtin_prefetch(row + width - 1);
+            }
             if (rowStep(eta[t], e[t], scalars, base + static_cast<std::size_t>(t)))
                 ++processed;
             else

@@ -69,9 +69,12 @@ void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double
 // row it reads anyway, so the same bits as WeightRowsInLanes then AddRowProductInLanes, without
 // writing the weighted rows and reading them back. With g, the gradient's sums too, as
 // AddRowProductAndScaledRowsInLanes adds them. Two and four lanes; false with eight, whose strips
-// read the weighted rows (nothing is done then).
+// read the weighted rows (nothing is done then). With prefetch, the prefetchBytes bytes from it
+// (the next block's rows, say) are asked of memory a cache line at a time over the update's first
+// loops, so they arrive while it runs; nothing there is read.
 bool AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
-                                  std::size_t xStride, int rows, double* g = nullptr, const double* f = nullptr);
+                                  std::size_t xStride, int rows, double* g = nullptr, const double* f = nullptr,
+                                  const void* prefetch = nullptr, std::size_t prefetchBytes = 0);
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800

@@ -319,19 +319,8 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 processed += taken;
                 bad += refused;
             };
-            // The next block's rows asked of memory over this loop, a row's values a row: they
-            // arrive while this block's update runs, and the next block's linear predictors find
-            // them in the cache.
-            const double* next = values + static_cast<std::size_t>(end) * static_cast<std::size_t>(width);
-            const int ahead = std::min(kBlock, rows - end);
             for (int r = start; r < end; ++r) {
                 const std::size_t inBlock = static_cast<std::size_t>(r - start);
-                if (static_cast<int>(inBlock) < ahead) {
-                    const double* row = next + inBlock * static_cast<std::size_t>(width);
-                    for (int k = 0; k < width; k += 8)
-                        __builtin_prefetch(row + k);
-                    __builtin_prefetch(row + width - 1);
-                }
                 bool accepted;
                 if (plain[inBlock] != 0) {
                     kernel += term[inBlock];
@@ -363,6 +352,11 @@ AkStatus GZLStatFactory::PackedPass(const std::vector<double>& beta, bool llOnly
                 }
             }
             handBack();
+            // The next block's rows are asked of memory while this block's update runs, and the
+            // next block's linear predictors find them in the cache.
+            const std::size_t ahead = static_cast<std::size_t>(std::min(kBlock, rows - end));
+            fpHessian->PrefetchDuringNextUpdate(values + static_cast<std::size_t>(end) * width,
+                                                ahead * width * sizeof(double));
             // A block whose rows all took the plain road adds its gradient with the information
             // update, which reads each row once for both.
             double* gradient = run == start ? fpGradient->PackedSums(width) : nullptr;
@@ -454,7 +448,6 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
                                   fpGradient->GetPhi(), fpHessian->GetPhi(), mu, observed, coef, factor, weights,
                                   plain);
         const double* next = x + block * static_cast<std::size_t>(width);
-        const double* last = values + static_cast<std::size_t>(rows) * static_cast<std::size_t>(width) - 1;
         int blockBad = 0;
         std::memset(rejected, 0, sizeof rejected);
         // Set when the block is one run whose rows all add their gradient terms: those are then
@@ -492,12 +485,6 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
             bool missingKernel = false;
             double minObserved = fMinObserved, maxObserved = fMaxObserved, minCategory = fMinCategory;
             for (int u = t; u < runEnd; ++u) {
-                const double* ahead = next + static_cast<std::size_t>(u) * static_cast<std::size_t>(width);
-                if (ahead + width - 1 <= last) {
-                    for (int k = 0; k < width; k += 8)
-                        __builtin_prefetch(ahead + k);
-                    __builtin_prefetch(ahead + width - 1);
-                }
                 terms[u] = coef[u] * std::log(observed[u]);
                 kernel += terms[u];
                 missingKernel = missingKernel | AkMV::IsMissing(kernel);
@@ -557,6 +544,8 @@ AkStatus GZLStatFactory::PackedLogitPass(const std::vector<double>& beta, int& p
         }
         processed += n - blockBad;
         bad += blockBad;
+        const std::size_t ahead = static_cast<std::size_t>(std::min(kBlock, rows - end));
+        fpHessian->PrefetchDuringNextUpdate(next, ahead * width * sizeof(double));
         double* gradient = gradientWithUpdate ? fpGradient->PackedSums(width) : nullptr;
         if (gradient != nullptr) {
             fpHessian->AddPackedBlock(x, n, width, weights, factor, gradient);

@@ -286,11 +286,13 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
             std::vector<double> z(size);
             GZLInline::WeightRowsInLanes(lanes, x.data(), w.data(), rows, n, z.data());
             std::vector<double> hWant = h, gWant = g;
-            // The tiles that form the weighted values themselves, with and without the gradient.
+            // The tiles that form the weighted values themselves, with and without the gradient;
+            // the first also asks for memory while it runs (the weighted rows, as a next block's
+            // rows would be), which must change nothing.
             std::vector<double> hWeighted = h, gWeighted = g, hWeightedOnly = h;
-            const bool formed =
-                GZLInline::AddWeightedRowProductInLanes(lanes, hWeighted.data(), n, w.data(), x.data(),
-                                                        static_cast<std::size_t>(n), rows, gWeighted.data(), f.data());
+            const bool formed = GZLInline::AddWeightedRowProductInLanes(
+                lanes, hWeighted.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows, gWeighted.data(),
+                f.data(), z.data(), z.size() * sizeof(double));
             const bool formedOnly = GZLInline::AddWeightedRowProductInLanes(
                 lanes, hWeightedOnly.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows);
             ASSERT_EQ(formed, lanes < 8);

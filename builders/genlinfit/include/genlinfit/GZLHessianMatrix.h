@@ -8,6 +8,7 @@
 #include "statbase/matrix/AkCrossProductAccumulator.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace GZLM_NAMESPACE_800 {
@@ -70,6 +71,10 @@ public:
     bool AddPackedBlock(const double* x, int rows, int n, const double* weights, const double* factors,
                         double* gradient);
     static constexpr int kPackedBlockRows = 128;
+    /// The next AddPackedBlock that adds to the information asks for the `bytes` bytes of memory
+    /// from `memory` (the next block's rows) while its update runs, so that they are in the cache
+    /// when the caller reads them; nothing there is read. Only that call takes them.
+    void PrefetchDuringNextUpdate(const void* memory, std::size_t bytes);
     /// Observed information of one ordinal row (thresholds 0 .. m-1, regression columns from m):
     /// c the category, p its probability, a, b the link's density values at the lower and upper
     /// cumulative probabilities and a2, b2 their derivatives. False when p <= 0.
@@ -117,6 +122,9 @@ private:
     std::vector<double> fvKeptRow;
     // AddPackedBlock's scratch: the block's weighted rows (eight lanes).
     std::vector<double> fvPanelZ;
+    // What the next AddPackedBlock asks of memory while it runs (PrefetchDuringNextUpdate).
+    const void* fpPrefetch = nullptr;
+    std::size_t fPrefetchBytes = 0;
     std::vector<double> fvExtraColumn;
     double fExtraDiagonal;
     const GZLSettings& fSettings;
