@@ -116,8 +116,16 @@ struct VectorLanes<Oct8> {
 #endif
 
 // Every lane of v the value (a broadcast, not an addition to zero, which would turn -0 into 0).
+// Four lanes take the one broadcast instruction from a register: for the value written into each
+// lane the compiler makes two shuffles, which take the arithmetic's ports in the update's tiles.
 template <class Vec>
 __attribute__((always_inline)) inline void Broadcast(double value, Vec& v) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (VectorLanes<Vec>::kCount == 4) {
+        asm("vbroadcastsd %1, %0" : "=x"(v) : "x"(value));
+        return;
+    }
+#endif
     for (int l = 0; l < VectorLanes<Vec>::kCount; ++l)
         v[l] = value;
 }
