@@ -111,7 +111,7 @@ public:
         stride = stored ? 1 : 0;
         return stored ? fpPackedScalars[which].get() : &fPackedScalarConstant[which];
     }
-    const unsigned char* GetPackedInvalid() const { return fvPackedInvalid.data(); }
+    const unsigned char* GetPackedInvalid() const { return reinterpret_cast<const unsigned char*>(fpPackedInvalid.get()); }
     // The bytes the packed rows take once filled (the values kept once not counted), or at most
     // will take before; 0 when they are not kept.
     double GetPackedBytes() const;
@@ -182,6 +182,9 @@ protected:
     // enough for; and that check, in line for the first pass.
     bool PlainCheckApplies(const AkCommon_820::Record& r) const;
     bool PlainRecordIsValid(const AkCommon_820::Record& r) const;
+    // PlainRecordIsValid that copies the covariates' values to `to` as it checks them.
+    bool PlainRecordIsValidCopied(const AkCommon_820::Record& r, double* to) const;
+    bool PlainResponseIsValid(double y) const;
     // InputRecord's work: false, with InputRecord's status in `refused`, for a record not taken.
     bool AcceptRecord(const AkCommon_820::Record& r, AkCommon_820::AkStatus& refused);
     void ComputeScaleMatrix();
@@ -361,6 +364,14 @@ protected:
     // with a single response and nothing else read (no weights, offset or categories): the
     // response's strategy; else null.
     const GZLDPSingle* fpPlainRowResponse = nullptr;
+    // Whether such a row's covariates are the ones the plain record check reads (fPlainCheck,
+    // fAdjacentCovariates): the check copies them into the row's place as it loads them.
+    bool fbPlainCheckCopiesRow = false;
+    // The place in the packed rows of the covariates of the next row when the plain record check
+    // copies them there (the next row is a plain row of a first pass with room for it); else null.
+    double* PlainCheckRowPlace() const;
+    // The rest of a plain row whose covariates the check has copied to `covariates`.
+    void FinishPlainPackedRow(const AkCommon_820::Record& r, double* covariates);
     // Large blocks, left uninitialised until the filling pass writes them. A block reserved as
     // address space (mappedBytes > 0) gets its pages as they are written.
     struct PackedFree {
@@ -383,7 +394,12 @@ protected:
     bool StorePackedScalar(int which, std::size_t at, double value);
     // The scalar's own column, the rows before `at` holding the value kept once.
     bool StartPackedScalarColumn(int which, std::size_t at, double value);
-    std::vector<unsigned char> fvPackedInvalid;
+    // Each row's invalid flag, a byte a row (in a block of doubles). The first pass's block is
+    // reserved address space, whose pages come zeroed: its plain rows, never invalid, leave their
+    // flags unwritten. A later pass writes every row's flag.
+    PackedBlock fpPackedInvalid;
+    unsigned char* PackedInvalid() { return reinterpret_cast<unsigned char*>(fpPackedInvalid.get()); }
+    static std::size_t PackedInvalidValues(std::size_t rows) { return (rows + sizeof(double) - 1) / sizeof(double); }
 };
 
 } // namespace GZLM_NAMESPACE_800
