@@ -144,6 +144,8 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
             fPlainCheck = normal ? kPlainAnyValue : kPlainNotNegative;
         else if (fpSingleBinomial != nullptr && !normal)
             fPlainCheck = kPlainZeroOrOne;
+        if (fPlainCheck != kPlainNone)
+            fPlainCheckSize = std::max(fPlainResponse + 1, fAdjacentCovariates + fNCovariates);
     }
     // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
     // and writes nothing into a row; other categorical strategies may write any scalar.
@@ -166,6 +168,8 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbFactorCountsWithoutFactors = fFactorCounts.GetNFactors() == 0;
     fbCountEvents = fDependentType == AkConst::DEPENDENT_EVENTS_TRIALS ||
                     fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
+    fbSumTrials = fTrialsVar >= 0 || fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
+    fbCountAny = fbCountFactors || fbCountEffectFactors || fbCountEvents;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -185,7 +189,7 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 
 // The plain check applies to records long enough for the response and the covariates.
 inline bool GZLDesignMatrix::PlainCheckApplies(const Record& r) const {
-    return fPlainCheck != kPlainNone && fPlainResponse < r.Size() && fAdjacentCovariates + fNCovariates <= r.Size();
+    return r.Size() >= fPlainCheckSize;
 }
 
 __attribute__((always_inline)) inline bool GZLDesignMatrix::PlainResponseIsValid(double y) const {
@@ -335,37 +339,43 @@ __attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const R
         fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
     fNumOfCases += fCurrentRow.frequencyWeight;
-    if (fTrialsVar >= 0)
-        fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
-    if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
-        fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
+    if (fbSumTrials) {
+        if (fTrialsVar >= 0)
+            fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
+        if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
+            fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
+    }
     fDataStats.UpdateValid(r);
     for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
-    fpBIStrategy->InputRecord(r);
-    if (fbCountFactors) {
-        // A record whose dependent the factor counts leave out might be counted by the effects'
-        // counts: from there on they count their own.
-        const bool counted =
-            fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
-        if (!counted && fbEffectCountsShareDependent)
-            StopSharingDependentCounts();
+    // The GZLBIStrategy base reads nothing.
+    if (fbReadCategory)
+        fpBIStrategy->InputRecord(r);
+    if (fbCountAny) {
+        if (fbCountFactors) {
+            // A record whose dependent the factor counts leave out might be counted by the
+            // effects' counts: from there on they count their own.
+            const bool counted =
+                fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
+            if (!counted && fbEffectCountsShareDependent)
+                StopSharingDependentCounts();
+        }
+        if (fbEffectCountsShareDependent) {
+            if (fbEffectCountsHaveFactors)
+                fEffectFactorCounts.UpdateFactors(r);
+        } else if (fbCountEffectFactors) {
+            if (fbEffectCountsHaveFactors)
+                fEffectFactorCounts.Update(r);
+            else
+                fEffectFactorCounts.UpdateWithoutFactors(r);
+        }
+        // Counts set up for no events have none to count.
+        if (fbCountEvents)
+            fEventsCount.Update(r);
     }
-    if (fbEffectCountsShareDependent) {
-        if (fbEffectCountsHaveFactors)
-            fEffectFactorCounts.UpdateFactors(r);
-    } else if (fbCountEffectFactors) {
-        if (fbEffectCountsHaveFactors)
-            fEffectFactorCounts.Update(r);
-        else
-            fEffectFactorCounts.UpdateWithoutFactors(r);
-    }
-    // Counts set up for no events have none to count.
-    if (fbCountEvents)
-        fEventsCount.Update(r);
     if (fbFirstPassFill) {
         if (copiedCovariates != nullptr)
             FinishPlainPackedRow(r, copiedCovariates);

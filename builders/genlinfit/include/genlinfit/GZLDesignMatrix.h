@@ -16,6 +16,7 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <climits>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -111,7 +112,9 @@ public:
         stride = stored ? 1 : 0;
         return stored ? fpPackedScalars[which].get() : &fPackedScalarConstant[which];
     }
-    const unsigned char* GetPackedInvalid() const { return reinterpret_cast<const unsigned char*>(fpPackedInvalid.get()); }
+    const unsigned char* GetPackedInvalid() const {
+        return reinterpret_cast<const unsigned char*>(fpPackedInvalid.get());
+    }
     // The bytes the packed rows take once filled (the values kept once not counted), or at most
     // will take before; 0 when they are not kept.
     double GetPackedBytes() const;
@@ -213,6 +216,9 @@ protected:
     enum PlainCheck { kPlainNone, kPlainAnyValue, kPlainNotNegative, kPlainZeroOrOne };
     PlainCheck fPlainCheck = kPlainNone;
     int fPlainResponse = -1;
+    // The shortest record the plain check applies to, long enough for the response and the
+    // covariates (INT_MAX without the plain check).
+    int fPlainCheckSize = INT_MAX;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
@@ -237,6 +243,10 @@ protected:
     bool fbFactorCountsWithoutFactors = false;
     // The response is events and trials (the events counts have something to count).
     bool fbCountEvents = false;
+    // Whether the first pass sums trials (a trials variable, or constant trials) and whether it
+    // updates any counts: most records need neither looked at one by one.
+    bool fbSumTrials = true;
+    bool fbCountAny = true;
     // While the first pass reads the records, the effects' counts may leave the dependent's
     // categories to the factor counts (they count it alike on every record the pass accepts)
     // and take them at the end; a record whose dependent the factor counts refuse ends the
