@@ -144,6 +144,8 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
             fPlainCheck = normal ? kPlainAnyValue : kPlainNotNegative;
         else if (fpSingleBinomial != nullptr && !normal)
             fPlainCheck = kPlainZeroOrOne;
+        if (fPlainCheck != kPlainNone)
+            fPlainCheckSize = std::max(fPlainResponse + 1, fAdjacentCovariates + fNCovariates);
     }
     // A single 0/1 dependent's strategy with predictors keeps the record's pattern key apart
     // and writes nothing into a row; other categorical strategies may write any scalar.
@@ -166,6 +168,8 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     fbFactorCountsWithoutFactors = fFactorCounts.GetNFactors() == 0;
     fbCountEvents = fDependentType == AkConst::DEPENDENT_EVENTS_TRIALS ||
                     fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
+    fbSumTrials = fTrialsVar >= 0 || fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS;
+    fbCountAny = fbCountFactors || fbCountEffectFactors || fbCountEvents;
 }
 
 GZLDesignMatrix::~GZLDesignMatrix() {
@@ -185,22 +189,22 @@ AkStatus GZLDesignMatrix::CheckRecord(const Record& r, bool skipResponse) const 
 
 // The plain check applies to records long enough for the response and the covariates.
 inline bool GZLDesignMatrix::PlainCheckApplies(const Record& r) const {
-    return fPlainCheck != kPlainNone && fPlainResponse < r.Size() && fAdjacentCovariates + fNCovariates <= r.Size();
+    return r.Size() >= fPlainCheckSize;
 }
 
-__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
+__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainResponseIsValid(double y) const {
     // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
     // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
     // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
-    const double y = r[fPlainResponse];
-    bool response;
     if (fPlainCheck == kPlainAnyValue)
-        response = !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
-    else if (fPlainCheck == kPlainNotNegative)
-        response = y >= 0.0 && y <= DBL_MAX;
-    else
-        response = y >= 0.0 && y + 0.5 < 2.0;
-    if (!response)
+        return !AkMV::IsMissing(y) && std::fabs(y) <= DBL_MAX;
+    if (fPlainCheck == kPlainNotNegative)
+        return y >= 0.0 && y <= DBL_MAX;
+    return y >= 0.0 && y + 0.5 < 2.0;
+}
+
+__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
+    if (!PlainResponseIsValid(r[fPlainResponse]))
         return false;
     const double* covariates = r.GetAll() + fAdjacentCovariates;
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -210,6 +214,26 @@ __attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(c
         return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
 #endif
     return GZLInline::AllUsable(covariates, fNCovariates);
+}
+
+__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValidCopied(const Record& r,
+                                                                                     double* to) const {
+    // The covariates are copied before the response's answer is known: a record refused leaves
+    // them in a place the next row takes.
+    const double* covariates = r.GetAll() + fAdjacentCovariates;
+    bool usable;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (fbEightLanes)
+        usable = GZLInline::AllUsableEightLanesCopied(covariates, fNCovariates, to);
+    else if (fbFourLanes)
+        usable = GZLInline::AllUsableFourLanesCopied(covariates, fNCovariates, to);
+    else
+#endif
+    {
+        std::memcpy(to, covariates, static_cast<std::size_t>(fNCovariates) * sizeof(double));
+        usable = GZLInline::AllUsable(covariates, fNCovariates);
+    }
+    return PlainResponseIsValid(r[fPlainResponse]) && usable;
 }
 
 bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
@@ -249,13 +273,45 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     return true;
 }
 
+inline double* GZLDesignMatrix::PlainCheckRowPlace() const {
+    // The first row keeps the scalars every row shares, on FillPackedRow's road.
+    if (!fbPlainCheckCopiesRow || fPackedRows <= 0 || fPackedRows >= fPackedCapacity)
+        return nullptr;
+    return fpPackedValues.get() + static_cast<std::size_t>(fPackedRows) * static_cast<std::size_t>(fPackedWidth) +
+           fPlainRunColumn;
+}
+
+// FillPackedRow's plain road after the check's copy: the intercept and the response. The row is
+// never invalid, and the flags' zeroed pages already say so.
+__attribute__((always_inline)) inline void GZLDesignMatrix::FinishPlainPackedRow(const Record& r,
+                                                                                double* covariates) {
+    const std::size_t at = static_cast<std::size_t>(fPackedRows);
+    double* const row = covariates - fPlainRunColumn;
+    if (fbInterceptUse)
+        row[0] = 1.0;
+    if (!StorePackedScalar(kPackedDependent, at, fpPlainRowResponse->Response(r))) {
+        DropPackedRows();
+        return;
+    }
+    ++fPackedRows;
+}
+
 // InputRecord's work: false, with the status InputRecord answers in `refused`, for a record that
 // is not taken; in line in the first pass's loop.
 __attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
     ++fTotalRecords;
-    const bool valid = !fbOwnRecordCheck       ? CheckRecord(r, false).IsOK()
-                       : PlainCheckApplies(r) ? PlainRecordIsValid(r)
-                                              : RecordIsValid(r, false);
+    // A plain row's covariates are copied into their place in the packed rows as they are
+    // checked.
+    double* copiedCovariates = nullptr;
+    bool valid;
+    if (!fbOwnRecordCheck)
+        valid = CheckRecord(r, false).IsOK();
+    else if (!PlainCheckApplies(r))
+        valid = RecordIsValid(r, false);
+    else if ((copiedCovariates = PlainCheckRowPlace()) != nullptr)
+        valid = PlainRecordIsValidCopied(r, copiedCovariates);
+    else
+        valid = PlainRecordIsValid(r);
     if (!valid) {
         // An infinite covariate value fails the whole pass (its statistics would be infinite);
         // the error names the record (its 1-based number in the source) and the variable. A
@@ -283,39 +339,49 @@ __attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const R
         fpFWStrategy->GetValue(r, fCurrentRow);
     ++fNumOfRecords;
     fNumOfCases += fCurrentRow.frequencyWeight;
-    if (fTrialsVar >= 0)
-        fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
-    if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
-        fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
+    if (fbSumTrials) {
+        if (fTrialsVar >= 0)
+            fSumOfFreqByTrials += r[fTrialsVar] * fCurrentRow.frequencyWeight;
+        if (fDependentType == AkConst::DEPENDENT_EVENTS_CONST_TRIALS)
+            fSumOfFreqByTrials += fCurrentRow.frequencyWeight * fTrialsValue;
+    }
     fDataStats.UpdateValid(r);
     for (GZLDesignMatrixEffect* effect : fvFirstPassEffects) {
         effect->AddFactorTableElem(r);
         if (fbTransformedScale)
             effect->UpdateInteractionStat(r, fNumOfRecords);
     }
-    fpBIStrategy->InputRecord(r);
-    if (fbCountFactors) {
-        // A record whose dependent the factor counts leave out might be counted by the effects'
-        // counts: from there on they count their own.
-        const bool counted =
-            fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
-        if (!counted && fbEffectCountsShareDependent)
-            StopSharingDependentCounts();
+    // The GZLBIStrategy base reads nothing.
+    if (fbReadCategory)
+        fpBIStrategy->InputRecord(r);
+    if (fbCountAny) {
+        if (fbCountFactors) {
+            // A record whose dependent the factor counts leave out might be counted by the
+            // effects' counts: from there on they count their own.
+            const bool counted =
+                fbFactorCountsWithoutFactors ? fFactorCounts.UpdateWithoutFactors(r) : fFactorCounts.Update(r);
+            if (!counted && fbEffectCountsShareDependent)
+                StopSharingDependentCounts();
+        }
+        if (fbEffectCountsShareDependent) {
+            if (fbEffectCountsHaveFactors)
+                fEffectFactorCounts.UpdateFactors(r);
+        } else if (fbCountEffectFactors) {
+            if (fbEffectCountsHaveFactors)
+                fEffectFactorCounts.Update(r);
+            else
+                fEffectFactorCounts.UpdateWithoutFactors(r);
+        }
+        // Counts set up for no events have none to count.
+        if (fbCountEvents)
+            fEventsCount.Update(r);
     }
-    if (fbEffectCountsShareDependent) {
-        if (fbEffectCountsHaveFactors)
-            fEffectFactorCounts.UpdateFactors(r);
-    } else if (fbCountEffectFactors) {
-        if (fbEffectCountsHaveFactors)
-            fEffectFactorCounts.Update(r);
+    if (fbFirstPassFill) {
+        if (copiedCovariates != nullptr)
+            FinishPlainPackedRow(r, copiedCovariates);
         else
-            fEffectFactorCounts.UpdateWithoutFactors(r);
+            FillPackedRow(r);
     }
-    // Counts set up for no events have none to count.
-    if (fbCountEvents)
-        fEventsCount.Update(r);
-    if (fbFirstPassFill)
-        FillPackedRow(r);
     return true;
 }
 
@@ -633,7 +699,8 @@ void GZLDesignMatrix::StartFirstPassFill() {
     fPackedCapacity = static_cast<int>(capacity);
     fbFirstPassFill = true;
     fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(width));
-    if (!fpPackedValues) {
+    fpPackedInvalid = ReservePacked(PackedInvalidValues(static_cast<std::size_t>(fPackedCapacity)));
+    if (!fpPackedValues || !fpPackedInvalid) {
         DropPackedRows();
         return;
     }
@@ -649,6 +716,9 @@ void GZLDesignMatrix::StartFirstPassFill() {
         !fbReadOffset && !fbReadFrequency && !fbReadScaleWeight && !fbCategoryWritesRow && !fbTransformedResponse &&
         typeid(*fpDPStrategy) == typeid(GZLDPSingle))
         fpPlainRowResponse = static_cast<const GZLDPSingle*>(fpDPStrategy);
+    fbPlainCheckCopiesRow = fpPlainRowResponse != nullptr && fPlainCheck != kPlainNone &&
+                            fAdjacentCovariates == fPlainRunVariable &&
+                            fNCovariates == static_cast<int>(fvPlainColumns.size());
 }
 
 bool GZLDesignMatrix::FirstPassRowsServePatterns() const {
@@ -666,6 +736,7 @@ void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
     if (!fbFirstPassFill)
         return;
     fbFirstPassFill = false;
+    fbPlainCheckCopiesRow = false;
     if (fPackState != PackState::kFilling || sourceStoppedEarly || fPackedRows != fNumOfRecords ||
         !FirstPassRowsServePatterns()) {
         DropPackedRows();
@@ -677,6 +748,7 @@ void GZLDesignMatrix::EndFirstPassFill(bool sourceStoppedEarly) {
         if (column)
             TrimPacked(column, rows);
     }
+    TrimPacked(fpPackedInvalid, PackedInvalidValues(rows));
     fPackedCapacity = fPackedRows;
     fPackState = PackState::kReady;
     fPackedCursor = fPackedRows;
@@ -785,10 +857,11 @@ void GZLDesignMatrix::DropPackedRows() {
     fPackedCapacity = 0;
     fbFirstPassFill = false;
     fpPlainRowResponse = nullptr;
+    fbPlainCheckCopiesRow = false;
     fpPackedValues.reset();
     for (PackedBlock& column : fpPackedScalars)
         column.reset();
-    std::vector<unsigned char>().swap(fvPackedInvalid);
+    fpPackedInvalid.reset();
 }
 
 inline bool GZLDesignMatrix::StorePackedScalar(int which, std::size_t at, double value) {
@@ -830,10 +903,7 @@ void GZLDesignMatrix::FillPackedRow(const Record& r) {
             DropPackedRows();
             return;
         }
-        if (at < fvPackedInvalid.size())
-            fvPackedInvalid[at] = 0;
-        else
-            fvPackedInvalid.push_back(0);
+        // The flags' zeroed pages hold the row's 0.
         ++fPackedRows;
         // This class's own RowPacked does nothing.
         if (!fbOwnRecordCheck)
@@ -869,9 +939,9 @@ void GZLDesignMatrix::PackCurrentRow(unsigned varying) {
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     if (!fpPackedValues) {
         fpPackedValues = AllocatePackedRows(static_cast<std::size_t>(fPackedWidth));
-        fvPackedInvalid.resize(static_cast<std::size_t>(fPackedCapacity));
+        fpPackedInvalid = AllocatePacked(PackedInvalidValues(static_cast<std::size_t>(fPackedCapacity)));
         // Without the memory the rows are read from the records as before.
-        if (!fpPackedValues) {
+        if (!fpPackedValues || !fpPackedInvalid) {
             DropPackedRows();
             return;
         }
@@ -895,11 +965,7 @@ void GZLDesignMatrix::PackCurrentScalars(std::size_t at, unsigned varying) {
         DropPackedRows();
         return;
     }
-    // The first pass's flags grow with its rows.
-    if (at < fvPackedInvalid.size())
-        fvPackedInvalid[at] = row.invalid ? 1 : 0;
-    else
-        fvPackedInvalid.push_back(row.invalid ? 1 : 0);
+    PackedInvalid()[at] = row.invalid ? 1 : 0;
     ++fPackedRows;
     RowPacked(static_cast<int>(at));
 }
@@ -934,7 +1000,7 @@ void GZLDesignMatrix::LoadPackedRow(int index, GZLDesignMatrixRow& row) const {
     row.frequencyWeight = scalar(kPackedFrequency);
     row.omegaWeight = scalar(kPackedOmega);
     row.offset = scalar(kPackedOffset);
-    row.invalid = fvPackedInvalid[at] != 0;
+    row.invalid = GetPackedInvalid()[at] != 0;
     TrimRow(row);
 }
 

@@ -68,6 +68,32 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* val
     return _mm256_movemask_pd(usable) == 15;
 }
 
+// AllUsableFourLanes that also copies the n values to `to` from the registers the check loads
+// them into (the last group of four stored again where it overlaps the one before). The values
+// are copied whatever the answer.
+__attribute__((target("avx2"))) inline bool AllUsableFourLanesCopied(const double* values, int n, double* to) {
+    const __m256d missing = _mm256_set1_pd(AkCommon_820::AkMV::Missing());
+    const __m256d most = _mm256_set1_pd(DBL_MAX);
+    const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
+    __m256d usable = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    if (n < 4) {
+        std::memcpy(to, values, static_cast<std::size_t>(n < 0 ? 0 : n) * sizeof(double));
+        return AllUsable(values, n);
+    }
+    int i = 0;
+    for (; i + 4 < n; i += 4) {
+        const __m256d x = _mm256_loadu_pd(values + i);
+        _mm256_storeu_pd(to + i, x);
+        usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
+                                                     _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ)));
+    }
+    const __m256d x = _mm256_loadu_pd(values + n - 4);
+    _mm256_storeu_pd(to + n - 4, x);
+    usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
+                                                 _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ)));
+    return _mm256_movemask_pd(usable) == 15;
+}
+
 // AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8):
 // a value fails when not |v| <= DBL_MAX (an infinity or a NaN) or when v == missing. The values
 // after the last eight are loaded under a mask, which reads nothing past the n-th.
@@ -83,6 +109,29 @@ __attribute__((target("avx512f"))) inline bool AllUsableEightLanes(const double*
     if (i < n) {
         const __mmask8 rest = static_cast<__mmask8>((1u << (n - i)) - 1u);
         const __m512d v = _mm512_maskz_loadu_pd(rest, values + i);
+        unusable |= rest & (_mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) |
+                            _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ));
+    }
+    return unusable == 0;
+}
+
+// AllUsableEightLanes that also copies the n values to `to` from the registers the check loads
+// them into (the last part under the load's mask). The values are copied whatever the answer.
+__attribute__((target("avx512f"))) inline bool AllUsableEightLanesCopied(const double* values, int n, double* to) {
+    const __m512d missing = _mm512_set1_pd(AkCommon_820::AkMV::Missing());
+    const __m512d most = _mm512_set1_pd(DBL_MAX);
+    __mmask8 unusable = 0;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m512d v = _mm512_loadu_pd(values + i);
+        _mm512_storeu_pd(to + i, v);
+        unusable |=
+            _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
+    }
+    if (i < n) {
+        const __mmask8 rest = static_cast<__mmask8>((1u << (n - i)) - 1u);
+        const __m512d v = _mm512_maskz_loadu_pd(rest, values + i);
+        _mm512_mask_storeu_pd(to + i, rest, v);
         unusable |= rest & (_mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) |
                             _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ));
     }

@@ -598,6 +598,15 @@ TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
                 if (fourLanes) {
                     EXPECT_EQ(lanes::AllUsableFourLanes(r.GetAll(), n), expected)
                         << n << " values, " << values[k] << " at " << at;
+                    // The check that copies: the same answer, the n values copied bit for bit
+                    // whatever it is, nothing written after them.
+                    std::vector<double> copy(static_cast<std::size_t>(n) + 2, 7.25);
+                    EXPECT_EQ(lanes::AllUsableFourLanesCopied(r.GetAll(), n, copy.data()), expected)
+                        << n << " values, " << values[k] << " at " << at;
+                    EXPECT_EQ(std::memcmp(copy.data(), r.GetAll(), static_cast<std::size_t>(n) * sizeof(double)), 0)
+                        << n << " values, " << values[k] << " at " << at;
+                    EXPECT_EQ(copy[static_cast<std::size_t>(n)], 7.25) << n << " values";
+                    EXPECT_EQ(copy[static_cast<std::size_t>(n) + 1], 7.25) << n << " values";
                 }
 #endif
             }
@@ -629,6 +638,13 @@ TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedEightAtATime) {
                     expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
                 EXPECT_EQ(lanes::AllUsableEightLanes(r.GetAll(), n), expected)
                     << n << " values, " << value << " at " << at;
+                std::vector<double> copy(static_cast<std::size_t>(n) + 2, 7.25);
+                EXPECT_EQ(lanes::AllUsableEightLanesCopied(r.GetAll(), n, copy.data()), expected)
+                    << n << " values, " << value << " at " << at;
+                EXPECT_EQ(std::memcmp(copy.data(), r.GetAll(), static_cast<std::size_t>(n) * sizeof(double)), 0)
+                    << n << " values, " << value << " at " << at;
+                EXPECT_EQ(copy[static_cast<std::size_t>(n)], 7.25) << n << " values";
+                EXPECT_EQ(copy[static_cast<std::size_t>(n) + 1], 7.25) << n << " values";
             }
         }
     }

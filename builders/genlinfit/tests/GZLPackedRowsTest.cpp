@@ -822,6 +822,102 @@ TEST(GZLPackedRowsTest, FirstPassRowsOfAdjacentCovariatesAsWrittenByHand) {
     }
 }
 
+// The first pass's rows of a Poisson model of k adjacent covariates (their values copied into
+// the rows by the record check, four or eight at a time, the last group overlapping the one
+// before) against the same records' rows packed by a later pass (FillRow's road), bit for bit with
+// their values beside them and their flags: 1 to 21 covariates, with and without an intercept,
+// the covariates ending the record or followed by a missing value, refused records (a missing
+// or NaN covariate at every place, a missing or negative response) between the rows kept, and
+// covariates -0, denormal and large.
+TEST(GZLPackedRowsTest, FirstPassRowsOfAdjacentCovariatesSameAsALaterPass) {
+    // (An infinite covariate fails the whole pass.)
+    const double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double bad[] = {AkMV::Missing(), kNaN, -kNaN, AkMV::Missing()};
+    const double odd[] = {-0.0, 4.9e-324, -1e150, 2.5e-310};
+    for (int k : {1, 2, 3, 4, 5, 7, 8, 9, 12, 16, 21}) {
+        for (bool intercept : {true, false}) {
+            for (bool after : {false, true}) {
+                SCOPED_TRACE(std::to_string(k) + " covariates, intercept " + std::to_string(intercept) +
+                             ", a value after them " + std::to_string(after));
+                std::mt19937_64 rng(static_cast<unsigned>(97 * k + (intercept ? 1 : 0) + (after ? 2 : 0)));
+                std::normal_distribution<double> normal(0.0, 1.0);
+                std::vector<std::vector<double>> rows;
+                for (int i = 0; i < 700; ++i) {
+                    std::vector<double> r(static_cast<std::size_t>(k + 1 + (after ? 1 : 0)));
+                    r[0] = static_cast<double>(i % 5);
+                    for (int j = 1; j <= k; ++j)
+                        r[static_cast<std::size_t>(j)] = normal(rng);
+                    if (after)
+                        r.back() = AkMV::Missing();
+                    if (i % 9 == 4)
+                        r[static_cast<std::size_t>(1 + (i / 9) % k)] = odd[(i / 9) % 4];
+                    if (i % 7 == 3)
+                        r[static_cast<std::size_t>(1 + (i / 7) % k)] = bad[(i / 7) % 4];
+                    if (i % 11 == 5)
+                        r[0] = i % 2 == 0 ? -1.0 : AkMV::Missing();
+                    rows.push_back(r);
+                }
+                GZLSettings s;
+                s.SetInterceptUse(intercept);
+                std::vector<int> vars;
+                for (int j = 1; j <= k; ++j) {
+                    vars.push_back(j);
+                    EXPECT_GT(s.AddCovariate(j), 0);
+                }
+                EXPECT_TRUE(s.SetDependent(0));
+                s.SetDistType(AkConst::DIST_POISSON);
+                s.SetLinkType(AkConst::LINK_LOG);
+                s.SetScaleType(GZLConst_800::SCALE_FIXED);
+                for (int j = 1; j <= k; ++j)
+                    EXPECT_TRUE(s.AddModelEffect(gzlfit::MakeEffect(vars, 0, {}, j)));
+                const GZLSettings settings = gzlfit::WithPackedRows(s, true);
+
+                GZLDesignMatrix firstPass(settings);
+                aktest::VectorRecordSource src(rows);
+                ASSERT_FALSE(firstPass.InputData(src).IsError());
+                ASSERT_TRUE(firstPass.HasPackedRows());
+
+                // The same records and a null record, then one more: the first pass ends before
+                // its source's end and keeps no rows; the first later pass packs them.
+                GZLDesignMatrix laterPass(settings);
+                aktest::VectorRecordSource first(rows);
+                first.Add(rows.back());
+                first.Add(rows.back());
+                first.NullRecordAt(static_cast<long>(rows.size()));
+                ASSERT_FALSE(laterPass.InputData(first).IsError());
+                ASSERT_FALSE(laterPass.HasPackedRows());
+                aktest::VectorRecordSource again(rows);
+                laterPass.SetMultiPassData(again);
+                ASSERT_TRUE(laterPass.NewPass());
+                while (laterPass.Next() != nullptr) {
+                }
+                ASSERT_TRUE(laterPass.HasPackedRows());
+
+                ASSERT_EQ(firstPass.GetPackedRowCount(), laterPass.GetPackedRowCount());
+                ASSERT_GT(firstPass.GetPackedRowCount(), 400);
+                ASSERT_LT(firstPass.GetPackedRowCount(), 600);
+                const std::size_t width = static_cast<std::size_t>(laterPass.GetPackedWidth());
+                ASSERT_EQ(firstPass.GetPackedWidth(), laterPass.GetPackedWidth());
+                ASSERT_EQ(width, static_cast<std::size_t>(k + (intercept ? 1 : 0)));
+                for (std::size_t r = 0; r < static_cast<std::size_t>(laterPass.GetPackedRowCount()); ++r) {
+                    ASSERT_EQ(std::memcmp(firstPass.GetPackedValues() + r * width,
+                                          laterPass.GetPackedValues() + r * width, width * sizeof(double)),
+                              0)
+                        << "design values of row " << r;
+                    ASSERT_EQ(firstPass.GetPackedInvalid()[r], 0) << "row " << r;
+                    ASSERT_EQ(laterPass.GetPackedInvalid()[r], 0) << "row " << r;
+                    for (int which = 0; which < GZLDesignMatrix::kPackedScalars; ++which) {
+                        std::size_t firstStride, laterStride;
+                        const double a = firstPass.GetPackedScalarColumn(which, firstStride)[r * firstStride];
+                        const double b = laterPass.GetPackedScalarColumn(which, laterStride)[r * laterStride];
+                        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "value " << which << " of row " << r;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // The first pass keeps no rows when a null record ends it before the source's end (a later pass
 // reads past it and serves more rows than the first pass counted, as without packed rows), when
 // the memory limit is too small for them, or when the records fail the pass; the fits agree with

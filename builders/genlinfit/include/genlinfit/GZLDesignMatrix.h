@@ -16,6 +16,7 @@
 #include "statbase/matrix/AkRectMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <climits>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -111,7 +112,9 @@ public:
         stride = stored ? 1 : 0;
         return stored ? fpPackedScalars[which].get() : &fPackedScalarConstant[which];
     }
-    const unsigned char* GetPackedInvalid() const { return fvPackedInvalid.data(); }
+    const unsigned char* GetPackedInvalid() const {
+        return reinterpret_cast<const unsigned char*>(fpPackedInvalid.get());
+    }
     // The bytes the packed rows take once filled (the values kept once not counted), or at most
     // will take before; 0 when they are not kept.
     double GetPackedBytes() const;
@@ -182,6 +185,9 @@ protected:
     // enough for; and that check, in line for the first pass.
     bool PlainCheckApplies(const AkCommon_820::Record& r) const;
     bool PlainRecordIsValid(const AkCommon_820::Record& r) const;
+    // PlainRecordIsValid that copies the covariates' values to `to` as it checks them.
+    bool PlainRecordIsValidCopied(const AkCommon_820::Record& r, double* to) const;
+    bool PlainResponseIsValid(double y) const;
     // InputRecord's work: false, with InputRecord's status in `refused`, for a record not taken.
     bool AcceptRecord(const AkCommon_820::Record& r, AkCommon_820::AkStatus& refused);
     void ComputeScaleMatrix();
@@ -210,6 +216,9 @@ protected:
     enum PlainCheck { kPlainNone, kPlainAnyValue, kPlainNotNegative, kPlainZeroOrOne };
     PlainCheck fPlainCheck = kPlainNone;
     int fPlainResponse = -1;
+    // The shortest record the plain check applies to, long enough for the response and the
+    // covariates (INT_MAX without the plain check).
+    int fPlainCheckSize = INT_MAX;
     // Whether the frequency weight, scale weight, offset and binomial strategies are called per
     // record: not those that check nothing and write nothing (GZLFWNone, GZLOWNone, GZLOFNone,
     // the GZLBIStrategy base).
@@ -234,6 +243,10 @@ protected:
     bool fbFactorCountsWithoutFactors = false;
     // The response is events and trials (the events counts have something to count).
     bool fbCountEvents = false;
+    // Whether the first pass sums trials (a trials variable, or constant trials) and whether it
+    // updates any counts: most records need neither looked at one by one.
+    bool fbSumTrials = true;
+    bool fbCountAny = true;
     // While the first pass reads the records, the effects' counts may leave the dependent's
     // categories to the factor counts (they count it alike on every record the pass accepts)
     // and take them at the end; a record whose dependent the factor counts refuse ends the
@@ -361,6 +374,14 @@ protected:
     // with a single response and nothing else read (no weights, offset or categories): the
     // response's strategy; else null.
     const GZLDPSingle* fpPlainRowResponse = nullptr;
+    // Whether such a row's covariates are the ones the plain record check reads (fPlainCheck,
+    // fAdjacentCovariates): the check copies them into the row's place as it loads them.
+    bool fbPlainCheckCopiesRow = false;
+    // The place in the packed rows of the covariates of the next row when the plain record check
+    // copies them there (the next row is a plain row of a first pass with room for it); else null.
+    double* PlainCheckRowPlace() const;
+    // The rest of a plain row whose covariates the check has copied to `covariates`.
+    void FinishPlainPackedRow(const AkCommon_820::Record& r, double* covariates);
     // Large blocks, left uninitialised until the filling pass writes them. A block reserved as
     // address space (mappedBytes > 0) gets its pages as they are written.
     struct PackedFree {
@@ -383,7 +404,12 @@ protected:
     bool StorePackedScalar(int which, std::size_t at, double value);
     // The scalar's own column, the rows before `at` holding the value kept once.
     bool StartPackedScalarColumn(int which, std::size_t at, double value);
-    std::vector<unsigned char> fvPackedInvalid;
+    // Each row's invalid flag, a byte a row (in a block of doubles). The first pass's block is
+    // reserved address space, whose pages come zeroed: its plain rows, never invalid, leave their
+    // flags unwritten. A later pass writes every row's flag.
+    PackedBlock fpPackedInvalid;
+    unsigned char* PackedInvalid() { return reinterpret_cast<unsigned char*>(fpPackedInvalid.get()); }
+    static std::size_t PackedInvalidValues(std::size_t rows) { return (rows + sizeof(double) - 1) / sizeof(double); }
 };
 
 } // namespace GZLM_NAMESPACE_800
