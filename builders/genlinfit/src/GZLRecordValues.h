@@ -43,12 +43,17 @@ inline bool AllUsable(const double* values, int n) {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
+// The lanes of x that are usable (all bits set) and those that are not (0).
+__attribute__((target("avx2"), always_inline)) inline __m256d UsableLanesOf(__m256d x, __m256d missing, __m256d most,
+                                                                           __m256d magnitude) {
+    return _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
+                         _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ));
+}
+
 // The lanes of the four values at v that are usable (all bits set) and those that are not (0).
 __attribute__((target("avx2"), always_inline)) inline __m256d UsableFourLanes(const double* v, __m256d missing,
                                                                              __m256d most, __m256d magnitude) {
-    const __m256d x = _mm256_loadu_pd(v);
-    return _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
-                         _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ));
+    return UsableLanesOf(_mm256_loadu_pd(v), missing, most, magnitude);
 }
 
 // AllUsable four values at a time, for processors with AVX2 (GZLInline::RegisterLanes() >= 4).
@@ -84,33 +89,32 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanesCopied(const doubl
     for (; i + 4 < n; i += 4) {
         const __m256d x = _mm256_loadu_pd(values + i);
         _mm256_storeu_pd(to + i, x);
-        usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
-                                                     _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ)));
+        usable = _mm256_and_pd(usable, UsableLanesOf(x, missing, most, magnitude));
     }
     const __m256d x = _mm256_loadu_pd(values + n - 4);
     _mm256_storeu_pd(to + n - 4, x);
-    usable = _mm256_and_pd(usable, _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
-                                                 _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ)));
+    usable = _mm256_and_pd(usable, UsableLanesOf(x, missing, most, magnitude));
     return _mm256_movemask_pd(usable) == 15;
 }
 
-// AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8):
-// a value fails when not |v| <= DBL_MAX (an infinity or a NaN) or when v == missing. The values
-// after the last eight are loaded under a mask, which reads nothing past the n-th.
+// The lanes of v that fail: not |v| <= DBL_MAX (an infinity or a NaN), or v == missing.
+__attribute__((target("avx512f"), always_inline)) inline __mmask8 UnusableLanesOf(__m512d v, __m512d missing,
+                                                                                 __m512d most) {
+    return _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
+}
+
+// AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8).
+// The values after the last eight are loaded under a mask, which reads nothing past the n-th.
 __attribute__((target("avx512f"))) inline bool AllUsableEightLanes(const double* values, int n) {
     const __m512d missing = _mm512_set1_pd(AkCommon_820::AkMV::Missing());
     const __m512d most = _mm512_set1_pd(DBL_MAX);
     __mmask8 unusable = 0;
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m512d v = _mm512_loadu_pd(values + i);
-        unusable |= _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
-    }
+    for (; i + 8 <= n; i += 8)
+        unusable |= UnusableLanesOf(_mm512_loadu_pd(values + i), missing, most);
     if (i < n) {
         const __mmask8 rest = static_cast<__mmask8>((1u << (n - i)) - 1u);
-        const __m512d v = _mm512_maskz_loadu_pd(rest, values + i);
-        unusable |= rest & (_mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) |
-                            _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ));
+        unusable |= rest & UnusableLanesOf(_mm512_maskz_loadu_pd(rest, values + i), missing, most);
     }
     return unusable == 0;
 }
@@ -125,15 +129,13 @@ __attribute__((target("avx512f"))) inline bool AllUsableEightLanesCopied(const d
     for (; i + 8 <= n; i += 8) {
         const __m512d v = _mm512_loadu_pd(values + i);
         _mm512_storeu_pd(to + i, v);
-        unusable |=
-            _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
+        unusable |= UnusableLanesOf(v, missing, most);
     }
     if (i < n) {
         const __mmask8 rest = static_cast<__mmask8>((1u << (n - i)) - 1u);
         const __m512d v = _mm512_maskz_loadu_pd(rest, values + i);
         _mm512_mask_storeu_pd(to + i, rest, v);
-        unusable |= rest & (_mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) |
-                            _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ));
+        unusable |= rest & UnusableLanesOf(v, missing, most);
     }
     return unusable == 0;
 }
