@@ -894,20 +894,14 @@ void GZLDesignMatrix::FillPackedRow(const Record& r) {
         fPlainRunVariable + static_cast<int>(fvPlainColumns.size()) <= r.Size()) {
         // FillValues and PackCurrentScalars of such a row, after the first one has kept the
         // scalars that every row shares.
-        const std::size_t at = static_cast<std::size_t>(fPackedRows);
-        double* x = fpPackedValues.get() + at * static_cast<std::size_t>(fPackedWidth);
-        if (fbInterceptUse)
-            x[0] = 1.0;
-        std::memcpy(x + fPlainRunColumn, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
-        if (!StorePackedScalar(kPackedDependent, at, fpPlainRowResponse->Response(r))) {
-            DropPackedRows();
-            return;
-        }
-        // The flags' zeroed pages hold the row's 0.
-        ++fPackedRows;
-        // This class's own RowPacked does nothing.
-        if (!fbOwnRecordCheck)
-            RowPacked(static_cast<int>(at));
+        const int at = fPackedRows;
+        double* covariates = fpPackedValues.get() +
+                             static_cast<std::size_t>(at) * static_cast<std::size_t>(fPackedWidth) + fPlainRunColumn;
+        std::memcpy(covariates, r.GetAll() + fPlainRunVariable, fvPlainColumns.size() * sizeof(double));
+        FinishPlainPackedRow(r, covariates);
+        // This class's own RowPacked does nothing; a row not kept dropped every row.
+        if (!fbOwnRecordCheck && fPackedRows > at)
+            RowPacked(at);
         return;
     }
     // A row of the first pass's layout with every column written goes straight into its place.
