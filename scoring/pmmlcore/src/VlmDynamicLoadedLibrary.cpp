@@ -21,6 +21,18 @@ constexpr char kSymbolTrace[] = "GetSymbolAddress";
 
 [[noreturn]] void RaiseMissingModelDll(const std::string& element) { RaiseMessage(VlmMessageId::kMissingModelLibrary, element); }
 
+// 260113 for an element whose plug-in was looked for: the detail names the file and the folder,
+// so that a host with its plug-ins in the wrong place sees where they were expected.
+[[noreturn]] void RaiseMissingModelDll(const std::string& element, const std::string& library) {
+    const std::string file = VlmDecorateLibraryName(library + AkDynamicLoadedLibrary::kLibraryRelease);
+    const std::string folder = AkDynamicLoadedLibrary::GetPluginFolder();
+    VlmException error(&gErrorFormater);
+    error.SetDetail(folder.empty() ? " Looked for '" + file + "'; the plug-in folder is unknown."
+                                   : " Looked for '" + file + "' in '" + folder + "'.");
+    error.PutErrorMessage(VlmMessageId::kMissingModelLibrary, element);
+    throw error;
+}
+
 } // namespace
 
 bool VlmIsPluginName(const std::string& name) {
@@ -110,9 +122,9 @@ std::unique_ptr<ScoreTranslator> VlmLoadTranslator(const std::vector<std::string
 
     VlmDynamicLoadedLibrary plugin(library, 1);
     auto give = reinterpret_cast<GiveMyTranslatorFunction>(plugin.GetSymbolAddress(kGiveMyTranslatorSymbol));
-    if (give == nullptr) RaiseMissingModelDll(element);
+    if (give == nullptr) RaiseMissingModelDll(element, library);
     std::unique_ptr<ScoreTranslator> translator(give());
-    if (!translator) RaiseMissingModelDll(element);
+    if (!translator) RaiseMissingModelDll(element, library);
     if (passNames) {
         auto pass = reinterpret_cast<PassModelNamesFunction>(plugin.GetSymbolAddress(kPassModelNamesSymbol));
         if (pass != nullptr) pass(translator.get(), names);

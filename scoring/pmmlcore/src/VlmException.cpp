@@ -29,4 +29,19 @@ std::string VlmException::GetErrorMessage() const {
     return text;
 }
 
+const char* VlmException::what() const noexcept {
+    if (fWhat.empty()) {
+        try {
+            std::string text = ConstructMessage() + fDetail;
+            fWhat = std::to_string(fErrorCode);
+            if (!text.empty()) fWhat += " " + text;
+        } catch (...) {
+            // Out of memory while composing: the bare class name, which needs no allocation.
+            fWhat.clear();
+            return "VlmException";
+        }
+    }
+    return fWhat.c_str();
+}
+
 } // namespace AkVelmoraScore_820

@@ -93,20 +93,28 @@ TEST_F(ModelFactoryTest, FailuresOfTheFactory) {
         int id;
         std::string message;
     };
+    // A library that was looked for is named with the folder it was looked for in.
+    const std::string folder = AK_PMMLCORE_TEST_PLUGIN_DIR;
+    auto lookedFor = [&folder](const std::string& element) {
+        return "Missing model dll of '" + element + "'. Looked for 'lib" + element + "820r.so' in '" +
+               folder + "'.";
+    };
     const std::vector<Case> cases = {
         {kBothAB, {}, 260301, "Unsupported model: ''."},
         {kBothAB, {"TreeModel", "MiningModel"}, 260301, "Unsupported model: ''."},
         {"<PMML/>", {"TestModelA"}, 260301, "Unsupported model: ''."},
         {"<Other><TestModelA/></Other>", {"TestModelA"}, 260301, "Unsupported model: 'Other'."},
         // Fixed elements skip the list; no such plug-in is in the test folder.
-        {"<Tree><TestModelA/></Tree>", {"TestModelA"}, 260113, "Missing model dll of 'TreeModel'."},
+        {"<Tree><TestModelA/></Tree>", {"TestModelA"}, 260113, lookedFor("TreeModel")},
         {"<vorn-ml><regression-model/><TestModelA/></vorn-ml>", {"TestModelA"}, 260113,
-         "Missing model dll of 'GeneralRegressionModel'."},
+         lookedFor("GeneralRegressionModel")},
         {"<PMML><TestModelA", {"TestModelA"}, 260109, ""},
         {"", {"TestModelA"}, 260109, ""},
         // A listed element whose library is not in the plug-in folder.
-        {"<PMML><NoSuchModel/></PMML>", {"NoSuchModel"}, 260113, "Missing model dll of 'NoSuchModel'."},
-        // A name that is no plug-in name is never loaded.
+        {"<PMML><NoSuchModel/></PMML>", {"NoSuchModel"}, 260113, lookedFor("NoSuchModel")},
+        // A library that loads but answers no translator.
+        {"<PMML><TestModelNull/></PMML>", {"TestModelNull"}, 260113, lookedFor("TestModelNull")},
+        // A name that is no plug-in name is never loaded: no file was looked for.
         {"<PMML><a.b/></PMML>", {"a.b"}, 260113, "Missing model dll of 'a.b'."},
     };
     for (const Case& c : cases) {
@@ -120,6 +128,45 @@ TEST_F(ModelFactoryTest, FailuresOfTheFactory) {
     // A vorn-ml document without a regression model chooses from the list.
     EXPECT_EQ(Build("<vorn-ml><TestModelB/></vorn-ml>", {"TestModelB"}).modelType, kModelB);
     EXPECT_EQ(Build("<AssocLattice><TestModelA/></AssocLattice>", {"TestModelA"}).modelType, kModelA);
+}
+
+// A host that catches only standard exceptions catches the factory's refusal, and what() gives
+// the code with the text.
+TEST_F(ModelFactoryTest, ARefusedDocumentIsAStandardException) {
+    const std::string folder = AK_PMMLCORE_TEST_PLUGIN_DIR;
+    std::istringstream in("<PMML><NoSuchModel/></PMML>");
+    try {
+        delete ModelFactory::MakeModelFromXML(in, {"NoSuchModel"}, "UTF-8");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(std::string(e.what()), "260113 Missing model dll of 'NoSuchModel'. Looked for "
+                                         "'libNoSuchModel820r.so' in '" + folder + "'.");
+    }
+    // A parse failure has a message and a detail of its own.
+    std::istringstream broken("<PMML><TestModelA");
+    try {
+        delete ModelFactory::MakeModelFromXML(broken, {"TestModelA"}, "UTF-8");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        const std::string what = e.what();
+        EXPECT_EQ(what.rfind("260109 Error in parsing the PMML file. Detailed message:", 0), 0u) << what;
+        EXPECT_GT(what.size(), std::string("260109 Error in parsing the PMML file. Detailed message:").size());
+    }
+}
+
+TEST(VlmExceptionWhat, CodeAndText) {
+    // Without a formatter there is no text: the code alone; with a detail only, the code and it.
+    EXPECT_STREQ(VlmException(nullptr).what(), "0");
+    EXPECT_STREQ(VlmException(260101, "", nullptr).what(), "260101");
+    EXPECT_STREQ(VlmException(0, "plain detail", nullptr).what(), "0 plain detail");
+    // A message added after what() was asked for is in the next answer.
+    VlmException e(&gErrorFormater);
+    e.PutErrorMessage(260114, "Node");
+    EXPECT_STREQ(e.what(), "260114 Missing node: 'Node'.");
+    e.PutErrorMessage(260119, "attr");
+    EXPECT_STREQ(e.what(), "260119 Missing node: 'Node'.Missing the attribute 'attr'.");
+    const VlmException copy = e;
+    EXPECT_STREQ(copy.what(), e.what());
 }
 
 TEST_F(ModelFactoryTest, PassModelNamesReachesOnlyThePluginThatExportsIt) {

@@ -110,7 +110,10 @@ private:
 /// `PassModelNames` with the new translator and `names`.
 /// Throws VlmException 260113 "Missing model dll of ''{0}''." naming `element` when the element
 /// is not allowed, the name is refused, the library cannot be loaded, it lacks
-/// `GiveMyTranslator` or that returns null. The loader's own text is not reported.
+/// `GiveMyTranslator` or that returns null. When the library was looked for (it cannot be
+/// loaded, lacks `GiveMyTranslator` or that returns null), the detail text names the file and
+/// the plug-in folder: "Missing model dll of 'TreeModel'. Looked for 'libTreeModel820r.so' in
+/// '/opt/suite/lib'.". The loader's own text is not reported.
 /// A route on which only listed names are allowed checks the list before calling.
 std::unique_ptr<ScoreTranslator> VlmLoadTranslator(const std::vector<std::string>& names,
                                                    const std::string& element,

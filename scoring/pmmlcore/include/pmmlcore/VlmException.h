@@ -3,6 +3,7 @@
 
 #include "pmmlcore/VlmErrorFormater.h"
 
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,8 +12,9 @@ namespace AkVelmoraScore_820 {
 
 /// The one exception of the scoring core and its plug-ins: an error code, a free detail text
 /// (a parser's or the platform's message) and a list of numbered messages with their texts.
-/// Built on the stack, bound to &gErrorFormater, and thrown by value.
-class VlmException {
+/// Built on the stack, bound to &gErrorFormater, and thrown by value. A host that catches
+/// std::exception catches it too: what() gives the code and the message text.
+class VlmException : public std::exception {
 public:
     /// One numbered message and its parameter texts, in placeholder order.
     struct ErrorInfo {
@@ -26,11 +28,14 @@ public:
     VlmException(int errorCode, const std::string& detail, ScoreContext::IErrorFormater* formater);
     VlmException(const VlmException&) = default;
     VlmException& operator=(const VlmException&) = default;
-    virtual ~VlmException() = default;
+    ~VlmException() override = default;
 
     int GetErrorCode() const { return fErrorCode; }
     const std::string& GetDetail() const { return fDetail; }
-    void SetDetail(const std::string& detail) { fDetail = detail; }
+    void SetDetail(const std::string& detail) {
+        fDetail = detail;
+        fWhat.clear();
+    }
     const std::vector<ErrorInfo>& GetMessages() const { return fvMessages; }
 
     /// Sets the code to `id` and appends the message `id` with as many of the texts as it has
@@ -40,6 +45,7 @@ public:
     template <typename... Texts>
     bool PutErrorMessage(int id, const Texts&... texts) {
         fErrorCode = id;
+        fWhat.clear();
         if (fpFormater == nullptr) return false;
         ErrorInfo info;
         info.messageId = id;
@@ -54,12 +60,18 @@ public:
     std::string ConstructMessage() const;
     /// ConstructMessage() directly followed by the detail text; traced at level 3.
     std::string GetErrorMessage() const;
+    /// The code, a blank and ConstructMessage() followed by the detail ("260113 Missing model dll
+    /// of 'TreeModel'. ..."); the code alone when there is no text. Not traced. The text stays
+    /// valid until the exception is changed or destroyed.
+    const char* what() const noexcept override;
 
 private:
     int fErrorCode;
     std::string fDetail;
     ScoreContext::IErrorFormater* fpFormater;
     std::vector<ErrorInfo> fvMessages;
+    // The text what() answers, composed at its first call.
+    mutable std::string fWhat;
 };
 
 } // namespace AkVelmoraScore_820
