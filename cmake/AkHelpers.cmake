@@ -3,11 +3,23 @@
 # ak_add_library(<name> [LINKS <targets...>] [PRIVATE_LINKS <targets...>])
 #   One shared library per deliverable, built from src/*.cpp of the calling folder,
 #   public headers under include/.
-# ak_add_plugin(<base> [LINKS ...] [PRIVATE_LINKS ...])
+#   Its file is versioned from the project version (libstatbase.so.8.2.0, SONAME libstatbase.so.8.2).
+# ak_add_plugin(<base> [NO_INSTALL] [LINKS ...] [PRIVATE_LINKS ...])
 #   A library loaded by name: a SHARED library (so that tests and other libraries can link it
 #   too) written into the plug-in folder (the folder of the shared libraries) under its decorated
 #   name "lib" + base + "820" + "r" + suffix, with RUNPATH $ORIGIN. The suffix is CMake's own
 #   shared-library suffix (".so", ".dylib"), the one AkDynamicLoadedLibrary::kLibrarySuffix names.
+#   The loader opens that one file name, which already carries the release, so a plug-in has no
+#   version suffix or SONAME links. NO_INSTALL marks a plug-in built for the tests only.
+# ak_install_package()
+#   Called once after every library: installs the package files, so that a host finds the
+#   installed suite with find_package(AkSuite) and links AkSuite::<library>.
+#
+# Installed layout (cmake --install <build> --prefix <P>): every library and plug-in in <P>/lib
+# (the plug-ins beside statbase, where the model factory looks for them), with RUNPATH $ORIGIN;
+# the include/ folders of the libraries merged into <P>/include; the package configuration,
+# version and exported-target files in <P>/lib/cmake/AkSuite. Tests, test plug-ins, benchmarks,
+# fuzz targets, examples and testsupport/ are not installed.
 # ak_add_test(<library> [LINKS ...] [SOURCES ...] [SHARDS <n>])
 #   One GoogleTest binary per library from tests/*.cpp; testsupport/ is on its include path.
 #   The binary is registered as <n> ctest entries <library>_tests.shard<i> (n defaults to
@@ -27,6 +39,11 @@
 # The release decoration of libraries loaded by name (AkDynamicLoadedLibrary::kLibraryRelease).
 set(AK_LIB_DECORATION "820r")
 
+set(AK_PACKAGE_NAME AkSuite)
+set(AK_INSTALL_LIBDIR lib)
+set(AK_INSTALL_INCLUDEDIR include)
+set(AK_INSTALL_CMAKEDIR ${AK_INSTALL_LIBDIR}/cmake/${AK_PACKAGE_NAME})
+
 set(AK_TEST_SHARDS 4 CACHE STRING "Number of ctest entries (GoogleTest shards) per test binary")
 option(AK_TEST_FULL_DEBUG_INFO "Compile the test sources with full debug information (-g), not line tables only" OFF)
 option(AK_UNITY_TESTS "Compile the test sources of a library in batches (unity build)" ON)
@@ -44,6 +61,45 @@ function(_ak_collect_sources out dir)
   set(${out} ${_srcs} PARENT_SCOPE)
 endfunction()
 
+# Install rules of a library or plug-in of the calling folder: the file into lib/ with RUNPATH
+# $ORIGIN (its siblings, the plug-ins among them, lie beside it), its include/ folder merged into
+# include/, and the target into the package's export set, with include/ as its include folder.
+# A sanitized build's libraries need the sanitizers' run time first in the host's link, so their
+# installed targets carry the sanitizer link flags. Debug information names the compile folder;
+# it is written as "." so that no installed file names the build folder.
+function(_ak_install_library name)
+  target_include_directories(${name} INTERFACE $<INSTALL_INTERFACE:${AK_INSTALL_INCLUDEDIR}>)
+  target_compile_options(${name} PRIVATE -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
+  if(AK_SANITIZE)
+    target_link_options(${name} INTERFACE $<INSTALL_INTERFACE:${AK_SANITIZE_FLAGS}>)
+  endif()
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${name} EXPORT ${AK_PACKAGE_NAME}Targets
+    LIBRARY DESTINATION ${AK_INSTALL_LIBDIR}
+    RUNTIME DESTINATION ${AK_INSTALL_LIBDIR})
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/ DESTINATION ${AK_INSTALL_INCLUDEDIR})
+  endif()
+endfunction()
+
+function(ak_install_package)
+  include(CMakePackageConfigHelpers)
+  install(EXPORT ${AK_PACKAGE_NAME}Targets
+    NAMESPACE ${AK_PACKAGE_NAME}::
+    DESTINATION ${AK_INSTALL_CMAKEDIR})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/${AK_PACKAGE_NAME}Config.cmake.in
+    ${CMAKE_BINARY_DIR}/${AK_PACKAGE_NAME}Config.cmake
+    INSTALL_DESTINATION ${AK_INSTALL_CMAKEDIR})
+  # Namespaces and plug-in names carry the major and minor release (AkVelmoraScore_820, "820r"):
+  # only the same minor release is compatible.
+  write_basic_package_version_file(${CMAKE_BINARY_DIR}/${AK_PACKAGE_NAME}ConfigVersion.cmake
+    VERSION ${PROJECT_VERSION}
+    COMPATIBILITY SameMinorVersion)
+  install(FILES ${CMAKE_BINARY_DIR}/${AK_PACKAGE_NAME}Config.cmake
+    ${CMAKE_BINARY_DIR}/${AK_PACKAGE_NAME}ConfigVersion.cmake
+    DESTINATION ${AK_INSTALL_CMAKEDIR})
+endfunction()
+
 function(ak_add_library name)
   cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -55,11 +111,14 @@ function(ak_add_library name)
   target_link_libraries(${name} PUBLIC ${AK_LINKS} PRIVATE ${AK_PRIVATE_LINKS})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib
-    BUILD_RPATH "$ORIGIN")
+    BUILD_RPATH "$ORIGIN"
+    VERSION ${PROJECT_VERSION}
+    SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  _ak_install_library(${name})
 endfunction()
 
 function(ak_add_plugin base)
-  cmake_parse_arguments(AK "" "" "LINKS;PRIVATE_LINKS" ${ARGN})
+  cmake_parse_arguments(AK "NO_INSTALL" "" "LINKS;PRIVATE_LINKS" ${ARGN})
   _ak_collect_sources(_srcs ${CMAKE_CURRENT_SOURCE_DIR}/src)
   add_library(${base} SHARED ${_srcs})
   target_include_directories(${base} PUBLIC
@@ -70,6 +129,9 @@ function(ak_add_plugin base)
     OUTPUT_NAME "${base}${AK_LIB_DECORATION}"
     LIBRARY_OUTPUT_DIRECTORY ${AK_PLUGIN_DIR}
     BUILD_RPATH "$ORIGIN")
+  if(NOT AK_NO_INSTALL)
+    _ak_install_library(${base})
+  endif()
 endfunction()
 
 function(ak_add_test library)

@@ -1,7 +1,8 @@
-// The example of the root README: a Poisson log-linear model fitted from a CSV file through the
-// GZLM factory, written as PMML and one record scored back through the scoring core's model
-// factory. The README quotes the lines between the two markers; a second test checks that the
-// quote is still these lines, so the README's example keeps compiling and running.
+// The example of the root README is the host program of examples/embedded (its CMakeLists.txt
+// and its source), which CI builds and runs against the installed suite; a test here checks that
+// the README quotes those two files as they are. The first test runs the program's road in the
+// build tree: the Poisson log-linear model fitted from a CSV file through the GZLM factory,
+// written as PMML and one record scored back through the scoring core's model factory.
 
 #include "genlinfit/GZLConst.h"
 #include "genlinfit/GZLFactory.h"
@@ -58,7 +59,6 @@ TEST(ReadmeExample, FitsWritesAndScoresBack) {
     const std::string pluginFolder = AK_PLUGIN_DIR;
     double predicted = 0.0;
     {
-        // readme-example-begin
         // breaks ~ wool + tension, Poisson with log link, from warpbreaks.csv (breaks,wool,tension)
         const std::vector<std::string> columns = {"breaks", "wool", "tension"};
         AkXML_820::AkVarList vars = aktest::CsvVarList(testdata + "/warpbreaks.csv", columns, {"wool", "tension"});
@@ -93,7 +93,6 @@ TEST(ReadmeExample, FitsWritesAndScoresBack) {
         ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
         predicted = result->GetPrediction()->GetDouble(); // the mean number of breaks
         delete result;
-        // readme-example-end
     }
     VlmDynamicLoadedLibrary::SetPluginFolder("");
     // R: fitted(glm(breaks ~ wool + tension, family = poisson, data = warpbreaks))[1]; the
@@ -101,13 +100,31 @@ TEST(ReadmeExample, FitsWritesAndScoresBack) {
     EXPECT_NEAR(predicted, 40.123538012217487, 1e-6);
 }
 
-TEST(ReadmeExample, ReadmeQuotesTheCompiledExample) {
-    const std::string source = std::string(AK_SOURCE_TESTS_DIR) + "/ReadmeExampleTest.cpp";
+// The whole text of a file.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(ReadmeExample, ReadmeQuotesTheEmbeddedHost) {
+    const std::string embedded = std::string(AK_SOURCE_TESTS_DIR) + "/../embedded/";
     const std::string readme = std::string(AK_SOURCE_TESTS_DIR) + "/../../README.md";
-    const std::string compiled = QuotedBlock(source, "readme-example-begin", "readme-example-end");
-    ASSERT_FALSE(compiled.empty());
-    EXPECT_EQ(QuotedBlock(readme, "<!-- readme-example-begin -->", "<!-- readme-example-end -->"),
-              "```cpp\n" + compiled + "```\n");
+    const struct {
+        const char* file;
+        const char* marker;
+        const char* fence;
+    } quotes[] = {{"CMakeLists.txt", "embedded-cmake", "```cmake\n"},
+                  {"embedded_host.cpp", "embedded-host", "```cpp\n"}};
+    for (const auto& q : quotes) {
+        SCOPED_TRACE(q.file);
+        const std::string source = FileText(embedded + q.file);
+        ASSERT_FALSE(source.empty());
+        const std::string marker = q.marker;
+        EXPECT_EQ(QuotedBlock(readme, "<!-- " + marker + "-begin -->", "<!-- " + marker + "-end -->"),
+                  q.fence + source + "```\n");
+    }
 }
 
 }  // namespace readme_example_test
