@@ -43,13 +43,14 @@ void IGZLLogLikeFunc::Initialize(double phi) {
     fPhi = phi;
     fKernel = 0.0;
     fNonKernel = 0.0;
+    fNonKernelError = 0.0;
 }
 
 
 void IGZLLogLikeFunc::DisplayBase() const {
     using namespace AkDisplay_820;
     DisplayD("Kernel loglikelihood", fKernel);
-    DisplayD("Non-kernel part of the full loglikelihood", fNonKernel);
+    DisplayD("Non-kernel part of the full loglikelihood", GetNonKernelPart());
     DisplayD("Parameter phi", fPhi);
     DisplayD("The number of cases", fNCases);
 }

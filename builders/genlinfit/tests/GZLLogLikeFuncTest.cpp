@@ -347,4 +347,24 @@ TEST(GZLLogLikeFuncTest, DumpsNameTheClassAndItsValues) {
     EXPECT_EQ(tw.GetJU(), 9);
 }
 
+// The non-kernel part over many records with the same count: ln 2! added a million times. A plain
+// running sum rounds each addition the same way and ends 6.3e-6 from the total; the compensated
+// sum ends within a few units in the last place of 1e6 ln 2 = 693147.18055994530942 (ln 2 to 20
+// digits times 1e6, a hand calculation), as an extended-precision sum does.
+// ln 0! + ln 1! + ... + ln 9! to 20 digits, summed in 40-digit decimals from ln 2 ... ln 9.
+constexpr double kSumLogFactorialsTo9 = 48.961295178820227059;
+
+TEST(GZLLogLikeFuncTest, NonKernelPartOfRepeatedCountsKeepsItsDigits) {
+    GZLLogLikePoisson poisson;
+    poisson.Initialize(1.0);
+    for (int i = 0; i < 1000000; ++i)
+        poisson.IncrNonKernelPart(2.0, 1.0, 1.0, kMiss, kMiss);
+    EXPECT_NEAR(poisson.GetNonKernelPart(), -693147.18055994530942, 2.5e-10);
+    // Counts 0 to 9 in turn, 100,000 each: minus 100,000 times the sum of ln y! for y = 0..9.
+    poisson.Initialize(1.0);
+    for (int i = 0; i < 1000000; ++i)
+        poisson.IncrNonKernelPart(static_cast<double>(i % 10), 1.0, 1.0, kMiss, kMiss);
+    EXPECT_NEAR(poisson.GetNonKernelPart(), -kSumLogFactorialsTo9 * 1e5, 4e-9);
+}
+
 }  // namespace gzl_log_like_func_test

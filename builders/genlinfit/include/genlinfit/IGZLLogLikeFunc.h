@@ -39,7 +39,9 @@ public:
     /// Starts a pass: stores phi and sets both totals to 0.
     void Initialize(double phi);
     double GetKernelValue() const { return fKernel; }
-    double GetNonKernelPart() const { return fNonKernel; }
+    double GetNonKernelPart() const {
+        return AkCommon_820::AkMV::IsMissing(fNonKernel) ? fNonKernel : fNonKernel + fNonKernelError;
+    }
     double GetPhi() const { return fPhi; }
 
 protected:
@@ -47,11 +49,17 @@ protected:
         fKernel += t;
         return fKernel;
     }
-    // A missing non-kernel total stays missing.
+    // A missing non-kernel total stays missing. The total is a compensated (Neumaier) sum: its
+    // terms repeat (ln y! of the same few counts, the same constant per record), and a plain
+    // running sum of a value that repeats rounds the same way at every step, so that over a
+    // million records it drifts by thousands of units in the last place. fNonKernelError keeps
+    // what each addition rounded away.
     double AddNonKernel(double t) {
         if (AkCommon_820::AkMV::IsMissing(fNonKernel))
             return fNonKernel;
-        fNonKernel += t;
+        const double sum = fNonKernel + t;
+        fNonKernelError += std::fabs(fNonKernel) >= std::fabs(t) ? (fNonKernel - sum) + t : (t - sum) + fNonKernel;
+        fNonKernel = sum;
         return fNonKernel;
     }
     void DisplayBase() const;
@@ -61,6 +69,8 @@ protected:
     double fPhi;
     double fKernel;
     double fNonKernel;
+    // The rounding errors of the additions to fNonKernel (see AddNonKernel).
+    double fNonKernelError = 0.0;
 };
 
 class GZLLogLikeNormal final : public IGZLLogLikeFunc {
