@@ -154,6 +154,12 @@ public:
     /// cannot hold it, or a rule score that is no category of a string target (a number that
     /// is no category of a numeric target counts for category 0).
     bool AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate);
+    /// As above for a rule nested in compound rules: the compiled rule fires only where its
+    /// predicate and every one of guards (the compound rules' predicates, outermost first; the
+    /// caller keeps them) are true. False, nothing appended, as above or for a guard that does
+    /// not compile.
+    bool AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate,
+                            const std::vector<const ScorePredicate*>& guards);
     /// Appends rule to model i's simple rules, owned from then on; ignored (rule left with the
     /// caller) for an index outside the models.
     bool AddSimpleRule(SimpleRule* rule, int i);
@@ -240,6 +246,9 @@ private:
     // 2, introduced by set); -1 without a split or field.
     int32_t RegisterPredictor(const ScorePredicate* predicate, ST_RuleSet* set);
     ST_Condition SimpleCondition(const SimplePredicate* predicate) const;
+    // Compiles the predicate's conditions into rule, combined by "and" with what the rule holds;
+    // a False predicate sets alwaysFalse, a True one adds nothing.
+    bool AddGuardToRule(const ScorePredicate* guard, ST_RuleSet* set, ST_Rule& rule, bool& alwaysFalse);
     ScorePredicate::PredicateResult EvaluateCondition(const ST_Condition& condition, int32_t predictor) const;
     bool IsMissingPredictor(int32_t predictor) const;
     bool IsModel(int i) const { return i >= 0 && i < fNumberOfModels; }
