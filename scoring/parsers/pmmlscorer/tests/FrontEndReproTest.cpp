@@ -1,7 +1,8 @@
 // Documents that once scored a wrong value with status OK, through the generic score parser
 // (the front end's road): a rule set whose rule sits in a compound rule, clustering Output
-// fields naming a cluster by "value", and an association model holding more rules than it
-// announces. Expected values by hand (record x = 6; basket {A}).
+// fields naming a cluster by "value", an association model holding more rules than it
+// announces, a binary support vector machine without the vendor's probabilities and a tree
+// aggregating the leaves a missing value leaves open. Expected values by hand.
 #include "pmmlscorer/ScoringVelmoraParser.h"
 
 #include "scorehub/vocab/AkScoringTags.h"
@@ -152,6 +153,92 @@ TEST(FrontEndRepro, AssociationRulesBeyondTheAnnouncedCount) {
     EXPECT_EQ(list[0][std::string("association_prediction")].GetString(), "C");
     EXPECT_EQ(list[1][std::string("association_ruleid")].GetReal(), 1.0);
     EXPECT_EQ(list[1][std::string("association_confidence")].GetReal(), 0.5);
+}
+
+// One linear machine f = 1 + 0.5·(x1 + 2 x2) - x3, threshold 0: below selects b.
+const char* const kBinaryMachine = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1"><DataDictionary>
+<DataField name="x1" optype="continuous" dataType="double"/><DataField name="x2" optype="continuous" dataType="double"/>
+<DataField name="x3" optype="continuous" dataType="double"/>
+<DataField name="y" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField></DataDictionary>
+<SupportVectorMachineModel functionName="classification"><MiningSchema><MiningField name="x1"/><MiningField name="x2"/>
+<MiningField name="x3"/><MiningField name="y" usageType="predicted"/></MiningSchema><LinearKernelType/>
+<VectorDictionary><VectorFields><FieldRef field="x1"/><FieldRef field="x2"/><FieldRef field="x3"/></VectorFields>
+<VectorInstance id="v1"><REAL-SparseArray n="3"><Indices>1 2</Indices><REAL-Entries>1 2</REAL-Entries></REAL-SparseArray></VectorInstance>
+<VectorInstance id="v2"><REAL-SparseArray n="3"><Indices>3</Indices><REAL-Entries>1</REAL-Entries></REAL-SparseArray></VectorInstance>
+</VectorDictionary><SupportVectorMachine targetCategory="b" alternateTargetCategory="a"><SupportVectors>
+<SupportVector vectorId="v1"/><SupportVector vectorId="v2"/></SupportVectors><Coefficients absoluteValue="1">
+<Coefficient value="0.5"/><Coefficient value="-1"/></Coefficients></SupportVectorMachine></SupportVectorMachineModel></PMML>
+)";
+
+TEST(FrontEndRepro, BinaryMachineGivesItsWholeVote) {
+    AkSettings settings = Routing("SupportVectorMachineModel");
+    auto scorer = Restore(kBinaryMachine, settings);
+    ASSERT_NE(scorer, nullptr);
+    ValueRecord out;
+    ASSERT_TRUE(scorer->Scorable(out).IsOK());
+    const struct {
+        double x3;
+        const char* prediction;
+        double pa, pb;
+    } rows[] = {{2, "b", 0, 1}, {0, "a", 1, 0}};  // f = -1 and f = 1
+    for (const auto& row : rows) {
+        ValueRecord in;
+        in.Add("x1", Value(0.0));
+        in.Add("x2", Value(0.0));
+        in.Add("x3", Value(row.x3));
+        ASSERT_TRUE(scorer->Score(in, out).IsOK()) << row.x3;
+        EXPECT_EQ(out.Get("prediction").GetString(), row.prediction);
+        EXPECT_EQ(out.Get("probability").GetReal(), 1.0);
+        EXPECT_EQ(out.Get("confidence").GetReal(), 1.0);
+        Value categories = out.Get("probcategory");
+        EXPECT_EQ(categories[std::string("a")].GetReal(), row.pa);
+        EXPECT_EQ(categories[std::string("b")].GetReal(), row.pb);
+    }
+}
+
+// Leaves (A, B, C): x <= 5 and c = a: (5, 1, 0); x <= 5 and c = b: (1, 2, 1); x > 5: (1, 3, 6).
+const char* const kAggregatingTree = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+<DataDictionary numberOfFields="3">
+ <DataField name="x" optype="continuous" dataType="double"/>
+ <DataField name="c" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>
+ <DataField name="T" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/><Value value="C"/></DataField>
+</DataDictionary>
+<TreeModel functionName="classification" missingValueStrategy="aggregateNodes">
+ <MiningSchema><MiningField name="x"/><MiningField name="c"/><MiningField name="T" usageType="predicted"/></MiningSchema>
+ <Node id="0" score="C" recordCount="20"><True/>
+  <Node id="1" score="A" recordCount="10"><SimplePredicate field="x" operator="lessOrEqual" value="5"/>
+   <Node id="11" score="A" recordCount="6"><SimplePredicate field="c" operator="equal" value="a"/>
+    <ScoreDistribution value="A" recordCount="5"/><ScoreDistribution value="B" recordCount="1"/><ScoreDistribution value="C" recordCount="0"/>
+   </Node>
+   <Node id="12" score="B" recordCount="4"><SimplePredicate field="c" operator="equal" value="b"/>
+    <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="2"/><ScoreDistribution value="C" recordCount="1"/>
+   </Node>
+  </Node>
+  <Node id="2" score="C" recordCount="10"><SimplePredicate field="x" operator="greaterThan" value="5"/>
+   <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="3"/><ScoreDistribution value="C" recordCount="6"/>
+  </Node>
+ </Node>
+</TreeModel>
+</PMML>
+)";
+
+// x missing, c b: leaves 12 and 2: A 2, B 5, C 7 of 14: C with 0.5.
+TEST(FrontEndRepro, AggregatedTreeGivesItsClassProbabilities) {
+    AkSettings settings = Routing("TreeModel");
+    auto scorer = Restore(kAggregatingTree, settings);
+    ASSERT_NE(scorer, nullptr);
+    ValueRecord out;
+    ASSERT_TRUE(scorer->Scorable(out).IsOK());
+    ValueRecord in;
+    in.Add("x", Value());
+    in.Add("c", Value("b"));
+    ASSERT_TRUE(scorer->Score(in, out).IsOK());
+    EXPECT_EQ(out.Get("prediction").GetString(), "C");
+    EXPECT_NEAR(out.Get("probability").GetReal(), 0.5, 1e-15);
+    Value categories = out.Get("probcategory");
+    EXPECT_NEAR(categories[std::string("A")].GetReal(), 2.0 / 14, 1e-15);
+    EXPECT_NEAR(categories[std::string("B")].GetReal(), 5.0 / 14, 1e-15);
+    EXPECT_NEAR(categories[std::string("C")].GetReal(), 7.0 / 14, 1e-15);
 }
 
 } // namespace front_end_repro_test
