@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -32,6 +33,14 @@ AkSettings Routing(const std::string& element) {
     return settings;
 }
 
+// A document of the shared test data folder.
+std::string TestDocument(const std::string& name) {
+    std::ifstream in(std::string(AK_TESTDATA_DIR) + "/pmml/" + name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 std::unique_ptr<IAkScore> Restore(const std::string& document, AkSettings& settings) {
     ScoringVelmoraParser parser;
     AkVarList list;
@@ -39,67 +48,13 @@ std::unique_ptr<IAkScore> Restore(const std::string& document, AkSettings& setti
     return std::unique_ptr<IAkScore>(parser.RestoreScorer(settings, list, in));
 }
 
-// The compound rule (x > 0) holds the rule for A; the default is B.
-const char* const kCompoundRule = R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <DataDictionary numberOfFields="2">
-  <DataField name="x" optype="continuous" dataType="double"/>
-  <DataField name="c" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
- </DataDictionary>
- <RuleSetModel functionName="classification" algorithmName="RuleSet">
-  <MiningSchema><MiningField name="x"/><MiningField name="c" usageType="predicted"/></MiningSchema>
-  <RuleSet defaultScore="B" defaultConfidence="0.0">
-   <RuleSelectionMethod criterion="firstHit"/>
-   <CompoundRule>
-    <SimplePredicate field="x" operator="greaterThan" value="0"/>
-    <SimpleRule id="R1" score="A" confidence="0.9" weight="1"><True/></SimpleRule>
-   </CompoundRule>
-  </RuleSet>
- </RuleSetModel>
-</PMML>
-)";
 
-// Centres 0 (id 1) and 10 (id 2), squared Euclidean: x = 6 gives 36 and 16.
-const char* const kClusterAffinity = R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <DataDictionary numberOfFields="1"><DataField name="x" optype="continuous" dataType="double"/></DataDictionary>
- <ClusteringModel functionName="clustering" modelClass="centerBased" numberOfClusters="2">
-  <MiningSchema><MiningField name="x"/></MiningSchema>
-  <Output>
-   <OutputField name="affinity_1" feature="clusterAffinity" value="1"/>
-   <OutputField name="affinity_2" feature="clusterAffinity" value="2"/>
-  </Output>
-  <ComparisonMeasure kind="distance"><squaredEuclidean/></ComparisonMeasure>
-  <ClusteringField field="x" compareFunction="absDiff"/>
-  <Cluster id="1" name="1"><Array n="1" type="real">0</Array></Cluster>
-  <Cluster id="2" name="2"><Array n="1" type="real">10</Array></Cluster>
- </ClusteringModel>
-</PMML>
-)";
 
-// numberOfRules 1 of two rules from {A}: to {B} (confidence 0.5) and to {C} (0.9).
-const char* const kAssociationCount = R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <DataDictionary numberOfFields="2">
-  <DataField name="transaction" optype="categorical" dataType="string"/>
-  <DataField name="item" optype="categorical" dataType="string"/>
- </DataDictionary>
- <AssociationModel functionName="associationRules" numberOfTransactions="10" minimumSupport="0.1" minimumConfidence="0.1"
-                   numberOfItems="3" numberOfItemsets="3" numberOfRules="1">
-  <MiningSchema><MiningField name="transaction" usageType="group"/><MiningField name="item" usageType="active"/></MiningSchema>
-  <Item id="1" value="A"/><Item id="2" value="B"/><Item id="3" value="C"/>
-  <Itemset id="1" support="1.0" numberOfItems="1"><ItemRef itemRef="1"/></Itemset>
-  <Itemset id="2" support="0.5" numberOfItems="1"><ItemRef itemRef="2"/></Itemset>
-  <Itemset id="3" support="0.9" numberOfItems="1"><ItemRef itemRef="3"/></Itemset>
-  <AssociationRule id="1" support="0.5" confidence="0.5" antecedent="1" consequent="2"/>
-  <AssociationRule id="2" support="0.9" confidence="0.9" antecedent="1" consequent="3"/>
- </AssociationModel>
-</PMML>
-)";
 
 TEST(FrontEndRepro, CompoundRuleScoresItsNestedRule) {
     AkSettings settings = Routing("RuleSetModel");
-    auto scorer = Restore(kCompoundRule, settings);
+    // The compound rule (x > 0) holds the rule for A; the default is B.
+    auto scorer = Restore(TestDocument("rules_compound_rule.xml"), settings);
     ASSERT_NE(scorer, nullptr);
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());
@@ -121,7 +76,8 @@ TEST(FrontEndRepro, CompoundRuleScoresItsNestedRule) {
 
 TEST(FrontEndRepro, ClusterAffinityOfEachNamedCluster) {
     AkSettings settings = Routing("ClusteringModel");
-    auto scorer = Restore(kClusterAffinity, settings);
+    // Centres 0 (id 1) and 10 (id 2), squared Euclidean: x = 6 gives 36 and 16.
+    auto scorer = Restore(TestDocument("clustering_affinity_by_value.xml"), settings);
     ASSERT_NE(scorer, nullptr);
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());
@@ -137,7 +93,8 @@ TEST(FrontEndRepro, ClusterAffinityOfEachNamedCluster) {
 TEST(FrontEndRepro, AssociationRulesBeyondTheAnnouncedCount) {
     AkSettings settings = Routing("AssociationModel");
     settings.AddSetting("assocTransactionalID", std::string("transaction"), true);
-    auto scorer = Restore(kAssociationCount, settings);
+    // numberOfRules 1 of two rules from {A}: to {B} (confidence 0.5) and to {C} (0.9).
+    auto scorer = Restore(TestDocument("assoc_rules_beyond_count.xml"), settings);
     ASSERT_NE(scorer, nullptr);
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());
@@ -196,36 +153,12 @@ TEST(FrontEndRepro, BinaryMachineGivesItsWholeVote) {
     }
 }
 
-// Leaves (A, B, C): x <= 5 and c = a: (5, 1, 0); x <= 5 and c = b: (1, 2, 1); x > 5: (1, 3, 6).
-const char* const kAggregatingTree = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
-<DataDictionary numberOfFields="3">
- <DataField name="x" optype="continuous" dataType="double"/>
- <DataField name="c" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>
- <DataField name="T" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/><Value value="C"/></DataField>
-</DataDictionary>
-<TreeModel functionName="classification" missingValueStrategy="aggregateNodes">
- <MiningSchema><MiningField name="x"/><MiningField name="c"/><MiningField name="T" usageType="predicted"/></MiningSchema>
- <Node id="0" score="C" recordCount="20"><True/>
-  <Node id="1" score="A" recordCount="10"><SimplePredicate field="x" operator="lessOrEqual" value="5"/>
-   <Node id="11" score="A" recordCount="6"><SimplePredicate field="c" operator="equal" value="a"/>
-    <ScoreDistribution value="A" recordCount="5"/><ScoreDistribution value="B" recordCount="1"/><ScoreDistribution value="C" recordCount="0"/>
-   </Node>
-   <Node id="12" score="B" recordCount="4"><SimplePredicate field="c" operator="equal" value="b"/>
-    <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="2"/><ScoreDistribution value="C" recordCount="1"/>
-   </Node>
-  </Node>
-  <Node id="2" score="C" recordCount="10"><SimplePredicate field="x" operator="greaterThan" value="5"/>
-   <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="3"/><ScoreDistribution value="C" recordCount="6"/>
-  </Node>
- </Node>
-</TreeModel>
-</PMML>
-)";
 
 // x missing, c b: leaves 12 and 2: A 2, B 5, C 7 of 14: C with 0.5.
 TEST(FrontEndRepro, AggregatedTreeGivesItsClassProbabilities) {
     AkSettings settings = Routing("TreeModel");
-    auto scorer = Restore(kAggregatingTree, settings);
+    // Leaves (A, B, C): x <= 5 and c = a: (5, 1, 0); x <= 5 and c = b: (1, 2, 1); x > 5: (1, 3, 6).
+    auto scorer = Restore(TestDocument("tree_aggregate_nodes.xml"), settings);
     ASSERT_NE(scorer, nullptr);
     ValueRecord out;
     ASSERT_TRUE(scorer->Scorable(out).IsOK());

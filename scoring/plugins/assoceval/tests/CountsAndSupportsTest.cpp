@@ -6,6 +6,7 @@
 
 #include "pmmlcore/NumericValue.h"
 
+#include <fstream>
 #include <sstream>
 
 namespace counts_and_supports_test {
@@ -21,30 +22,16 @@ const AssociationRuleModel::AssociationRuleModelImpl& Impl(const std::unique_ptr
     return dynamic_cast<const AssociationRuleModel&>(*model).GetImpl();
 }
 
-// The shared repro document: numberOfRules 1, two rules from {A}: to {B} (support and
-// confidence 0.5) and to {C} (0.9).
-const char* const kReproDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <Header description="small document, values worked by hand: numberOfRules smaller than the rules held"/>
- <DataDictionary numberOfFields="2">
-  <DataField name="transaction" optype="categorical" dataType="string"/>
-  <DataField name="item" optype="categorical" dataType="string"/>
- </DataDictionary>
- <AssociationModel functionName="associationRules" numberOfTransactions="10" minimumSupport="0.1" minimumConfidence="0.1"
-                   numberOfItems="3" numberOfItemsets="3" numberOfRules="1">
-  <MiningSchema><MiningField name="transaction" usageType="group"/><MiningField name="item" usageType="active"/></MiningSchema>
-  <Item id="1" value="A"/><Item id="2" value="B"/><Item id="3" value="C"/>
-  <Itemset id="1" support="1.0" numberOfItems="1"><ItemRef itemRef="1"/></Itemset>
-  <Itemset id="2" support="0.5" numberOfItems="1"><ItemRef itemRef="2"/></Itemset>
-  <Itemset id="3" support="0.9" numberOfItems="1"><ItemRef itemRef="3"/></Itemset>
-  <AssociationRule id="1" support="0.5" confidence="0.5" antecedent="1" consequent="2"/>
-  <AssociationRule id="2" support="0.9" confidence="0.9" antecedent="1" consequent="3"/>
- </AssociationModel>
-</PMML>
-)";
+// numberOfRules 1, two rules from {A}: to {B} (support and confidence 0.5) and to {C} (0.9).
+std::string ReproDocument() {
+    std::ifstream in(AK_TESTDATA_DIR "/pmml/assoc_rules_beyond_count.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST(CountsAndSupports, EveryRuleBeyondTheAnnouncedCountIsRead) {
-    std::unique_ptr<ScoreModel> model = Read(kReproDocument);
+    std::unique_ptr<ScoreModel> model = Read(ReproDocument());
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(Impl(model).GetRecord(ASSOC_NAMESPACE_800::ItemSet(1))->GetNRules(), 2);
     // Basket {A}: the best rule by confidence is rule 2 (0.9, consequent C); both when asked
@@ -153,7 +140,7 @@ TEST(CountsAndSupports, ItemSetsWithoutSupportTakeItFromTheRules) {
 
 // Fewer elements than announced are still refused, naming the element that is missing.
 TEST(CountsAndSupports, FewerElementsThanAnnouncedAreRefused) {
-    std::string text = kReproDocument;
+    std::string text = ReproDocument();
     const std::string count = "numberOfRules=\"1\"";
     text.replace(text.find(count), count.size(), "numberOfRules=\"3\"");
     try {

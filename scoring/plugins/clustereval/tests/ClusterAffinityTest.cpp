@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace cluster_affinity_test {
@@ -17,26 +19,23 @@ namespace cluster_affinity_test {
 using namespace AkVelmoraScore_820;
 using namespace clustertest;
 
-// The shared repro document: centres 0 and 10 (ids 1 and 2) under squared Euclidean distance.
-// x = 6: (6 - 0)² = 36 to cluster 1, (6 - 10)² = 16 to cluster 2 (the winner).
+// Centres 0 and 10 (ids 1 and 2, or as given) under squared Euclidean distance. x = 6:
+// (6 - 0)² = 36 to the first cluster, (6 - 10)² = 16 to the second (the winner).
 std::string ReproDocument(const std::string& firstId = "1", const std::string& secondId = "2") {
-    return R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <Header description="small document, values worked by hand"/>
- <DataDictionary numberOfFields="1"><DataField name="x" optype="continuous" dataType="double"/></DataDictionary>
- <ClusteringModel functionName="clustering" modelClass="centerBased" numberOfClusters="2">
-  <MiningSchema><MiningField name="x"/></MiningSchema>
-  <Output>
-   <OutputField name="affinity_1" feature="clusterAffinity" value="1"/>
-   <OutputField name="affinity_2" feature="clusterAffinity" value="2"/>
-  </Output>
-  <ComparisonMeasure kind="distance"><squaredEuclidean/></ComparisonMeasure>
-  <ClusteringField field="x" compareFunction="absDiff"/>
-  <Cluster id=")" + firstId + R"(" name="1"><Array n="1" type="real">0</Array></Cluster>
-  <Cluster id=")" + secondId + R"(" name="2"><Array n="1" type="real">10</Array></Cluster>
- </ClusteringModel>
-</PMML>
-)";
+    std::ifstream in(AK_TESTDATA_DIR "/pmml/clustering_affinity_by_value.xml", std::ios::binary);
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = read.str();
+    const std::string first = "<Cluster id=\"1\"";
+    const std::string second = "<Cluster id=\"2\"";
+    const size_t firstAt = text.find(first);
+    const size_t secondAt = text.find(second);
+    EXPECT_TRUE(firstAt != std::string::npos && secondAt != std::string::npos && firstAt < secondAt);
+    if (firstAt == std::string::npos || secondAt == std::string::npos || firstAt > secondAt) return text;
+    // The later one first, so that the earlier position still holds.
+    text.replace(secondAt, second.size(), "<Cluster id=\"" + secondId + "\"");
+    text.replace(firstAt, first.size(), "<Cluster id=\"" + firstId + "\"");
+    return text;
 }
 
 // Three named clusters over (x, y) under squared Euclidean distance: c1 (0, 0), c2 (4, 4),

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
 
 namespace compound_rule_test {
@@ -19,27 +20,14 @@ using namespace ruletest;
 
 constexpr double kTolerance = 1e-15;
 
-// The shared repro document: one compound rule (x > 0) holding a rule for A under True, the
-// default B. The record x = 6 scores A with the rule's confidence 0.9.
-const char* const kReproDocument = R"(<?xml version="1.0" encoding="UTF-8"?>
-<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
- <Header description="small document, values worked by hand"/>
- <DataDictionary numberOfFields="2">
-  <DataField name="x" optype="continuous" dataType="double"/>
-  <DataField name="c" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
- </DataDictionary>
- <RuleSetModel functionName="classification" algorithmName="RuleSet">
-  <MiningSchema><MiningField name="x"/><MiningField name="c" usageType="predicted"/></MiningSchema>
-  <RuleSet defaultScore="B" defaultConfidence="0.0">
-   <RuleSelectionMethod criterion="firstHit"/>
-   <CompoundRule>
-    <SimplePredicate field="x" operator="greaterThan" value="0"/>
-    <SimpleRule id="R1" score="A" confidence="0.9" weight="1"><True/></SimpleRule>
-   </CompoundRule>
-  </RuleSet>
- </RuleSetModel>
-</PMML>
-)";
+// One compound rule (x > 0) holding a rule for A under True, the default B. The record x = 6
+// scores A with the rule's confidence 0.9.
+std::string ReproDocument() {
+    std::ifstream in(AK_TESTDATA_DIR "/pmml/rules_compound_rule.xml", std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // x continuous, c categorical a, b, c; the target T with three classes A, B, C.
 std::string Document(const std::string& method, const std::string& rules) {
@@ -109,7 +97,7 @@ protected:
 };
 
 TEST_F(CompoundRules, ReproDocumentScoresTheNestedRule) {
-    auto model = Read(kReproDocument);
+    auto model = Read(ReproDocument());
     ASSERT_NE(model, nullptr);
     const auto inside = Score(*model, {{"x", "6", true}});
     EXPECT_EQ(inside.first, "A");

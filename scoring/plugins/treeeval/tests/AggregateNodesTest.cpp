@@ -23,35 +23,8 @@ using namespace treetest;
 
 using AggregateNodes = FactoryReading;
 
-// Leaves and their counts (A, B, C):
+// The document's leaves and their counts (A, B, C), and the Output fields P_B and P_C:
 //   x <= 5, c = a: "11" (5, 1, 0);  x <= 5, c = b: "12" (1, 2, 1);  x > 5: "2" (1, 3, 6).
-const char* const kDocument = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
-<DataDictionary numberOfFields="3">
- <DataField name="x" optype="continuous" dataType="double"/>
- <DataField name="c" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>
- <DataField name="T" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/><Value value="C"/></DataField>
-</DataDictionary>
-<TreeModel functionName="classification" missingValueStrategy="aggregateNodes">
- <MiningSchema><MiningField name="x"/><MiningField name="c"/><MiningField name="T" usageType="predicted"/></MiningSchema>
- <Output><OutputField name="P_B" feature="probability" value="B"/><OutputField name="P_C" feature="probability" value="C"/></Output>
- <Node id="0" score="C" recordCount="20"><True/>
-  <ScoreDistribution value="A" recordCount="7"/><ScoreDistribution value="B" recordCount="6"/><ScoreDistribution value="C" recordCount="7"/>
-  <Node id="1" score="A" recordCount="10"><SimplePredicate field="x" operator="lessOrEqual" value="5"/>
-   <ScoreDistribution value="A" recordCount="6"/><ScoreDistribution value="B" recordCount="3"/><ScoreDistribution value="C" recordCount="1"/>
-   <Node id="11" score="A" recordCount="6"><SimplePredicate field="c" operator="equal" value="a"/>
-    <ScoreDistribution value="A" recordCount="5"/><ScoreDistribution value="B" recordCount="1"/><ScoreDistribution value="C" recordCount="0"/>
-   </Node>
-   <Node id="12" score="B" recordCount="4"><SimplePredicate field="c" operator="equal" value="b"/>
-    <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="2"/><ScoreDistribution value="C" recordCount="1"/>
-   </Node>
-  </Node>
-  <Node id="2" score="C" recordCount="10"><SimplePredicate field="x" operator="greaterThan" value="5"/>
-   <ScoreDistribution value="A" recordCount="1"/><ScoreDistribution value="B" recordCount="3"/><ScoreDistribution value="C" recordCount="6"/>
-  </Node>
- </Node>
-</TreeModel>
-</PMML>
-)";
 
 struct Case {
     const char* name;
@@ -74,7 +47,7 @@ const Case kCases[] = {
 };
 
 TEST_F(AggregateNodes, ClassProbabilitiesAreTheReachedLeavesCounts) {
-    std::unique_ptr<SkTreePMMLModel> model = Read(kDocument);
+    std::unique_ptr<SkTreePMMLModel> model = Read(ReadFile(AK_TESTDATA_DIR "/pmml/tree_aggregate_nodes.xml"));
     ASSERT_NE(model, nullptr);
     const char* const classes[] = {"A", "B", "C"};
     ScoreResult* result = nullptr;

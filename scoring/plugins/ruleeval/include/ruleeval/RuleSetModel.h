@@ -25,9 +25,11 @@ class SimplePredicate;
 /// The scoring model of one or several PMML rule set models over one target. The translator
 /// sizes the per-model tables (SetNumberOfModels), gives the dictionaries, target and
 /// predictors, the rule set attributes and selection methods, and compiles every simple rule's
-/// predicate into flat conditions over the model's predictor values (AddPredicateToRule). Per
-/// record the model evaluates the compiled rules of every rule set with its selection method
-/// (firstHit, weightedSum, weightedMax), combines several rule sets by their summed
+/// predicate, with those of the compound rules around it, into flat conditions over the model's
+/// predictor values (AddPredicateToRule). Per record the model evaluates the compiled rules of
+/// every rule set in document order with its selection method (firstHit; weightedSum, whose
+/// equal sums go to the category listed first; weightedMax, whose equal weights go to the rule
+/// that comes first), combines several rule sets by their summed
 /// confidences, lets misclassification costs change a weightedSum or combined choice, and
 /// answers a RuleSetResult: the category, the confidence and the ids of the fired rules.
 ///
