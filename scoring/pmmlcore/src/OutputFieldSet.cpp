@@ -290,6 +290,25 @@ void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelEle
     ResolveExpressions();
 }
 
+void OutputFieldSet::ResolveEntityValues(const std::vector<std::string>& entityIds) {
+    for (Field& field : fvFields) {
+        if (field.source != kEntityAffinity || field.value.empty()) continue;
+        const auto named = std::find(entityIds.begin(), entityIds.end(), field.value);
+        if (named != entityIds.end()) {
+            field.entityIndex = static_cast<int>(named - entityIds.begin());
+            continue;
+        }
+        char* end = nullptr;
+        const long position = std::strtol(field.value.c_str(), &end, 10);
+        if (end == field.value.c_str() || *end != '\0' || position < 1 ||
+            static_cast<unsigned long>(position) > entityIds.size()) {
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, field.value, std::string(Tags::XML_ATT_VALUE),
+                         std::string(kOutputFieldTag));
+        }
+        field.entityIndex = static_cast<int>(position - 1);
+    }
+}
+
 ScoreDictionary* OutputFieldSet::MakeResultDictionary() const {
     if (fvFields.empty()) return nullptr;
     auto* dictionary = new BaseDictionary();
@@ -352,6 +371,13 @@ const ScoreValue* OutputFieldSet::ResultValue(const Field& field, const ScoreRes
 const ScoreValue* OutputFieldSet::EntityValue(const Field& field, const Entities* entities) const {
     const size_t at = static_cast<size_t>(field.rank - 1);
     const bool held = entities != nullptr && at < entities->count;
+    if (field.source == kEntityAffinity && !field.value.empty()) {
+        // The affinity to the fixed entity the field names, whatever its rank.
+        const bool named = entities != nullptr && entities->fixedAffinities != nullptr && field.entityIndex >= 0 &&
+                           static_cast<size_t>(field.entityIndex) < entities->fixedCount;
+        fWorkNumber.SetDoubleValue(named ? entities->fixedAffinities[field.entityIndex] : NumericValue::gSysmisValue);
+        return &fWorkNumber;
+    }
     if (field.source == kEntityAffinity) {
         const double x = held && entities->affinities != nullptr ? entities->affinities[at] : NumericValue::gSysmisValue;
         fWorkNumber.SetDoubleValue(x);

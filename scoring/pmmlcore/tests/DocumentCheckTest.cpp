@@ -3,10 +3,13 @@
 // and texts. Each case alters a test document of a plug-in from the build's plug-in folder;
 // the unaltered documents read.
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
+
+#include "ParsedDocument.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +217,53 @@ TEST_F(DocumentCheck, ReferencesInScopeAreNotRefused) {
                             "<LocalTransformations>" + Derived("l2", "l1") + Derived("l1", "late") +
                                 "</LocalTransformations>"));
     EXPECT_EQ(Refusal(doc).messageId, 0);
+}
+
+// A mining schema may name a data field, a derived field of the transformation dictionary or
+// of any local transformations, and an output field of another model of the document (the
+// segments of a chain read the outputs of those before them): the check refuses only a name
+// declared nowhere.
+TEST(DocumentCheckMiningFields, DerivedAndOutputFieldsAreDeclaredFields) {
+    const auto document = [](const std::string& dictionary, const std::string& schema, const std::string& first) {
+        return "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+               "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>" + dictionary +
+               "<MiningModel functionName=\"regression\"><MiningSchema><MiningField name=\"x\"/></MiningSchema>"
+               "<Segmentation multipleModelMethod=\"modelChain\"><Segment><True/><RegressionModel functionName=\"regression\">"
+               "<MiningSchema><MiningField name=\"x\"/></MiningSchema>" + first +
+               "<RegressionTable intercept=\"1\"/></RegressionModel></Segment><Segment><True/>"
+               "<RegressionModel functionName=\"regression\"><MiningSchema>" + schema +
+               "</MiningSchema><RegressionTable intercept=\"2\"/></RegressionModel></Segment></Segmentation>"
+               "</MiningModel></PMML>";
+    };
+    const std::string dictionaryField = "<TransformationDictionary><DerivedField name=\"d\" optype=\"continuous\" "
+                                        "dataType=\"double\"><FieldRef field=\"x\"/></DerivedField></TransformationDictionary>";
+    const std::string localField = "<LocalTransformations><DerivedField name=\"l\" optype=\"continuous\" dataType=\"double\">"
+                                   "<FieldRef field=\"x\"/></DerivedField></LocalTransformations>";
+    const std::string output = "<Output><OutputField name=\"first\" feature=\"predictedValue\"/></Output>";
+    const struct {
+        const char* what;
+        std::string document;
+        const char* refused;  // the name refused, null when accepted
+    } cases[] = {
+        {"a data field", document("", "<MiningField name=\"y\"/>", ""), nullptr},
+        {"a derived field of the dictionary", document(dictionaryField, "<MiningField name=\"d\"/>", ""), nullptr},
+        {"a derived field of a model's local transformations", document("", "<MiningField name=\"l\"/>", localField), nullptr},
+        {"an output field of the model before", document("", "<MiningField name=\"first\"/>", output), nullptr},
+        {"a name declared nowhere", document(dictionaryField, "<MiningField name=\"dd\"/>", output + localField), "dd"},
+    };
+    for (const auto& c : cases) {
+        ParsedDocument parsed(c.document);
+        ASSERT_NE(parsed.Root(), nullptr) << c.what;
+        std::string outcome = "ok";
+        try {
+            CheckPMMLDocument(parsed.Root());
+        } catch (const VlmException& e) {
+            ASSERT_FALSE(e.GetMessages().empty()) << c.what;
+            EXPECT_EQ(e.GetMessages().front().messageId, Msg::kMissingVariable) << c.what;
+            outcome = e.GetMessages().front().params.at(0);
+        }
+        EXPECT_EQ(outcome, c.refused == nullptr ? "ok" : c.refused) << c.what;
+    }
 }
 
 }  // namespace document_check_test

@@ -1,6 +1,7 @@
 // The association rule model: items, item sets, rules and the lattice that links them.
 #include "assoceval/AssociationRuleModel.h"
 
+#include "pmmlcore/NumericValue.h"
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
@@ -148,19 +149,27 @@ bool Impl::AddRule(int id, int antecedentId, int consequentId, double support, d
     }
     const double a = RecordOf(antePair)->GetSupport();
     const double c = RecordOf(consPair)->GetSupport();
+    // A measure computed from a set support the document does not give is missing.
+    const bool aKnown = a != AssociationRuleModel::kSupportNotGiven;
+    const bool cKnown = c != AssociationRuleModel::kSupportNotGiven;
+    const double missing = NumericValue::GetSysmisValue();
     RuleDescriptor rule;
     rule.id = id;
     rule.consequent = consPair->set;
     rule.support = support;
     rule.confidence = confidence;
-    rule.lift = lift == -1.0 ? confidence / c : lift;
-    rule.leverage = leverage == -1.0 ? support - c * a : leverage;
+    rule.lift = lift == -1.0 ? (cKnown ? confidence / c : missing) : lift;
+    rule.leverage = leverage == -1.0 ? (aKnown && cKnown ? support - c * a : missing) : leverage;
     rule.affinity = affinity;
     if (affinity == -1.0) {
         const double d = c + a - support;
-        if (d != 0.0) rule.affinity = support / d;
+        if (!aKnown || !cKnown) {
+            rule.affinity = missing;
+        } else if (d != 0.0) {
+            rule.affinity = support / d;
+        }
     }
-    rule.deployability = a - support;
+    rule.deployability = aKnown ? a - support : missing;
     RecordOf(antePair)->AddRule(rule);
     for (int i = 0; i < antePair->set->getSize(); ++i) fAntecedentItems.insert(antePair->set->getItemAt(i));
     return true;
@@ -191,7 +200,8 @@ bool Impl::BuildLattice() {
     std::vector<ISCPair> documentSets;
     for (HashIterator it = fTable.begin(); it != fTable.end(); ++it) {
         documentSets.push_back(*it);
-        listed[(*it).set] = true;
+        // A set listed without support is completed as an unlisted one.
+        if (RecordOf(&*it)->GetSupport() != AssociationRuleModel::kSupportNotGiven) listed[(*it).set] = true;
     }
     for (const ISCPair& pair : documentSets) expand(*pair.set, *RecordOf(&pair));
     while (!stack.empty()) {

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,10 +48,12 @@ constexpr int kAdjacentCapacity = 10;
 using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
 
 // The element of a run of announced elements: the next one must be there and carry the name.
+bool IsNamed(const DOMElement* element, const char* name) {
+    return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), name);
+}
+
 void RequireNamed(const DOMElement* element, const char* name) {
-    if (element == nullptr || !BaseTranslator::IsEqual(element->getTagName(), name)) {
-        RaiseMessage(VlmMessageId::kMissingNode, name);
-    }
+    if (!IsNamed(element, name)) RaiseMessage(VlmMessageId::kMissingNode, name);
 }
 
 DOMElement* FirstInDocument(XERCES_CPP_NAMESPACE::DOMDocument* document, const char* name) {
@@ -108,7 +112,8 @@ ScoreModel* AssociationTranslator::ParseFromTree(DOMDocument* document, const st
     const int numberOfRules = Count(assoc, Tags::XML_ATT_INRULES, Tags::XML_ELE_ASSOCMODEL);
 
     ParseItems(FirstInDocument(document, Tags::XML_ELE_ITEM), numberOfItems);
-    ParseItemSets(FirstInDocument(document, Tags::XML_ELE_ITEMSET), numberOfItemsets);
+    ParseItemSets(FirstInDocument(document, Tags::XML_ELE_ITEMSET), numberOfItemsets,
+                  FirstInDocument(document, Tags::XML_ELE_RULE));
     ParseRules(FirstInDocument(document, Tags::XML_ELE_RULE), numberOfRules);
 
     model->SetVersionInfo(new VersionInfo(version));
@@ -277,7 +282,7 @@ void AssociationTranslator::AddItemsBasedSameEncoding(const std::string& itemTex
 }
 
 void AssociationTranslator::ParseItems(DOMElement* element, int count) {
-    for (int i = 0; i < count; ++i, element = GetNextSiblingElt(element)) {
+    for (int i = 0; i < count || IsNamed(element, Tags::XML_ELE_ITEM); ++i, element = GetNextSiblingElt(element)) {
         RequireNamed(element, Tags::XML_ELE_ITEM);
         const int id = VerifyInt(Text(element, Tags::XML_ATT_ITEMID));
         const std::string text = Text(element, Tags::XML_ATT_ITEMVALUE);
@@ -286,20 +291,24 @@ void AssociationTranslator::ParseItems(DOMElement* element, int count) {
     }
 }
 
-void AssociationTranslator::ParseItemSets(DOMElement* element, int count) {
-    for (int i = 0; i < count; ++i, element = GetNextSiblingElt(element)) {
+void AssociationTranslator::ParseItemSets(DOMElement* element, int count, DOMElement* firstRule) {
+    std::vector<PendingItemSet> sets;
+    for (int i = 0; i < count || IsNamed(element, Tags::XML_ELE_ITEMSET); ++i, element = GetNextSiblingElt(element)) {
         RequireNamed(element, Tags::XML_ELE_ITEMSET);
         const int id = VerifyInt(Text(element, Tags::XML_ATT_SETID));
         const int k = Text(element, Tags::XML_ATT_SETNITEMS).empty()
                           ? 0
                           : Count(element, Tags::XML_ATT_SETNITEMS, Tags::XML_ELE_ITEMSET);
+        // "support" is optional: a set without it has its support found from the rules below.
         const std::string supportText = Text(element, Tags::XML_ATT_SETSUPPORT);
-        double support = 0.0;
-        try {
-            support = VerifyDouble(supportText);
-        } catch (const VlmException&) {
-            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, supportText, Tags::XML_ATT_SETSUPPORT,
-                         Tags::XML_ELE_ITEMSET);
+        double support = AssociationRuleModel::kSupportNotGiven;
+        if (!supportText.empty()) {
+            try {
+                support = VerifyDouble(supportText);
+            } catch (const VlmException&) {
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, supportText, Tags::XML_ATT_SETSUPPORT,
+                             Tags::XML_ELE_ITEMSET);
+            }
         }
         std::vector<int> refs;
         if (k > 0) {
@@ -314,13 +323,46 @@ void AssociationTranslator::ParseItemSets(DOMElement* element, int count) {
                 if (!text.empty()) refs.push_back(VerifyInt(text));
             }
         }
-        fpModel->AddItemSet(id, refs, support);
+        std::sort(refs.begin(), refs.end());
+        refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+        sets.push_back({id, std::move(refs), support});
+    }
+    FindMissingSupports(sets, firstRule);
+    for (const PendingItemSet& set : sets) fpModel->AddItemSet(set.id, set.items, set.support);
+}
+
+void AssociationTranslator::FindMissingSupports(std::vector<PendingItemSet>& sets, DOMElement* rule) {
+    const bool anyMissing = std::any_of(sets.begin(), sets.end(), [](const PendingItemSet& set) {
+        return set.support == AssociationRuleModel::kSupportNotGiven;
+    });
+    if (!anyMissing) return;
+    std::map<int, size_t> byId;
+    for (size_t k = 0; k < sets.size(); ++k) byId.emplace(sets[k].id, k);
+    // A rule's support is the support of its antecedent and consequent together, and its
+    // confidence that support over the antecedent's: a set without its support takes the first
+    // that a rule gives it.
+    std::vector<int> joined;
+    for (; IsNamed(rule, Tags::XML_ELE_RULE); rule = GetNextSiblingElt(rule)) {
+        const auto antecedent = byId.find(VerifyInt(Text(rule, Tags::XML_ATT_RULEANTE)));
+        const auto consequent = byId.find(VerifyInt(Text(rule, Tags::XML_ATT_RULECONS)));
+        if (antecedent == byId.end() || consequent == byId.end()) continue;
+        const double support = VerifyDouble(Text(rule, Tags::XML_ATT_RULESUPP));
+        const double confidence = VerifyDouble(Text(rule, Tags::XML_ATT_RULECONF));
+        PendingItemSet& ante = sets[antecedent->second];
+        if (ante.support == AssociationRuleModel::kSupportNotGiven && confidence > 0.0) ante.support = support / confidence;
+        const std::vector<int>& cons = sets[consequent->second].items;
+        joined.clear();
+        std::set_union(ante.items.begin(), ante.items.end(), cons.begin(), cons.end(), std::back_inserter(joined));
+        for (PendingItemSet& set : sets) {
+            if (set.support == AssociationRuleModel::kSupportNotGiven && set.items == joined) set.support = support;
+        }
     }
 }
 
 void AssociationTranslator::ParseRules(DOMElement* element, int count) {
     int previousId = kFirstRuleIdBase;
-    for (int i = 0; i < count; ++i, element = GetNextSiblingElt(element)) {
+    // Every rule present is read, also beyond the announced count.
+    for (int i = 0; i < count || IsNamed(element, Tags::XML_ELE_RULE); ++i, element = GetNextSiblingElt(element)) {
         RequireNamed(element, Tags::XML_ELE_RULE);
         const std::string idText = Text(element, Tags::XML_ATT_RULEID);
         const int id = idText.empty() ? previousId + 1 : VerifyInt(idText);

@@ -96,9 +96,6 @@ TEST(TranslatorTest, RefusedDocuments) {
         {Document(R"(numberOfItems="3" numberOfItemsets="1" numberOfRules="0")",
                   kItems + R"(<Itemset id="1" support="lots"><ItemRef itemRef="1"/></Itemset>)"),
          260153, {"lots", "support", "Itemset"}},
-        {Document(R"(numberOfItems="3" numberOfItemsets="1" numberOfRules="0")",
-                  kItems + R"(<Itemset id="1"><ItemRef itemRef="1"/></Itemset>)"),
-         260153, {"", "support", "Itemset"}},
         {Document(R"(numberOfItems="three" numberOfItemsets="2" numberOfRules="3")", kItems + kSets + rules3), 260151,
          {"three", "integer"}},
         {Document(kCounts, kItems + kSets +

@@ -182,13 +182,14 @@ const ScoreValue* ClusteringModel::CaseValue(const ScoreDictVar* var, const Scor
 
 void ClusteringModel::SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds) {
     fOutputFields = fields;
+    fOutputFields.ResolveEntityValues(clusterIds);
     fvClusterIds.assign(clusterIds.begin(), clusterIds.end());
     fvClusterIdValues.clear();
     for (const StringValue& id : fvClusterIds) fvClusterIdValues.push_back(&id);
 }
 
 void ClusteringModel::FillOutputFields(const ScoreCaseRecord* record, ScoreResult* result, int winner,
-                                       double affinity) const {
+                                       double affinity, const std::vector<double>* clusterAffinities) const {
     if (fOutputFields.IsEmpty() || result == nullptr) return;
     auto* fields = dynamic_cast<ScoreResultField*>(result);
     if (fields == nullptr) return;
@@ -197,6 +198,10 @@ void ClusteringModel::FillOutputFields(const ScoreCaseRecord* record, ScoreResul
         entities.ids = &fvClusterIdValues[static_cast<size_t>(winner)];
         entities.affinities = &affinity;
         entities.count = 1;
+        if (clusterAffinities != nullptr) {
+            entities.fixedAffinities = clusterAffinities->data();
+            entities.fixedCount = clusterAffinities->size();
+        }
     }
     fOutputFields.Fill(record, *result, &entities, *fields);
 }

@@ -195,6 +195,7 @@ double StandardClusteringModel::BinarySimilarity(const std::vector<double>& cent
 
 void StandardClusteringModel::ComputeDistance(double& best, int& winner, std::vector<double>& x) {
     if (fvFieldWeights.size() != x.size()) fvFieldWeights.resize(x.size(), 1.0);
+    fvAffinities.resize(fvCentres.size());
     for (size_t k = 0; k < fvCentres.size(); ++k) {
         const std::vector<double>& centre = fvCentres[k];
         double v = 0.0;
@@ -210,6 +211,7 @@ void StandardClusteringModel::ComputeDistance(double& best, int& winner, std::ve
         case kBinarySimilarity: v = BinarySimilarity(centre, x); break;
         default: return;
         }
+        fvAffinities[k] = v;
         if (IsDistance(fMeasure)) {
             if (v < best) {
                 best = v;
@@ -255,7 +257,7 @@ AkScore::AkStatus StandardClusteringModel::GetScore(const ScoreCaseRecord* recor
     out->SetDistance(best);
     out->SetPredictionText(labels[static_cast<size_t>(winner)], GetLongestTargetCategoryName());
     out->SetConfidence(best);
-    FillOutputFields(record, out, winner, best);
+    FillOutputFields(record, out, winner, best, &fvAffinities);
     return AkScore::AkStatus();
 }
 

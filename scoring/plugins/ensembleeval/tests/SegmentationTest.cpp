@@ -247,6 +247,88 @@ TEST_F(Segmentation, PredicatesChooseTheSegments) {
     EXPECT_EQ(ScoreX(*noneFirst, -1).first, EnsembleStatus::kNoAnswer);
 }
 
+// Worked by hand. The median of an even number of segments is the mean of the two middle
+// answers: 7, 1, 9, 4 sort to 1, 4, 7, 9: (4 + 7) / 2 = 5.5; with the first segment (x < 0)
+// not holding, 1, 9, 4 give 4. Classification over four trees with P(A) 0.9, 0.2, 0.7, 0.4:
+// A's median (0.4 + 0.7) / 2 = 0.55, B's (0.3 + 0.6) / 2 = 0.45, so A.
+TEST_F(Segmentation, MedianOfAnEvenNumberOfSegments) {
+    const std::string segments = ConstantSegment("<SimplePredicate field=\"x\" operator=\"lessThan\" value=\"0\"/>", 7) +
+                                 ConstantSegment("<True/>", 1) + ConstantSegment("<True/>", 9) +
+                                 ConstantSegment("<True/>", 4);
+    auto median = Read(Segmented("regression", "median", segments));
+    ASSERT_NE(median, nullptr);
+    EXPECT_EQ(ScoreX(*median, -1), std::make_pair(0L, 5.5));
+    EXPECT_EQ(ScoreX(*median, 1), std::make_pair(0L, 4.0));
+
+    std::string trees;
+    for (double a : {0.9, 0.2, 0.7, 0.4}) {
+        std::ostringstream tree;
+        tree << "<Segment><True/><TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"x\"/>"
+             << "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema><Node score=\"" << (a >= 0.5 ? "A" : "B")
+             << "\" recordCount=\"10\"><True/><ScoreDistribution value=\"A\" recordCount=\"" << 10 * a
+             << "\"/><ScoreDistribution value=\"B\" recordCount=\"" << 10 - 10 * a << "\"/></Node></TreeModel></Segment>";
+        trees += tree.str();
+    }
+    auto votes = Read(Segmented("classification", "median", trees));
+    ASSERT_NE(votes, nullptr);
+    CaseRecord record;
+    record.Add("x", new NumericValue(1.0));
+    ScoreResult* result = nullptr;
+    ASSERT_TRUE(votes->GetScore(&record, result, false).IsOK());
+    std::unique_ptr<ScoreResult> owned(result);
+    const auto* answer = dynamic_cast<const MiningClsResult*>(result);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_NE(answer->GetPrediction(), nullptr);
+    EXPECT_EQ(answer->GetPrediction()->GetString(), "A");
+    const StringValue a("A");
+    const StringValue b("B");
+    EXPECT_NEAR(answer->GetPercent(&a), 0.55, 1e-15);
+    EXPECT_NEAR(answer->GetPercent(&b), 0.45, 1e-15);
+}
+
+// Worked by hand. A segment whose predicate is a surrogate holds as its first member that is
+// known: x < 0, else z > 5. Select first over (surrogate: 7) and (True: 9); a surrogate ending
+// in True holds whenever its first member is unknown.
+TEST_F(Segmentation, SurrogateSegmentPredicates) {
+    const std::string surrogate = "<CompoundPredicate booleanOperator=\"surrogate\">"
+                                  "<SimplePredicate field=\"x\" operator=\"lessThan\" value=\"0\"/>"
+                                  "<SimplePredicate field=\"z\" operator=\"greaterThan\" value=\"5\"/></CompoundPredicate>";
+    const std::string schema = "<MiningField name=\"x\"/><MiningField name=\"z\"/><MiningField name=\"y\" usageType=\"predicted\"/>";
+    const auto document = [&](const std::string& predicate) {
+        return Document("regression", "segmented",
+                        "<Segmentation multipleModelMethod=\"selectFirst\">" + ConstantSegment(predicate, 7) +
+                            ConstantSegment("<True/>", 9) + "</Segmentation>",
+                        "", schema);
+    };
+    auto model = Read(document(surrogate));
+    ASSERT_NE(model, nullptr);
+    const struct {
+        double x, z;  // NaN: left out of the record
+        double expected;
+    } rows[] = {
+        {-1, 0, 7},     // x < 0 decides
+        {1, 9, 9},      // x known and false: z is not asked
+        {NAN, 9, 7},    // x unknown: z > 5
+        {NAN, 1, 9},    // x unknown, z false
+        {NAN, NAN, 9},  // both unknown: the segment does not hold
+    };
+    for (const auto& row : rows) {
+        CaseRecord record;
+        if (!std::isnan(row.x)) record.Add("x", new NumericValue(row.x));
+        if (!std::isnan(row.z)) record.Add("z", new NumericValue(row.z));
+        ScoreResult* result = nullptr;
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK()) << row.x << " " << row.z;
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        EXPECT_EQ(result->GetPrediction()->GetDouble(), row.expected) << row.x << " " << row.z;
+    }
+    auto lastTrue = Read(document("<CompoundPredicate booleanOperator=\"surrogate\">"
+                                  "<SimplePredicate field=\"x\" operator=\"lessThan\" value=\"0\"/><True/></CompoundPredicate>"));
+    ASSERT_NE(lastTrue, nullptr);
+    EXPECT_EQ(ScoreX(*lastTrue, NAN), std::make_pair(0L, 7.0));
+    EXPECT_EQ(ScoreX(*lastTrue, 2), std::make_pair(0L, 9.0));
+}
+
 TEST_F(Segmentation, WhatCannotBeScoredIsRefusedAtLoad) {
     const std::string tree = ConstantSegment("<True/>", 1);
     const struct {

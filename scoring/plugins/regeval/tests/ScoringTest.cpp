@@ -195,6 +195,31 @@ TEST(RegScoring, TableOutsideTheTargetCategoriesIsRefusedPerRecord) {
     EXPECT_TRUE(dynamic_cast<ScoreClsResult*>(owned.result)->GetAllValuePercent().empty());
 }
 
+// A classification table without "targetCategory" leaves its probability without a category:
+// no record is answered, whether or not that table is the most probable, and no other category
+// is answered in its place. "none": p = (0.1, 0.7, 0.2) for the tables (a, -, b), the empty
+// one the best; then (0.1, 0.2, 0.7), b the best. The check that every table has a category
+// of the target answers first (90027), before the best table's category is looked at (90038,
+// which a read model therefore cannot reach).
+TEST(RegScoring, TableWithoutCategoryAnswersNoRecord) {
+    const auto document = [](double middle, double last) {
+        std::string text = ClassificationDocument("none", {"a", "EMPTY", "b"}, {0.1, middle, last});
+        const std::string empty = " targetCategory=\"EMPTY\"";
+        text.erase(text.find(empty), empty.size());
+        return text;
+    };
+    for (const auto& intercepts : {std::make_pair(0.7, 0.2), std::make_pair(0.2, 0.7)}) {
+        auto model = Build(document(intercepts.first, intercepts.second));
+        ASSERT_NE(model, nullptr);
+        OwnedResult owned;
+        auto record = Record({Num("x", 1.0)});
+        const AkScore::AkStatus status = model->GetScore(record.get(), owned.result, false);
+        EXPECT_EQ(status.GetErrorCode(), k90027) << intercepts.first;
+        ASSERT_NE(owned.result, nullptr);
+        EXPECT_EQ(owned.result->GetPrediction(), nullptr) << intercepts.first;
+    }
+}
+
 TEST(RegScoring, PredictionOnlyGivesNoPairs) {
     auto model = Build(ClassificationDocument("softmax", {"a", "b", "c"}, {0.1, 0.2, 0.3}));
     model->SetPredictionOnly(true);

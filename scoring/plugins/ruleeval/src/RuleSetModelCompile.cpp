@@ -240,7 +240,28 @@ bool RuleSetModel::FillComPredToComp(const CompoundPredicate* predicate, ST_Rule
     return ok;
 }
 
+bool RuleSetModel::AddGuardToRule(const ScorePredicate* guard, ST_RuleSet* set, ST_Rule& rule, bool& alwaysFalse) {
+    if (guard == nullptr) return false;
+    switch (guard->GetPredType()) {
+    case ScorePredicate::kCompoundPredicate:
+        rule.compounds.emplace_back();
+        return FillComPredToComp(dynamic_cast<const CompoundPredicate*>(guard), set, rule.compounds.back());
+    case ScorePredicate::kSimplePredicate: return FillSimPredToRule(dynamic_cast<const SimplePredicate*>(guard), set, rule);
+    case ScorePredicate::kSetPredicate: return FillSetPredToRule(dynamic_cast<const SetPredicate*>(guard), set, rule);
+    case ScorePredicate::kTruePredicate: return true;
+    case ScorePredicate::kFalsePredicate:
+        alwaysFalse = true;
+        return true;
+    default: return false;
+    }
+}
+
 bool RuleSetModel::AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate) {
+    return AddPredicateToRule(i, rule, predicate, {});
+}
+
+bool RuleSetModel::AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate,
+                                      const std::vector<const ScorePredicate*>& guards) {
     // The model takes the predicate over whatever happens to it.
     const std::unique_ptr<ScorePredicate> owned(predicate);
     if (!IsModel(i) || rule == nullptr || predicate == nullptr) return false;
@@ -271,7 +292,17 @@ bool RuleSetModel::AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* p
         break;
     default: break;
     }
+    // The rule's own conditions and those of its compound rules are all "and" members of it
+    // (the rule's operator): a False compound rule predicate means the rule never fires, and a
+    // True rule predicate holds only where its guards do.
+    bool alwaysFalse = false;
+    for (size_t g = 0; ok && g < guards.size(); ++g) ok = AddGuardToRule(guards[g], &set, compiled, alwaysFalse);
     if (!ok) return false;
+    if (alwaysFalse) {
+        compiled.constantKind = kAlwaysFalse;
+    } else if (compiled.constantKind == kAlwaysTrue && (!compiled.conditions.empty() || !compiled.compounds.empty())) {
+        compiled.constantKind = kNotConstant;
+    }
     compiled.categoryIndex = RuleCategoryIndex(rule->GetScoreValue());
     // A string score that is no target category has nothing to predict: the rule is refused.
     if (compiled.categoryIndex < 0) return false;

@@ -36,6 +36,8 @@ namespace {
 constexpr int kTraceLevelSteps = 1;
 // The type named when a count is no number.
 constexpr char kDoubleText[] = "double";
+// What a compound rule without its predicate lacks.
+constexpr char kPredicateText[] = "predicate";
 
 using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
 using DOMNodeList = XERCES_CPP_NAMESPACE::DOMNodeList;
@@ -227,12 +229,56 @@ void RuleSetTranslator::ParseRuleSelectMethodsToModel(int i, DOMElement* ruleSet
 }
 
 bool RuleSetTranslator::ParseRulesToModel(int i, DOMElement* ruleSet, RuleSetModel* model) {
+    Guards guards;
+    return ParseRuleListToModel(i, ruleSet, model, guards);
+}
+
+bool RuleSetTranslator::ParseRuleListToModel(int i, DOMElement* parent, RuleSetModel* model, Guards& guards) {
     bool ok = true;
-    for (DOMElement* child = GetFirstChildElt(ruleSet); child != nullptr && ok; child = GetNextSiblingElt(child)) {
-        // A CompoundRule is skipped: its nested rules are not read and never score.
-        if (Named(child, Tags::XML_ELE_RULESET_RULE_SIMPLE)) ok = ParseSimpleRuleToModel(child, i, model);
+    for (DOMElement* child = GetFirstChildElt(parent); child != nullptr && ok; child = GetNextSiblingElt(child)) {
+        if (Named(child, Tags::XML_ELE_RULESET_RULE_SIMPLE)) {
+            ok = ParseSimpleRuleToModel(child, i, model, guards);
+        } else if (Named(child, Tags::XML_ELE_RULESET_RULE_COMP)) {
+            // The nested rules of a compound rule are tried only where its predicate is true: each
+            // of them is compiled with the predicates of every compound rule around it, in
+            // document order, so that the selection methods see them in their places.
+            const std::unique_ptr<ScorePredicate> guard(ParseCompoundRulePredicate(child));
+            guards.push_back(guard.get());
+            ok = ParseRuleListToModel(i, child, model, guards);
+            guards.pop_back();
+        }
     }
     return ok;
+}
+
+ScorePredicate* RuleSetTranslator::ParseCompoundRulePredicate(DOMElement* compoundRule) {
+    for (DOMElement* child = GetFirstChildElt(compoundRule); child != nullptr; child = GetNextSiblingElt(child)) {
+        std::unique_ptr<ScorePredicate> predicate;
+        // The predicate's splits are read only to check it as a simple rule's predicate is checked.
+        SplitList splits;
+        try {
+            if (Named(child, Tags::XML_ELE_COMPOUNDPREDICATE)) {
+                predicate.reset(ParseCompoundPredicate(child, fpDictionary, nullptr, false));
+                ParseCompPredToRule(child, 0, splits);
+            } else if (Named(child, Tags::XML_ELE_PREDICATE)) {
+                predicate.reset(ParsePredicate(child, fpDictionary, nullptr, false));
+                ParseSimpPredToRule(GetAttributeForced(child, Tags::XML_ATT_FIELD), compoundRule, 0, splits);
+            } else if (Named(child, Tags::XML_ELE_SETPREDICATE)) {
+                predicate.reset(ParseSetPredicate(child, fpDictionary, nullptr));
+                ParseSetPredToRule(GetAttributeForced(child, Tags::XML_ATT_FIELD), child, 0, splits);
+            } else if (Named(child, Tags::XML_ELE_TRUE)) {
+                predicate.reset(new TruePredicate());
+            } else if (Named(child, Tags::XML_ELE_FALSE)) {
+                predicate.reset(new FalsePredicate());
+            }
+        } catch (const VlmException&) {
+            DeleteSplits(splits);
+            throw;
+        }
+        DeleteSplits(splits);
+        if (predicate != nullptr) return predicate.release();
+    }
+    RaiseMessage(VlmMessageId::kRequiredIn, kPredicateText, Tags::XML_ELE_RULESET_RULE_COMP);
 }
 
 SimpleRule* RuleSetTranslator::ParseSimpleRuleAttributes(DOMElement* element) {
@@ -251,7 +297,7 @@ SimpleRule* RuleSetTranslator::ParseSimpleRuleAttributes(DOMElement* element) {
     return rule.release();
 }
 
-bool RuleSetTranslator::ParseSimpleRuleToModel(DOMElement* element, int i, RuleSetModel* model) {
+bool RuleSetTranslator::ParseSimpleRuleToModel(DOMElement* element, int i, RuleSetModel* model, const Guards& guards) {
     std::unique_ptr<SimpleRule> rule(ParseSimpleRuleAttributes(element));
     // A string score that is no target category has nothing to predict; a number that is no
     // category of a numeric target counts for category 0.
@@ -301,7 +347,7 @@ bool RuleSetTranslator::ParseSimpleRuleToModel(DOMElement* element, int i, RuleS
                 if (Named(child, Tags::XML_ELE_SCOREDISTRIBUTION)) ParseScoreDistToRule(rule.get(), child, divisor);
                 if (Named(child, Tags::XML_ELE_EXTENSION)) ParseRuleExtToRule(rule.get(), child);
             }
-            if (isPredicate && predicate != nullptr) ok = model->AddPredicateToRule(i, rule.get(), predicate.release());
+            if (isPredicate && predicate != nullptr) ok = model->AddPredicateToRule(i, rule.get(), predicate.release(), guards);
         }
     } catch (const VlmException&) {
         DeleteSplits(splits);

@@ -86,8 +86,8 @@ TEST_F(RuleSetDocuments, ReadsRulesAttributesAndScores) {
     EXPECT_EQ(model->GetDefaultConfidence().at(0), 0.3);
     EXPECT_EQ(model->GetPredictorNameFromModel(0), (std::vector<std::string>{"x", "o", "c"}));
     EXPECT_EQ(model->GetTargetNameFromModel(0), "T");
-    ASSERT_EQ(model->GetSimpleRules().at(0).size(), 3u); // the CompoundRule is skipped
-    EXPECT_EQ(model->GetSimpleRule("inner"), nullptr);
+    ASSERT_EQ(model->GetSimpleRules().at(0).size(), 4u); // A, the compound rule's inner, B, C
+    ASSERT_NE(model->GetSimpleRule("inner"), nullptr);
     const SimpleRule* a = model->GetSimpleRule("A");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetRuleLabel(), "first");
@@ -110,10 +110,11 @@ TEST_F(RuleSetDocuments, ReadsRulesAttributesAndScores) {
     Fill(record, {{"x", "2", true}, {"c", "b", false}, {"o", "low", false}});
     ScoreResult* result = nullptr;
     ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
-    // yes: 2 (A) + 0 (C); no: 5 (B): no with 5 / 3.
+    // x = 2 > 0 lets the compound rule's inner rule fire. yes: 2 (A) + 0 (C); no: 0 (inner,
+    // weight absent) + 5 (B): no with 5 / 4.
     EXPECT_EQ(PredictionText(result), "no");
-    EXPECT_NEAR(result->GetConfidence(), 5.0 / 3.0, kTolerance);
-    EXPECT_EQ(FiredIDs(result), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_NEAR(result->GetConfidence(), 5.0 / 4.0, kTolerance);
+    EXPECT_EQ(FiredIDs(result), (std::vector<std::string>{"A", "inner", "B", "C"}));
     delete result;
 }
 

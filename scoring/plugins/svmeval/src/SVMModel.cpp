@@ -259,18 +259,33 @@ AkStatus SVMModel::DoVotingForSVMCls(int& winner, double& confidence) {
     const int k = fpModelData->GetCateNumOfTarget();
     const bool vendor = fpModelData->IsVORNExtension();
     if (!vendor) {
-        if (fpModelData->IsClassOneAgainstAll() && k > 2) {
-            VoteForOneAgainstAll(winner);
-        } else if (k == 2 && machineCount == 1) {
+        // Without the vendor's probabilities a class's probability is its share of the votes:
+        // one machine, or one machine per class against all the others, gives its whole vote
+        // to the class it selects.
+        if (k == 2 && machineCount == 1) {
             winner = GetTicketByBinaryClass(0);
+            GiveWholeVote(winner, confidence);
+        } else if (fpModelData->IsClassOneAgainstAll() && k > 2) {
+            VoteForOneAgainstAll(winner);
+            GiveWholeVote(winner, confidence);
         } else if (fpModelData->IsClassOneAgainstOne() && k > 2) {
             return GetTicketByMultiClass(winner, confidence);
+        } else {
+            // No vote this model's machines can cast: no class to answer.
+            fvProbabilities.clear();
+            return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
         }
         return AkStatus();
     }
     if (k == 2 && machineCount == 1) return GetVORNTicketByBinaryClass(winner, confidence);
     if (k > 2) return GetVORNTicketByMultiClass(winner, confidence);
     return AkStatus();
+}
+
+void SVMModel::GiveWholeVote(int winner, double& confidence) {
+    std::fill(fvProbabilities.begin(), fvProbabilities.end(), 0.0);
+    if (winner >= 0 && static_cast<size_t>(winner) < fvProbabilities.size()) fvProbabilities[static_cast<size_t>(winner)] = 1.0;
+    confidence = 1.0;
 }
 
 void SVMModel::VoteForOneAgainstAll(int& winner) const {

@@ -2,6 +2,8 @@
 // (tools/refgen/svmeval_sklearn.py): the smallest decision value picks predict()'s class.
 #include "SvmTestSupport.h"
 
+#include "svmeval/SVMClsResult.h"
+
 #include <fstream>
 
 namespace linear_svc_one_vs_rest_test {
@@ -26,8 +28,11 @@ TEST_F(SvmPluginTest, LinearSvcOneVsRestClassesEqualScikitLearn) {
         for (int i = 0; i < 4; ++i) record.Add(names[i], new NumericValue(x[i]));
         ASSERT_TRUE(model->GetScore(&record, result, false).IsOK()) << line;
         EXPECT_EQ(result->GetPrediction()->GetString(), expected) << line;
-        // One against all fills no probabilities: every category at 0, confidence 0.
-        EXPECT_EQ(result->GetConfidence(), 0.0);
+        // One against all: the winning machine's whole vote, 1 for the predicted class.
+        EXPECT_EQ(result->GetConfidence(), 1.0);
+        const auto& pairs = static_cast<SVMClsResult*>(result)->GetAllValuePercent();
+        ASSERT_EQ(pairs.size(), 3u);
+        for (const auto& pair : pairs) EXPECT_EQ(pair.second, pair.first->GetString() == expected ? 1.0 : 0.0) << line;
         ++rows;
     }
     EXPECT_EQ(rows, 150);

@@ -79,8 +79,36 @@ TEST_F(SVMModelScoring, OneAgainstAllTakesTheFirstSmallestDecisionValue) {
     ASSERT_TRUE(model);
     ASSERT_TRUE(Score(*model, 1, 1, 1).IsOK());
     EXPECT_EQ(PredictionText(fpResult), "b");
-    EXPECT_EQ(fpResult->GetConfidence(), 0.0);
-    for (const auto& pair : static_cast<SVMClsResult*>(fpResult)->GetAllValuePercent()) EXPECT_EQ(pair.second, 0.0);
+    // The winning machine's whole vote: b 1, a and c 0.
+    EXPECT_EQ(fpResult->GetConfidence(), 1.0);
+    const auto& pairs = static_cast<SVMClsResult*>(fpResult)->GetAllValuePercent();
+    ASSERT_EQ(pairs.size(), 3u);
+    const double shares[] = {0.0, 1.0, 0.0};
+    for (size_t c = 0; c < 3; ++c) EXPECT_EQ(pairs[c].second, shares[c]) << c;
+}
+
+// Without the vendor extension one binary machine gives its whole vote to the class it selects:
+// the probabilities are 1 and 0, never 0 for both. f = 1 + 0.5·(x1 + 2 x2) - x3 (threshold 0:
+// below selects b).
+TEST_F(SVMModelScoring, VotesWithoutTheVendorExtensionShareOne) {
+    std::unique_ptr<SVMModel> binary = BuildModel(SmallDocument().Text());
+    ASSERT_TRUE(binary);
+    const struct {
+        double x3;
+        const char* expected;
+        double pa;
+        double pb;
+    } rows[] = {{2, "b", 0.0, 1.0}, {0, "a", 1.0, 0.0}};
+    for (const auto& r : rows) {
+        ASSERT_TRUE(Score(*binary, 0, 0, r.x3).IsOK());
+        EXPECT_EQ(PredictionText(fpResult), r.expected);
+        EXPECT_EQ(fpResult->GetConfidence(), 1.0);
+        const auto& pairs = static_cast<SVMClsResult*>(fpResult)->GetAllValuePercent();
+        ASSERT_EQ(pairs.size(), 2u);
+        EXPECT_EQ(pairs[0].first->GetString(), "a");
+        EXPECT_EQ(pairs[0].second, r.pa) << r.x3;
+        EXPECT_EQ(pairs[1].second, r.pb) << r.x3;
+    }
 }
 
 TEST_F(SVMModelScoring, OneAgainstOneCountsVotes) {

@@ -127,6 +127,22 @@ TEST_F(SvmE1071Golden, ClassifiersGiveLibsvmDecisionValuesProbabilitiesAndClasse
             ASSERT_TRUE(voting->GetScore(&record, voted, false).IsOK());
             const std::vector<std::string>& classes = r.answers[0];
             EXPECT_EQ(voted->GetPrediction()->GetString(), classes[0]);
+            // The voted probabilities are the vote shares: they sum to 1 (k (k - 1) / 2 votes, a
+            // whole number each, exact in binary for these k) and the predicted class holds the
+            // largest, the confidence.
+            const auto& shares = static_cast<SVMClsResult*>(voted)->GetAllValuePercent();
+            ASSERT_EQ(shares.size(), k);
+            double total = 0.0;
+            double most = 0.0;
+            for (const auto& share : shares) {
+                total += share.second;
+                most = std::max(most, share.second);
+                if (share.first->GetString() == classes[0]) {
+                    EXPECT_EQ(share.second, voted->GetConfidence());
+                }
+            }
+            EXPECT_NEAR(total, 1.0, 1e-15);
+            EXPECT_EQ(voted->GetConfidence(), most);
             EXPECT_EQ(result->GetPrediction()->GetString(), classes[1]);
             const std::vector<double>& decisions = model->GetDecisionValues();
             ASSERT_EQ(decisions.size(), k * (k - 1) / 2);

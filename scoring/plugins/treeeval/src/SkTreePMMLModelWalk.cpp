@@ -313,6 +313,11 @@ AkScore::AkStatus SkTreePMMLModel::AggregateScore(TreeNode* node, ScoreResult* r
     if (chosen < 0) return NullAnswer(result, true);
     double all = 0.0;
     for (double sum : fvSums) all += sum;
+    // The class probabilities are the summed record counts of the reached leaves over their
+    // total; the confidence is the chosen class's.
+    if (!fPredictionOnly && !fMultiTree) {
+        for (size_t k = 0; k < fCategories.size(); ++k) answer->AddValuePercent(fCategories[k], fvSums[k] / all);
+    }
     answer->SetPrediction(fCategories[static_cast<size_t>(chosen)]);
     answer->SetConfidence(fvSums[static_cast<size_t>(chosen)] / all);
     answer->SetNodeID(TreeParts::NoNodeID());

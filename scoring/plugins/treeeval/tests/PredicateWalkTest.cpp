@@ -60,12 +60,12 @@ const WalkCase kCases[] = {
     // 0.3 × (0.2, 0.8) + 0.7 × (0.6, 0.4) = (0.48, 0.52).
     {"weighted confidence", SkTreePMMLModel::kWeightedConfidence, SkTreePMMLModel::kMissingValueAnswer, 1.0,
      {"", "", ""}, 0, "B", 0.52, "-1", {{"A", 0.48}, {"B", 0.52}}},
-    // Leaf "1" (A 6, B 24) and, through c = a, leaf "3" (A 30, B 10): A 36 of 70.
+    // Leaf "1" (A 6, B 24) and, through c = a, leaf "3" (A 30, B 10): A 36, B 34 of 70.
     {"aggregate nodes", SkTreePMMLModel::kAggregateNodes, SkTreePMMLModel::kMissingValueAnswer, 1.0, {"", "", "a"}, 0,
-     "A", 36.0 / 70.0, "-1", {}},
+     "A", 36.0 / 70.0, "-1", {{"A", 36.0 / 70.0}, {"B", 34.0 / 70.0}}},
     // The same with c blank: leaves "1", "3" and "4": A 48, B 52.
     {"aggregate nodes, all leaves", SkTreePMMLModel::kAggregateNodes, SkTreePMMLModel::kMissingValueAnswer, 1.0,
-     {"", "", ""}, 0, "B", 0.52, "-1", {}},
+     {"", "", ""}, 0, "B", 0.52, "-1", {{"A", 0.48}, {"B", 0.52}}},
     // No attribute: the target's priors, node "-1".
     {"missing-value answer", SkTreePMMLModel::kNoStrategy, SkTreePMMLModel::kMissingValueAnswer, 1.0, {"", "", ""}, 0,
      "B", 0.55, "-1", {{"A", 0.45}, {"B", 0.55}}},

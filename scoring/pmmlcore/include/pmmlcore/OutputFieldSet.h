@@ -29,7 +29,9 @@ class TransformVar;
 ///   category without one), "standardError" and "standardDeviation";
 /// - from the entities the model names for the record (Entities): "entityId", "clusterId"
 ///   (the winning cluster's id), "entityAffinity", "clusterAffinity" and "affinity", each of
-///   the field's "rank" (1 without one);
+///   the field's "rank" (1 without one); an "entityAffinity" or "clusterAffinity" with a
+///   "value" is the affinity to the entity that value names (ResolveEntityValues), missing for
+///   a model that names no fixed entities;
 /// - "transformedValue": the field's expression (FieldRef, Apply, NormContinuous, Discretize,
 ///   MapValues, ...) over the record's fields, the document's derived fields and the output
 ///   fields before it, evaluated by the derived-field machinery;
@@ -48,6 +50,9 @@ public:
         kUnanswered = 4      // a feature no model's result gives
     };
 
+    /// The entityIndex of a field that names no fixed entity.
+    static constexpr int kNoFixedEntity = -1;
+
     struct Field {
         std::string name;
         ScoreResultField::ResultFeature feature = ScoreResultField::RF_PREDICTED_VALUE;
@@ -56,6 +61,9 @@ public:
         int rank = 1;        // "rank": which entity (1 the first)
         bool text = false;   // a text value (a display value, an id, a string dataType)
         bool typed = false;  // "dataType" given
+        // An affinity field with a "value": the position of the entity it names among the
+        // model's fixed entities; kNoFixedEntity until resolved.
+        int entityIndex = kNoFixedEntity;
     };
 
     /// The entities a model names for one record, best first (the tree node reached, the
@@ -65,6 +73,10 @@ public:
         const ScoreValue* const* ids = nullptr;
         const double* affinities = nullptr;
         size_t count = 0;
+        // The affinity of the record to each of the model's fixed entities (the clusters), in
+        // the order ResolveEntityValues was given their ids; null when the model has none.
+        const double* fixedAffinities = nullptr;
+        size_t fixedCount = 0;
     };
 
     OutputFieldSet();
@@ -83,6 +95,11 @@ public:
     /// fields before it; an expression that cannot be read throws its message.
     void Read(PMMLTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* modelElement,
               const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict);
+    /// Resolves every "entityAffinity" and "clusterAffinity" field with a "value" to one of
+    /// the model's fixed entities, given their ids in order: the entity whose id is the value,
+    /// else the value read as a 1-based position. A value that names none is refused (260153:
+    /// the value, "value", "OutputField").
+    void ResolveEntityValues(const std::vector<std::string>& entityIds);
     bool IsEmpty() const { return fvFields.empty(); }
     const std::vector<Field>& GetFields() const { return fvFields; }
     /// Whether a field asks for entities (the model then passes them to Fill).

@@ -68,6 +68,9 @@ class AssociationRuleModel : public BaseModel {
 public:
     class AssociationRuleModelImpl;
 
+    /// The support of an item set whose document gives none.
+    static constexpr double kSupportNotGiven = -1.0;
+
     AssociationRuleModel();
     AssociationRuleModel(const AssociationRuleModel&) = delete;
     AssociationRuleModel& operator=(const AssociationRuleModel&) = delete;
@@ -91,10 +94,13 @@ public:
     /// equal to one stored keeps the first record, an id already used keeps its first set. True.
     bool AddItemSet(int id, const std::vector<int>& itemIds, double support);
     /// Stores a rule in its antecedent's record, computing lift, leverage and affinity when
-    /// given as -1. False, nothing stored, when either set id names no set.
+    /// given as -1; a measure that needs a set support the document does not give
+    /// (kSupportNotGiven) is then the system-missing number. False, nothing stored, when
+    /// either set id names no set.
     bool AddRule(int id, int antecedentId, int consequentId, double support, double confidence, double lift,
                  double leverage, double affinity);
-    /// Completes the table with every subset of its sets and their adjacent items. True.
+    /// Completes the table with every subset of its sets and their adjacent items. A set the
+    /// document lists without support takes it as a subset it does not list does. True.
     bool BuildLattice();
     /// Records (field, value) -> item text; the first text of a pair stays.
     void AddVarValAndItem(const std::string& field, const std::string& value, const std::string& itemText);

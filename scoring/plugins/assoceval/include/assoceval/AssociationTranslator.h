@@ -18,7 +18,8 @@ namespace AkVelmoraScore_820 {
 /// numbered message and no model is returned (nothing read is kept):
 /// - 260281 ("isScorable", "PMML") for an "isScorable" of false in any letter case;
 /// - 260114 naming an element the document lacks (the model element, or fewer "Item",
-///   "Itemset", "AssociationRule" or item reference elements than announced);
+///   "Itemset", "AssociationRule" or item reference elements than announced; more than
+///   announced are all read);
 /// - 260153 (text, attribute, element) for a negative count and for an item set "support"
 ///   that is not a number;
 /// - 260151 for any other number that does not parse;
@@ -45,8 +46,23 @@ private:
     ScoreModel* ParseLattice(DOMDocument* document);
     void ParseSameEncoding(DOMElement* root);
     void AddItemsBasedSameEncoding(const std::string& itemText);
+    // An item set as read, its items ascending and each once; support kSupportNotGiven when the
+    // document gives none.
+    struct PendingItemSet {
+        int id;
+        std::vector<int> items;
+        double support;
+    };
+    // Each reads the announced count of elements from first on (260114 when fewer follow) and
+    // every further one of the same name after them.
     void ParseItems(DOMElement* first, int count);
-    void ParseItemSets(DOMElement* first, int count);
+    // The item sets, handed to the model once the sets without a support have it from the
+    // rules (firstRule and the rules after it) where one says it.
+    void ParseItemSets(DOMElement* first, int count, DOMElement* firstRule);
+    // A set without support: the rule's support over its confidence for the antecedent of a
+    // rule, the rule's support for the antecedent and consequent together; still not given
+    // when no rule says it.
+    void FindMissingSupports(std::vector<PendingItemSet>& sets, DOMElement* firstRule);
     void ParseRules(DOMElement* first, int count);
     // The attribute's text in the output encoding; empty when absent.
     std::string Text(const DOMElement* element, const char* name);

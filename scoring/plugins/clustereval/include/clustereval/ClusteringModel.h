@@ -92,15 +92,18 @@ public:
 
     /// The document's Output fields and the ids of the clusters in document order (a
     /// Cluster's "id", else its 1-based position): every result then holds the fields' values
-    /// under their names, the entity being the winning cluster.
+    /// under their names, the entity being the winning cluster. The fields' cluster "value"s
+    /// are resolved against the ids (260153 for one that names no cluster).
     void SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds);
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
 
 protected:
     /// Writes the Output fields' values of a scored record into its result: the entity is the
-    /// cluster at winner (none below 0) with its affinity (the distance). Nothing without
-    /// Output fields.
-    void FillOutputFields(const ScoreCaseRecord* record, ScoreResult* result, int winner, double affinity) const;
+    /// cluster at winner (none below 0) with its affinity (the distance); clusterAffinities,
+    /// when given, holds the record's affinity to every cluster in document order, which the
+    /// fields naming a cluster by "value" answer. Nothing without Output fields.
+    void FillOutputFields(const ScoreCaseRecord* record, ScoreResult* result, int winner, double affinity,
+                          const std::vector<double>* clusterAffinities = nullptr) const;
     /// The ordered field names, without a copy.
     const std::vector<std::string>& FieldNames() const { return fvFieldNames; }
     /// Advanced by every setter of the model's configuration; a model compares it with the

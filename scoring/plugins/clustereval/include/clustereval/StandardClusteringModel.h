@@ -136,7 +136,8 @@ public:
     double Table(double a, double b) const;
 
     /// The winner search over the centres: pads the weights to the length of x, then keeps the
-    /// smallest distance (or largest similarity) in best and its centre in winner.
+    /// smallest distance (or largest similarity) in best and its centre in winner; every
+    /// centre's value stays in the affinities the Output fields read.
     void ComputeDistance(double& best, int& winner, std::vector<double>& x);
     /// The encoded vector of the last case scored (empty when it was refused).
     const std::vector<double>& GetCaseVector() const { return fvCaseVector; }
@@ -167,6 +168,8 @@ private:
     std::vector<std::vector<int>> fvBinaryD;
     const ScoreCaseRecord* fpDerivedRecord = nullptr;
     std::vector<double> fvCaseVector;
+    // The current record's distance or similarity to every centre, in document order.
+    std::vector<double> fvAffinities;
 };
 
 } // namespace AkVelmoraScore_820

@@ -25,9 +25,11 @@ class SimplePredicate;
 /// The scoring model of one or several PMML rule set models over one target. The translator
 /// sizes the per-model tables (SetNumberOfModels), gives the dictionaries, target and
 /// predictors, the rule set attributes and selection methods, and compiles every simple rule's
-/// predicate into flat conditions over the model's predictor values (AddPredicateToRule). Per
-/// record the model evaluates the compiled rules of every rule set with its selection method
-/// (firstHit, weightedSum, weightedMax), combines several rule sets by their summed
+/// predicate, with those of the compound rules around it, into flat conditions over the model's
+/// predictor values (AddPredicateToRule). Per record the model evaluates the compiled rules of
+/// every rule set in document order with its selection method (firstHit; weightedSum, whose
+/// equal sums go to the category listed first; weightedMax, whose equal weights go to the rule
+/// that comes first), combines several rule sets by their summed
 /// confidences, lets misclassification costs change a weightedSum or combined choice, and
 /// answers a RuleSetResult: the category, the confidence and the ids of the fired rules.
 ///
@@ -154,6 +156,12 @@ public:
     /// cannot hold it, or a rule score that is no category of a string target (a number that
     /// is no category of a numeric target counts for category 0).
     bool AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate);
+    /// As above for a rule nested in compound rules: the compiled rule fires only where its
+    /// predicate and every one of guards (the compound rules' predicates, outermost first; the
+    /// caller keeps them) are true. False, nothing appended, as above or for a guard that does
+    /// not compile.
+    bool AddPredicateToRule(int i, SimpleRule* rule, ScorePredicate* predicate,
+                            const std::vector<const ScorePredicate*>& guards);
     /// Appends rule to model i's simple rules, owned from then on; ignored (rule left with the
     /// caller) for an index outside the models.
     bool AddSimpleRule(SimpleRule* rule, int i);
@@ -240,6 +248,9 @@ private:
     // 2, introduced by set); -1 without a split or field.
     int32_t RegisterPredictor(const ScorePredicate* predicate, ST_RuleSet* set);
     ST_Condition SimpleCondition(const SimplePredicate* predicate) const;
+    // Compiles the predicate's conditions into rule, combined by "and" with what the rule holds;
+    // a False predicate sets alwaysFalse, a True one adds nothing.
+    bool AddGuardToRule(const ScorePredicate* guard, ST_RuleSet* set, ST_Rule& rule, bool& alwaysFalse);
     ScorePredicate::PredicateResult EvaluateCondition(const ST_Condition& condition, int32_t predictor) const;
     bool IsMissingPredictor(int32_t predictor) const;
     bool IsModel(int i) const { return i >= 0 && i < fNumberOfModels; }

@@ -16,8 +16,10 @@ class DiscreteSplit;
 /// Reads a PMML document's rule set models into one RuleSetModel: the data and transformation
 /// dictionaries, every RuleSetModel element (the i-th with the document's i-th RuleSet) with
 /// its mining schema, rule set attributes, selection methods and simple rules, and the vendor's
-/// misclassification costs. Each simple rule becomes a SimpleRule with split variables that
-/// describe (and check) its predicate, and a compiled rule of the model.
+/// misclassification costs. Each simple rule, at the top of a rule set or nested in compound
+/// rules to any depth, becomes a SimpleRule with split variables that describe (and check) its
+/// own predicate, and a compiled rule of the model that holds only where the predicates of the
+/// compound rules around it hold too.
 class RuleSetTranslator : public PMMLTranslator {
 public:
     using DOMDocument = XERCES_CPP_NAMESPACE::DOMDocument;
@@ -67,8 +69,16 @@ private:
     bool ParseRuleSetToModel(int i, DOMElement* ruleSet, RuleSetModel* model);
     void ParseRuleSetAttributesToModel(int i, DOMElement* ruleSet, RuleSetModel* model);
     void ParseRuleSelectMethodsToModel(int i, DOMElement* ruleSet, RuleSetModel* model);
+    // The predicates of the compound rules around a rule, outermost first (the translator owns
+    // them while their rules are read).
+    using Guards = std::vector<const ScorePredicate*>;
     bool ParseRulesToModel(int i, DOMElement* ruleSet, RuleSetModel* model);
-    bool ParseSimpleRuleToModel(DOMElement* element, int i, RuleSetModel* model);
+    // The simple and compound rules among parent's children, in document order.
+    bool ParseRuleListToModel(int i, DOMElement* parent, RuleSetModel* model, Guards& guards);
+    // A new predicate, owned by the caller: the compound rule's first predicate child; 260174
+    // when it has none.
+    ScorePredicate* ParseCompoundRulePredicate(DOMElement* compoundRule);
+    bool ParseSimpleRuleToModel(DOMElement* element, int i, RuleSetModel* model, const Guards& guards);
     SimpleRule* ParseSimpleRuleAttributes(DOMElement* element);
     // A recordCount or nbCorrect text: a finite number that an int holds (260151 for one that
     // overflowed, 260153 naming the attribute and element for one out of range).

@@ -103,6 +103,9 @@ private:
     AkScore::AkStatus ScoreSVMRegModel(ScoreResult* result) const;
     AkScore::AkStatus DoVotingForSVMCls(int& winner, double& confidence);
     void VoteForOneAgainstAll(int& winner) const;
+    // The probabilities of one vote cast whole: 1 for winner, 0 for every other class; the
+    // confidence 1.
+    void GiveWholeVote(int winner, double& confidence);
     int GetTicketByBinaryClass(size_t machine) const;
     AkScore::AkStatus GetTicketByMultiClass(int& winner, double& confidence);
     AkScore::AkStatus GetVORNTicketByBinaryClass(int& winner, double& confidence);
