@@ -66,19 +66,27 @@ void TargetRescale::Read(const BaseTranslator& translator, const DOMElement* mod
         }
     }
     if (chosen == nullptr) return;
-    const auto number = [&](const char* attribute, double absent) {
-        const std::string text = translator.ToString(BaseTranslator::GetAttribute(chosen, attribute));
+    const auto text = [&](const char* attribute) {
+        return translator.ToString(BaseTranslator::GetAttribute(chosen, attribute));
+    };
+    *this = FromTexts(text(kRescaleFactor), text(kRescaleConstant), text(kMinimum), text(kMaximum), text(kCastInteger));
+}
+
+TargetRescale TargetRescale::FromTexts(const std::string& factor, const std::string& constant,
+                                       const std::string& minimum, const std::string& maximum,
+                                       const std::string& cast) {
+    // Numbers that cannot be read are refused (260151), as everywhere in a document.
+    const auto number = [](const std::string& text, double absent) {
         return text.empty() ? absent : BaseTranslator::VerifyDouble(text);
     };
-    const std::string castText = translator.ToString(BaseTranslator::GetAttribute(chosen, kCastInteger));
-    Cast cast = kCastNone;
-    if (!CastOf(castText, cast)) {
-        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, castText, std::string(kCastInteger),
+    Cast castKind = kCastNone;
+    if (!CastOf(cast, castKind)) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, cast, std::string(kCastInteger),
                      std::string(Tags::XML_ELE_TARGET));
     }
-    *this = TargetRescale(number(kRescaleFactor, 1.0), number(kRescaleConstant, 0.0),
-                          number(kMinimum, -std::numeric_limits<double>::infinity()),
-                          number(kMaximum, std::numeric_limits<double>::infinity()), cast);
+    return TargetRescale(number(factor, 1.0), number(constant, 0.0),
+                         number(minimum, -std::numeric_limits<double>::infinity()),
+                         number(maximum, std::numeric_limits<double>::infinity()), castKind);
 }
 
 double TargetRescale::Apply(double x) const {

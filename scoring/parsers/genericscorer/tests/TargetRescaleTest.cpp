@@ -2,13 +2,15 @@
 // the front end): the model's value is held between "min" and "max", then multiplied by
 // "rescaleFactor" and "rescaleConstant" added, then made whole by "castInteger". One small
 // document per model kind, each computing the value 6 for x = 6 before its Target, under a table
-// of Targets whose answers are worked by hand below.
+// of Targets whose answers are worked by hand below. The fields carry ranges, which the
+// nearest-neighbour builder needs to scale its distances.
 #include "EndToEndFixture.h"
 
 #include "pmmlcore/VlmException.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +25,10 @@ constexpr double kTolerance = 1e-12;
 
 const char* const kHead =
     "<?xml version=\"1.0\"?><PMML version=\"4.1\" xmlns=\"http://www.dmg.org/PMML-4_1\"><Header/>"
-    "<DataDictionary numberOfFields=\"2\"><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
-    "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>";
+    "<DataDictionary numberOfFields=\"2\"><DataField name=\"x\" optype=\"continuous\" dataType=\"double\">"
+    "<Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"10\"/></DataField>"
+    "<DataField name=\"y\" optype=\"continuous\" dataType=\"double\">"
+    "<Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"10\"/></DataField></DataDictionary>";
 const char* const kSchema =
     "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>";
 
@@ -76,6 +80,15 @@ std::vector<Kind> Kinds() {
              "<SupportVector vectorId=\"v1\"/></SupportVectors>"
              "<Coefficients numberOfCoefficients=\"1\" absoluteValue=\"0\"><Coefficient value=\"0.5\"/></Coefficients>"
              "</SupportVectorMachine></SupportVectorMachineModel>"},
+        // The one nearest training instance of x = 6 has y = 6.
+        {"NearestNeighborModel",
+         "<NearestNeighborModel functionName=\"regression\" numberOfNeighbors=\"1\">" + schema +
+             "@<TrainingInstances><InstanceFields><InstanceField field=\"ID\" column=\"ID\"/>"
+             "<InstanceField field=\"x\" column=\"x\"/><InstanceField field=\"y\" column=\"y\"/></InstanceFields>"
+             "<InlineTable><row><ID>1</ID><x>1</x><y>1</y></row><row><ID>2</ID><x>6</x><y>6</y></row>"
+             "<row><ID>3</ID><x>10</x><y>10</y></row></InlineTable></TrainingInstances>"
+             "<ComparisonMeasure kind=\"distance\"><euclidean/></ComparisonMeasure>"
+             "<KNNInputs><KNNInput field=\"x\"/></KNNInputs></NearestNeighborModel>"},
         // The sum of two segments, 2 + 4.
         {"MiningModel",
          "<MiningModel functionName=\"regression\">" + schema +
@@ -124,7 +137,15 @@ const Case kCases[] = {
 };
 
 double CorePrediction(const std::string& document, double x, bool& ok) {
-    CoreModel core(document);
+    std::unique_ptr<CoreModel> built;
+    try {
+        built = std::make_unique<CoreModel>(document);
+    } catch (const AkVelmoraScore_820::VlmException& error) {
+        ADD_FAILURE() << error.GetErrorMessage() << " " << error.GetDetail();
+        ok = false;
+        return 0.0;
+    }
+    CoreModel& core = *built;
     ok = core.IsBuilt();
     if (!ok) return 0.0;
     Block block;

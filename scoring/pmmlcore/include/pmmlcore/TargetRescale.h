@@ -30,6 +30,10 @@ public:
     void Read(const BaseTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* modelElement,
               const std::string& target);
 
+    /// The rescale of a Target's attribute texts (an empty text: the attribute is absent), for
+    /// readers that see the texts without the DOM; refused as Read refuses.
+    static TargetRescale FromTexts(const std::string& factor, const std::string& constant, const std::string& minimum,
+                                   const std::string& maximum, const std::string& cast);
     /// The cast a "castInteger" text names (the empty text: none); false for any other text.
     static bool CastOf(const std::string& text, Cast& cast);
 
