@@ -203,6 +203,15 @@ TEST(TargetRescale, SegmentTargetsActBeforeTheEnsemblesOwn) {
     EXPECT_TRUE(ok);
     EXPECT_NEAR(FrontEndPrediction(document, 6.0, ok), 15.0, kTolerance);
     EXPECT_TRUE(ok);
+    // Without a Target of the ensemble's own (the front end's ensemble parser combines the
+    // segments itself): 3 * 1 + 2 = 5.
+    std::string plain = document;
+    const std::string own = "<Targets><Target field=\"y\" rescaleConstant=\"5\" rescaleFactor=\"2\"/></Targets>";
+    plain.erase(plain.find(own), own.size());
+    EXPECT_NEAR(CorePrediction(plain, 6.0, ok), 5.0, kTolerance);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(FrontEndPrediction(plain, 6.0, ok), 5.0, kTolerance);
+    EXPECT_TRUE(ok);
 }
 
 // The document of the shared repro set: (1 + 2) * 2 + 5 = 11.
