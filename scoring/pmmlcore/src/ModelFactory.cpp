@@ -65,11 +65,20 @@ std::unique_ptr<ScoreTranslator> ListedTranslator(const std::vector<std::string>
     return VlmLoadTranslator(names, element, library, false);
 }
 
-// The model element a document serves: the first name of the list, in the list's order, of
-// which the root holds an element at any depth; the tag name of that list's first element.
+// The model element a document serves: the first name of the list, in the list's order, that
+// the root holds as a child of its own (a MiningModel's segment models are its parts, not the
+// document's model); without one, the first of which the root holds an element at any depth.
+// The answer is the tag name of that element.
 std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
                             const std::vector<std::string>& names) {
     ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+    for (const std::string& name : names) {
+        for (const DOMNode* child = root->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+            if (child->getNodeType() == DOMNode::ELEMENT_NODE && AkXML_820::ToUTF8(child->getNodeName()) == name) {
+                return name;
+            }
+        }
+    }
     for (const std::string& name : names) {
         const std::vector<XMLCh> tag = AkXML_820::ToUTF16(name);
         DOMNodeList* found = root->getElementsByTagName(tag.data());

@@ -31,6 +31,7 @@ constexpr const char* kAffinity = "affinity";
 constexpr const char* kUsageTypeAttribute = "usageType";
 constexpr const char* kPredictedUsage = "predicted";
 constexpr const char* kTargetUsage = "target";
+constexpr const char* kTargetFieldAttribute = "targetField";
 
 struct FeatureText {
     const char* text;
@@ -53,6 +54,7 @@ const FeatureText kFeatures[] = {
     {Tags::XML_ATT_VAL_MINING_CLUSTERAFFINITY, ScoreResultField::RF_CLUSTER_AFFINITY, OutputFieldSet::kEntityAffinity},
     {kAffinity, ScoreResultField::RF_ENTITY_AFFINITY, OutputFieldSet::kEntityAffinity},
     {kTransformedValue, ScoreResultField::RF_NONE, OutputFieldSet::kTransformed},
+    {Tags::XML_ATT_VAL_MINING_RESIDUAL, ScoreResultField::RF_RESIDUAL, OutputFieldSet::kResidual},
 };
 
 // The category text of a pair value against the field's "value": texts byte for byte, numbers
@@ -151,7 +153,8 @@ OutputFieldSet::OutputFieldSet() = default;
 OutputFieldSet::OutputFieldSet(const OutputFieldSet& other)
     : fvFields(other.fvFields), fNeedsEntities(other.fNeedsEntities),
       fpFields(other.fpFields ? std::make_unique<TransformationDictionary>(*other.fpFields) : nullptr),
-      fpOverlay(other.fpOverlay ? std::make_unique<OverlayRecord>(*other.fpOverlay) : nullptr) {
+      fpOverlay(other.fpOverlay ? std::make_unique<OverlayRecord>(*other.fpOverlay) : nullptr),
+      fvTargetSlots(other.fvFields.size()) {
     ResolveExpressions();
 }
 
@@ -164,6 +167,7 @@ OutputFieldSet& OutputFieldSet::operator=(const OutputFieldSet& other) {
     fNeedsEntities = other.fNeedsEntities;
     fpFields = std::move(fields);
     fpOverlay = std::move(overlay);
+    fvTargetSlots.assign(fvFields.size(), TargetSlot());
     ResolveExpressions();
     return *this;
 }
@@ -207,6 +211,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
             field.source = kUnanswered;
         }
         field.value = translator.ToString(BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE));
+        field.target = translator.ToString(BaseTranslator::GetAttribute(child, kTargetFieldAttribute));
         field.rank = ReadRank(translator, child);
         // A text value: a display value always; else as the field's dataType says, and without
         // one for the ids (node and cluster ids are names).
@@ -223,6 +228,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
         fvFields.push_back(field);
     }
     fvExpressions.assign(fvFields.size(), nullptr);
+    fvTargetSlots.assign(fvFields.size(), TargetSlot());
 }
 
 void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelElement, const ScoreDictionary* dataDict,
@@ -240,6 +246,8 @@ void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelEle
         }
     }
     for (Field& field : fvFields) {
+        // A residual without "targetField" reads the model's target.
+        if (field.source == kResidual && field.target.empty() && target != nullptr) field.target = target->GetName();
         if (field.typed || field.feature != ScoreResultField::RF_PREDICTED_VALUE || target == nullptr) continue;
         field.text = target->GetVarType() != ScoreDictVar::kNUMERIC_VAR;
     }
@@ -387,6 +395,61 @@ const ScoreValue* OutputFieldSet::EntityValue(const Field& field, const Entities
     return id;  // null: missing
 }
 
+const ScoreValue* OutputFieldSet::ResidualValue(size_t position, const ScoreCaseRecord* record,
+                                                const ScoreResult& result) const {
+    const Field& field = fvFields[position];
+    fWorkNumber.SetDoubleValue(NumericValue::gSysmisValue);
+    if (record == nullptr || field.target.empty() || position >= fvTargetSlots.size()) return &fWorkNumber;
+    TargetSlot& cached = fvTargetSlots[position];
+    if (cached.record != record || cached.size != record->Size()) {
+        cached.record = record;
+        cached.size = record->Size();
+        cached.slot = record->GetIndex(field.target);
+    }
+    const ScoreValue* observed = cached.slot >= 0 ? record->Get(cached.slot) : nullptr;
+    const ScoreValue* prediction = result.GetPrediction();
+    if (observed == nullptr || prediction == nullptr) return &fWorkNumber;
+    const bool observedMissing = observed->GetType() == ScoreValue::STRING ? observed->GetString().empty()
+                                                                            : observed->IsSystemMissingValue();
+    if (observedMissing) return &fWorkNumber;
+    const auto* classification = dynamic_cast<const ScoreClsResult*>(&result);
+    if (classification == nullptr) {
+        // A regression: observed minus predicted, both numbers.
+        if (observed->GetType() != ScoreValue::NUMERIC || prediction->GetType() != ScoreValue::NUMERIC ||
+            prediction->IsSystemMissingValue()) {
+            return &fWorkNumber;
+        }
+        fWorkNumber.SetDoubleValue(observed->GetDouble() - prediction->GetDouble());
+        return &fWorkNumber;
+    }
+    // A classification: the indicator of the category (the field's "value", else the observed
+    // one) being observed, minus that category's probability.
+    bool known = false;
+    double p = 0.0;
+    double indicator = 1.0;
+    for (const ScoreClsResult::ValuePercent& pair : classification->GetAllValuePercent()) {
+        if (pair.first == nullptr) continue;
+        const bool isObserved = SameValue(*pair.first, *observed);
+        if (field.value.empty() ? isObserved : SameCategory(*pair.first, field.value)) {
+            p = pair.second;
+            known = true;
+            if (!field.value.empty()) indicator = isObserved ? 1.0 : 0.0;
+            break;
+        }
+    }
+    // An observed value that no category of the result equals has no residual.
+    if (known && !field.value.empty()) {
+        const bool observedKnown = std::any_of(classification->GetAllValuePercent().begin(),
+                                               classification->GetAllValuePercent().end(),
+                                               [observed](const ScoreClsResult::ValuePercent& pair) {
+                                                   return pair.first != nullptr && SameValue(*pair.first, *observed);
+                                               });
+        if (!observedKnown) known = false;
+    }
+    if (known) fWorkNumber.SetDoubleValue(indicator - p);
+    return &fWorkNumber;
+}
+
 void OutputFieldSet::StoreForLater(size_t position, const ScoreValue* value) const {
     // The slot keeps its kind: a value of the other kind is stored as its text or number.
     CaseRecord& outputs = fpOverlay->Outputs();
@@ -409,6 +472,7 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
         case kFromResult: value = ResultValue(field, result); break;
         case kEntityId:
         case kEntityAffinity: value = EntityValue(field, entities); break;
+        case kResidual: value = ResidualValue(i, record, result); break;
         case kTransformed:
             if (fvExpressions[i] != nullptr && record != nullptr) {
                 value = fvExpressions[i]->GetTransformedValue(fpOverlay.get(), nullptr, fpFields.get());

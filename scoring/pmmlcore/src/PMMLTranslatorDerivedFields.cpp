@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -195,21 +196,39 @@ private:
 
 TransformationDictionary* PMMLTranslator::HandleTransformationDictionary(const DOMElement* element,
                                                                          ScoreDictionary* dataDict) {
+    return HandleTransformationDictionary(std::vector<const DOMElement*>{element}, dataDict);
+}
+
+TransformationDictionary* PMMLTranslator::HandleTransformationDictionary(const std::vector<const DOMElement*>& elements,
+                                                                         ScoreDictionary* dataDict) {
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     fNodeCounter = 0;
     InitFunctionMap();
-    DOMNodeList* fields = GetElementsByTagName(element, Tags::XML_ELE_DERIVEDFIELD);
-    const XMLSize_t count = fields->getLength();
-    if (count == 0) return nullptr;
-    auto derived = std::make_unique<TransformationDictionary>();
-    for (XMLSize_t i = 0; i < count; ++i) {
-        auto* fieldElement = static_cast<DOMElement*>(fields->item(i));
-        std::unique_ptr<TransformVar> field = DerivedFieldReader(*this, fieldElement, dataDict, derived.get()).Read();
-        const std::string name = field->GetName();
-        if (derived->AddVar(name, field.get())) field.release();
-        derived->AddDerievedVarName(name);
+    std::unique_ptr<TransformationDictionary> derived;
+    for (const DOMElement* element : elements) {
+        if (element == nullptr) continue;
+        DOMNodeList* fields = GetElementsByTagName(element, Tags::XML_ELE_DERIVEDFIELD);
+        const XMLSize_t count = fields->getLength();
+        if (count > 0 && !derived) derived = std::make_unique<TransformationDictionary>();
+        for (XMLSize_t i = 0; i < count; ++i) {
+            auto* fieldElement = static_cast<DOMElement*>(fields->item(i));
+            std::unique_ptr<TransformVar> field = DerivedFieldReader(*this, fieldElement, dataDict, derived.get()).Read();
+            const std::string name = field->GetName();
+            if (derived->AddVar(name, field.get())) field.release();
+            derived->AddDerievedVarName(name);
+        }
     }
     return derived.release();
+}
+
+TransformationDictionary* PMMLTranslator::HandleModelTransformations(const DOMElement* root,
+                                                                     const DOMElement* modelElement,
+                                                                     ScoreDictionary* dataDict) {
+    auto* document = const_cast<DOMElement*>(root);
+    auto* model = const_cast<DOMElement*>(modelElement);
+    const DOMElement* global = document != nullptr ? GetChildByTag(document, Tags::XML_ELE_TRANSFORMATION) : nullptr;
+    const DOMElement* local = model != nullptr ? GetChildByTag(model, Tags::XML_ELE_LOCALTRANSFORMATIONS) : nullptr;
+    return HandleTransformationDictionary(std::vector<const DOMElement*>{global, local}, dataDict);
 }
 
 TransformVar* PMMLTranslator::HandleOutputFieldExpression(const DOMElement* outputField, ScoreDictionary* fields) {

@@ -65,6 +65,7 @@ protected:
 
 const std::string kBothAB = "<PMML><Header/><TestModelA/><TestModelB/></PMML>";
 const std::string kBothBA = "<PMML><DataDictionary/><TestModelB/><TestModelA/></PMML>";
+const std::string kNestedAInB = "<PMML><DataDictionary/><TestModelB><Segment><TestModelA/></Segment></TestModelB></PMML>";
 
 TEST_F(ModelFactoryTest, TheNamesListDecidesInItsOwnOrder) {
     struct Case {
@@ -76,6 +77,9 @@ TEST_F(ModelFactoryTest, TheNamesListDecidesInItsOwnOrder) {
         {&kBothAB, {"TestModelA", "TestModelB"}, kModelA}, {&kBothAB, {"TestModelB", "TestModelA"}, kModelB},
         {&kBothBA, {"TestModelA", "TestModelB"}, kModelA}, {&kBothBA, {"TestModelB", "TestModelA"}, kModelB},
         {&kBothBA, {"TreeModel", "TestModelB"}, kModelB},  {&kBothAB, {"TestModelB"}, kModelB},
+        // The document's own model comes before a model nested in it (a MiningModel's segments),
+        // whatever the list's order; a nested one serves only when no listed one is the root's.
+        {&kNestedAInB, {"TestModelA", "TestModelB"}, kModelB}, {&kNestedAInB, {"TestModelA"}, kModelA},
     };
     for (const Case& c : cases) {
         const Outcome outcome = Build(*c.xml, c.names);

@@ -90,6 +90,15 @@ std::string Lower(std::string text) {
 
 std::string Text(const XMLCh* text) { return text != nullptr ? AkXML_820::ToUTF8(text) : std::string(); }
 
+// The Target attributes that change a regression's answer.
+const char* const kRescaleAttributes[] = {"rescaleFactor", "rescaleConstant", "min", "max", "castInteger"};
+
+bool HasRescaleAttribute(const XERCES_CPP_NAMESPACE::Attributes& attrs) {
+    return std::any_of(std::begin(kRescaleAttributes), std::end(kRescaleAttributes), [&attrs](const char* name) {
+        return !Text(ScoringSAX2Handler::GetAttribute(attrs, name)).empty();
+    });
+}
+
 bool IsCopyState(std::int32_t state) {
     return state == kInBuildTask || state == kInDataDictionary || state == kInTransDictionary ||
            state == kInPredicate || state == kInSegmentModel || state == kInRefModel;
@@ -230,6 +239,12 @@ void ScoringMiningSAX2Handler::startElement(const XMLCh* const, const XMLCh* con
         if (GetModelID(attrs, id)) fpScorer->SetMiningModelID(id);
     } else if (fState == kInMiningModel && name == "MiningSchema") {
         fState = kInMiningSchema;
+    } else if ((fState == kInMiningModel || fState == kAfterMiningSchema) &&
+               (name == "Output" || name == "LocalTransformations" ||
+                (name == "Target" && HasRescaleAttribute(attrs)))) {
+        // The MiningModel's own Output fields, derived fields (which its segments read) and
+        // Target rescaling are the scoring core's: the whole document goes there.
+        fpScorer->SetNeedsScoringCore(true);
     } else if (fState == kInMiningSchema && name == "Extension" && IsOwnExtension(attrs, "DerivedFields")) {
         fState = kInDerivedFields;
     } else if (fState == kAfterMiningSchema && name == "Segmentation") {
@@ -353,6 +368,8 @@ IAkScore* ScoringMiningParser::RestoreScorer(AkSettings& settings, AkVarList& va
     std::vector<std::string> names;
     (void)ScoringScorerFactory::GetModelNames(fpContext, names, settings);
     fStatus = GetModelAttr(stream, *scorer, names, encoding);
+    // A document this scorer cannot answer in full is left, unrefused, to the generic library.
+    if (fStatus.IsOK() && scorer->NeedsScoringCore()) return nullptr;
 
     std::vector<IAkScore*> scorers;
     std::vector<ScoringPredicate*> predicates;

@@ -118,6 +118,28 @@ std::vector<ScoringNNetScorer::OutputField> ScoringNNetParser::ReadOutputFields(
     return fields;
 }
 
+AkStatus ScoringNNetParser::ReadTargetRescales(DOMElement* model,
+                                              std::map<std::string, AkVelmoraScore_820::TargetRescale>& rescales) {
+    using AkVelmoraScore_820::TargetRescale;
+    DOMElement* targets = ScoringBaseParser::GetFirstChildElement(model, "Targets");
+    for (DOMElement* e = ScoringBaseParser::GetFirstChildElement(targets, "Target"); e != nullptr;
+         e = ScoringBaseParser::GetNextSiblingElement(e, "Target")) {
+        const auto number = [&](const char* attribute, double absent) {
+            const std::string text = Attr(e, attribute);
+            return text.empty() ? absent : VerifyDouble(text);
+        };
+        const std::string castText = Attr(e, "castInteger");
+        TargetRescale::Cast cast = TargetRescale::kCastNone;
+        if (!TargetRescale::CastOf(castText, cast)) return Fail(SS::kBadValueText, castText, "castInteger", "Target");
+        const std::string field = Attr(e, "field");
+        if (rescales.count(field) != 0) continue;  // the first Target of a field holds
+        rescales[field] = TargetRescale(number("rescaleFactor", 1.0), number("rescaleConstant", 0.0),
+                                        number("min", -std::numeric_limits<double>::infinity()),
+                                        number("max", std::numeric_limits<double>::infinity()), cast);
+    }
+    return AkStatus();
+}
+
 AkCommon_820::IAkScore* ScoringNNetParser::RestoreScorer(AkXML_820::AkSettings&, AkVarList&, std::istream&) {
     return nullptr;
 }
@@ -310,6 +332,8 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
         fpScorer->SetIndexMap(fNodeIndices);
         fpScorer->SetEncodingMap(fEncoding);
         fpScorer->SetStringVarCategories(fStringCategories);
+        std::map<std::string, AkVelmoraScore_820::TargetRescale> rescales;
+        if (ReadTargetRescales(model, rescales).IsOK()) fpScorer->SetTargetRescales(rescales);
         fpScorer->SetOutputCates(fOutputCategories, fvOutputValueMaps);
         fpScorer->SetOutputFields(ReadOutputFields(model));
     }

@@ -177,6 +177,9 @@ void ScoringNNetScorer::BuildTargetPlans() {
         plan.continuous = IsContinuous(plan.target);
         auto encoder = fOutEncoders.find(name);
         if (encoder != fOutEncoders.end()) plan.encoder = encoder->second;
+        auto rescale = fTargetRescales.find(name);
+        if (rescale == fTargetRescales.end() && fvTargets.size() == 1) rescale = fTargetRescales.find(std::string());
+        if (rescale != fTargetRescales.end()) plan.rescale = rescale->second;
         for (size_t j = 0; j < fvOutputValueMaps.size(); ++j) {
             auto it = fvOutputValueMaps[j].find(name);
             if (it == fvOutputValueMaps[j].end()) continue;
@@ -499,6 +502,7 @@ void ScoringNNetScorer::Put(ValueRecord& output, int at, bool several, const std
 
 void ScoringNNetScorer::SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) {
     if (plan.encoder != nullptr) y = plan.encoder->Unnormalize(y);
+    y = plan.rescale.Apply(y);
     const auto p = static_cast<size_t>(&plan - fvPlans.data());
     if (p < fvLastPredictions.size()) fvLastPredictions[p] = LastPrediction{true, nullptr, y};
     Put(output, fOutputSlots.prediction, fvTargets.size() > 1, plan.target->GetVariableName(), Value(y));

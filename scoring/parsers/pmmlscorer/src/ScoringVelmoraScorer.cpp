@@ -36,6 +36,7 @@
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/ResultVar.h"
 #include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
@@ -47,6 +48,7 @@
 #include "statbase/variables/AkCatVar.h"
 #include "statbase/variables/IAkEncoder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -205,6 +207,7 @@ ScoreDictionary* ScoringVelmoraScorer::PredictorDictionary() {
 const ScoreDictVar* ScoringVelmoraScorer::FindVar(const std::string& name) const {
     const ScoreDictVar* var = fpPredictorDict != nullptr ? fpPredictorDict->GetVar(name) : nullptr;
     if (var == nullptr && fpTransDict != nullptr) var = fpTransDict->GetVar(name);
+    if (var == nullptr && fpResidualTarget != nullptr && fpResidualTarget->GetName() == name) var = fpResidualTarget;
     return var;
 }
 
@@ -216,6 +219,13 @@ bool ScoringVelmoraScorer::IsReady() {
     if (fpPredictorDict == nullptr) fpPredictorDict = fpModel->GetVarsOfRole(ScoreModel::kRolePredictor);
     if (fpTransDict == nullptr) fpTransDict = fpModel->GetTransformationDictionary();
     if (fReady) return true;
+    fpResidualTarget = nullptr;
+    if (const ScoreDictionary* outputs = fpModel->GetResultDictionary()) {
+        for (const ScoreDictVar* var : outputs->GetScoreDictVars()) {
+            const auto* field = dynamic_cast<const ResultVar*>(var);
+            if (field != nullptr && field->GetFeature() == ScoreResultField::RF_RESIDUAL) fpResidualTarget = fpModel->GetTargetVar();
+        }
+    }
     LayOut(*fpValueRecord);
     fReady = true;
     if (type == kSelfLearning && !fSelfLearningRead) {
@@ -243,6 +253,15 @@ void ScoringVelmoraScorer::LayOut(ScoringValueRecord& record) {
                 record.Add(name, new DateTimeValue(), var);
             else
                 record.Add(name, new StringValue(""), var);
+        }
+        // The target's observed value, read by a residual, has a slot after the inputs'; it
+        // stays missing for an input without it.
+        if (fpResidualTarget != nullptr &&
+            std::find(names.begin(), names.end(), fpResidualTarget->GetName()) == names.end()) {
+            if (fpResidualTarget->GetVarType() == ScoreDictVar::kNUMERIC_VAR)
+                record.Add(fpResidualTarget->GetName(), new NumericValue(), fpResidualTarget);
+            else
+                record.Add(fpResidualTarget->GetName(), new StringValue(""), fpResidualTarget);
         }
         return;
     }
@@ -315,6 +334,11 @@ void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
         } else {
             plan.route = kRouteText;
         }
+    }
+    // An input without the target leaves its residual missing, whatever an earlier layout held.
+    if (fpResidualTarget != nullptr &&
+        std::find(fvInputNames.begin(), fvInputNames.end(), fpResidualTarget->GetName()) == fvInputNames.end()) {
+        if (CaseRecord* record = fpValueRecord->GetCaseRecord()) record->SetMissingValue(fpResidualTarget->GetName());
     }
     fTransactionIndex = -1;
     for (size_t i = 0; i < fvInputNames.size(); ++i)

@@ -18,6 +18,7 @@ namespace AkVelmoraScore_820 {
 MiningModel::~MiningModel() {
     // Member results may point into their members: they go first.
     delete fpMemberResult;
+    delete fpAnswerSource;
     for (ScoreResult* result : fvChainResults) delete result;
     for (ScoreModel* member : fBaseModels) {
         if (member == nullptr) continue;

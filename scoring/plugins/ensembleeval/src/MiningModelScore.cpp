@@ -87,13 +87,18 @@ AkScore::AkStatus MiningModel::GetStandardScore(const ScoreCaseRecord* record, S
     // last one scores into the caller's result, which it reuses or replaces.
     if (fvChainResults.size() < fBaseModels.size() - 1) fvChainResults.resize(fBaseModels.size() - 1, nullptr);
     auto* writable = const_cast<ScoreCaseRecord*>(record);
+    const bool rescaled = Rescales();
     for (std::size_t i = 0; i < fBaseModels.size(); ++i) {
         const bool last = i + 1 == fBaseModels.size();
-        ScoreResult*& memberResult = last ? result : fvChainResults[i];
+        ScoreResult*& memberResult = last ? (rescaled ? fpAnswerSource : result) : fvChainResults[i];
         status = fBaseModels[i]->GetScore(record, memberResult, derivedGiven);
         // A failed member ends the chain: the members after it would score without its outputs.
         if (status.IsError()) return status;
         WriteOutputs(writable, memberResult);
+    }
+    if (rescaled) {
+        const AkScore::AkStatus written = WriteRescaledAnswer(fpAnswerSource, result);
+        if (written.IsError()) return written;
     }
     return status;
 }
@@ -331,7 +336,23 @@ AkScore::AkStatus MiningModel::ScoreReg(ScoreResult* result) {
     return AkScore::AkStatus();
 }
 
-void MiningModel::WriteValue(ScoreResult* result, double value) {
+bool MiningModel::Rescales() const { return !fTargetRescale.IsIdentity() && GetModelType() == kTypeRegression; }
+
+AkScore::AkStatus MiningModel::WriteRescaledAnswer(const ScoreResult* member, ScoreResult*& result) const {
+    const ScoreValue* prediction = member != nullptr ? member->GetPrediction() : nullptr;
+    if (prediction == nullptr || prediction->GetType() != ScoreValue::NUMERIC) {
+        return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
+    }
+    if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_MINING_REG) {
+        delete result;
+        result = CreateMiningScoreResult();
+    }
+    WriteValue(result, prediction->GetDouble());
+    return AkScore::AkStatus();
+}
+
+void MiningModel::WriteValue(ScoreResult* result, double raw) const {
+    const double value = fTargetRescale.Apply(raw);
     auto* number = dynamic_cast<NumericValue*>(result->GetPrediction());
     if (number != nullptr) {
         number->SetDoubleValue(value);

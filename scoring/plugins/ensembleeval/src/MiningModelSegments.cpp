@@ -114,6 +114,8 @@ AkScore::AkStatus MiningModel::GetChainScore(const ScoreCaseRecord* record, cons
         last = i;
     }
     if (last == segments) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
+    // Under a rescaling Target the last segment's result stays here and its value is rescaled.
+    if (Rescales()) return WriteRescaledAnswer(fvChainResults[last], result);
     std::swap(result, fvChainResults[last]);
     return AkScore::AkStatus();
 }
@@ -260,7 +262,12 @@ AkScore::AkStatus MiningModel::GetSegmentedScore(const ScoreCaseRecord* record, 
     const std::size_t segments = fvSegmentModels.size();
     if (fSegmentMethod == Method::kSelectFirst) {
         for (std::size_t i = 0; i < segments; ++i) {
-            if (SegmentSelected(i, record, derived)) return fvSegmentModels[i]->GetScore(record, result, derivedGiven);
+            if (!SegmentSelected(i, record, derived)) continue;
+            if (!Rescales()) return fvSegmentModels[i]->GetScore(record, result, derivedGiven);
+            const AkScore::AkStatus status = fvSegmentModels[i]->GetScore(record, fpAnswerSource, derivedGiven);
+            if (status.IsError()) return status;
+            const AkScore::AkStatus written = WriteRescaledAnswer(fpAnswerSource, result);
+            return written.IsError() ? written : status;
         }
         return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     }

@@ -159,6 +159,13 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
             // A model without members would answer every record with nothing.
             if (model->GetBaseModels().empty()) RaiseMessage(kMissingElementIn, kSegmentation, XML_ELE_MININGMODEL);
         }
+        // A regression's answer passes through the MiningModel's own Target (bounds, rescaling,
+        // cast); the segments' Targets act inside their own models.
+        if (const ScoreDictVar* target = model->GetTargetVar()) {
+            TargetRescale rescale;
+            rescale.Read(*this, miningModel, target->GetName());
+            model->SetTargetRescale(rescale);
+        }
         // The MiningModel's own Output fields, held by name in the ensemble's result.
         OutputFieldSet outputs;
         outputs.Read(*this, miningModel, model->GetDictionary(), model->GetTransformationDictionary());
@@ -176,10 +183,13 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
 }
 
 BaseTranslator::DOMElement* MiningTranslator::ReadTransformations(DOMElement* root, DOMElement* miningModel) {
+    // The document's derived fields and the MiningModel's own are both in scope (of the
+    // segments' predicates as of the segments' models); the element answered is the one the
+    // member form reads its weights from.
     DOMElement* source = GetChildByTag(root, XML_ELE_TRANSFORMATION);
     if (source == nullptr) source = GetChildByTag(miningModel, XML_ELE_LOCALTRANSFORMATIONS);
     if (source == nullptr) return nullptr;
-    std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(source, fModel->GetDictionary()));
+    std::unique_ptr<TransformationDictionary> derived(HandleModelTransformations(root, miningModel, fModel->GetDictionary()));
     if (derived) {
         derived->SetUpDerivedCaseRecord();
         fModel->SetTransformationScoreDictionary(derived.release());

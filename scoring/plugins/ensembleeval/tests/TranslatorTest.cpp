@@ -46,7 +46,9 @@ TEST_F(FactoryReading, OtherModelNameReadsNoRuleAndChains) {
     EXPECT_EQ(model->GetCombinerType(), "avg");
 }
 
-TEST_F(FactoryReading, DocumentTransformationsHideTheLocalOnes) {
+// The document's derived fields and the MiningModel's own are both in scope; the weights of the
+// member form come from the document's.
+TEST_F(FactoryReading, DocumentTransformationsAndTheLocalOnesAreBothRead) {
     const std::string local =
         "<LocalTransformations><DerivedField name=\"local\" optype=\"continuous\" dataType=\"double\">"
         "<FieldRef field=\"x\"/></DerivedField>" + WeightFunction("weightedAverage", {0.9, 0.1, 0.0}) +
@@ -60,7 +62,7 @@ TEST_F(FactoryReading, DocumentTransformationsHideTheLocalOnes) {
     EXPECT_EQ(withGlobal->GetWeights(), (std::vector<double>{0.2, 0.3, 0.5}));
     ASSERT_NE(withGlobal->GetTransformationDictionary(), nullptr);
     EXPECT_NE(withGlobal->GetTransformationDictionary()->GetVar("global"), nullptr);
-    EXPECT_EQ(withGlobal->GetTransformationDictionary()->GetVar("local"), nullptr);
+    EXPECT_NE(withGlobal->GetTransformationDictionary()->GetVar("local"), nullptr);
 
     auto localOnly = Read(Document("classification", "ensemble", local + ThreeTrees("weightedAverage")));
     ASSERT_NE(localOnly, nullptr);

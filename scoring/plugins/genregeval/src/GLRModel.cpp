@@ -87,7 +87,7 @@ AkScore::AkStatus GLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
         }
     }
 
-    LinearScoring::StorePrediction(out, created, eta);
+    LinearScoring::StorePrediction(out, created, GetTargetRescale().Apply(eta));
     if (fPredictionOnly) {
         FillOutputFields(record, out);
         return status;

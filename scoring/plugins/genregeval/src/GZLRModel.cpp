@@ -161,7 +161,7 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
     if (!fBinaryTarget) {
         auto* regression = static_cast<LRResult*>(own);
         // A missing mean is reported as such; the record itself did not fail.
-        LinearScoring::StorePrediction(regression, created, mean);
+        LinearScoring::StorePrediction(regression, created, GetTargetRescale().Apply(mean));
         if (!fPredictionOnly) {
             regression->SetStdDev(stdErr);
             const std::pair<double, double> interval = GetCIMeanPred(eta, stdErr, trials);

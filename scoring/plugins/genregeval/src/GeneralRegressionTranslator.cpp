@@ -223,13 +223,11 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
     if (reading.versionClass == kGenRegVersion4) ReadVersion4Attributes(reading);
     ReadModelDF(reading);
 
-    // Derived fields: the document's TransformationDictionary, else the model's own
-    // LocalTransformations (which PMML 4.1 allows in every model, and some writers use instead).
-    DOMElement* transformations = GetChildByTag(root, XML_ELE_TRANSFORMATION);
-    if (transformations == nullptr) transformations = GetChildByTag(modelElement, XML_ELE_LOCALTRANSFORMATIONS);
-    if (transformations != nullptr) {
+    // Derived fields: the document's TransformationDictionary and the model's own
+    // LocalTransformations (which PMML 4.1 allows in every model), both in scope.
+    {
         std::unique_ptr<TransformationDictionary> derived(
-            HandleTransformationDictionary(transformations, reading.dataDict));
+            HandleModelTransformations(root, modelElement, reading.dataDict));
         if (derived) {
             derived->SetUpDerivedCaseRecord();
             reading.transformDict = derived.get();
@@ -270,6 +268,12 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
 
     // A model whose tables cannot be completed would score nonsense; refuse it like Setup.
     if (!model->FinishSetup()) RaiseMessage(kBuildModelFailed);
+    // A continuous prediction passes through its Target (bounds, rescaling, cast).
+    if (const ScoreDictVar* target = model->GetTargetVar()) {
+        TargetRescale rescale;
+        rescale.Read(*this, modelElement, target->GetName());
+        model->SetTargetRescale(rescale);
+    }
     // Output fields: held by name in the results of every model kind; the result dictionary
     // names them for the callers that lay out outputs before scoring.
     {

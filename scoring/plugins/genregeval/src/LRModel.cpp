@@ -76,7 +76,7 @@ AkScore::AkStatus LRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*&
         }
     }
 
-    LinearScoring::StorePrediction(out, created, eta);
+    LinearScoring::StorePrediction(out, created, GetTargetRescale().Apply(eta));
     if (fPredictionOnly) {
         FillOutputFields(record, out);
         return status;

@@ -233,6 +233,7 @@ bool KNNSax2Reader::open(std::istream& in, const std::string& encoding, const st
         fVarNum = handlers->GetVarNum();
         fvPredictors = handlers->GetPredictorVars();
         fPredicted = handlers->GetPredictedVar();
+        fvTargets = handlers->GetTargets();
         fvVarNames = handlers->GetVarNames();
     }
     return !failed;

@@ -195,7 +195,7 @@ bool KNNScoreModel::GetScoreResult(ScoreResult* result, const std::vector<double
         neighbors = cls;
     } else if (type == ScoreResult::RT_KNN_REG) {
         auto* reg = static_cast<KNNRegResult*>(result);
-        for (int j = 2 * k; j < n - k; ++j) reg->AddKPrediction(v[j]);
+        for (int j = 2 * k; j < n - k; ++j) reg->AddKPrediction(fTargetRescale.Apply(v[j]));
         neighbors = reg;
     } else {
         neighbors = static_cast<KNNNoResResult*>(result);

@@ -7,6 +7,7 @@
 #include "knneval/KNNTempFile.h"
 
 #include "pmmlcore/RaiseMessage.h"
+#include "pmmlcore/TargetRescale.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/ScoringLog.h"
@@ -142,6 +143,30 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
 
     const std::string& predicted = reader.GetPredictedVar();
     fpModel->SetTargetVar(predicted.empty() || dictionary == nullptr ? nullptr : dictionary->GetVar(predicted));
+    // A continuous prediction passes through its Target (bounds, rescaling, cast): the Target
+    // of the predicted field, else one without "field".
+    {
+        const std::vector<std::pair<std::string, std::string>>* chosen = nullptr;
+        for (const auto& target : reader.GetTargets()) {
+            std::string field;
+            for (const auto& [name, value] : target)
+                if (name == "field") field = value;
+            if (field == predicted) {
+                chosen = &target;
+                break;
+            }
+            if (field.empty() && chosen == nullptr) chosen = &target;
+        }
+        if (chosen != nullptr && !predicted.empty()) {
+            const auto text = [chosen](const char* attribute) {
+                for (const auto& [name, value] : *chosen)
+                    if (name == attribute) return value;
+                return std::string();
+            };
+            fpModel->SetTargetRescale(TargetRescale::FromTexts(text("rescaleFactor"), text("rescaleConstant"), text("min"),
+                                                               text("max"), text("castInteger")));
+        }
+    }
     for (const std::string& name : reader.GetPredictorVars()) {
         if (dictionary != nullptr && dictionary->GetVar(name) != nullptr) continue;
         if (transformations != nullptr) {

@@ -228,6 +228,10 @@ void KnnParserHandlers::startElement(const XMLCh* const, const XMLCh* const, con
                 fvPredictors.push_back(Text(name));
             }
         }
+    } else if (fInModel && !fInTrainingInstances && Is(qname, "Target")) {
+        std::vector<std::pair<std::string, std::string>> target;
+        for (XMLSize_t i = 0; i < attrs.getLength(); ++i) target.emplace_back(Text(attrs.getQName(i)), Text(attrs.getValue(i)));
+        fvTargets.push_back(std::move(target));
     } else if (fRawDataTable && !fInOldRow && Is(qname, "Row")) {
         fInOldRow = true;
         CloseSettings();

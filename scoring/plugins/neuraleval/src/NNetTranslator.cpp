@@ -309,6 +309,12 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
     fModel->SetStringVarCategories(stringCategories);
     fModel->SetOutputCates(outputCates, outputValues);
 
+    // A continuous prediction passes through its Target (bounds, rescaling, cast).
+    if (const ScoreDictVar* target = fModel->GetTargetVar()) {
+        TargetRescale rescale;
+        rescale.Read(*this, network, target->GetName());
+        fModel->SetTargetRescale(rescale);
+    }
     // Output fields: held by name in every result; the result dictionary names them.
     OutputFieldSet outputs;
     outputs.Read(*this, network, data, fModel->GetTransformationDictionary());

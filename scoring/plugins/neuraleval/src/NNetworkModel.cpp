@@ -436,7 +436,7 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
     if (!categorical) {
         double y = fvOutputs.empty() ? kSysmis : fvOutputs[0];
         if (fOutLinearEncoder != nullptr && !fvOutputs.empty()) y = fOutLinearEncoder->Unnormalize(y);
-        static_cast<NNetRegResult*>(result)->SetPredictedNumber(y);
+        static_cast<NNetRegResult*>(result)->SetPredictedNumber(fTargetRescale.Apply(y));
         return AkScore::AkStatus();
     }
 

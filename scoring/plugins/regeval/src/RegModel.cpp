@@ -602,7 +602,7 @@ AkScore::AkStatus RegModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
     if (status.IsError()) return status;
     if (regression) {
         if (fvLinear.empty()) return ScoreStatus::Error(kUnusableValue);
-        status = FillRegressionResult(isNew, ComputeRegProbability(fNormMethod, fvLinear[0]), result);
+        status = FillRegressionResult(isNew, fTargetRescale.Apply(ComputeRegProbability(fNormMethod, fvLinear[0])), result);
     } else {
         ComputeClsProbability(fNormMethod, fTargetOrdinal, fvLinear, fvProbabilities);
         status = FillClassificiationResult(isNew, fvProbabilities, result);

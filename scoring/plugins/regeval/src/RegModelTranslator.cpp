@@ -135,11 +135,10 @@ void RegModelTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* 
     // Derived fields exist from PMML 3 on.
     const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
     if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
-    DOMElement* source = GetChildByTag(root, XML_ELE_TRANSFORMATION);
-    if (source == nullptr) source = GetChildByTag(modelElement, XML_ELE_LOCALTRANSFORMATIONS);
-    if (source == nullptr) return;
+    // The document's derived fields and the model's LocalTransformations are both in scope.
     try {
-        std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(source, model->GetDictionary()));
+        std::unique_ptr<TransformationDictionary> derived(
+            HandleModelTransformations(root, modelElement, model->GetDictionary()));
         if (derived) {
             derived->SetUpDerivedCaseRecord();
             fpTransformDictionary = derived.get();
@@ -223,6 +222,10 @@ void RegModelTranslator::SetRegressionModel(DOMElement* modelElement, RegModel* 
 
     model->SetRegressionTables(ReadTables(modelElement, model, true));
     CheckPredictorNames(model);
+    // A regression's prediction passes through its Target (bounds, rescaling, cast).
+    TargetRescale rescale;
+    rescale.Read(*this, modelElement, targetName);
+    model->SetTargetRescale(rescale);
     // Output fields: their values are held by name in every result; the result dictionary
     // names them for the callers that lay out outputs before scoring.
     OutputFieldSet outputs;

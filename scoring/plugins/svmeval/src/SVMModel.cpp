@@ -435,35 +435,21 @@ AkStatus SVMModel::FillSVMVORNClsResult(ScoreClsResult* result, int winner, doub
     return AkStatus();
 }
 
-void SVMModel::SetTargetRescale(double factor, double constant, double minimum, double maximum, TargetCast cast) {
-    fRescaleFactor = factor;
-    fRescaleConstant = constant;
-    fTargetMinimum = minimum;
-    fTargetMaximum = maximum;
-    fTargetCast = cast;
-}
-
 AkStatus SVMModel::ScoreSVMRegModel(ScoreResult* result) const {
     const auto& machines = fpModelData->GetSupportVectorMachines();
     if (machines.empty() || fvXIndex.empty()) return AkStatus();
     auto* reg = static_cast<SVMRegResult*>(result);
     const double raw = ScoreSVMByKernelType(0);
-    // The Target's rescaling (a machine trained on a scaled target), bounds and cast.
-    double prediction = raw * fRescaleFactor + fRescaleConstant;
-    prediction = std::min(std::max(prediction, fTargetMinimum), fTargetMaximum);
-    switch (fTargetCast) {
-    case kCastRound: prediction = std::round(prediction); break;
-    case kCastCeiling: prediction = std::ceil(prediction); break;
-    case kCastFloor: prediction = std::floor(prediction); break;
-    default: break;
-    }
-    reg->GetNumericPrediction()->SetDoubleValue(prediction);
+    // The Target's bounds, rescaling (a machine trained on a scaled target) and cast.
+    reg->GetNumericPrediction()->SetDoubleValue(fTargetRescale.Apply(raw));
     if (fPredictionOnly || machines[0] == nullptr || machines[0]->extension == nullptr) return AkStatus();
     const double d = machines[0]->extension->stdDev;
     if (NumericValue::IsSystemMissingValue(d)) return AkStatus();
-    reg->SetStdDev(d * std::fabs(fRescaleFactor));
-    double lower = (raw - SVMConst::kLaplaceHalfWidth95 * d) * fRescaleFactor + fRescaleConstant;
-    double upper = (raw + SVMConst::kLaplaceHalfWidth95 * d) * fRescaleFactor + fRescaleConstant;
+    const double factor = fTargetRescale.GetFactor();
+    const double constant = fTargetRescale.GetConstant();
+    reg->SetStdDev(d * std::fabs(factor));
+    double lower = (raw - SVMConst::kLaplaceHalfWidth95 * d) * factor + constant;
+    double upper = (raw + SVMConst::kLaplaceHalfWidth95 * d) * factor + constant;
     if (lower > upper) std::swap(lower, upper);
     reg->SetCI(lower, upper);
     return AkStatus();

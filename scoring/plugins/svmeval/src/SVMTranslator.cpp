@@ -451,31 +451,10 @@ int SVMTranslator::GetIndexOfTargetCate(const SVMModel* model, const std::string
 
 void SVMTranslator::ReadTargetRescale(DOMElement* modelElement, SVMModel* model) {
     const ScoreDictVar* target = model->GetTargetVar();
-    DOMElement* targets = GetChildByTag(modelElement, XML_ELE_TARGETS);
-    if (target == nullptr || targets == nullptr) return;
-    for (DOMElement* element : ChildrenByTag(targets, XML_ELE_TARGET)) {
-        if (ToString(GetAttribute(element, XML_ATT_FIELD)) != target->GetName()) continue;
-        // Numbers that cannot be read are refused (260151), as everywhere in the document.
-        const auto number = [&](const char* attribute, double absent) {
-            const std::string text = ToString(GetAttribute(element, attribute));
-            return text.empty() ? absent : VerifyDouble(text);
-        };
-        const std::string cast = ToString(GetAttribute(element, "castInteger"));
-        SVMModel::TargetCast castKind = SVMModel::kCastNone;
-        if (cast == "round") {
-            castKind = SVMModel::kCastRound;
-        } else if (cast == "ceiling") {
-            castKind = SVMModel::kCastCeiling;
-        } else if (cast == "floor") {
-            castKind = SVMModel::kCastFloor;
-        } else if (!cast.empty()) {
-            RaiseMessage(kInvalidAttributeValueIn, cast, std::string("castInteger"), std::string(XML_ELE_TARGET));
-        }
-        model->SetTargetRescale(number("rescaleFactor", 1.0), number("rescaleConstant", 0.0),
-                                number("min", -std::numeric_limits<double>::infinity()),
-                                number("max", std::numeric_limits<double>::infinity()), castKind);
-        return;
-    }
+    if (target == nullptr) return;
+    TargetRescale rescale;
+    rescale.Read(*this, modelElement, target->GetName());
+    model->SetTargetRescale(rescale);
 }
 
 void SVMTranslator::FillTargetCategoriesFromMachines(DOMElement* modelElement, const SVMModel* model) {

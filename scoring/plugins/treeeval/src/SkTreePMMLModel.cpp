@@ -251,8 +251,18 @@ AkScore::AkStatus SkTreePMMLModel::GetScore(const ScoreCaseRecord* record, Score
     }
     if (!fIndexSetUp) SetUpFirstCall(record, derivedGiven);
     AcquireResult(result);
+    const bool rescaled = !fTargetRescale.IsIdentity();
+    // A walk that sets no prediction must not leave the last record's rescaled value behind.
+    if (rescaled && result->GetPrediction() == &fRescaledPrediction) result->SetPrediction(nullptr);
     const AkScore::AkStatus status = ScoreByKind(record, result, derived);
-    if (!status.IsError()) FillOutputFieldSet(record, result);
+    if (!status.IsError()) {
+        const ScoreValue* prediction = result->GetPrediction();
+        if (rescaled && prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC) {
+            fRescaledPrediction.SetDoubleValue(fTargetRescale.Apply(prediction->GetDouble()));
+            result->SetPrediction(&fRescaledPrediction);
+        }
+        FillOutputFieldSet(record, result);
+    }
     return status;
 }
 

@@ -296,6 +296,10 @@ TreeNode* SkTreePMMLTranslator::BuildTreePMML(DOMElement* tree) {
     if (fTargetVar == nullptr) RaiseMessage(VlmMessageId::kMissingTarget);
     const ScoreDictVar::MeasureLevel level = fTargetVar->GetMLevel();
     if (level == ScoreDictVar::ORDINAL || level == ScoreDictVar::NOMINAL) return BuildClsTree(tree);
+    // A regression tree's prediction passes through its Target (bounds, rescaling, cast).
+    TargetRescale rescale;
+    rescale.Read(*this, tree, fTargetVar->GetName());
+    fModel->SetTargetRescale(rescale);
     return BuildRegTree(tree);
 }
 

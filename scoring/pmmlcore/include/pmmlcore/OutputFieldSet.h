@@ -35,8 +35,13 @@ class TransformVar;
 /// - "transformedValue": the field's expression (FieldRef, Apply, NormContinuous, Discretize,
 ///   MapValues, ...) over the record's fields, the document's derived fields and the output
 ///   fields before it, evaluated by the derived-field machinery;
-/// - every other feature ("decision", "reasonCode", "warning", "residual", "ruleValue", ...):
-///   the model cannot answer it, so the field holds the system-missing number.
+/// - "residual", when the scored record carries the target's observed value: observed minus
+///   predicted for a numeric prediction; for a classification 1 minus the probability of the
+///   observed category (with the field's "value": 1 for that category observed, else 0, minus
+///   its probability); missing without the observed value, without probabilities or for an
+///   observed value that is none of the result's categories;
+/// - every other feature ("decision", "reasonCode", "warning", "ruleValue", ...): the model
+///   cannot answer it, so the field holds the system-missing number.
 /// A value the model cannot give for a record is the system-missing number (the empty text for
 /// a text field), never an error.
 class OutputFieldSet {
@@ -47,7 +52,8 @@ public:
         kEntityId = 1,       // the id of the entity of the field's rank
         kEntityAffinity = 2, // the affinity of the entity of the field's rank
         kTransformed = 3,    // the field's expression
-        kUnanswered = 4      // a feature no model's result gives
+        kUnanswered = 4,     // a feature no model's result gives
+        kResidual = 5        // the observed target's value against the result
     };
 
     /// The entityIndex of a field that names no fixed entity.
@@ -64,6 +70,7 @@ public:
         // An affinity field with a "value": the position of the entity it names among the
         // model's fixed entities; kNoFixedEntity until resolved.
         int entityIndex = kNoFixedEntity;
+        std::string target;  // the field whose observed value a residual reads ("targetField", else the model's target)
     };
 
     /// The entities a model names for one record, best first (the tree node reached, the
@@ -120,6 +127,8 @@ private:
     // The value of a field answered by the result, into the work values.
     const ScoreValue* ResultValue(const Field& field, const ScoreResult& result) const;
     const ScoreValue* EntityValue(const Field& field, const Entities* entities) const;
+    // The residual of the result against the observed value of the field's target in record.
+    const ScoreValue* ResidualValue(size_t position, const ScoreCaseRecord* record, const ScoreResult& result) const;
     // Stores a field's value for the transformed values after it, in the field's own kind.
     void StoreForLater(size_t position, const ScoreValue* value) const;
     // The expressions' fields in fpFields, after fpFields changed.
@@ -137,6 +146,14 @@ private:
     std::unique_ptr<OverlayRecord> fpOverlay;
     // The expression of each transformed value in fpFields (null for the other fields).
     std::vector<TransformVar*> fvExpressions;
+    // Per field, the record slot of its residual's target, resolved on the first record of a
+    // layout (the record and its size it was resolved for); -1 for none.
+    struct TargetSlot {
+        const ScoreCaseRecord* record = nullptr;
+        int size = -1;
+        int slot = -1;
+    };
+    mutable std::vector<TargetSlot> fvTargetSlots;
     mutable NumericValue fWorkNumber;
     mutable StringValue fWorkText;
 };

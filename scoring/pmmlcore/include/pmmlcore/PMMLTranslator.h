@@ -148,6 +148,15 @@ public:
     /// labels in either dictionary. The first error throws its message and discards everything
     /// read.
     TransformationDictionary* HandleTransformationDictionary(const DOMElement* element, ScoreDictionary* dataDict);
+    /// As above over the DerivedFields of several elements, in order, into one dictionary (a
+    /// field may use the fields of the elements before); null elements are skipped.
+    TransformationDictionary* HandleTransformationDictionary(const std::vector<const DOMElement*>& elements,
+                                                             ScoreDictionary* dataDict);
+    /// The derived fields in scope of a model: the document's TransformationDictionary and the
+    /// model element's own LocalTransformations, both (a document dictionary never hides the
+    /// local fields, which may use its fields); null when neither holds a DerivedField.
+    TransformationDictionary* HandleModelTransformations(const DOMElement* root, const DOMElement* modelElement,
+                                                         ScoreDictionary* dataDict);
     /// Reads an OutputField of feature "transformedValue" into a new derived field owned by the
     /// caller: its name, optional optype and dataType (a continuous number without them) and its
     /// one expression, whose references resolve against fields. Errors throw as for a

@@ -44,6 +44,10 @@ public:
     /// Takes a new variable list; the target and its categories are worked out again.
     void SetVarList(const AkXML_820::AkVarList& variables) override;
 
+    /// Marks a document whose MiningModel has Output fields, derived fields of its own or a
+    /// rescaling Target: the combination here cannot answer them, the scoring core can.
+    void SetNeedsScoringCore(bool needs) { fNeedsScoringCore = needs; }
+    bool NeedsScoringCore() const { return fNeedsScoringCore; }
     void SetTransDict(bool has) { fHasTransDict = has; }
     bool HasTransDict() const { return fHasTransDict; }
     void SetMultiModelMethod(AkScoringConst::MultipleModelMethod method) { fMethod = method; }
@@ -127,6 +131,7 @@ private:
                     const AkCommon_820::Value& value) const;
 
     bool fHasTransDict = false;
+    bool fNeedsScoringCore = false;
     AkScoringConst::MultipleModelMethod fMethod = AkScoringConst::kMethodNone;
     std::vector<std::stringstream*> fvBaseModels;
     std::vector<std::string> fvBaseModelNames;

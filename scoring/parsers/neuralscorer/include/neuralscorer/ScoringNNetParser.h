@@ -72,6 +72,10 @@ private:
     /// The model's Output fields in document order; a field without a name is left out, a name
     /// given twice keeps its first field.
     std::vector<ScoringNNetScorer::OutputField> ReadOutputFields(DOMElement* model) const;
+    /// The bounds, rescaling and cast of each Target of the model's Targets, by field (a
+    /// Target without "field" under the empty name); a number that cannot be read throws, a
+    /// "castInteger" other than round, ceiling and floor is 260054.
+    AkStatus ReadTargetRescales(DOMElement* model, std::map<std::string, AkVelmoraScore_820::TargetRescale>& rescales);
     void StringCategories(const AkXML_820::IAkVariable* var, const std::string& name);
 
     AkStatus fStatus;

@@ -1,6 +1,7 @@
 #ifndef NEURALSCORER_SCORINGNNETSCORER_H
 #define NEURALSCORER_SCORINGNNETSCORER_H
 
+#include "pmmlcore/TargetRescale.h"
 #include "scorehub/scorer/IAkScore.h"
 #include "statbase/core/Value.h"
 #include "statbase/variables/IAkVariable.h"
@@ -91,6 +92,12 @@ public:
     /// ids, ...) are missing, the empty text for a text field and system-missing otherwise.
     void SetOutputFields(const std::vector<OutputField>& fields);
     void SetConfMethod(ConfMethod method) { fConfMethod = method; }
+    /// The Targets' bounds, rescaling and cast by target name (the empty name: the Target
+    /// without "field", which serves a network of one target), applied to each continuous
+    /// prediction after its normalisation is undone. Given before SetOutputCates.
+    void SetTargetRescales(const std::map<std::string, AkVelmoraScore_820::TargetRescale>& rescales) {
+        fTargetRescales = rescales;
+    }
     ConfMethod GetConfMethod() const { return fConfMethod; }
     void SetAlgorithmType(AlgoType type) { fType = type; }
 
@@ -114,6 +121,7 @@ private:
         const IAkVariable* target = nullptr;
         bool continuous = false;
         const ScoringLinearEncoder* encoder = nullptr;
+        AkVelmoraScore_820::TargetRescale rescale;  // the target's Target
         std::vector<size_t> outputs;            // the output maps naming the target, in order
         std::vector<const Value*> categories;   // their categories
         std::vector<std::string> keys;          // and those categories' keys
@@ -202,6 +210,7 @@ private:
     std::vector<std::string> fvPredictorNames;
     std::vector<ScoringLinearEncoder*> fvInEncoders;
     std::map<std::string, ScoringLinearEncoder*> fOutEncoders;
+    std::map<std::string, AkVelmoraScore_820::TargetRescale> fTargetRescales;
     std::vector<ScoringINLayers*> fvLayers;
     std::map<std::string, std::map<std::string, int>> fEncoding;
     std::vector<const IAkVariable*> fvTargets;

@@ -163,6 +163,9 @@ private:
     AkVelmoraScore_820::ScoreModel* fpModel;
     AkVelmoraScore_820::ScoreDictionary* fpPredictorDict = nullptr;
     AkVelmoraScore_820::TransformationDictionary* fpTransDict = nullptr;
+    // The model's target when an Output field asks for a residual: the input's observed value
+    // of it is copied into the record like a predictor's.
+    const AkVelmoraScore_820::ScoreDictVar* fpResidualTarget = nullptr;
     void* fpCompDict = nullptr;
     AkVelmoraScore_820::ScoreResult* fpResult = nullptr;
     std::vector<std::string> fvInputNames;

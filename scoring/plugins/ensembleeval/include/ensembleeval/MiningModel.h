@@ -4,6 +4,7 @@
 #include "ensembleeval/RememberedCast.h"
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/TargetRescale.h"
 
 #include <string>
 #include <vector>
@@ -125,9 +126,18 @@ public:
     /// under "selectFirst") then holds their values under their names.
     void SetOutputFields(const OutputFieldSet& fields) { fOutputFields = fields; }
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
+    /// The MiningModel's own Target (bounds, rescaling, cast) of a regression's answer: the
+    /// combined value, or the answer of the segment chosen ("selectFirst", "modelChain", the
+    /// member chain), which then comes in a result of the ensemble's own kind.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
 
 private:
     OutputFieldSet fOutputFields;
+    TargetRescale fTargetRescale;
+    // Whether the Target changes a regression's answer.
+    bool Rescales() const;
+    // The rescaled prediction of a chosen segment's result into result, of the ensemble's kind.
+    AkScore::AkStatus WriteRescaledAnswer(const ScoreResult* member, ScoreResult*& result) const;
     // GetScore without the Output fields.
     AkScore::AkStatus ScoreByKind(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     AkScore::AkStatus GetSegmentedScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
@@ -150,8 +160,8 @@ private:
     static void WriteOutputs(ScoreCaseRecord* record, const ScoreResult* memberResult);
     // Writes the winner, confidence and category scores of fvScores into a classification result.
     void WriteClasses(ScoreResult* result, bool fresh, int best);
-    // Writes value as the prediction of a regression result.
-    static void WriteValue(ScoreResult* result, double value);
+    // Writes value, through the Target, as the prediction of a regression result.
+    void WriteValue(ScoreResult* result, double value) const;
     AkScore::AkStatus GetStandardScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     AkScore::AkStatus GetOldEnsembleScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     void Initialize();
@@ -190,6 +200,8 @@ private:
     ScoreResult* fpMemberResult = nullptr;
     RememberedCast<ScoreClsResult, ScoreResult> fMemberClasses;
     std::vector<ScoreResult*> fvChainResults;
+    // The result a chosen segment scores into when the Target rescales its answer.
+    ScoreResult* fpAnswerSource = nullptr;
     std::vector<double> fvScores;
     std::vector<double> fvSortBuffer;
     std::vector<double> fvVoteWeights;

@@ -5,6 +5,7 @@
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/TargetRescale.h"
 #include "pmmlcore/NumericValue.h"
 
 #include <map>
@@ -159,6 +160,9 @@ public:
     /// under their names.
     void SetOutputFields(const OutputFieldSet& fields) { fOutputFields = fields; }
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
+    /// The Target's bounds, rescaling and cast of a continuous prediction.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
+    const TargetRescale& GetTargetRescale() const { return fTargetRescale; }
 
 protected:
     /// Writes the Output fields' values of a scored record into its result (when it holds
@@ -297,6 +301,7 @@ protected:
 
 private:
     OutputFieldSet fOutputFields;
+    TargetRescale fTargetRescale;
     bool Substitute(int i, SubstituteSource source, double& value) const;
 
     // The generalized design rule resolved once per model: for each parameter its PPC cells in

@@ -3,6 +3,7 @@
 
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
@@ -33,6 +34,8 @@ public:
     int GetVarNum() const { return fVarNum; }
     const std::vector<std::string>& GetPredictorVars() const { return fvPredictors; }
     const std::string& GetPredictedVar() const { return fPredicted; }
+    /// The attribute texts of the model's Target elements (name, value), in document order.
+    const std::vector<std::vector<std::pair<std::string, std::string>>>& GetTargets() const { return fvTargets; }
     std::vector<std::string> GetVarNames() const { return fvVarNames; }
 
 private:
@@ -43,6 +46,7 @@ private:
     std::string fDataName;
     std::string fError;
     int fErrorLevel = 0;
+    std::vector<std::vector<std::pair<std::string, std::string>>> fvTargets;
     int fVarNum = 0;
     std::vector<std::string> fvPredictors;
     std::string fPredicted;

@@ -4,6 +4,7 @@
 #include "knneval/KNNIter.h"
 
 #include "pmmlcore/BaseModel.h"
+#include "pmmlcore/TargetRescale.h"
 
 #include "statbase/core/Record.h"
 #include "statbase/protocol/IAkAlgorithm.h"
@@ -40,6 +41,8 @@ public:
     bool SetAlgorithm(AkCommon_820::IAkAlgorithm* algorithm);
     bool SetVarList(const AkXML_820::AkVarList& list);
     bool SetTargetVar(const ScoreDictVar* target);
+    /// The Target's bounds, rescaling and cast of a continuous target's predictions.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
     bool SetPredictorVars(const std::vector<std::string>& names);
     bool SetCaseLabelVar(const std::string& name);
     void SetNeedDerivedPredictor(bool on) { fDerivedPredictors = on; }
@@ -56,6 +59,7 @@ private:
     AkXML_820::AkVarList fVarList;
     KNNEncoder* fpEncoder = nullptr;
     const ScoreDictVar* fpTarget = nullptr;
+    TargetRescale fTargetRescale;
     std::vector<std::string> fvPredictors;
     std::vector<const ScoreValue*> fvTargetCategories;
     std::string fCaseLabelName;

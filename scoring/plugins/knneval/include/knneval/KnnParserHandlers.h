@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
@@ -71,6 +72,9 @@ public:
     std::vector<std::string> GetVarNames() const { return fvVarNames; }
     const std::vector<std::string>& GetPredictorVars() const { return fvPredictors; }
     const std::string& GetPredictedVar() const { return fPredicted; }
+    /// The attribute texts of the model's Target elements, in document order, each an
+    /// attribute name and value list.
+    const std::vector<std::vector<std::pair<std::string, std::string>>>& GetTargets() const { return fvTargets; }
     const std::string& GetLastMessage() const { return fLastMessage; }
 
     // Appends the ";"-separated tokens of the text (no empty tokens) to the list.
@@ -117,6 +121,7 @@ private:
     std::vector<std::string> fvInputs;
     std::vector<std::string> fvPredictors;
     std::string fPredicted;
+    std::vector<std::vector<std::pair<std::string, std::string>>> fvTargets;
 
     std::vector<std::string> fvColumnNames;
     std::map<std::string, std::string> fColumnValues;

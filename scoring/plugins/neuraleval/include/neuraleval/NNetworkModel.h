@@ -5,6 +5,7 @@
 #include "neuraleval/VlmINLayers.h"
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/TargetRescale.h"
 
 #include <map>
 #include <memory>
@@ -129,12 +130,16 @@ public:
     /// The document's Output fields: every scored record's result then holds their values
     /// under their names.
     void SetOutputFields(const OutputFieldSet& fields) { fOutputFields = fields; }
+    /// The Target's bounds, rescaling and cast of a continuous prediction (after the output
+    /// normalisation is undone).
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
 
 private:
     // Scores one record into result; GetScore then fills the Output fields.
     AkScore::AkStatus ScoreRecord(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     OutputFieldSet fOutputFields;
+    TargetRescale fTargetRescale;
     // What scoring needs of one predictor, resolved once from the tables (no lookup by name
     // per record).
     struct PredictorPlan {

@@ -5,6 +5,7 @@
 
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/TargetRescale.h"
 
 #include <map>
 #include <memory>
@@ -179,6 +180,8 @@ public:
     /// under their names (ScoreResultField).
     void SetOutputFields(const OutputFieldSet& fields) { fOutputFields = fields; }
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
+    /// The Target's bounds, rescaling and cast of a regression prediction.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
 protected:
     // The target field as resolved for scoring (GetTargetVar looks it up by name).
     const ScoreDictVar* ScoringTarget() const { return fpTarget; }
@@ -186,6 +189,7 @@ protected:
 
 private:
     OutputFieldSet fOutputFields;
+    TargetRescale fTargetRescale;
     static int FunctionNameToType(const std::string& name);
     static int ModelTypeToType(const std::string& name);
     void ResetRegressionTables();

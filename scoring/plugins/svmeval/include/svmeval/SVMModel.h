@@ -5,6 +5,7 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/OutputFieldSet.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TargetRescale.h"
 #include "svmeval/SVMKernelFunction.h"
 #include "svmeval/SVMModelData.h"
 #include "svmeval/SVMMultiProbLearn.h"
@@ -58,12 +59,10 @@ public:
     /// Takes ownership of data (a previous one is deleted; null changes nothing), sets the
     /// model type, resolves the input fields and builds the kernel.
     void SetSupportVectorMachineModel(SVMModelData* data);
-    /// How a regression target's Target element post-processes the prediction.
-    enum TargetCast : int { kCastNone = 0, kCastRound = 1, kCastCeiling = 2, kCastFloor = 3 };
-    /// The regression prediction becomes value x factor + constant, then is clipped to
-    /// [minimum, maximum] and cast; the standard deviation is scaled by |factor|. The defaults
-    /// (1, 0, no bounds, no cast) leave the prediction as the machine gives it.
-    void SetTargetRescale(double factor, double constant, double minimum, double maximum, TargetCast cast);
+    /// How a regression target's Target element post-processes the prediction (bounds, then
+    /// factor and constant, then the cast); the standard deviation is scaled by |factor|. The
+    /// default leaves the prediction as the machine gives it.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
     const SVMModelData* GetSupportVectorMachineModel() const { return fpModelData; }
     /// Takes the base's target field and rebuilds the category labels and values from its
     /// value labels.
@@ -116,11 +115,7 @@ private:
 
     bool fPredictionOnly = false;
     // The Target's post-processing of a regression prediction.
-    double fRescaleFactor = 1.0;
-    double fRescaleConstant = 0.0;
-    double fTargetMinimum = -std::numeric_limits<double>::infinity();
-    double fTargetMaximum = std::numeric_limits<double>::infinity();
-    TargetCast fTargetCast = kCastNone;
+    TargetRescale fTargetRescale;
     ScoreDictVar* fpTargetVar = nullptr;
     int fModelType = 0;
     bool fIndexMapSet = false;

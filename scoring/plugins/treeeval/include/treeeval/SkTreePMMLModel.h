@@ -2,9 +2,11 @@
 #define TREEEVAL_SKTREEPMMLMODEL_H
 
 #include "pmmlcore/BaseModel.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/OutputFieldSet.h"
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TargetRescale.h"
 
 #include <map>
 #include <string>
@@ -83,6 +85,9 @@ public:
     /// under their names (the entity of "entityId" is the node reached).
     void SetOutputFieldSet(const OutputFieldSet& fields) { fOutputFieldSet = fields; }
     const OutputFieldSet& GetOutputFieldSet() const { return fOutputFieldSet; }
+    /// The Target's bounds, rescaling and cast of a regression tree's prediction: the result
+    /// then holds the model's rescaled value instead of the node's score.
+    void SetTargetRescale(const TargetRescale& rescale) { fTargetRescale = rescale; }
     TreeNode* GetRoot() const { return fRoot; }
     /// Appends the root of a further tree (owned); the model then votes.
     void SetMultipleNodes(TreeNode* root);
@@ -242,6 +247,9 @@ private:
     // their values by name; the entity is the node reached.
     OutputFieldSet fOutputFieldSet;
     mutable StringValue fEntityId;
+    TargetRescale fTargetRescale;
+    // The rescaled prediction the result points to (the nodes' scores are never changed).
+    NumericValue fRescaledPrediction;
     size_t fMaxPercentPairs = 0;
 };
 
