@@ -296,17 +296,12 @@ void RuleSetModel::ScoreOneRuleSetModel(int i, int& category, double& confidence
                 bestValue = rule.weight;
             }
         } else if (method == kWeightedSum) {
-            fvCategoryWeights[static_cast<size_t>(rule.categoryIndex)] += rule.weight;
-        }
-    }
-    if (method == kWeightedSum) {
-        // The largest weight sum wins; of equal sums the category that comes first among the
-        // target's categories, whatever order the rules fired in. The best starts at category 0
-        // with 0: only a strictly greater sum replaces it.
-        for (size_t c = 0; c < fvCategoryWeights.size(); ++c) {
-            if (fvCategoryWeights[c] > bestValue) {
-                bestValue = fvCategoryWeights[c];
-                best = static_cast<int>(c);
+            double& sum = fvCategoryWeights[static_cast<size_t>(rule.categoryIndex)];
+            sum += rule.weight;
+            // The best starts at category 0 with 0: only a strictly greater sum replaces it.
+            if (sum > bestValue) {
+                bestValue = sum;
+                best = rule.categoryIndex;
             }
         }
     }

@@ -1,7 +1,7 @@
 // Compound rules read through the model factory: a compound rule's nested rules (to any depth)
 // are tried in their document places only where the compound rule's predicate is true, under
-// firstHit, weightedSum and weightedMax; ties of weightedSum go to the category that comes first
-// in the target's values, ties of weightedMax to the rule that comes first in the document.
+// firstHit, weightedSum and weightedMax; ties of weightedSum keep the category that reached the
+// sum first, ties of weightedMax go to the rule that comes first in the document.
 // Expected values are worked by hand in the comments.
 #include "RuleFixture.h"
 
@@ -120,8 +120,8 @@ struct MethodCase {
 };
 
 // Fired rules per record and the three answers:
-// - x 6, c a: r1 r2 r3 r4. firstHit r1 (A 0.6); sums A 2 + 1.5 = 3.5, B 3 + 0.5 = 3.5: the
-//   tie goes to A, the first category, 3.5 / 4; the largest weight r2 (B 0.7).
+// - x 6, c a: r1 r2 r3 r4. firstHit r1 (A 0.6); sums A 2 + 1.5 = 3.5, B 3 + 0.5 = 3.5: A
+//   reached 3.5 first (after r3) and keeps the tie, 3.5 / 4; the largest weight r2 (B 0.7).
 // - x 3, c b: the inner compound is false: r4 and last. firstHit r4 (B 0.4); sums B 0.5,
 //   C 4: C with 4 / 2; the largest weight last (C 0.95).
 // - x 20, c a: r3 fails (x > 10): r1 r2 r4. firstHit r1 (A 0.6); A 2, B 3.5: B with
@@ -193,15 +193,15 @@ TEST_F(CompoundRules, ConstantAndCompoundPredicatesOfCompoundRules) {
     EXPECT_EQ(Score(*model, {{"x", "-1", true}, {"c", "a", false}}).first, "A");
 }
 
-// weightedSum: equal sums go to the category listed first among the target's values, even
-// when the rules of the later category fire first. B 2 then A 2: A with 2 / 2 = 1.
+// weightedSum: of equal sums the category that reached its sum first keeps the answer, even
+// when it is listed later among the target's values. B 2 then A 2: B with 2 / 2 = 1.
 // weightedMax: equal weights go to the rule that comes first: B's rule with its 0.3.
 TEST_F(CompoundRules, TiesOfTheWeightedMethods) {
     const std::string rules = Rule("b", "B", 0.3, 2, "<True/>") + Rule("a", "A", 0.9, 2, "<True/>");
     auto sum = Read(Document("weightedSum", rules));
     ASSERT_NE(sum, nullptr);
     const auto summed = Score(*sum, {{"x", "1", true}});
-    EXPECT_EQ(summed.first, "A");
+    EXPECT_EQ(summed.first, "B");
     EXPECT_EQ(summed.second, 1.0);
     auto max = Read(Document("weightedMax", rules));
     ASSERT_NE(max, nullptr);

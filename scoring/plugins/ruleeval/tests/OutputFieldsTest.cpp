@@ -64,9 +64,9 @@ const Case kCases[] = {
     {"weightedMax", 0.5, "no", {"B", "", ""}, 5.0, kSysmis},
     // No rule fires: the default category, no entity.
     {"weightedMax", -1.0, "yes", {"", "", ""}, kSysmis, kSysmis},
-    // weightedSum: no reaches 5 (B) before yes does (A 2, then C 3): the tie goes to yes, the
-    // category listed first.
-    {"weightedSum", 3.0, "yes", {"B", "C", "A"}, 5.0, 3.0},
+    // weightedSum: no reaches 5 (B) before yes does (A 2, then C 3): a tie keeps the category
+    // that got there first.
+    {"weightedSum", 3.0, "no", {"B", "C", "A"}, 5.0, 3.0},
     // firstHit: evaluation stops at the first rule that fires.
     {"firstHit", 3.0, "yes", {"A", "", ""}, 2.0, kSysmis},
     {"firstHit", 0.5, "no", {"B", "", ""}, 5.0, kSysmis},
