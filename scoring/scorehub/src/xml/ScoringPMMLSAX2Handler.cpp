@@ -11,6 +11,7 @@
 #include "xmlparse/AkXSafeParser.h"
 
 #include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/util/XMLString.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -73,6 +74,21 @@ constexpr char kValueAttr[] = "value";
 constexpr char kExtenderAttr[] = "extender";
 constexpr char kUsageTypeAttr[] = "usageType";
 constexpr char kModelNameAttr[] = "modelName";
+
+// The model elements of the PMML schema (4.1 to 4.4), whichever the score parsers read.
+const XMLCh* const kSchemaModelElements[] = {
+    u"AnomalyDetectionModel", u"AssociationModel",     u"BaselineModel",          u"BayesianNetworkModel",
+    u"ClusteringModel",       u"GaussianProcessModel", u"GeneralRegressionModel", u"MiningModel",
+    u"NaiveBayesModel",       u"NearestNeighborModel", u"NeuralNetwork",          u"RegressionModel",
+    u"RuleSetModel",          u"Scorecard",            u"SequenceModel",          u"SupportVectorMachineModel",
+    u"TextModel",             u"TimeSeriesModel",      u"TreeModel",
+};
+
+bool IsSchemaModelElement(const XMLCh* name) {
+    for (const XMLCh* element : kSchemaModelElements)
+        if (XERCES_CPP_NAMESPACE::XMLString::equals(name, element)) return true;
+    return false;
+}
 constexpr char kFunctionNameAttr[] = "functionName";
 constexpr char kAlgorithmNameAttr[] = "algorithmName";
 constexpr char kFeatureAttr[] = "feature";
@@ -268,12 +284,18 @@ void ScoringPMMLSAX2Handler::startElement(const XMLCh* const, const XMLCh* const
     } else if (fState == kInTransDictionary && Is(qname, kDerivedField)) {
         fpRecord->GetTransDerivedFields().push_back(ToString(GetAttribute(attrs, kNameAttr)));
     } else if (fState == kAfterDataDictionary || fState == kAfterTransDictionary) {
+        bool listed = false;
         for (const std::string& name : *fpModelNames) {
             if (IsEqual(qname, name.c_str())) {
                 StartModelElement(name, attrs);
+                listed = true;
                 break;
             }
         }
+        // A model element of a kind no plug-in reads (a Scorecard, an AnomalyDetectionModel) is
+        // still the document's model: the models nested in it are not taken for it, and the
+        // scoring core names it when it refuses the document.
+        if (!listed && IsSchemaModelElement(qname)) StartModelElement(ToString(qname), attrs);
     } else {
         StartInModel(qname, attrs);
     }
