@@ -1,6 +1,7 @@
 #include "pmmlcore/ModelFactory.h"
 
 #include "pmmlcore/MiningFieldUsage.h"
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/PMMLTranslator.h"
@@ -28,7 +29,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
 XERCES_CPP_NAMESPACE_USE
@@ -84,15 +84,6 @@ std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
     RaiseMessage(VlmMessageId::kUnsupportedModel, "");
 }
 
-// The model elements of the PMML schema (4.1 to 4.4), whichever the plug-ins read.
-const char* const kPmmlModelElements[] = {
-    "AnomalyDetectionModel", "AssociationModel",     "BaselineModel",          "BayesianNetworkModel",
-    "ClusteringModel",       "GaussianProcessModel", "GeneralRegressionModel", "MiningModel",
-    "NaiveBayesModel",       "NearestNeighborModel", "NeuralNetwork",          "RegressionModel",
-    "RuleSetModel",          "Scorecard",            "SequenceModel",          "SupportVectorMachineModel",
-    "TextModel",             "TimeSeriesModel",      "TreeModel",
-};
-
 // Refuses a document none of whose models (the root's children that are model elements of the
 // schema, or listed) is an element the list's plug-ins read, a Scorecard or an
 // AnomalyDetectionModel say, with message 260301 naming the first of them: an element nested in
@@ -103,10 +94,7 @@ void CheckModelIsListed(const DOMElement* root, const std::vector<std::string>& 
         if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
         const std::string name = AkXML_820::ToUTF8(child->getNodeName());
         if (Listed(names, name)) return;
-        if (std::find(std::begin(kPmmlModelElements), std::end(kPmmlModelElements), name) ==
-            std::end(kPmmlModelElements))
-            continue;
-        if (first.empty()) first = name;
+        if (first.empty() && IsPMMLModelElement(name)) first = name;
     }
     if (!first.empty()) RaiseMessage(VlmMessageId::kUnsupportedModel, first);
 }

@@ -4,6 +4,8 @@
 #include "scorehub/scorer/ScoringOutputField.h"
 #include "scorehub/xml/ScoringModelAttr.h"
 
+#include "pmmlcore/PMMLModelElements.h"
+
 #include "statbase/pmml/AkPMMLTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
@@ -11,7 +13,6 @@
 #include "xmlparse/AkXSafeParser.h"
 
 #include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/util/XMLString.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax/SAXException.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
@@ -75,20 +76,6 @@ constexpr char kExtenderAttr[] = "extender";
 constexpr char kUsageTypeAttr[] = "usageType";
 constexpr char kModelNameAttr[] = "modelName";
 
-// The model elements of the PMML schema (4.1 to 4.4), whichever the score parsers read.
-const XMLCh* const kSchemaModelElements[] = {
-    u"AnomalyDetectionModel", u"AssociationModel",     u"BaselineModel",          u"BayesianNetworkModel",
-    u"ClusteringModel",       u"GaussianProcessModel", u"GeneralRegressionModel", u"MiningModel",
-    u"NaiveBayesModel",       u"NearestNeighborModel", u"NeuralNetwork",          u"RegressionModel",
-    u"RuleSetModel",          u"Scorecard",            u"SequenceModel",          u"SupportVectorMachineModel",
-    u"TextModel",             u"TimeSeriesModel",      u"TreeModel",
-};
-
-bool IsSchemaModelElement(const XMLCh* name) {
-    for (const XMLCh* element : kSchemaModelElements)
-        if (XERCES_CPP_NAMESPACE::XMLString::equals(name, element)) return true;
-    return false;
-}
 constexpr char kFunctionNameAttr[] = "functionName";
 constexpr char kAlgorithmNameAttr[] = "algorithmName";
 constexpr char kFeatureAttr[] = "feature";
@@ -295,7 +282,10 @@ void ScoringPMMLSAX2Handler::startElement(const XMLCh* const, const XMLCh* const
         // A model element of a kind no plug-in reads (a Scorecard, an AnomalyDetectionModel) is
         // still the document's model: the models nested in it are not taken for it, and the
         // scoring core names it when it refuses the document.
-        if (!listed && IsSchemaModelElement(qname)) StartModelElement(ToString(qname), attrs);
+        if (!listed) {
+            const std::string name = ToString(qname);
+            if (AkVelmoraScore_820::IsPMMLModelElement(name)) StartModelElement(name, attrs);
+        }
     } else {
         StartInModel(qname, attrs);
     }
