@@ -96,6 +96,9 @@ const Kind kKinds[] = {
     {"discriminant-model", "scoring/plugins/discrimeval/tests/data/documents/lda_iris.xml", &kIris, &kIrisRows},
 };
 
+// A kind whose records are baskets, compared for its refusals only.
+const char* const kRefusalOnly[] = {"testdata/pmml/titanic_rules.xml"};
+
 // The front end's outputs of one record against the scoring core's.
 void ExpectSameValues(const ValueRecord& out, const CoreScore& core, const std::vector<std::string>* labels,
                       const std::string& where) {
@@ -121,26 +124,52 @@ void ExpectSameValues(const ValueRecord& out, const CoreScore& core, const std::
     }
 }
 
+// Both roads build the document and score every record of the kind alike.
+void ExpectSameScores(const Kind& kind, const std::string& document) {
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    ASSERT_TRUE(front.built) << front.code << " " << front.text;
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = *kind.fields;
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    for (size_t r = 0; r < kind.rows->size(); ++r) {
+        const Row& row = (*kind.rows)[r];
+        ValueRecord in = InputRecord(block, row);
+        ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << "row " << r;
+        ExpectSameValues(out, core.Score(block, row), kind.labels, std::string(kind.label) + " row " + std::to_string(r));
+    }
+}
+
+// The document with its root's version text replaced; empty for a root without one.
+std::string WithVersion(const std::string& document, const std::string& version) {
+    std::string changed = document;
+    const size_t root = changed.find("<PMML");
+    const size_t versionAt = root == std::string::npos ? root : changed.find("version=\"", root);
+    if (versionAt == std::string::npos) return std::string();
+    const size_t valueAt = versionAt + 9;
+    return changed.replace(valueAt, changed.find('"', valueAt) - valueAt, version);
+}
+
 TEST(BothRoads, EveryModelKindScoresTheSameRecordsAlike) {
     for (const Kind& kind : kKinds) {
         SCOPED_TRACE(kind.label);
         const std::string document = ReadFile(Source(kind.document));
         ASSERT_FALSE(document.empty()) << kind.document;
-        std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
-        const Answer front = FrontEndAnswer(document, computer);
-        ASSERT_TRUE(front.built) << front.code << " " << front.text;
-        CoreModel core(document);
-        ASSERT_TRUE(core.IsBuilt());
-        Block block;
-        block.fields = *kind.fields;
-        ValueRecord out;
-        ASSERT_TRUE(computer->Scorable(out).IsOK());
-        for (size_t r = 0; r < kind.rows->size(); ++r) {
-            const Row& row = (*kind.rows)[r];
-            ValueRecord in = InputRecord(block, row);
-            ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << "row " << r;
-            ExpectSameValues(out, core.Score(block, row), kind.labels, std::string(kind.label) + " row " + std::to_string(r));
-        }
+        ExpectSameScores(kind, document);
+    }
+}
+
+// A version of three parts is a version read as text: a document of PMML 4.1 vocabulary whose
+// root says "4.4.1" is read, on both roads, as the same document of "4.1".
+TEST(BothRoads, AVersionOfThreePartsIsReadAsText) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        const std::string document = WithVersion(ReadFile(Source(kind.document)), "4.4.1");
+        if (document.empty()) continue;  // the older vocabulary has no PMML root
+        ExpectSameScores(kind, document);
     }
 }
 
@@ -155,19 +184,20 @@ std::string Replaced(const std::string& document, const std::string& from, const
 
 // The document's PMML version set to `version`, and its target's usage written as PMML 4.2 and
 // later write it: the field of usage "predicted", or the last MiningField of the first mining
-// schema when none says so (a neural network's target is its output's field).
+// schema when none says so (a neural network's target is its output's field; the item of an
+// association model).
 std::string WithTargetUsage(const std::string& document, const std::string& version) {
-    std::string changed = document;
-    const size_t root = changed.find("<PMML");
-    const size_t versionAt = changed.find("version=\"", root);
-    if (root == std::string::npos || versionAt == std::string::npos) return std::string();
-    const size_t valueAt = versionAt + 9;
-    changed.replace(valueAt, changed.find('"', valueAt) - valueAt, version);
+    std::string changed = WithVersion(document, version);
+    if (changed.empty()) return changed;
     const std::string predicted = Replaced(changed, "usageType=\"predicted\"", "usageType=\"target\"");
     if (!predicted.empty()) return predicted;
     const size_t last = changed.rfind("<MiningField ", changed.find("</MiningSchema>"));
     if (last == std::string::npos) return std::string();
-    return changed.insert(last + 13, "usageType=\"target\" ");
+    const size_t end = changed.find('>', last);
+    const size_t usage = changed.find("usageType=\"", last);
+    if (usage == std::string::npos || usage > end) return changed.insert(last + 13, "usageType=\"target\" ");
+    const size_t valueStart = usage + 11;
+    return changed.replace(valueStart, changed.find('"', valueStart) - valueStart, "target");
 }
 
 void ExpectSameRefusal(const std::string& document, long code, const std::string& text) {
@@ -194,11 +224,15 @@ TEST(BothRoads, LaterVocabularyGetsTheOneVersionMessageFromEveryKind) {
         {"4.4.1", "Unsupported value '4.4.1' of attribute 'version'."},
         {"4.1", "Unsupported value 'target' of attribute 'usageType'."},
     };
-    for (const Kind& kind : kKinds) {
-        const std::string original = ReadFile(Source(kind.document));
+    std::vector<std::string> documents;
+    for (const Kind& kind : kKinds) documents.push_back(kind.document);
+    documents.insert(documents.end(), std::begin(kRefusalOnly), std::end(kRefusalOnly));
+    for (const std::string& path : documents) {
+        const std::string original = ReadFile(Source(path));
+        ASSERT_FALSE(original.empty()) << path;
         if (original.find("<PMML") == std::string::npos) continue;  // the older vocabulary has no usage types
         for (const auto& v : versions) {
-            SCOPED_TRACE(std::string(kind.label) + " " + v.version);
+            SCOPED_TRACE(path + " " + v.version);
             const std::string document = WithTargetUsage(original, v.version);
             ASSERT_FALSE(document.empty());
             ExpectSameRefusal(document, 260303, v.text);
