@@ -48,18 +48,26 @@ std::unique_ptr<AkVarList> ReorderTarget(const AkVarList& variables, int depende
     if (target == nullptr || target->GetEncoder() == nullptr)
         return nullptr;
     const IAkEncoder* encoder = target->GetEncoder();
+    // A target of numeric categories stays one: its copy holds the numbers, not their texts, so
+    // that the dictionary writes it as numbers.
+    const bool numeric = target->GetMeasureLevel() == IAkVariable::NumericCategoricalLevel;
     std::vector<std::string> texts;
+    std::vector<double> numbers;
     for (int c : order) {
         if (c < 0 || c >= encoder->GetNumberOfCategories())
             return nullptr;
-        texts.push_back(encoder->Decode(c));
+        if (numeric)
+            numbers.push_back(encoder->DecodeNum(c));
+        else
+            texts.push_back(encoder->Decode(c));
     }
     auto reordered = std::make_unique<AkVarList>();
     for (int i = 0; i < variables.Size(); ++i) {
         const IAkVariable* v = variables.GetVarAt(i);
-        const int added = i == dependent ? reordered->AddCatVar(v->GetVariableName(), v->GetVariableLabel(), texts,
-                                                                v->GetVariableRole())
-                                         : reordered->AddNewVar(v);
+        const int added =
+            i != dependent ? reordered->AddNewVar(v)
+            : numeric      ? reordered->AddCatVar(v->GetVariableName(), v->GetVariableLabel(), numbers, v->GetVariableRole())
+                           : reordered->AddCatVar(v->GetVariableName(), v->GetVariableLabel(), texts, v->GetVariableRole());
         if (added != i)
             return nullptr;
         if (i == dependent) {

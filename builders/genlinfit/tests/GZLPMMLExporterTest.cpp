@@ -72,10 +72,11 @@ TEST(GZLPMMLTagsTest, TableHoldsTheVocabularyWithItsIrregularSpellings) {
 enum FixCol { kA = 0, kB, kX, kO, kTrials, kEvents, kG, kZ, kNB };
 enum MultCol { kMA = 0, kMX, kOrd, kNom };
 
+// The fixtures' categorical columns hold numbers: numeric categories, written as "double".
 AkVarList FixtureVariables(int target) {
     AkVarList v;
-    v.AddCatVar("a", "", std::vector<std::string>{"0", "1", "2"}, IAkVariable::InputRole);
-    v.AddCatVar("b", "", std::vector<std::string>{"0", "1"},
+    v.AddCatVar("a", "", std::vector<double>{0, 1, 2}, IAkVariable::InputRole);
+    v.AddCatVar("b", "", std::vector<double>{0, 1},
                 target == kB ? IAkVariable::TargetRole : IAkVariable::InputRole);
     for (const char* name : {"x", "o", "trials", "events", "g", "z", "nb"})
         v.AddContVar(name, "", std::string(name) == "events" && target == kEvents ? IAkVariable::TargetRole
@@ -87,9 +88,9 @@ AkVarList FixtureVariables(int target) {
 
 AkVarList MultinomialVariables(bool ordinal) {
     AkVarList v;
-    v.AddCatVar("a", "", std::vector<std::string>{"0", "1", "2"}, IAkVariable::InputRole);
+    v.AddCatVar("a", "", std::vector<double>{0, 1, 2}, IAkVariable::InputRole);
     v.AddContVar("x", "", IAkVariable::InputRole);
-    v.AddCatVar("ord", "", std::vector<std::string>{"0", "1", "2", "3"},
+    v.AddCatVar("ord", "", std::vector<double>{0, 1, 2, 3},
                 ordinal ? IAkVariable::TargetRole : IAkVariable::InputRole);
     v.AddCatVar("nom", "", std::vector<std::string>{"red", "green", "blue"},
                 ordinal ? IAkVariable::InputRole : IAkVariable::TargetRole);

@@ -1,9 +1,17 @@
 #include "pmmlcore/MiningFieldUsage.h"
 
+#include "pmmlcore/BaseTranslator.h"
+#include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/VlmMessageIds.h"
 
+#include "xmlparse/AkXDOMUtil.h"
+
+#include <xercesc/dom/DOMNodeList.hpp>
+
+#include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace AkVelmoraScore_820 {
 
@@ -33,21 +41,53 @@ bool IsPmml41UsageType(const std::string& usage) {
     return false;
 }
 
-bool IsVersionAbove41(const std::string& version) {
+namespace {
+
+// The major and minor numbers of a version text ("4.4.1": 4 and 4; "5": 5 and 0); false without
+// a leading digit.
+bool ReadVersion(const std::string& version, long& major, long& minor) {
     size_t at = 0;
-    const long major = ReadWhole(version, at);
+    major = ReadWhole(version, at);
+    minor = 0;
     if (major < 0) return false;
-    if (major != 4) return major > 4;
-    if (at >= version.size() || version[at] != '.') return false;
-    ++at;
-    const long minor = ReadWhole(version, at);
-    return minor > 1;
+    if (at < version.size() && version[at] == '.') {
+        ++at;
+        minor = std::max(ReadWhole(version, at), 0L);
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsVersionAbove41(const std::string& version) {
+    long major = 0, minor = 0;
+    if (!ReadVersion(version, major, minor)) return false;
+    return major > 4 || (major == 4 && minor > 1);
+}
+
+bool IsVersionAtLeast41(const std::string& version) {
+    long major = 0, minor = 0;
+    if (!ReadVersion(version, major, minor)) return false;
+    return major > 4 || (major == 4 && minor >= 1);
 }
 
 void CheckUsageType(const std::string& usage, const std::string& version) {
     if (IsPmml41UsageType(usage)) return;
     if (IsVersionAbove41(version)) RaiseMessage(VlmMessageId::kUnsupportedValue, version, std::string("version"));
     RaiseMessage(VlmMessageId::kUnsupportedValue, usage, std::string("usageType"));
+}
+
+void CheckMiningFieldUsages(const XERCES_CPP_NAMESPACE::DOMElement* root) {
+    if (root == nullptr) return;
+    const std::string version = AkXML_820::ToUTF8(BaseTranslator::GetAttribute(root, PMMLModelTags::XML_ATT_VERSION));
+    const std::vector<XMLCh> tag = AkXML_820::ToUTF16(PMMLModelTags::XML_ELE_MININGFIELD);
+    const XERCES_CPP_NAMESPACE::DOMNodeList* fields = root->getElementsByTagName(tag.data());
+    if (fields == nullptr) return;
+    for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+        const auto* field = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(fields->item(i));
+        CheckUsageType(AkXML_820::ToUTF8(BaseTranslator::GetAttribute(field, PMMLModelTags::XML_ATT_MININGFIELD_USAGETYPE)),
+                       version);
+    }
 }
 
 } // namespace AkVelmoraScore_820

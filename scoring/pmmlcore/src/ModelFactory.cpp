@@ -1,5 +1,7 @@
 #include "pmmlcore/ModelFactory.h"
 
+#include "pmmlcore/MiningFieldUsage.h"
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/PMMLTranslator.h"
@@ -22,6 +24,7 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNode.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
 #include <algorithm>
@@ -88,6 +91,21 @@ std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
         return AkXML_820::ToUTF8(first->getNodeName());
     }
     RaiseMessage(VlmMessageId::kUnsupportedModel, "");
+}
+
+// Refuses a document none of whose models (the root's children that are model elements of the
+// schema, or listed) is an element the list's plug-ins read, a Scorecard or an
+// AnomalyDetectionModel say, with message 260301 naming the first of them: an element nested in
+// it (the MiningModel of an anomaly detection model) is not the document's model.
+void CheckModelIsListed(const DOMElement* root, const std::vector<std::string>& names) {
+    std::string first;
+    for (const DOMNode* child = root->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        if (child->getNodeType() != DOMNode::ELEMENT_NODE) continue;
+        const std::string name = AkXML_820::ToUTF8(child->getNodeName());
+        if (Listed(names, name)) return;
+        if (first.empty() && IsPMMLModelElement(name)) first = name;
+    }
+    if (!first.empty()) RaiseMessage(VlmMessageId::kUnsupportedModel, first);
 }
 
 bool HoldsElement(const DOMElement* root, const char* name) {
@@ -174,9 +192,14 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
 
     std::string element;
     if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
+        if (rootName == "PMML") CheckModelIsListed(root, names);
         element = ChooseFromNames(root, rootName, names);
-        // The same defect gets the same refusal whichever plug-in would read the document.
-        if (rootName == "PMML") CheckPMMLDocument(root);
+        // The same defect gets the same refusal whichever plug-in would read the document: a
+        // vocabulary of a later PMML version first, then the document's own faults.
+        if (rootName == "PMML") {
+            CheckMiningFieldUsages(root);
+            CheckPMMLDocument(root);
+        }
     } else if (rootName == "vorn-ml") {
         if (HoldsElement(root, "regression-model")) {
             ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");

@@ -48,6 +48,7 @@ constexpr const char* kExtMeasure = "measure";
 constexpr const char* kExtFlagTrueValue = "flagTypeTrueValue";
 constexpr const char* kValTrue = "true";
 constexpr const char* kValFlag = "flag";
+constexpr const char* kFloat = "float";
 
 // The bound counter of the invalid-range extensions: 1 per lower bound, 10 per upper bound.
 constexpr int kLowerBoundStep = 1;
@@ -154,6 +155,24 @@ private:
         TranslatorReading::ApplyDataType(fpVar.get(), dataType);
     }
 
+    // A value of a field read as numbers. A field whose dataType the reader does not read as
+    // text or numbers ("boolean", whose values are "true" and "false") is refused for its
+    // dataType when a value is no number: that is why its values cannot be read.
+    void VerifyNumber(const XMLCh* text) const {
+        try {
+            BaseTranslator::VerifyDouble(text);
+        } catch (const VlmException&) {
+            const XMLCh* dataType = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATATYPE);
+            if (!IsEmpty(dataType) && !BaseTranslator::IsEqual(dataType, Tags::XML_VAL_DOUBLE) &&
+                !BaseTranslator::IsEqual(dataType, Tags::XML_VAL_INTEGER) &&
+                !BaseTranslator::IsEqual(dataType, kFloat)) {
+                RaiseMessage(VlmMessageId::kUnsupportedValue, fTranslator.ToString(dataType),
+                             std::string(Tags::XML_ATT_DATATYPE));
+            }
+            throw;
+        }
+    }
+
     // A valid Value: the first valid value of a numeric field whose storage is not stated
     // decides between numeric and string storage.
     void ReadValidValue(const DOMElement* value, const XMLCh* text) {
@@ -165,7 +184,7 @@ private:
         }
         if (IsNumeric()) {
             if (fDeclared) {
-                BaseTranslator::VerifyDouble(text);
+                VerifyNumber(text);
             } else {
                 fDeclared = true;
                 try {

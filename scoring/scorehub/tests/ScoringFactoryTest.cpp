@@ -185,6 +185,11 @@ TEST_F(Plugins, SupportedVersions) {
     EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("3.2", "4.0"));
     EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("", "4.0"));
     EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("new", "4.0"));
+    // A version of three parts is read as text, part by part.
+    EXPECT_TRUE(ScoringScorerFactory::IsSupportedVersion("4.4.1", "4.0"));
+    EXPECT_TRUE(ScoringScorerFactory::IsSupportedVersion("4.0.1", "4.0"));
+    EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("3.9.9", "4.0"));
+    EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("4..1", "4.0"));
 }
 
 TEST_F(Plugins, StandAlonePredicates) {

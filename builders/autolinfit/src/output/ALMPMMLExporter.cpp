@@ -135,22 +135,9 @@ AkStatus ALMPMMLExporter::ExportDocumentHead() {
     }
     fpPMMLRoot->AddElement(header);
     XMLElement* dictionary = nullptr;
-    // A text field whose storage the host left undefined (a record identifier of car names, say)
-    // would be written with the dataType of an undefined storage, "double": a document no reader
-    // can take the field's values from. Such fields are written with the storage of their text
-    // categories, on a copy of the dictionary.
-    std::unique_ptr<AkVarList> typed;
-    for (int i = 0; i < fVarList.Size(); ++i) {
-        const IAkVariable* v = fVarList.GetVarAt(i);
-        if (v == nullptr || v->GetMeasureLevel() != IAkVariable::StringCategoricalLevel ||
-            v->GetVariableStorage() != IAkVariable::UndefinedStorage)
-            continue;
-        if (!typed)
-            typed = std::make_unique<AkVarList>(fVarList);
-        typed->GetVarAt(i)->SetVariableStorage(IAkVariable::StringStorage);
-    }
-    const AkStatus dictionaryStatus =
-        base.ExportDataDictionary(typed ? *typed : fVarList, std::vector<int>(), dictionary);
+    // The shared writer gives a text field whose storage the host left undefined the dataType
+    // "string" of its categories.
+    const AkStatus dictionaryStatus = base.ExportDataDictionary(fVarList, std::vector<int>(), dictionary);
     if (!dictionaryStatus.IsOK() || dictionary == nullptr) {
         delete dictionary;
         return failed;

@@ -148,7 +148,13 @@ ElementPtr BuildDataField(const IAkVariable& var) {
         field->AddAttribute(P::XML_ATT_OPTYPE,
                             ordinal ? P::XML_VAL_ORDINAL : P::XML_VAL_CATEGORICAL);
     }
-    field->AddAttribute(P::XML_ATT_DATATYPE, PMMLDataType(var.GetVariableStorage()));
+    // A text categorical field whose storage the host left undefined (a record identifier of car
+    // names, say) holds texts: written as "double", no reader could take its values.
+    const IAkVariable::VariableStorage storage = var.GetVariableStorage();
+    const bool undefinedText =
+        level == IAkVariable::StringCategoricalLevel && storage == IAkVariable::UndefinedStorage;
+    field->AddAttribute(P::XML_ATT_DATATYPE,
+                        PMMLDataType(undefinedText ? IAkVariable::StringStorage : storage));
 
     // Every Extension comes before the Value elements, as the schema orders a DataField's
     // content: flag true value, trailing blanks, invalid range.

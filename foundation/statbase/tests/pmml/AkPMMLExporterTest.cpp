@@ -399,10 +399,44 @@ TEST(AkPMMLExporter, TrailingBlankExtensionOnlyForACategoryEndingInABlank) {
         XMLElement* e = nullptr;
         ASSERT_TRUE(exporter.ExportDataDictionary(list, {}, e).IsOK());
         const std::string text = Flat(e);
-        EXPECT_EQ(text.find("<DataField name=\"s\" optype=\"categorical\" dataType=\"double\">"
+        EXPECT_EQ(text.find("<DataField name=\"s\" optype=\"categorical\" dataType=\"string\">"
                             "<Extension extender=\"AkSuite\" name=\"noSpaceTrim\" value=\"true\"/>"
                             "<Value value=\"") != std::string::npos,
                   c.extension)
+            << text;
+    }
+}
+
+// A text categorical field whose storage the host left undefined holds texts ("A", "AMC
+// Javelin"): its dataType is "string", as for a field stored as text; a stated storage is
+// written as it is, and a numeric field of undefined storage stays "double".
+TEST(AkPMMLExporter, DataTypeOfATextFieldOfUndefinedStorageIsString) {
+    struct Case {
+        const char* what;
+        bool text;
+        IAkVariable::VariableStorage storage;
+        const char* dataType;
+    };
+    const std::vector<Case> cases = {
+        {"text, undefined", true, IAkVariable::UndefinedStorage, "string"},
+        {"text, string", true, IAkVariable::StringStorage, "string"},
+        {"numbers, undefined", false, IAkVariable::UndefinedStorage, "double"},
+        {"numbers, integer", false, IAkVariable::IntegerStorage, "integer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AkVarList list;
+        const int index = c.text ? list.AddCatVar("car", "", std::vector<std::string>{"A", "AMC Javelin"},
+                                                  IAkVariable::InputRole)
+                                 : list.AddCatVar("car", "", std::vector<double>{1, 2}, IAkVariable::InputRole);
+        list.GetVarAt(index)->SetVariableStorage(c.storage);
+        AkPMMLExporter exporter(nullptr);
+        XMLElement* e = nullptr;
+        ASSERT_TRUE(exporter.ExportDataDictionary(list, {}, e).IsOK());
+        const std::string text = Flat(e);
+        EXPECT_NE(text.find("<DataField name=\"car\" optype=\"categorical\" dataType=\"" +
+                            std::string(c.dataType) + "\">"),
+                  std::string::npos)
             << text;
     }
 }
@@ -424,7 +458,7 @@ TEST(AkPMMLExporter, FlagOrdinalAndLabelRules) {
     ASSERT_TRUE(exporter.ExportDataDictionary(list, {}, e).IsOK());
     EXPECT_EQ(Flat(e),
               "<DataDictionary numberOfFields=\"3\">"
-              "<DataField name=\"f\" optype=\"ordinal\" dataType=\"double\">"
+              "<DataField name=\"f\" optype=\"ordinal\" dataType=\"string\">"
               "<Extension extender=\"AkSuite\" name=\"flagTypeTrueValue\" value=\"N\"/>"
               "<Value value=\"N\" displayValue=\"no\" property=\"valid\"/>"
               "<Value value=\"Y\" displayValue=\"yes\" property=\"valid\"/></DataField>"

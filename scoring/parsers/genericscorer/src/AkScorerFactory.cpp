@@ -2,14 +2,20 @@
 
 #include "genericscorer/AkScorer.h"
 
+#include "pmmlcore/VlmErrorFormater.h"
+
 #include "scorehub/ScoringStatus.h"
+#include "scorehub/diag/MessageCollector.h"
 #include "scorehub/model/ScoringFactory.h"
 #include "scorehub/vocab/AkScoringConst.h"
 #include "scorehub/vocab/AkScoringTags.h"
 
 #include "statbase/settings/AkSettings.h"
 
+#include <cstdarg>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace AkScoring_820 {
 
@@ -36,6 +42,43 @@ const char* const kModelElements[] = {
     "NearestNeighborModel", "MiningModel", "RegressionModel",
 };
 
+// The formatter of the build's context: formats with the scoring core's message table and keeps
+// every text it formats, so that the reason of a refusal reaches the host with the status.
+class RefusalTexts : public ScoreContext::IErrorFormater {
+public:
+    RefusalTexts() = default;
+    RefusalTexts(const RefusalTexts&) = delete;
+    RefusalTexts& operator=(const RefusalTexts&) = delete;
+    ~RefusalTexts() = default;
+
+    std::string VFormatN(int id, int count, va_list args) override {
+        return Keep(AkVelmoraScore_820::gErrorFormater.VFormatN(id, count, args));
+    }
+    std::string FormatN(int id, int count, ...) override {
+        va_list args;
+        va_start(args, count);
+        std::string text = VFormatN(id, count, args);
+        va_end(args);
+        return text;
+    }
+    std::string Format(int id, const std::vector<std::string>& params) override {
+        return Keep(AkVelmoraScore_820::gErrorFormater.Format(id, params));
+    }
+    int GetParameterNumber(int id) override { return AkVelmoraScore_820::gErrorFormater.GetParameterNumber(id); }
+    // The table is the core's; nothing is loaded into it from here.
+    bool LoadMessages(int, const ScoreContext::MessageItem*) override { return false; }
+
+    const std::string& Text() const { return fText; }
+
+private:
+    std::string Keep(std::string text) {
+        fText += text;
+        return text;
+    }
+
+    std::string fText;
+};
+
 // Makes the framework's factory forget its model on every way out: the model belongs to the
 // computer (or is deleted with the computer's failed construction).
 struct DetachOnExit {
@@ -59,7 +102,11 @@ void AkScorerFactory::PrepareSettings(AkSettings& settings) const {
 template <class Build>
 IAkScoreComputer* AkScorerFactory::Create(AkSettings& settings, Build build) {
     try {
-        ScoringFactory factory(nullptr);
+        // The messages of the build are kept, so that a refusal reaches the caller with its text.
+        RefusalTexts texts;
+        ScoreContext::Context context;
+        context.errorFormater = &texts;
+        ScoringFactory factory(&context);
         DetachOnExit detach{factory};
         PrepareSettings(settings);
         ScoringModel* model = build(factory);
@@ -67,6 +114,7 @@ IAkScoreComputer* AkScorerFactory::Create(AkSettings& settings, Build build) {
             // The caller learns why no computer came back.
             const AkStatus status = factory.GetStatus();
             fStatus = status.IsOK() ? ScoringStatus::Error(ScoringStatus::kNoModel) : status;
+            fMessage = texts.Text();
             return nullptr;
         }
         std::unique_ptr<ScoringModel> owned(factory.Detach());
@@ -79,6 +127,7 @@ IAkScoreComputer* AkScorerFactory::Create(AkSettings& settings, Build build) {
         return computer;
     } catch (...) {
         fStatus = AkStatus(kExceptionCode, false);
+        fMessage.clear();
         return nullptr;
     }
 }
@@ -95,6 +144,7 @@ IAkScoreComputer* AkScorerFactory::CreateAkScoringObject(AkSettings& settings, s
 
 IAkScoreComputer* AkScorerFactory::CreateAkScoringObject(AkSettings&, const std::vector<std::istream*>&) {
     fStatus = ScoringStatus::Error(ScoringStatus::kNotProvided);
+    fMessage.clear();
     return nullptr;
 }
 

@@ -79,31 +79,34 @@ TEST(AkScorerFactory, CallersRoutingWinsAndEveryCallAppendsThree) {
     EXPECT_EQ(plain.Size(), after + 3u);
 }
 
-struct FactoryFailure {
-    const char* label;
-    std::string document;
-};
 
 TEST(AkScorerFactory, DocumentsWithoutAModel) {
     const std::string tree = ReadFile(TestData(kTreePath));
     std::string unlisted = tree;
     unlisted.replace(unlisted.find("<TreeModel"), 10, "<TextModel");
     unlisted.replace(unlisted.rfind("</TreeModel>"), 12, "</TextModel>");
-    const FactoryFailure cases[] = {
-        {"not XML", "this is no document"},
-        {"model element not listed", unlisted},
-        {"the core refuses the model", tree.substr(0, tree.find("<Node")) + "</TreeModel></PMML>"},
+    const struct {
+        const char* label;
+        std::string document;
+        long code;
+        const char* message;
+    } cases[] = {
+        {"not XML", "this is no document", 260109, nullptr},
+        {"model element not listed", unlisted, 260301, "Unsupported model: 'TextModel'."},
+        {"the core refuses the model", tree.substr(0, tree.find("<Node")) + "</TreeModel></PMML>", 260115,
+         nullptr},
     };
-    for (const FactoryFailure& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         AkScorerFactory factory;
         AkSettings settings;
         std::istringstream in(c.document);
         EXPECT_EQ(factory.CreateAkScoringObject(settings, in), nullptr);
-        // The factory's status tells why: the scoring framework's error.
+        // The factory's status tells why: the scoring core's code of the refusal, with its text.
         EXPECT_TRUE(factory.GetStatus().IsError());
-        EXPECT_GE(factory.GetStatus().GetErrorCode(), 260001);
-        EXPECT_LE(factory.GetStatus().GetErrorCode(), 260086);
+        EXPECT_EQ(factory.GetStatus().GetErrorCode(), c.code);
+        if (c.message != nullptr) EXPECT_EQ(factory.GetMessage(), c.message);
+        else EXPECT_FALSE(factory.GetMessage().empty());
     }
 }
 

@@ -131,6 +131,8 @@ IAkScore* ScoringVelmoraParser::RestoreScorer(AkSettings& settings, AkVarList& v
 
     std::unique_ptr<ScoreModel> model;
     int exceptionLine = 0;
+    // The scoring core's refusal of the document: its code and messages go on to the caller.
+    std::unique_ptr<VlmException> refusal;
     try {
         ScoringMutexLock lock(ScoringMutexContainer::GetMutex());
         if (!stream.bad()) {
@@ -138,14 +140,24 @@ IAkScore* ScoringVelmoraParser::RestoreScorer(AkSettings& settings, AkVarList& v
             stream.seekg(0);
         }
         model.reset(ModelFactory::MakeModelFromXML(stream, names, encoding));
-    } catch (const VlmException&) {
+    } catch (const VlmException& e) {
         exceptionLine = 110;
+        if (e.GetErrorCode() != 0) refusal = std::make_unique<VlmException>(e);
     } catch (...) {
         exceptionLine = 117;
     }
     if (exceptionLine != 0) {
         logTrace(kTraceFile, 2, " Exception:Function:%s; Line:%s", "RestoreScorer",
                  std::to_string(exceptionLine).c_str());
+    }
+    if (refusal != nullptr) {
+        // The core's messages, each with its texts, reach the caller's formatter; the status
+        // carries the core's code, so the reason is not lost behind a framework code.
+        if (fpFormater != nullptr)
+            for (const VlmException::ErrorInfo& info : refusal->GetMessages())
+                (void)fpFormater->Format(info.messageId, info.params);
+        fStatus = AkStatus(refusal->GetErrorCode(), false);
+    } else if (exceptionLine != 0) {
         CollectMsgs(ScoringStatus::kHeaderPassIncomplete);
         fStatus = ScoringStatus::Error(ScoringStatus::kHeaderPassIncomplete);
     }

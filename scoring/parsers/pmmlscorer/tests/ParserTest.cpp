@@ -86,15 +86,15 @@ struct Failure {
 };
 
 TEST(ScoringVelmoraParser, DocumentsItCannotServe) {
-    // The scoring core raises when no listed element is in the document, so a missing or
-    // unfitting "modelDll" ends like any other failure of the core: 260003 without arguments
-    // (after the framework's own 260007 for the missing setting).
+    // The scoring core's refusal goes on with its own code and message: a missing or unfitting
+    // "modelDll" leaves no listed element in the document (after the framework's own 260007 for
+    // the missing setting), which the core names.
     const Failure cases[] = {
-        {"no modelDll", {}, kSmallTree, 260003, {260007, 260003}},
-        {"element not listed", {"RegressionModel", "ClusteringModel"}, kSmallTree, 260003, {260003}},
-        {"core throws on a broken document", {"TreeModel"}, "<PMML version=\"4.1\"><DataDictionary>", 260003, {260003}},
+        {"no modelDll", {}, kSmallTree, 260301, {260007, 260301}},
+        {"element not listed", {"RegressionModel", "ClusteringModel"}, kSmallTree, 260301, {260301}},
+        {"core throws on a broken document", {"TreeModel"}, "<PMML version=\"4.1\"><DataDictionary>", 260109, {260109}},
         {"core throws on a tree without nodes", {"TreeModel"},
-         kSmallTree.substr(0, kSmallTree.find("<Node id=\"1\"")) + "</TreeModel></PMML>", 260003, {260003}},
+         kSmallTree.substr(0, kSmallTree.find("<Node id=\"1\"")) + "</TreeModel></PMML>", 260115, {260115}},
     };
     for (const Failure& c : cases) {
         SCOPED_TRACE(c.label);
@@ -110,10 +110,12 @@ TEST(ScoringVelmoraParser, DocumentsItCannotServe) {
         EXPECT_EQ(scorer, nullptr);
         EXPECT_EQ(parser->GetStatus().GetErrorCode(), c.status);
         EXPECT_EQ(parser->GetStatus().IsError(), c.status != 0);
-        // The scoring core's own message texts are not passed on.
+        // The scoring core's message reaches the formatter with its texts.
         EXPECT_EQ(formater.fIds, c.messages);
         ASSERT_FALSE(formater.fParams.empty());
-        EXPECT_TRUE(formater.fParams.back().empty());
+        if (c.status == 260301) {
+            EXPECT_EQ(formater.fParams.back(), std::vector<std::string>{"TreeModel"});
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "knneval/KnnParserHandlers.h"
 
 #include "pmmlcore/BaseTranslator.h"
+#include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -170,9 +171,14 @@ void KNNSax2Reader::Inspect(std::istream& in, KnnParserHandlers*& handlers, cons
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
     if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
 
+    // The version is a text ("4.4.1"); one that does not start with a number is refused as before.
     const XMLCh* versionText = BaseTranslator::GetAttributeForced(root, "version");
-    const double version = BaseTranslator::VerifyDouble(versionText);
-    const bool atLeast41 = version - 4.1 > -1e-7;
+    const std::string version = Text(versionText);
+    if (version.empty() || std::isdigit(static_cast<unsigned char>(version[0])) == 0)
+        (void)BaseTranslator::VerifyDouble(versionText);
+    const bool atLeast41 = IsVersionAtLeast41(version);
+    // A mining field of later vocabulary gets the refusal that every plug-in gives.
+    CheckMiningFieldUsages(root);
     if (atLeast41 && !BaseTranslator::IsEqual(root->getTagName(), "PMML"))
         RaiseMessage(VlmMessageId::kInvalidTopElement, Text(root->getTagName()), "PMML");
 

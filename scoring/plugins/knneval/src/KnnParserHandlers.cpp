@@ -4,6 +4,7 @@
 #include "knneval/KNNTempFile.h"
 
 #include "pmmlcore/BaseTranslator.h"
+#include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -27,16 +28,6 @@ namespace {
 std::u16string Wide(const std::string& ascii) { return std::u16string(ascii.begin(), ascii.end()); }
 
 std::string Text(const XMLCh* text) { return AkXML_820::ToUTF8(text); }
-
-// The root's version counts as 4.1 or later by number, as the inspection reads it.
-bool AtLeast41(const std::string& version) {
-    const char* begin = version.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin) return false;
-    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
-    return *end == '\0' && value - 4.1 > -1e-7;
-}
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
@@ -173,7 +164,7 @@ void KnnParserHandlers::startElement(const XMLCh* const, const XMLCh* const, con
         fInPMML = true;
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
             if (Is(attrs.getQName(i), "version")) {
-                fIs41 = AtLeast41(Text(attrs.getValue(i)));
+                fIs41 = IsVersionAtLeast41(Text(attrs.getValue(i)));
                 break;
             }
         }

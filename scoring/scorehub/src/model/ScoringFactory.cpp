@@ -167,15 +167,20 @@ ScoringModel* ScoringFactory::BuildSolo(AkSettings& settings, std::istream& pmml
     AkSettings& ownSettings = solo->GetSettings();
     AkVarList& ownList = solo->GetVarList();
     IAkScore* scorer = nullptr;
+    AkStatus refusal;
     if (type == AkScoringConst::kVantrelTimeSeries)
         scorer = new ScoringVantrelScorer(ownSettings, ownList, record->GetModel(), pmml, *record);
     else if (type == AkScoringConst::kTransformationOnly)
         scorer = new ScoringTransformationsScorer(ownSettings, ownList, record->GetTransDerivedFields());
     else
-        scorer = ScoringScorerFactory::GetScorer(fpContext, ownSettings, ownList, pmml);
+        scorer = ScoringScorerFactory::GetScorer(fpContext, ownSettings, ownList, pmml, refusal);
 
     if (scorer == nullptr) {
-        if (!record->GetModelName().empty()) {
+        if (refusal.IsError()) {
+            // The score parser's (or the scoring core's) own refusal says why; its message went
+            // to the formatter when the parser refused.
+            fStatus = refusal;
+        } else if (!record->GetModelName().empty()) {
             CollectMsgs(ScoringStatus::kNoScorerForModel, record->GetModelName());
             fStatus = ScoringStatus::Error(ScoringStatus::kNoScorerForModel);
         } else {

@@ -21,7 +21,9 @@
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/parsers/XercesDOMParser.hpp>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace AkScoring_820 {
 
@@ -77,6 +79,27 @@ IAkScoreParser* LoadParser(ScoreContext::Context* context, const std::string& li
     return parser;
 }
 
+// The whole numbers of a version text separated by dots ("4.4.1": 4, 4, 1), read as text so that
+// a version of three parts is one; trailing zero parts are dropped, so "4.0" equals "4". False
+// for a text that is not such a list.
+bool VersionNumbers(const std::string& text, std::vector<long>& numbers) {
+    numbers.clear();
+    size_t at = 0;
+    while (true) {
+        const size_t start = at;
+        long value = 0;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 100000)
+            value = value * 10 + (text[at++] - '0');
+        if (at == start || (at < text.size() && text[at] >= '0' && text[at] <= '9')) return false;
+        numbers.push_back(value);
+        if (at == text.size()) break;
+        if (text[at] != '.') return false;
+        ++at;
+    }
+    while (!numbers.empty() && numbers.back() == 0) numbers.pop_back();
+    return true;
+}
+
 // Rewinds a stream that is not in a bad state.
 void Rewind(std::istream& stream) {
     if (stream.bad()) return;
@@ -100,6 +123,22 @@ IAkScore* RestoreFromStream(ScoreContext::Context* context, const std::string& l
     return scorer;
 }
 
+// The library's DOM restore; `parserStatus` as for RestoreFromStream.
+IAkScore* RestoreFromDocument(ScoreContext::Context* context, const std::string& library, AkSettings& settings,
+                              AkVarList& varList, DOMDocument* document, DOMElement* element,
+                              AkStatus& parserStatus) {
+    parserStatus = AkStatus();
+    std::unique_ptr<IAkScoreParser> parser(LoadParser(context, library));
+    if (parser == nullptr) return nullptr;
+    IAkScore* scorer = parser->RestoreScorer(settings, varList, document, element);
+    parserStatus = parser->GetStatus();
+    if (scorer != nullptr && parserStatus.IsError()) {
+        delete scorer;
+        scorer = nullptr;
+    }
+    return scorer;
+}
+
 } // namespace
 
 std::string ScoringDecorateLibraryName(const std::string& name) {
@@ -114,6 +153,13 @@ ScoringDynamicLoadedLibrary::~ScoringDynamicLoadedLibrary() = default;
 
 IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSettings& settings, AkVarList& varList,
                                           std::istream& stream) {
+    AkStatus refusal;
+    return GetScorer(context, settings, varList, stream, refusal);
+}
+
+IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSettings& settings, AkVarList& varList,
+                                          std::istream& stream, AkStatus& refusal) {
+    refusal = AkStatus();
     std::map<std::string, std::string> scoringNames;
     std::vector<std::string> modelNames;
     AkStatus status = GetScoringNames(context, scoringNames, settings);
@@ -131,12 +177,16 @@ IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSett
 
     AkStatus parserStatus;
     IAkScore* scorer = RestoreFromStream(context, library, settings, varList, stream, parserStatus);
+    if (parserStatus.IsError()) refusal = parserStatus;
     if (scorer == nullptr && !library.empty()) {
         AkXML_820::AkXSafeDOMParser parser;
         DOMDocument* document = nullptr;
         DOMElement* element = nullptr;
         status = GetDOMDocument(context, modelNames, stream, parser, document, element);
-        if (status.IsOK()) scorer = GetScorer(context, library, settings, varList, document, element);
+        AkStatus documentStatus;
+        if (status.IsOK())
+            scorer = RestoreFromDocument(context, library, settings, varList, document, element, documentStatus);
+        if (documentStatus.IsError()) refusal = documentStatus;
     }
     // A routed library that restored nothing without refusing the document (an ensemble without
     // segments, say) leaves it to the generic library, which hands it to the scoring core.
@@ -147,6 +197,7 @@ IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, AkSett
             AkStatus genericStatus;
             scorer = RestoreFromStream(context, generic->second, settings, varList, stream, genericStatus);
             if (scorer != nullptr) status = AkStatus();
+            if (genericStatus.IsError()) refusal = genericStatus;
         }
     }
     if (status.IsError()) {
@@ -165,14 +216,8 @@ IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, const 
 IAkScore* ScoringScorerFactory::GetScorer(ScoreContext::Context* context, const std::string& library,
                                           AkSettings& settings, AkVarList& varList, DOMDocument* document,
                                           DOMElement* element) {
-    std::unique_ptr<IAkScoreParser> parser(LoadParser(context, library));
-    if (parser == nullptr) return nullptr;
-    IAkScore* scorer = parser->RestoreScorer(settings, varList, document, element);
-    if (scorer != nullptr && parser->GetStatus().IsError()) {
-        delete scorer;
-        scorer = nullptr;
-    }
-    return scorer;
+    AkStatus parserStatus;
+    return RestoreFromDocument(context, library, settings, varList, document, element, parserStatus);
 }
 
 AkStatus ScoringScorerFactory::GetScoringNames(ScoreContext::Context* context, std::map<std::string, std::string>& names,
@@ -204,10 +249,9 @@ AkStatus ScoringScorerFactory::GetModelNames(ScoreContext::Context* context, std
 }
 
 bool ScoringScorerFactory::IsSupportedVersion(const std::string& version, const std::string& supported) {
-    const double v = Value(version).GetReal();
-    const double s = Value(supported).GetReal();
-    if (v == Value::SYSMISVALUE || s == Value::SYSMISVALUE) return false;
-    return v - s >= 0.0;
+    std::vector<long> v, s;
+    if (!VersionNumbers(version, v) || !VersionNumbers(supported, s)) return false;
+    return !std::lexicographical_compare(v.begin(), v.end(), s.begin(), s.end());
 }
 
 AkStatus ScoringScorerFactory::GetDOMDocument(ScoreContext::Context* context, const std::vector<std::string>& modelNames,

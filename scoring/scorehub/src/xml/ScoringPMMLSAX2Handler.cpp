@@ -4,6 +4,8 @@
 #include "scorehub/scorer/ScoringOutputField.h"
 #include "scorehub/xml/ScoringModelAttr.h"
 
+#include "pmmlcore/PMMLModelElements.h"
+
 #include "statbase/pmml/AkPMMLTags.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
@@ -73,6 +75,7 @@ constexpr char kValueAttr[] = "value";
 constexpr char kExtenderAttr[] = "extender";
 constexpr char kUsageTypeAttr[] = "usageType";
 constexpr char kModelNameAttr[] = "modelName";
+
 constexpr char kFunctionNameAttr[] = "functionName";
 constexpr char kAlgorithmNameAttr[] = "algorithmName";
 constexpr char kFeatureAttr[] = "feature";
@@ -268,11 +271,20 @@ void ScoringPMMLSAX2Handler::startElement(const XMLCh* const, const XMLCh* const
     } else if (fState == kInTransDictionary && Is(qname, kDerivedField)) {
         fpRecord->GetTransDerivedFields().push_back(ToString(GetAttribute(attrs, kNameAttr)));
     } else if (fState == kAfterDataDictionary || fState == kAfterTransDictionary) {
+        bool listed = false;
         for (const std::string& name : *fpModelNames) {
             if (IsEqual(qname, name.c_str())) {
                 StartModelElement(name, attrs);
+                listed = true;
                 break;
             }
+        }
+        // A model element of a kind no plug-in reads (a Scorecard, an AnomalyDetectionModel) is
+        // still the document's model: the models nested in it are not taken for it, and the
+        // scoring core names it when it refuses the document.
+        if (!listed) {
+            const std::string name = ToString(qname);
+            if (AkVelmoraScore_820::IsPMMLModelElement(name)) StartModelElement(name, attrs);
         }
     } else {
         StartInModel(qname, attrs);

@@ -23,6 +23,9 @@ public:
     /// Error 3 after an exception while building; the scoring framework's error after a build
     /// that gave no model; unchanged by a successful call.
     AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
+    /// The messages of the refusal behind the status, back to back, as the scoring core words
+    /// them (the code of the status is the core's, or a score parser's); set with the status.
+    std::string GetMessage() const override { return fMessage; }
 
     /// Appends "encoding" = "UTF-8", the "scoringDll" map and the "modelDll" list to
     /// `settings`; settings of those names the caller put in earlier stay in front and win.
@@ -33,6 +36,7 @@ private:
     AkXML_820::IAkScoreComputer* Create(AkXML_820::AkSettings& settings, Build build);
 
     AkCommon_820::AkStatus fStatus;
+    std::string fMessage;
 };
 
 } // namespace AkScoring_820

@@ -6,6 +6,7 @@
 #include "statbase/core/AkStatus.h"
 
 #include <istream>
+#include <string>
 #include <vector>
 
 namespace AkXML_820 {
@@ -24,6 +25,9 @@ public:
     /// Several documents at once; not supported (null).
     virtual IAkScoreComputer* CreateAkScoringObject(AkSettings& settings, const std::vector<std::istream*>& pmmls) = 0;
     virtual AkCommon_820::AkStatus GetStatus() const = 0;
+    /// The text of the refusal that GetStatus() reports (the scoring core's message naming the
+    /// element or attribute and the reason); empty when the refusal has no text.
+    virtual std::string GetMessage() const = 0;
 };
 
 } // namespace AkXML_820

@@ -68,6 +68,11 @@ public:
     /// Null when no scorer results.
     static AkCommon_820::IAkScore* GetScorer(ScoreContext::Context* context, AkXML_820::AkSettings& settings,
                                              AkXML_820::AkVarList& varList, std::istream& stream);
+    /// The same; `refusal` receives the error status of the last score parser that refused the
+    /// document (the scoring core's message code for the generic parser), OK when none did.
+    static AkCommon_820::IAkScore* GetScorer(ScoreContext::Context* context, AkXML_820::AkSettings& settings,
+                                             AkXML_820::AkVarList& varList, std::istream& stream,
+                                             AkCommon_820::AkStatus& refusal);
     static AkCommon_820::IAkScore* GetScorer(ScoreContext::Context* context, const std::string& library,
                                              AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
                                              std::istream& stream);
@@ -81,7 +86,8 @@ public:
     /// "modelDll" entry names in settings order. 260007 when missing.
     static AkCommon_820::AkStatus GetModelNames(ScoreContext::Context* context, std::vector<std::string>& names,
                                                 const AkXML_820::AkSettings& settings);
-    /// Both read as reals; true when version - supported >= 0 (never for a non-number).
+    /// Both read as texts of dotted whole numbers ("4.4.1"), compared part by part; true when
+    /// version is supported or later (never for a text that is no version).
     static bool IsSupportedVersion(const std::string& version, const std::string& supported);
     /// Parses the rewound stream and finds the first element of the first model name present
     /// below a "PMML" root. 260021 (name found, no element) or 260022 otherwise.

@@ -1,0 +1,311 @@
+// One document of every model kind the suite scores, through both roads: the scoring core's model
+// factory and the front end (factory, framework, score parser). Both give the same values for the
+// same records (texts exactly, numbers to 1e-12 relative), or both refuse the document with the
+// same code and the same message, which names the element or attribute and the reason.
+#include "EndToEndFixture.h"
+
+#include "pmmlcore/VlmException.h"
+
+#include <gtest/gtest.h>
+
+namespace both_roads_test {
+
+using namespace e2e;
+using AkCommon_820::ValueRecord;
+using AkVelmoraScore_820::VlmException;
+
+constexpr double kSameCode = 1e-12;
+
+// What one road made of a document: a model, or a refusal with its code and text.
+struct Answer {
+    bool built = false;
+    long code = 0;
+    std::string text;
+};
+
+Answer CoreAnswer(const std::string& document) {
+    Answer answer;
+    try {
+        std::istringstream in(document);
+        std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
+            AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
+        answer.built = model != nullptr;
+    } catch (const VlmException& e) {
+        answer.code = e.GetErrorCode();
+        answer.text = e.ConstructMessage();
+    }
+    return answer;
+}
+
+Answer FrontEndAnswer(const std::string& document, std::unique_ptr<AkXML_820::IAkScoreComputer>& computer) {
+    Answer answer;
+    AkXML_820::AkSettings settings;
+    AkScoring_820::AkScorerFactory factory;
+    std::istringstream in(document);
+    computer.reset(factory.CreateAkScoringObject(settings, in));
+    answer.built = computer != nullptr;
+    if (!answer.built) {
+        answer.code = factory.GetStatus().GetErrorCode();
+        answer.text = factory.GetMessage();
+    }
+    return answer;
+}
+
+const std::vector<Field> kIris = {{"Sepal.Length"}, {"Sepal.Width"}, {"Petal.Length"}, {"Petal.Width"}};
+const std::vector<Field> kIrisBands = {{"Sepal.Length"}, {"Sepal.Width"}, {"Petal.Length"},
+                                       {"Petal.Width"},  {"band", false}, {"wide", false}};
+// Three iris rows, one of each species.
+const std::vector<Row> kIrisRows = {{{"5.1", "3.5", "1.4", "0.2"}, {}},
+                                    {{"6.4", "3.2", "4.5", "1.5"}, {}},
+                                    {{"6.3", "3.3", "6.0", "2.5"}, {}}};
+const std::vector<Field> kAX = {{"a"}, {"x1"}, {"x2"}};
+const std::vector<Row> kAXRows = {{{"1", "0.5", "-1.25"}, {}}, {{"2", "3", "0"}, {}}, {{"3", "-2", "7.5"}, {}}};
+const std::vector<Row> kIrisBandRows = {{{"5.1", "3.5", "1.4", "0.2", "high", "yes"}, {}},
+                                        {{"6.4", "3.2", "4.5", "1.5", "mid", "no"}, {}},
+                                        {{"6.3", "3.3", "6.0", "2.5", "low", "yes"}, {}}};
+
+struct Kind {
+    const char* label;
+    const char* document;  // relative to the project root
+    const std::vector<Field>* fields;
+    const std::vector<Row>* rows;
+    // The target's categories, for a kind whose core answers a category's position.
+    const std::vector<std::string>* labels = nullptr;
+};
+
+const std::vector<std::string> kSpecies = {"setosa", "versicolor", "virginica"};
+
+// One per model kind that scores records of fields. Left out: the association model, whose
+// records are baskets; and, because a fault another change mends makes the roads differ, a
+// neural network over NormDiscrete inputs listing fewer indicators than the field's categories
+// and documents with Targets rescaling or transformedValue outputs.
+const Kind kKinds[] = {
+    {"TreeModel", "testdata/pmml/iris_rpart_tree.xml", &kIris, &kIrisRows},
+    {"RegressionModel", "testdata/pmml/iris_lm_setosa.xml", &kIris, &kIrisRows},
+    {"GeneralRegressionModel", "scoring/plugins/genregeval/tests/data/documents/lm_general.xml", &kAX, &kAXRows},
+    {"ClusteringModel", "testdata/pmml/clustering_kmeans_iris.xml", &kIris, &kIrisRows},
+    {"NeuralNetwork", "scoring/plugins/neuraleval/tests/data/documents/sk_iris_softmax.xml", &kIrisBands,
+     &kIrisBandRows},
+    {"NaiveBayesModel", "scoring/plugins/nbeval/tests/data/iris_binned.xml", &kIris, &kIrisRows},
+    {"RuleSetModel", "testdata/pmml/iris_rules.xml", &kIris, &kIrisRows},
+    {"SupportVectorMachineModel", "scoring/plugins/svmeval/tests/data/e1071_iris_linear.xml", &kIris, &kIrisRows},
+    {"NearestNeighborModel", "scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml", &kIris, &kIrisRows,
+     &kSpecies},
+    {"MiningModel", "scoring/plugins/ensembleeval/tests/data/forest5_iris_ensembleVoting.xml", &kIris, &kIrisRows},
+    {"BayesNetModel", "scoring/plugins/bneval/tests/data/iris_net.xml", &kIris, &kIrisRows},
+    {"discriminant-model", "scoring/plugins/discrimeval/tests/data/documents/lda_iris.xml", &kIris, &kIrisRows},
+};
+
+// A kind whose records are baskets, compared for its refusals only.
+const char* const kRefusalOnly[] = {"testdata/pmml/titanic_rules.xml"};
+
+// The front end's outputs of one record against the scoring core's.
+void ExpectSameValues(const ValueRecord& out, const CoreScore& core, const std::vector<std::string>* labels,
+                      const std::string& where) {
+    ASSERT_TRUE(core.ok) << where;
+    // A k-means model declares no prediction: its cluster is the k-means cluster id.
+    const bool kmeans = out.IndexOf("prediction") < 0;
+    const AkCommon_820::Value prediction = out.Get(kmeans ? "clustering-kmeans-clusterid" : "prediction");
+    if (core.textPrediction) {
+        EXPECT_EQ(prediction.GetString(), core.text) << where;
+    } else if (labels != nullptr) {
+        // The core answers the category's position; the front end its label.
+        ASSERT_GE(core.number, 0.0) << where;
+        ASSERT_LT(core.number, static_cast<double>(labels->size())) << where;
+        EXPECT_EQ(prediction.GetString(), (*labels)[static_cast<size_t>(core.number)]) << where;
+    } else {
+        EXPECT_TRUE(Near(prediction.GetReal(), core.number, kSameCode)) << where << " " << prediction.GetReal();
+    }
+    if (out.IndexOf("probcategory") >= 0) {
+        for (const auto& pair : core.percents) {
+            EXPECT_TRUE(Near(Member(out, "probcategory", pair.first), pair.second, kSameCode))
+                << where << " " << pair.first;
+        }
+    }
+}
+
+// Both roads build the document and score every record of the kind alike.
+void ExpectSameScores(const Kind& kind, const std::string& document) {
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    ASSERT_TRUE(front.built) << front.code << " " << front.text;
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = *kind.fields;
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    for (size_t r = 0; r < kind.rows->size(); ++r) {
+        const Row& row = (*kind.rows)[r];
+        ValueRecord in = InputRecord(block, row);
+        ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << "row " << r;
+        ExpectSameValues(out, core.Score(block, row), kind.labels, std::string(kind.label) + " row " + std::to_string(r));
+    }
+}
+
+// The document with its root's version text replaced; empty for a root without one.
+std::string WithVersion(const std::string& document, const std::string& version) {
+    std::string changed = document;
+    const size_t root = changed.find("<PMML");
+    const size_t versionAt = root == std::string::npos ? root : changed.find("version=\"", root);
+    if (versionAt == std::string::npos) return std::string();
+    const size_t valueAt = versionAt + 9;
+    return changed.replace(valueAt, changed.find('"', valueAt) - valueAt, version);
+}
+
+TEST(BothRoads, EveryModelKindScoresTheSameRecordsAlike) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        const std::string document = ReadFile(Source(kind.document));
+        ASSERT_FALSE(document.empty()) << kind.document;
+        ExpectSameScores(kind, document);
+    }
+}
+
+// A version of three parts is a version read as text: a document of PMML 4.1 vocabulary whose
+// root says "4.4.1" is read, on both roads, as the same document of "4.1".
+TEST(BothRoads, AVersionOfThreePartsIsReadAsText) {
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        const std::string document = WithVersion(ReadFile(Source(kind.document)), "4.4.1");
+        if (document.empty()) continue;  // the older vocabulary has no PMML root
+        ExpectSameScores(kind, document);
+    }
+}
+
+// The document with its first occurrence of `from` replaced by `to`; empty when it has none.
+std::string Replaced(const std::string& document, const std::string& from, const std::string& to) {
+    const size_t at = document.find(from);
+    if (at == std::string::npos) return std::string();
+    std::string changed = document;
+    changed.replace(at, from.size(), to);
+    return changed;
+}
+
+// The document's PMML version set to `version`, and its target's usage written as PMML 4.2 and
+// later write it: the field of usage "predicted", or the last MiningField of the first mining
+// schema when none says so (a neural network's target is its output's field; the item of an
+// association model).
+std::string WithTargetUsage(const std::string& document, const std::string& version) {
+    std::string changed = WithVersion(document, version);
+    if (changed.empty()) return changed;
+    const std::string predicted = Replaced(changed, "usageType=\"predicted\"", "usageType=\"target\"");
+    if (!predicted.empty()) return predicted;
+    const size_t last = changed.rfind("<MiningField ", changed.find("</MiningSchema>"));
+    if (last == std::string::npos) return std::string();
+    const size_t end = changed.find('>', last);
+    const size_t usage = changed.find("usageType=\"", last);
+    if (usage == std::string::npos || usage > end) return changed.insert(last + 13, "usageType=\"target\" ");
+    const size_t valueStart = usage + 11;
+    return changed.replace(valueStart, changed.find('"', valueStart) - valueStart, "target");
+}
+
+void ExpectSameRefusal(const std::string& document, long code, const std::string& text) {
+    const Answer core = CoreAnswer(document);
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    EXPECT_FALSE(core.built);
+    EXPECT_EQ(core.code, code);
+    EXPECT_EQ(core.text, text);
+    EXPECT_FALSE(front.built);
+    EXPECT_EQ(front.code, code);
+    EXPECT_EQ(front.text, text);
+}
+
+// A mining field of usage "target" is vocabulary PMML 4.1 lacks: every plug-in refuses it with
+// the one message, naming the version of a later document and the usage of a 4.1 one, whichever
+// road reads it. A version of three parts is a version.
+TEST(BothRoads, LaterVocabularyGetsTheOneVersionMessageFromEveryKind) {
+    const struct {
+        const char* version;
+        const char* text;
+    } versions[] = {
+        {"4.3", "Unsupported value '4.3' of attribute 'version'."},
+        {"4.4.1", "Unsupported value '4.4.1' of attribute 'version'."},
+        {"4.1", "Unsupported value 'target' of attribute 'usageType'."},
+    };
+    std::vector<std::string> documents;
+    for (const Kind& kind : kKinds) documents.push_back(kind.document);
+    documents.insert(documents.end(), std::begin(kRefusalOnly), std::end(kRefusalOnly));
+    for (const std::string& path : documents) {
+        const std::string original = ReadFile(Source(path));
+        ASSERT_FALSE(original.empty()) << path;
+        if (original.find("<PMML") == std::string::npos) continue;  // the older vocabulary has no usage types
+        for (const auto& v : versions) {
+            SCOPED_TRACE(path + " " + v.version);
+            const std::string document = WithTargetUsage(original, v.version);
+            ASSERT_FALSE(document.empty());
+            ExpectSameRefusal(document, 260303, v.text);
+        }
+    }
+}
+
+const char* const kDictionary = R"(<DataDictionary numberOfFields="2">
+    <DataField name="x" optype="continuous" dataType="double"/>
+    <DataField name="y" optype="continuous" dataType="double"/>
+  </DataDictionary>)";
+
+// Model elements of PMML that no plug-in reads are named, and said to be unsupported; the model
+// nested in an anomaly detection model is not taken for the document's model.
+TEST(BothRoads, ModelsTheSuiteDoesNotScoreAreNamed) {
+    const std::string scorecard = std::string(R"(<PMML xmlns="http://www.dmg.org/PMML-4_4" version="4.4">
+  <Header/>
+  )") + kDictionary + R"(
+  <Scorecard functionName="regression" useReasonCodes="false">
+    <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+    <Characteristics>
+      <Characteristic name="cx" baselineScore="0">
+        <Attribute partialScore="1"><True/></Attribute>
+      </Characteristic>
+    </Characteristics>
+  </Scorecard>
+</PMML>)";
+    ExpectSameRefusal(scorecard, 260301, "Unsupported model: 'Scorecard'.");
+
+    const std::string anomaly = std::string(R"(<PMML xmlns="http://www.dmg.org/PMML-4_4" version="4.4">
+  <Header/>
+  )") + kDictionary + R"(
+  <AnomalyDetectionModel functionName="regression" algorithmType="iforest">
+    <MiningSchema><MiningField name="x"/></MiningSchema>
+    <MiningModel functionName="regression">
+      <MiningSchema><MiningField name="x"/></MiningSchema>
+      <Segmentation multipleModelMethod="average">
+        <Segment id="1"><True/>
+          <TreeModel functionName="regression">
+            <MiningSchema><MiningField name="x"/></MiningSchema>
+            <Node score="1"><True/></Node>
+          </TreeModel>
+        </Segment>
+      </Segmentation>
+    </MiningModel>
+  </AnomalyDetectionModel>
+</PMML>)";
+    ExpectSameRefusal(anomaly, 260301, "Unsupported model: 'AnomalyDetectionModel'.");
+}
+
+// A boolean target whose values are "true" and "false" cannot be read as numbers: the refusal
+// names the field's dataType as what is not supported, and the field it belongs to.
+TEST(BothRoads, ABooleanTargetSaysWhyItsValuesCannotBeRead) {
+    const std::string document = R"(<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
+  <Header/>
+  <DataDictionary numberOfFields="2">
+    <DataField name="x" optype="continuous" dataType="double"/>
+    <DataField name="y" optype="categorical" dataType="boolean">
+      <Value value="true"/>
+      <Value value="false"/>
+    </DataField>
+  </DataDictionary>
+  <TreeModel functionName="classification">
+    <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+    <Node score="true"><True/>
+      <ScoreDistribution value="true" recordCount="3"/>
+      <ScoreDistribution value="false" recordCount="1"/>
+    </Node>
+  </TreeModel>
+</PMML>)";
+    ExpectSameRefusal(document, 260221,
+                      "Unsupported value 'boolean' of attribute 'dataType'.Error occurred in process 'y'."
+                      "Error occurred in process 'DataDictionary'.");
+}
+
+} // namespace both_roads_test

@@ -1,0 +1,15 @@
+#ifndef PMMLCORE_PMMLMODELELEMENTS_H
+#define PMMLCORE_PMMLMODELELEMENTS_H
+
+#include <string>
+
+namespace AkVelmoraScore_820 {
+
+/// True for the name of a model element of the PMML schema (versions 4.1 to 4.4: "TreeModel",
+/// "Scorecard", "AnomalyDetectionModel", ...), whether or not a plug-in of the suite reads it;
+/// false for every other name ("Header", "DataDictionary", "Extension", a misspelt name).
+bool IsPMMLModelElement(const std::string& name);
+
+} // namespace AkVelmoraScore_820
+
+#endif
