@@ -65,11 +65,10 @@ endfunction()
 # $ORIGIN (its siblings, the plug-ins among them, lie beside it), its include/ folder merged into
 # include/, and the target into the package's export set, with include/ as its include folder.
 # A sanitized build's libraries need the sanitizers' run time first in the host's link, so their
-# installed targets carry the sanitizer link flags. Debug information names the compile folder;
-# it is written as "." so that no installed file names the build folder.
+# installed targets carry the sanitizer link flags. The debug information of a Debug build names
+# its compile folder: `cmake --install <build> --strip` installs the libraries without it.
 function(_ak_install_library name)
   target_include_directories(${name} INTERFACE $<INSTALL_INTERFACE:${AK_INSTALL_INCLUDEDIR}>)
-  target_compile_options(${name} PRIVATE -fdebug-prefix-map=${CMAKE_BINARY_DIR}=.)
   if(AK_SANITIZE)
     target_link_options(${name} INTERFACE $<INSTALL_INTERFACE:${AK_SANITIZE_FLAGS}>)
   endif()
