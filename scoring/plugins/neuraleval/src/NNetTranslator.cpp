@@ -234,12 +234,14 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
                      std::to_string(schemaCounts.size()), Tags::XML_ELE_NEURALINPUTS, std::to_string(inputCategs.size()));
     }
 
-    // Every predictor needs its field: scoring reads each one's value and level.
+    // Every predictor needs its field: scoring reads each one's value and level. Each input
+    // has the units its encoding counts (a flag one).
     int inputUnits = 0;
-    for (const std::string& name : predictorNames) {
-        const ScoreDictVar* field = RequireField(data, derived, name);
-        inputUnits += field->GetNumberOfCats();
-        if (field->GetNumberOfCats() == 2 && field->IsFlagVariable()) inputUnits -= 1;
+    for (size_t i = 0; i < predictorNames.size(); ++i) {
+        const ScoreDictVar* field = RequireField(data, derived, predictorNames[i]);
+        const int units = i < inputCategs.size() ? inputCategs[i] : field->GetNumberOfCats();
+        inputUnits += units;
+        if (units == 2 && field->IsFlagVariable()) inputUnits -= 1;
     }
 
     fModel->SetPredictorVarNames(predictorNames);

@@ -211,6 +211,7 @@ void NNetworkModel::Prepare() {
     fvPlans.assign(n, PredictorPlan());
     fvIsFlag.assign(n, false);
     fvIsCategorical.assign(n, false);
+    size_t nextEncoder = 0; // the input layer takes one encoder per continuous predictor, in order
     for (size_t i = 0; i < n && i < fInputVars.size(); ++i) {
         const std::string& name = fPredictorVarNames[i];
         const ScoreDictVar* field = fInputVars[i];
@@ -220,6 +221,10 @@ void NNetworkModel::Prepare() {
         if (field == nullptr) continue;
         fvIsFlag[i] = field->IsFlagVariable();
         fvIsCategorical[i] = field->GetMLevel() != ScoreDictVar::CONTINUOUS;
+        if (!fvIsCategorical[i]) {
+            if (nextEncoder < fInLinearEncoders.size()) plan.encoder = fInLinearEncoders[nextEncoder];
+            nextEncoder += 1;
+        }
         const auto table = fEncodingMap.find(name);
         if (table == fEncodingMap.end()) continue;
         plan.categories = &table->second;
@@ -259,12 +264,12 @@ int NNetworkModel::EncodeCategory(size_t i, const ScoreValue* value) const {
         for (const auto& [number, index] : plan.numericCodes) {
             if (number == x && std::signbit(number) == std::signbit(x)) return index;
         }
-        return 0;
+        return -1;
     }
     for (const auto& [label, index] : plan.labelCodes) {
-        if (label->Equal(value, field->GetNoSpaceTrim(), field->GetEmptyStringOK())) return index < 0 ? 0 : index;
+        if (label->Equal(value, field->GetNoSpaceTrim(), field->GetEmptyStringOK())) return index;
     }
-    return 0;
+    return -1;
 }
 
 void NNetworkModel::ForgetPreviousRecord(ScoreResult* result) {
@@ -355,6 +360,15 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         // it is missing, as the builders leave such records out of training.
         if (!missing && !isCategorical && !std::isfinite(value->GetDouble())) missing = true;
         bool done = false;
+        const LinearEncoder* encoder = fvPlans[i].encoder;
+        if (!missing && !isCategorical && encoder != nullptr && encoder->IsMissingOutlier(value->GetDouble())) {
+            // The normalisation makes the value missing: its missing-value mapping is the
+            // input unit's value, else the record cannot be scored.
+            if (!encoder->HasMapMissingTo()) return MissingPrediction(result, created, ScoreStatus::kInvalidRecord);
+            fvValues[i] = encoder->GetMapMissingTo();
+            fvIsOwnValue[i] = false;
+            continue;
+        }
         if (!missing && !isCategorical) {
             const ScoreVarStats* stats = field->GetVarStats();
             const double x = value->GetDouble();
@@ -384,6 +398,11 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
                     continue;
                 }
                 value = replacement; // goes to the category coding below
+            } else if (!isCategorical && encoder != nullptr && encoder->HasMapMissingTo()) {
+                // The normalisation's value for a missing raw value goes to the unit as it is.
+                fvValues[i] = encoder->GetMapMissingTo();
+                fvIsOwnValue[i] = false;
+                continue;
             } else if (isCategorical && fvPlans[i].replacementValue != kSysmis) {
                 fvValues[i] = fvPlans[i].replacementValue;
                 fvIsOwnValue[i] = false;
@@ -552,7 +571,8 @@ void VlmInputLayer::ProcessInputs(const std::vector<LinearEncoder*>& encoders, b
         if (isCategorical[k]) {
             const int c = NumericValue::TruncateToInt(values[k]);
             if (isFlag[k]) {
-                put(p, isOwnValue[k] ? static_cast<double>(c) : kOldProductSubstitute);
+                // A category without a code is the flag's other category.
+                put(p, isOwnValue[k] ? static_cast<double>(std::max(c, 0)) : kOldProductSubstitute);
                 p += 1;
                 continue;
             }
@@ -563,6 +583,8 @@ void VlmInputLayer::ProcessInputs(const std::vector<LinearEncoder*>& encoders, b
         }
         double x = e < encoders.size() && encoders[e] != nullptr ? encoders[e]->Normalize(values[k]) : values[k];
         e += 1;
+        // A value the model put in the normalised scale already (a missing value's mapping).
+        if (!oldMarovane && !isOwnValue[k]) x = values[k];
         if (oldMarovane) {
             x = std::clamp(x, 0.0, 1.0);
             put(p, isOwnValue[k] ? x : kOldProductSubstitute);

@@ -107,6 +107,9 @@ private:
     std::string CategoryText(const ScoreDictVar* field, const std::string& written) const;
     void AddOrCheckCategory(ScoreDictVar* field, const std::string& value) const;
     int ActivationCode(const std::string& name) const;
+    // The activation-vector position a connection's "from" names: an id known below `before`
+    // (260179 naming the value, the attribute and what it must name otherwise).
+    int32_t ConnectionSource(const DOMElement* con, int32_t before, const char* expected) const;
     // Puts the categories read from the expressions (one per NeuralOutput, in document order)
     // at the output units their outputNeuron names.
     void OrderByOutputNeuron(XERCES_CPP_NAMESPACE::DOMNodeList* expressions, std::map<std::string, int>& outputCates,
@@ -119,6 +122,7 @@ private:
     bool fOldMarovane = false;
     std::map<std::string, int32_t> fNeuronIds;
     int32_t fNextNeuronIndex = 0;
+    int32_t fInputCount = 0;                      // the positions of the NeuralInputs
     const ScoreDictVar* fpTarget = nullptr;       // the predicted field of the mining schema
     VlmKohonenLayer* fpFirstKohonen = nullptr;    // the layer that gets the map dimensions
 };

@@ -143,6 +143,7 @@ private:
         std::vector<std::pair<const ScoreValue*, int>> labelCodes; // string field: label value, unit index (-1: none)
         double defaultValue = 0.0;
         double replacementValue = 0.0;
+        const LinearEncoder* encoder = nullptr; // a continuous predictor's normalisation
     };
     void Prepare();
     int EncodeCategory(size_t i, const ScoreValue* value) const;
