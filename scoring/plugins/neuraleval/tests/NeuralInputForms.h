@@ -6,9 +6,15 @@
 // categories than the field has, and connections whose "from" must name an input or a neuron
 // of an earlier layer. Shared by the plug-in's tests and the front end's, which must score them
 // alike.
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace neuraltest {
+
+// The prediction of a record that cannot be scored.
+constexpr double kNotScored = std::numeric_limits<double>::quiet_NaN();
 
 // The document that showed the FieldRef fault: y = 1 + 2 x1 + 3 x2.
 inline const char* kFieldRefRepro = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -134,6 +140,138 @@ inline std::string ConnectionFrom(const std::string& from, bool hidden = false) 
                : "<NeuralLayer><Neuron id=\"o\" bias=\"1\"><Con from=\"i1\" weight=\"2\"/><Con from=\"" + from +
                      "\" weight=\"3\"/></Neuron></NeuralLayer>";
     return IdentityNetwork(fields, "<MiningField name=\"x1\"/><MiningField name=\"x2\"/>", inputs, layers);
+}
+
+// A document, a record ((field, text) pairs, an empty text missing) and its prediction worked
+// by hand (kNotScored: the record is not scored).
+struct ScoredForm {
+    std::string what;
+    std::string document;
+    std::vector<std::pair<std::string, std::string>> record;
+    double y;
+};
+
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// FieldRef inputs of the repro document's form: y = 1 + 2 x1 + 3 x2 (with x2 replaced by 4 when
+// missing in one variant), and y = 1 + 2 x1 + 3 p for the product p = x1 x2 of the
+// transformations.
+inline std::vector<ScoredForm> FieldRefForms() {
+    const std::string repro = kFieldRefRepro;
+    const std::string replaced =
+        Replaced(repro, "<MiningField name=\"x2\"/>", "<MiningField name=\"x2\" missingValueReplacement=\"4\"/>");
+    const std::string product = Replaced(
+        Replaced(repro, "</DataDictionary>",
+                 "</DataDictionary><TransformationDictionary><DerivedField name=\"p\" optype=\"continuous\" dataType=\"double\">"
+                 "<Apply function=\"*\"><FieldRef field=\"x1\"/><FieldRef field=\"x2\"/></Apply></DerivedField></TransformationDictionary>"),
+        "<FieldRef field=\"x2\"/></DerivedField>", "<FieldRef field=\"p\"/></DerivedField>");
+    return {
+        {"the document that showed the fault", repro, {{"x1", "1"}, {"x2", "2"}}, 9.0},
+        {"other values", repro, {{"x1", "-3"}, {"x2", "0.5"}}, 1.0 - 6.0 + 1.5},
+        {"zeros", repro, {{"x1", "0"}, {"x2", "0"}}, 1.0},
+        {"a missing x2 without replacement", repro, {{"x1", "1"}, {"x2", ""}}, kNotScored},
+        {"a missing x2 replaced", replaced, {{"x1", "1"}, {"x2", ""}}, 1.0 + 2.0 + 12.0},
+        {"a derived product", product, {{"x1", "1"}, {"x2", "2"}}, 1.0 + 2.0 + 6.0},
+        {"a derived product, other values", product, {{"x1", "2"}, {"x2", "3"}}, 1.0 + 4.0 + 18.0},
+    };
+}
+
+// y = the normalised x, through three points (the repro's) and four with a flat segment, with
+// each outlier method and the missing mapping; and y = the raw value of the output x through
+// three output points.
+inline std::vector<ScoredForm> NormContinuousForms() {
+    const char* const three = "<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"1\" norm=\"0.5\"/><LinearNorm orig=\"11\" norm=\"1\"/>";
+    const char* const four = "<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"2\" norm=\"1\"/><LinearNorm orig=\"4\" norm=\"1\"/><LinearNorm orig=\"8\" norm=\"3\"/>";
+    const struct {
+        const char* points;
+        const char* attributes;
+        const char* x;
+        double y;
+    } cases[] = {
+        {three, "", "6", 0.5 + 0.5 * 5.0 / 10.0},
+        {three, "", "0.5", 0.25},
+        {three, "", "1", 0.5},
+        {three, "", "11", 1.0},
+        {three, "", "0", 0.0},
+        // asIs (the default) extrapolates the end segment nearest to the value.
+        {three, "", "-1", -0.5},
+        {three, " outliers=\"asIs\"", "21", 1.0 + 0.05 * 10.0},
+        {three, " outliers=\"asExtremeValues\"", "-1", 0.0},
+        {three, " outliers=\"asExtremeValues\"", "21", 1.0},
+        {three, " outliers=\"asExtremeValues\"", "6", 0.75},
+        {three, " outliers=\"asMissingValues\" mapMissingTo=\"0.2\"", "-1", 0.2},
+        {three, " outliers=\"asMissingValues\" mapMissingTo=\"0.2\"", "21", 0.2},
+        {three, " outliers=\"asMissingValues\" mapMissingTo=\"0.2\"", "6", 0.75},
+        {three, " outliers=\"asMissingValues\"", "21", kNotScored},
+        {three, " outliers=\"asMissingValues\"", "2", 0.5 + 0.05},
+        // A missing x takes the normalisation's mapping, else the record is not scored.
+        {three, " mapMissingTo=\"0.2\"", "", 0.2},
+        {three, "", "", kNotScored},
+        {four, "", "3", 1.0},
+        {four, "", "6", 2.0},
+        {four, "", "9", 3.5},
+        {four, "", "-2", -1.0},
+        {four, " outliers=\"asExtremeValues\"", "9", 3.0},
+    };
+    std::vector<ScoredForm> forms;
+    for (const auto& c : cases) {
+        forms.push_back({std::string(c.points) + c.attributes + " x=" + c.x, NormalisedX(c.points, c.attributes), {{"x", c.x}}, c.y});
+    }
+    forms.push_back({"the document that showed the fault", kNormContinuousRepro, {{"x", "6"}}, 0.75});
+    // The output unit x read back through (0, 0), (10, 0.5), (20, 1).
+    const std::string output = UnnormalisedX(
+        "<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"10\" norm=\"0.5\"/><LinearNorm orig=\"20\" norm=\"1\"/>");
+    const std::pair<const char*, double> outputs[] = {{"0.75", 15.0}, {"0.25", 5.0}, {"0.5", 10.0}, {"1.25", 25.0}, {"-0.1", -2.0}};
+    for (const auto& [x, y] : outputs) forms.push_back({std::string("output unit ") + x, output, {{"x", x}}, y});
+    return forms;
+}
+
+// Indicators for fewer categories than c has: y = 1 + x + 2 [c = first] + 3 [c = second] at x = 4.
+inline std::vector<ScoredForm> IndicatorForms() {
+    const std::string abc = "<Value value=\"A\"/><Value value=\"B\"/><Value value=\"C\"/>";
+    const std::string abcd = abc + "<Value value=\"D\"/>";
+    const std::string numbers = "<Value value=\"1\"/><Value value=\"2\"/><Value value=\"3\"/>";
+    const std::string bc = Indicators("string", abc, "B", "C");
+    const std::string bcFirst = Indicators("string", abc, "B", "C", true);
+    const std::string replaced = Indicators("string", abc, "B", "C", false, " missingValueReplacement=\"C\"");
+    const std::string bd = Indicators("string", abcd, "B", "D");
+    const std::string c = Indicators("string", abc, "C", "");
+    const std::string numeric = Indicators("integer", numbers, "2", "3");
+    auto at = [](const char* category) { return std::vector<std::pair<std::string, std::string>>{{"x", "4"}, {"c", category}}; };
+    return {
+        // R's form: every category but the reference level A.
+        {"reference level", bc, at("A"), 1.0 + 4.0},
+        {"first indicator", bc, at("B"), 1.0 + 4.0 + 2.0},
+        {"second indicator", bc, at("C"), 1.0 + 4.0 + 3.0},
+        {"no category of the field", bc, at("Z"), kNotScored},
+        {"a missing category", bc, at(""), kNotScored},
+        {"a missing category replaced", replaced, at(""), 1.0 + 4.0 + 3.0},
+        {"indicators before the continuous input", bcFirst, at("C"), 1.0 + 4.0 + 3.0},
+        {"indicators before the continuous input, reference level", bcFirst, at("A"), 5.0},
+        {"two of four categories", bd, at("C"), 5.0},
+        {"two of four categories, the second", bd, at("D"), 8.0},
+        {"one of three categories", c, at("C"), 1.0 + 4.0 + 2.0},
+        {"one of three categories, another", c, at("B"), 5.0},
+        {"numeric categories", numeric, at("1"), 5.0},
+        {"numeric categories, the last", numeric, at("3"), 8.0},
+    };
+}
+
+// The networks whose connections name their inputs and earlier neurons: 1 + 2 x1 + 3 x2.
+inline std::vector<ScoredForm> ConnectionForms() {
+    return {
+        {"one layer", ConnectionFrom("3"), {{"x1", "1"}, {"x2", "2"}}, 9.0},
+        {"a hidden layer", ConnectionFrom("3", true), {{"x1", "1"}, {"x2", "2"}}, 9.0},
+    };
+}
+
+// The values of the connections' "from" refused in ConnectionFrom documents (the one-layer
+// network, then the hidden layer's), each named in the refusal.
+inline std::vector<std::pair<std::string, bool>> RefusedConnections() {
+    return {{"+3", false}, {" 3 ", false}, {"3e0", false}, {"nobody", false}, {"", false}, {"h1", true}, {"o", true}};
 }
 
 } // namespace neuraltest
