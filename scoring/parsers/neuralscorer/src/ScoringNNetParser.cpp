@@ -891,6 +891,13 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 fOpenRef = source;
             }
             if (var->GetMeasureLevel() != IAkVariable::ContinuousLevel) fvRefCats.push_back(CollectedText(var, text));
+        } else {
+            // An expression of the input's own (Discretize, Apply, Constant) is computed by the
+            // scoring core: this reader declines the document (260022 without a message) and
+            // the front end hands it on.
+            logTrace(kTraceFile, 2, "  NN input expression not read by Scoring, Using VelmoraScore");
+            fStatus = SS::Error(SS::kNoScorer);
+            break;
         }
     }
     if (fStatus.IsOK()) {

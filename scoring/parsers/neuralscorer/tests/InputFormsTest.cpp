@@ -55,13 +55,14 @@ void ExpectPrediction(double expected, double actual, const std::string& what) {
         EXPECT_NEAR(actual, expected, kTolerance) << what;
 }
 
-// Each form read by this library's parser and by the whole front end, scored on both.
-void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms) {
+// Each form read by this library's parser and by the whole front end, scored on both (the
+// front end alone when parserReads is false).
+void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms, bool parserReads = true) {
     for (const auto& form : forms) {
         SCOPED_TRACE(form.what);
         // The parser alone knows the data dictionary's fields only: the derived fields of a
         // transformation dictionary are the front end's.
-        if (form.document.find("<TransformationDictionary>") == std::string::npos) {
+        if (parserReads && form.document.find("<TransformationDictionary>") == std::string::npos) {
             Restored r(form.document);
             ASSERT_NE(r.scorer, nullptr) << r.status.GetErrorCode();
             ValueRecord out;
@@ -74,7 +75,7 @@ void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms) {
         AkScoring_820::AkScorerFactory factory;
         std::istringstream text(form.document);
         std::unique_ptr<AkXML_820::IAkScoreComputer> computer(factory.CreateAkScoringObject(settings, text));
-        ASSERT_NE(computer, nullptr);
+        ASSERT_NE(computer, nullptr) << factory.GetStatus().GetErrorCode();
         ValueRecord frontOut;
         ASSERT_TRUE(computer->Scorable(frontOut).IsOK());
         ValueRecord frontIn = Record(form);
@@ -92,6 +93,20 @@ void ExpectRefusal(const std::string& document, long code, const std::vector<std
 }
 
 TEST(NeuralInputFormsBothRoads, FieldRefInputsFeedTheirUnits) { ExpectForms(neuraltest::FieldRefForms()); }
+
+// Inputs of an expression of their own are computed by the scoring core: this parser declines
+// them without a message, and the front end scores them through the core.
+class ComputedInputs : public neuraltest::PluginFolderTest {};
+
+TEST_F(ComputedInputs, ThroughTheScoringCore) {
+    for (const auto& form : neuraltest::ComputedForms()) {
+        Restored r(form.document);
+        EXPECT_EQ(r.scorer, nullptr) << form.what;
+        EXPECT_EQ(r.status.GetErrorCode(), 260022) << form.what;
+        EXPECT_TRUE(r.formater.fIds.empty()) << form.what;
+    }
+    ExpectForms(neuraltest::ComputedForms(), false);
+}
 
 TEST(NeuralInputFormsBothRoads, NormContinuousInterpolatesBetweenNeighbours) {
     ExpectForms(neuraltest::NormContinuousForms());

@@ -11,6 +11,7 @@
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoreVarStats.h"
+#include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VarStats.h"
 #include "pmmlcore/VlmMessageIds.h"
 
@@ -26,6 +27,8 @@ using XERCES_CPP_NAMESPACE::DOMNodeList;
 
 namespace {
 
+// The name of a neural input computed by an expression of its own: this prefix and its id.
+constexpr char kComputedInputPrefix[] = "NeuralInput ";
 // Message texts of a MapValues field that is not a two-category flag field.
 constexpr char kValueText[] = "Value";
 constexpr char kFlagText[] = "flag";
@@ -256,6 +259,26 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             inner.emplace(categories[0], VerifyInt(codes[0]));
             inner.emplace(categories[1], VerifyInt(codes[1]));
             encodingMap.emplace(name, inner);
+        } else if (!IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
+            // Any other expression of the input's own (Discretize, Apply, Constant): computed
+            // for every record, its number feeds the input unit unchanged.
+            const auto* input = static_cast<const DOMElement*>(derivedField->getParentNode());
+            const std::string name = kComputedInputPrefix + RequiredText(input, Tags::XML_ATT_NEURALINPUTID);
+            if (FindField(data, derived, name) != nullptr) {
+                RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_NEURALINPUTS);
+            }
+            std::unique_ptr<TransformVar> computed(HandleUnnamedDerivedField(derivedField, name, data, derived));
+            if (computed->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
+                RaiseMessage(VlmMessageId::kRequiredAttributeValue, Tags::XML_VAL_DOUBLE, Tags::XML_ATT_DATATYPE,
+                             Tags::XML_ELE_NEURALINPUT);
+            }
+            computed->SetMLevel(ScoreDictVar::CONTINUOUS);
+            closeGroup();
+            fComputedInputs.emplace(name, computed.release());
+            predictorNames.push_back(name);
+            inputCategs.push_back(1);
+            rawInputs.push_back(name);
+            lastRefSource.clear();
         } else if (IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
             const auto entry = derivedFields.find(name);

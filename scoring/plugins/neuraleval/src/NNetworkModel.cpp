@@ -13,6 +13,7 @@
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
 #include <algorithm>
@@ -32,14 +33,19 @@ AkScore::AkStatus TracedError(long code) {
     return ScoreStatus::Error(code);
 }
 
-// The field of a name: the data dictionary's, else the transformation dictionary's; null when
-// in neither.
-ScoreDictVar* FindField(const ScoreModel& model, const std::string& name) {
+// The field of a name: the data dictionary's, else the transformation dictionary's, else an
+// input computed by an expression of its own; null when in none.
+ScoreDictVar* FindField(const ScoreModel& model, const std::vector<TransformVar*>& computed, const std::string& name) {
     if (model.GetDictionary() != nullptr) {
         if (ScoreDictVar* field = model.GetDictionary()->GetVar(name)) return field;
     }
     if (model.GetTransformationDictionary() != nullptr) {
-        return static_cast<ScoreDictionary*>(model.GetTransformationDictionary())->GetVar(name);
+        if (ScoreDictVar* field = static_cast<ScoreDictionary*>(model.GetTransformationDictionary())->GetVar(name)) {
+            return field;
+        }
+    }
+    for (TransformVar* input : computed) {
+        if (input->GetName() == name) return input;
     }
     return nullptr;
 }
@@ -52,6 +58,7 @@ NNetworkModel::NNetworkModel(AlgoType algorithm)
       fpNumberPlaceholder(std::make_unique<NumericValue>(kSysmis)) {}
 
 NNetworkModel::~NNetworkModel() {
+    for (TransformVar* input : fvComputedInputs) delete input;
     for (LinearEncoder* encoder : fInLinearEncoders) delete encoder;
     delete fOutLinearEncoder;
     for (VlmINLayers* layer : fLayers) delete layer;
@@ -70,13 +77,21 @@ void NNetworkModel::SetPredictorVarNames(const std::vector<std::string>& names) 
     fPrepared = false;
 }
 
+void NNetworkModel::SetComputedInputs(const std::vector<TransformVar*>& inputs) {
+    for (TransformVar* input : fvComputedInputs) {
+        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) delete input;
+    }
+    fvComputedInputs = inputs;
+    fPrepared = false;
+}
+
 void NNetworkModel::SetInputCategs(const std::vector<int>& counts) {
     fInputCategs = counts;
     fPrepared = false;
     for (size_t i = 0; i < counts.size(); ++i) {
         fNumInputUnits += counts[i];
         if (counts[i] == 2 && i < fPredictorVarNames.size()) {
-            const ScoreDictVar* field = FindField(*this, fPredictorVarNames[i]);
+            const ScoreDictVar* field = FindField(*this, fvComputedInputs, fPredictorVarNames[i]);
             if (field != nullptr && field->IsFlagVariable()) fNumInputUnits -= 1;
         }
     }
@@ -120,7 +135,7 @@ void NNetworkModel::SetIndexMap(const std::map<std::string, int>& indexMap) {
 void NNetworkModel::SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encodingMap) {
     fEncodingMap = encodingMap;
     fInputVars.clear();
-    for (const std::string& name : fPredictorVarNames) fInputVars.push_back(FindField(*this, name));
+    for (const std::string& name : fPredictorVarNames) fInputVars.push_back(FindField(*this, fvComputedInputs, name));
     fPrepared = false;
 }
 
@@ -221,6 +236,9 @@ void NNetworkModel::Prepare() {
         if (field == nullptr) continue;
         fvIsFlag[i] = field->IsFlagVariable();
         fvIsCategorical[i] = field->GetMLevel() != ScoreDictVar::CONTINUOUS;
+        for (TransformVar* input : fvComputedInputs) {
+            if (input == field) plan.computed = input;
+        }
         if (!fvIsCategorical[i]) {
             if (nextEncoder < fInLinearEncoders.size()) plan.encoder = fInLinearEncoders[nextEncoder];
             nextEncoder += 1;
@@ -347,10 +365,12 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         fvValues[i] = 0.0;
 
         const ScoreValue* value = nullptr;
-        if (derivedGiven || !field->IsDerivedVariable()) {
+        if (fvPlans[i].computed != nullptr) {
+            value = fvPlans[i].computed->GetTransformedValue(record, GetDictionary(), GetTransformationDictionary());
+        } else if (derivedGiven || !field->IsDerivedVariable()) {
             value = record->HasMap() ? record->Get(field->GetValueIndex()) : record->Get(field->GetName());
         }
-        if (value == nullptr && derived != nullptr) {
+        if (value == nullptr && derived != nullptr && fvPlans[i].computed == nullptr) {
             if (derived->HasMap()) value = derived->Get(field->GetValueIndex());
             if (value == nullptr) value = derived->Get(field->GetName());
         }

@@ -1,8 +1,8 @@
 #ifndef NEURALEVAL_TESTS_NEURALINPUTFORMS_H
 #define NEURALEVAL_TESTS_NEURALINPUTFORMS_H
 // Small regression networks with one identity output neuron, in the forms other tools write
-// their neural inputs: a FieldRef to an input field without transformations, NormContinuous
-// with more than two points and its outlier methods, NormDiscrete indicators for fewer
+// their neural inputs: a FieldRef to an input field without transformations, Discretize and
+// Apply inputs, NormContinuous with more than two points and its outlier methods, NormDiscrete indicators for fewer
 // categories than the field has, and connections whose "from" must name an input or a neuron
 // of an earlier layer. Shared by the plug-in's tests and the front end's, which must score them
 // alike.
@@ -257,6 +257,35 @@ inline std::vector<ScoredForm> IndicatorForms() {
         {"one of three categories, another", c, at("B"), 5.0},
         {"numeric categories", numeric, at("1"), 5.0},
         {"numeric categories, the last", numeric, at("3"), 8.0},
+    };
+}
+
+// y = 1 + 2 e + 3 x2 for an input e of an expression of its own over x1 (and x2).
+inline std::string ComputedInput(const std::string& expression) {
+    const std::string fields = "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
+                               "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>";
+    return IdentityNetwork(fields, "<MiningField name=\"x1\"/><MiningField name=\"x2\"/>",
+                           Input("e", expression) + Input("i2", "<FieldRef field=\"x2\"/>"),
+                           "<NeuralLayer><Neuron id=\"o\" bias=\"1\"><Con from=\"e\" weight=\"2\"/><Con from=\"i2\" weight=\"3\"/></Neuron></NeuralLayer>");
+}
+
+// Inputs computed by a Discretize (bins 0 below 2, 1 from 2 to 5, 2 from 5; -1 for a missing
+// x1) and by an Apply (x1 x2).
+inline std::vector<ScoredForm> ComputedForms() {
+    const std::string bins = ComputedInput(
+        "<Discretize field=\"x1\" mapMissingTo=\"-1\">"
+        "<DiscretizeBin binValue=\"0\"><Interval closure=\"openOpen\" rightMargin=\"2\"/></DiscretizeBin>"
+        "<DiscretizeBin binValue=\"1\"><Interval closure=\"closedOpen\" leftMargin=\"2\" rightMargin=\"5\"/></DiscretizeBin>"
+        "<DiscretizeBin binValue=\"2\"><Interval closure=\"closedOpen\" leftMargin=\"5\"/></DiscretizeBin></Discretize>");
+    const std::string product = ComputedInput("<Apply function=\"*\"><FieldRef field=\"x1\"/><FieldRef field=\"x2\"/></Apply>");
+    return {
+        {"first bin", bins, {{"x1", "1"}, {"x2", "2"}}, 1.0 + 0.0 + 6.0},
+        {"second bin from its left margin", bins, {{"x1", "2"}, {"x2", "2"}}, 1.0 + 2.0 + 6.0},
+        {"last bin", bins, {{"x1", "7"}, {"x2", "1"}}, 1.0 + 4.0 + 3.0},
+        {"a missing value's bin", bins, {{"x1", ""}, {"x2", "1"}}, 1.0 - 2.0 + 3.0},
+        {"a product", product, {{"x1", "1"}, {"x2", "2"}}, 1.0 + 4.0 + 6.0},
+        {"a product, other values", product, {{"x1", "3"}, {"x2", "0.5"}}, 1.0 + 3.0 + 1.5},
+        {"a product of a missing value", product, {{"x1", ""}, {"x2", "2"}}, kNotScored},
     };
 }
 

@@ -71,6 +71,8 @@ void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms) {
 
 TEST_F(NeuralInputForms, FieldRefInputsFeedTheirUnits) { ExpectForms(neuraltest::FieldRefForms()); }
 
+TEST_F(NeuralInputForms, ComputedInputsFeedTheirUnits) { ExpectForms(neuraltest::ComputedForms()); }
+
 TEST_F(NeuralInputForms, FieldRefToACategoricalFieldIsRefused) {
     const std::string text = neuraltest::Replaced(
         neuraltest::kFieldRefRepro, "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>",

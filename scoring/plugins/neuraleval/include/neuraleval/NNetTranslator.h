@@ -12,6 +12,7 @@
 namespace AkVelmoraScore_820 {
 
 class ScoreValueLabelSet;
+class TransformVar;
 class VlmKohonenLayer;
 class VlmNeuron;
 
@@ -124,6 +125,7 @@ private:
     int32_t fNextNeuronIndex = 0;
     int32_t fInputCount = 0;                      // the positions of the NeuralInputs
     const ScoreDictVar* fpTarget = nullptr;       // the predicted field of the mining schema
+    std::map<std::string, TransformVar*> fComputedInputs; // inputs of an expression of their own, by name
     VlmKohonenLayer* fpFirstKohonen = nullptr;    // the layer that gets the map dimensions
 };
 
