@@ -61,8 +61,8 @@ void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms, bool parserRe
     for (const auto& form : forms) {
         SCOPED_TRACE(form.what);
         // The parser alone knows the data dictionary's fields only: the derived fields of a
-        // transformation dictionary are the front end's.
-        if (parserReads && form.document.find("<TransformationDictionary>") == std::string::npos) {
+        // transformation dictionary other than its normalisations are the front end's.
+        if (parserReads && form.document.find("<Apply") == std::string::npos) {
             Restored r(form.document);
             ASSERT_NE(r.scorer, nullptr) << r.status.GetErrorCode();
             ValueRecord out;

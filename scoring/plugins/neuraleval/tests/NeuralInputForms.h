@@ -240,6 +240,15 @@ inline std::vector<ScoredForm> IndicatorForms() {
     const std::string bd = Indicators("string", abcd, "B", "D");
     const std::string c = Indicators("string", abc, "C", "");
     const std::string numeric = Indicators("integer", numbers, "2", "3");
+    // The same indicators as derived fields of the transformations, read by FieldRef.
+    const std::string byReference = Replaced(
+        Replaced(Replaced(bc, "<NormDiscrete field=\"c\" value=\"B\"/>", "<FieldRef field=\"cB\"/>"),
+                 "<NormDiscrete field=\"c\" value=\"C\"/>", "<FieldRef field=\"cC\"/>"),
+        "</DataDictionary>",
+        "</DataDictionary><TransformationDictionary>"
+        "<DerivedField name=\"cB\" optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"B\"/></DerivedField>"
+        "<DerivedField name=\"cC\" optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"C\"/></DerivedField>"
+        "</TransformationDictionary>");
     auto at = [](const char* category) { return std::vector<std::pair<std::string, std::string>>{{"x", "4"}, {"c", category}}; };
     return {
         // R's form: every category but the reference level A.
@@ -257,6 +266,9 @@ inline std::vector<ScoredForm> IndicatorForms() {
         {"one of three categories, another", c, at("B"), 5.0},
         {"numeric categories", numeric, at("1"), 5.0},
         {"numeric categories, the last", numeric, at("3"), 8.0},
+        {"by reference, reference level", byReference, at("A"), 5.0},
+        {"by reference, first indicator", byReference, at("B"), 7.0},
+        {"by reference, second indicator", byReference, at("C"), 8.0},
     };
 }
 
