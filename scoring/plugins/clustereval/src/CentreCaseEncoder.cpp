@@ -298,7 +298,8 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
         const double hi = points.size() >= 2 ? points.back() : kLargest;
         if (y < lo || y > hi) {
             if (field.normOutliers == ScoreDictVar::AS_EXTREME_VALUES) {
-                Put(x, pos, y > hi ? 1.0 : 0.0);
+                // The normalised value of the nearest end point.
+                Put(x, pos, Segment(field, y > hi ? hi : lo));
                 return;
             }
             if (field.normOutliers == ScoreDictVar::AS_MISSING_VALUES) {
