@@ -797,8 +797,11 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 Fail(SS::kUnknownField, field, kDictionary, kTransformations);
                 break;
             }
-            if (var->GetNumberOfCategories() != 2) {
-                Fail(SS::kNotTwoCategories, field);
+            if (var->GetNumberOfCategories() != 2 || !var->IsFlagVariable()) {
+                // A value map of a field that is no two-category flag is an expression of the
+                // input's own, computed by the scoring core: declined as those are.
+                logTrace(kTraceFile, 2, "  NN input expression not read by Scoring, Using VelmoraScore");
+                fStatus = SS::Error(SS::kNoScorer);
                 break;
             }
             fvUnitCounts.push_back(2);

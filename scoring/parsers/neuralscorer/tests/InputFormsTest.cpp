@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -25,18 +26,19 @@ using neuralscorertest::Restored;
 // Every value here is a few additions and products of short decimals.
 constexpr double kTolerance = 1e-12;
 
-// The input record: a field of text categories by its text, any other by its number; an empty
-// text is a missing value.
+// The input record: a text that reads whole as a number is that number, any other a text; an
+// empty text is a missing value.
 ValueRecord Record(const neuraltest::ScoredForm& form) {
-    const bool textCategories = form.document.find("name=\"c\" optype=\"categorical\" dataType=\"string\"") != std::string::npos;
     ValueRecord in;
     for (const auto& [name, text] : form.record) {
+        char* end = nullptr;
+        const double number = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
         if (text.empty())
             in.Add(name, Value());
-        else if (name == "c" && textCategories)
-            in.Add(name, Value(text));
+        else if (end != nullptr && *end == '\0')
+            in.Add(name, Value(number));
         else
-            in.Add(name, Value(std::stod(text)));
+            in.Add(name, Value(text));
     }
     return in;
 }

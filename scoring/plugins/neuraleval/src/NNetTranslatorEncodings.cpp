@@ -153,6 +153,28 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         AddOneVariable(group.name, encodingMap, data, derived, group.texts, group.size, group.expected);
     };
 
+    // An input of an expression of its own: computed for every record, its number feeds the
+    // input unit unchanged.
+    auto readComputed = [&](const DOMElement* derivedField) {
+        const auto* input = static_cast<const DOMElement*>(derivedField->getParentNode());
+        const std::string name = kComputedInputPrefix + RequiredText(input, Tags::XML_ATT_NEURALINPUTID);
+        if (FindField(data, derived, name) != nullptr) {
+            RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_NEURALINPUTS);
+        }
+        std::unique_ptr<TransformVar> computed(HandleUnnamedDerivedField(derivedField, name, data, derived));
+        if (computed->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
+            RaiseMessage(VlmMessageId::kRequiredAttributeValue, Tags::XML_VAL_DOUBLE, Tags::XML_ATT_DATATYPE,
+                         Tags::XML_ELE_NEURALINPUT);
+        }
+        computed->SetMLevel(ScoreDictVar::CONTINUOUS);
+        closeGroup();
+        fComputedInputs.emplace(name, computed.release());
+        predictorNames.push_back(name);
+        inputCategs.push_back(1);
+        rawInputs.push_back(name);
+        lastRefSource.clear();
+    };
+
     for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
         const auto* derivedField = static_cast<const DOMElement*>(fields->item(i));
         const DOMElement* expression = GetFirstChildElt(const_cast<DOMElement*>(derivedField));
@@ -206,6 +228,9 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
                 group.expected = group.size;
                 closeGroup();
             }
+        } else if (IsEqual(tag, Tags::XML_ELE_MAPVALUES) && IsComputedMap(expression, data, derived)) {
+            // A value map of any other field is an expression of the input's own.
+            readComputed(derivedField);
         } else if (IsEqual(tag, Tags::XML_ELE_MAPVALUES)) {
             const DOMElement* pair = GetFirstChildElt(const_cast<DOMElement*>(expression));
             if (pair == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_MAPVALUES);
@@ -260,25 +285,8 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             inner.emplace(categories[1], VerifyInt(codes[1]));
             encodingMap.emplace(name, inner);
         } else if (!IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
-            // Any other expression of the input's own (Discretize, Apply, Constant): computed
-            // for every record, its number feeds the input unit unchanged.
-            const auto* input = static_cast<const DOMElement*>(derivedField->getParentNode());
-            const std::string name = kComputedInputPrefix + RequiredText(input, Tags::XML_ATT_NEURALINPUTID);
-            if (FindField(data, derived, name) != nullptr) {
-                RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_NEURALINPUTS);
-            }
-            std::unique_ptr<TransformVar> computed(HandleUnnamedDerivedField(derivedField, name, data, derived));
-            if (computed->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
-                RaiseMessage(VlmMessageId::kRequiredAttributeValue, Tags::XML_VAL_DOUBLE, Tags::XML_ATT_DATATYPE,
-                             Tags::XML_ELE_NEURALINPUT);
-            }
-            computed->SetMLevel(ScoreDictVar::CONTINUOUS);
-            closeGroup();
-            fComputedInputs.emplace(name, computed.release());
-            predictorNames.push_back(name);
-            inputCategs.push_back(1);
-            rawInputs.push_back(name);
-            lastRefSource.clear();
+            // Any other expression of the input's own (Discretize, Apply, Constant).
+            readComputed(derivedField);
         } else if (IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
             const auto entry = derivedFields.find(name);
@@ -345,6 +353,13 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
     for (const std::string& name : rawInputs) {
         if (fInEncoders.count(name) == 0) fInEncoders.emplace(name, new LinearEncoder());
     }
+}
+
+bool NNetTranslator::IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const {
+    const DOMElement* pair = GetFirstChildElt(const_cast<DOMElement*>(mapValues));
+    if (pair == nullptr || !IsEqual(pair->getTagName(), Tags::XML_ELE_FIELDCOLPAIR)) return false;
+    const ScoreDictVar* field = FindField(data, derived, Text(pair, Tags::XML_ATT_FIELD));
+    return field != nullptr && !(field->GetNumberOfCats() == 2 && field->IsFlagVariable());
 }
 
 void NNetTranslator::AddOneVariable(std::string name, EncodingMap& encodingMap, ScoreDictionary* data,

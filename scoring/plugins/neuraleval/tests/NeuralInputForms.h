@@ -272,17 +272,21 @@ inline std::vector<ScoredForm> IndicatorForms() {
     };
 }
 
-// y = 1 + 2 e + 3 x2 for an input e of an expression of its own over x1 (and x2).
+// y = 1 + 2 e + 3 x2 for an input e of an expression of its own over x1 (and x2), or over the
+// categorical c (A B C) or the two-category f (no yes, no flag).
 inline std::string ComputedInput(const std::string& expression) {
     const std::string fields = "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
-                               "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>";
-    return IdentityNetwork(fields, "<MiningField name=\"x1\"/><MiningField name=\"x2\"/>",
+                               "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>"
+                               "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"A\"/><Value value=\"B\"/><Value value=\"C\"/></DataField>"
+                               "<DataField name=\"f\" optype=\"categorical\" dataType=\"string\"><Value value=\"no\"/><Value value=\"yes\"/></DataField>";
+    return IdentityNetwork(fields, "<MiningField name=\"x1\"/><MiningField name=\"x2\"/><MiningField name=\"c\"/><MiningField name=\"f\"/>",
                            Input("e", expression) + Input("i2", "<FieldRef field=\"x2\"/>"),
                            "<NeuralLayer><Neuron id=\"o\" bias=\"1\"><Con from=\"e\" weight=\"2\"/><Con from=\"i2\" weight=\"3\"/></Neuron></NeuralLayer>");
 }
 
 // Inputs computed by a Discretize (bins 0 below 2, 1 from 2 to 5, 2 from 5; -1 for a missing
-// x1) and by an Apply (x1 x2).
+// x1), by an Apply (x1 x2), by a value map of c (A 0.5, B 1, else 2, missing -1) and one of f
+// (no 0, yes 1).
 inline std::vector<ScoredForm> ComputedForms() {
     const std::string bins = ComputedInput(
         "<Discretize field=\"x1\" mapMissingTo=\"-1\">"
@@ -290,6 +294,14 @@ inline std::vector<ScoredForm> ComputedForms() {
         "<DiscretizeBin binValue=\"1\"><Interval closure=\"closedOpen\" leftMargin=\"2\" rightMargin=\"5\"/></DiscretizeBin>"
         "<DiscretizeBin binValue=\"2\"><Interval closure=\"closedOpen\" leftMargin=\"5\"/></DiscretizeBin></Discretize>");
     const std::string product = ComputedInput("<Apply function=\"*\"><FieldRef field=\"x1\"/><FieldRef field=\"x2\"/></Apply>");
+    auto table = [](const char* field, const std::vector<std::pair<const char*, const char*>>& rows, const char* attributes) {
+        std::string text = std::string("<MapValues outputColumn=\"out\"") + attributes + "><FieldColumnPair field=\"" + field +
+                           "\" column=\"in\"/><InlineTable>";
+        for (const auto& [in, out] : rows) text += std::string("<row><in>") + in + "</in><out>" + out + "</out></row>";
+        return text + "</InlineTable></MapValues>";
+    };
+    const std::string scores = ComputedInput(table("c", {{"A", "0.5"}, {"B", "1"}}, " defaultValue=\"2\" mapMissingTo=\"-1\""));
+    const std::string yes = ComputedInput(table("f", {{"no", "0"}, {"yes", "1"}}, ""));
     return {
         {"first bin", bins, {{"x1", "1"}, {"x2", "2"}}, 1.0 + 0.0 + 6.0},
         {"second bin from its left margin", bins, {{"x1", "2"}, {"x2", "2"}}, 1.0 + 2.0 + 6.0},
@@ -298,6 +310,11 @@ inline std::vector<ScoredForm> ComputedForms() {
         {"a product", product, {{"x1", "1"}, {"x2", "2"}}, 1.0 + 4.0 + 6.0},
         {"a product, other values", product, {{"x1", "3"}, {"x2", "0.5"}}, 1.0 + 3.0 + 1.5},
         {"a product of a missing value", product, {{"x1", ""}, {"x2", "2"}}, kNotScored},
+        {"a value map", scores, {{"c", "B"}, {"x2", "1"}}, 1.0 + 2.0 + 3.0},
+        {"a value map, its first row", scores, {{"c", "A"}, {"x2", "1"}}, 1.0 + 1.0 + 3.0},
+        {"a value map, a category without row", scores, {{"c", "C"}, {"x2", "1"}}, 1.0 + 4.0 + 3.0},
+        {"a value map of a two-category field", yes, {{"f", "yes"}, {"x2", "1"}}, 1.0 + 2.0 + 3.0},
+        {"a value map of a two-category field, the other", yes, {{"f", "no"}, {"x2", "1"}}, 1.0 + 3.0},
     };
 }
 

@@ -71,7 +71,14 @@ void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms) {
 
 TEST_F(NeuralInputForms, FieldRefInputsFeedTheirUnits) { ExpectForms(neuraltest::FieldRefForms()); }
 
-TEST_F(NeuralInputForms, ComputedInputsFeedTheirUnits) { ExpectForms(neuraltest::ComputedForms()); }
+TEST_F(NeuralInputForms, ComputedInputsFeedTheirUnits) {
+    ExpectForms(neuraltest::ComputedForms());
+    // A missing category of a value map takes its mapMissingTo: 1 + 2 (-1) + 3.
+    const std::string map = neuraltest::ComputedInput(
+        "<MapValues outputColumn=\"out\" defaultValue=\"2\" mapMissingTo=\"-1\"><FieldColumnPair field=\"c\" column=\"in\"/>"
+        "<InlineTable><row><in>A</in><out>0.5</out></row></InlineTable></MapValues>");
+    ExpectForms({{"a value map, a missing category", map, {{"c", ""}, {"x2", "1"}}, 2.0}});
+}
 
 TEST_F(NeuralInputForms, FieldRefToACategoricalFieldIsRefused) {
     const std::string text = neuraltest::Replaced(

@@ -44,8 +44,10 @@ TEST_F(TranslatorEdgeCases, DocumentsAndTheirOutcomes) {
         {"a category named by two NormDiscrete inputs of one group",
          {{"field=\"c\" value=\"C\"", "field=\"c\" value=\"A\""}},
          "E260203(value;A;NormDiscrete)"},
-        {"MapValues on a field that is not a flag", {{"<Extension name=\"x-measure\" value=\"flag\"/>", ""}}, "E260184(f;flag;value)"},
-        {"MapValues on a three-category field", {{"<FieldColumnPair field=\"f\"", "<FieldColumnPair field=\"c\""}}, "E260181(Value;c)"},
+        // A value map of a field that is no two-category flag is computed as an expression of the
+        // input's own (NeuralInputFormsTest.cpp scores them).
+        {"MapValues on a field that is not a flag", {{"<Extension name=\"x-measure\" value=\"flag\"/>", ""}}, "ok"},
+        {"MapValues on a three-category field", {{"<FieldColumnPair field=\"f\"", "<FieldColumnPair field=\"c\""}}, "ok"},
         {"MapValues without its table", {{"<InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable>", ""}}, "E260114(InlineTable)"},
         {"MapValues without a field pair", {{"<FieldColumnPair field=\"f\" column=\"in\"/>", "<Pair field=\"f\"/>"}}, "E260178(Pair;FieldColumnPair;MapValues)"},
         {"a table row without out", {{"<out>1</out>", ""}}, "E260115(out;row)"},

@@ -108,6 +108,9 @@ private:
     std::string CategoryText(const ScoreDictVar* field, const std::string& written) const;
     void AddOrCheckCategory(ScoreDictVar* field, const std::string& value) const;
     int ActivationCode(const std::string& name) const;
+    // Whether a MapValues of a known field is an input computed by its expression: any value map
+    // but the table of a two-category flag field (whose codes are the flag's unit).
+    bool IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const;
     // The activation-vector position a connection's "from" names: an id known below `before`
     // (260179 naming the value, the attribute and what it must name otherwise).
     int32_t ConnectionSource(const DOMElement* con, int32_t before, const char* expected) const;
