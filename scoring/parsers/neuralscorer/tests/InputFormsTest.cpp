@@ -4,6 +4,7 @@
 // name no input or earlier neuron), read here and through the front end: each record scores the
 // value worked by hand, as the plug-in scores it through the model factory, or each document is
 // refused with a message naming what is wrong.
+#include "EdgeDocument.h"
 #include "NeuralInputForms.h"
 #include "RestoredNetwork.h"
 #include "genericscorer/AkScorerFactory.h"
