@@ -56,10 +56,15 @@ public:
         : fTranslator(translator), fpElement(element), fpDataDict(dataDict), fpDerivedDict(derivedDict),
           fOutputField(outputField), fpTag(outputField ? kOutputFieldTag : Tags::XML_ELE_DERIVEDFIELD) {}
 
-    std::unique_ptr<TransformVar> Read() {
-        const XMLCh* name = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_NAME);
-        if (IsEmpty(name)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, fpTag);
-        const std::string fieldName = fTranslator.ToString(name);
+    // The field under its own "name", or under givenName when that is not empty (a DerivedField
+    // that a model element holds without a name).
+    std::unique_ptr<TransformVar> Read(const std::string& givenName = std::string()) {
+        std::string fieldName = givenName;
+        if (fieldName.empty()) {
+            const XMLCh* name = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_NAME);
+            if (IsEmpty(name)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, fpTag);
+            fieldName = fTranslator.ToString(name);
+        }
         if (TranslatorReading::FindField(fpDataDict, fpDerivedDict, fieldName) != nullptr) {
             RaiseMessage(VlmMessageId::kDuplicateVariable, fieldName, Tags::XML_ELE_DATADICTIONARY);
         }
@@ -235,6 +240,13 @@ TransformVar* PMMLTranslator::HandleOutputFieldExpression(const DOMElement* outp
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     InitFunctionMap();
     return DerivedFieldReader(*this, outputField, fields, nullptr, true).Read().release();
+}
+
+TransformVar* PMMLTranslator::HandleUnnamedDerivedField(const DOMElement* derivedField, const std::string& name,
+                                                        ScoreDictionary* dataDict, ScoreDictionary* derivedDict) {
+    if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
+    InitFunctionMap();
+    return DerivedFieldReader(*this, derivedField, dataDict, derivedDict).Read(name).release();
 }
 
 void PMMLTranslator::HandleValueList(const DOMElement* derivedField, TransformVar* field) {

@@ -39,7 +39,9 @@ void ScoringInputLayer::ProcessInputs(const std::vector<ScoringLinearEncoder*>& 
             }
         } else {
             if (e < encoders.size() && encoders[e] != nullptr) {
-                x = encoders[e]->Normalize(x);
+                // A value not present was put in the normalised scale already (a missing
+                // value's mapping).
+                if (k >= present.size() || present[k]) x = encoders[e]->Normalize(x);
                 ++e;
             }
             if (position < result.size()) result[position] = x;

@@ -3,16 +3,17 @@
 namespace AkScoring_820 {
 
 ScoringLinearEncoder::ScoringLinearEncoder(double min, double normAtMin, double max, double normAtMax)
-    : fMin(min),
-      fMax(max),
-      fSlope((normAtMax - normAtMin) / (max - min)),
-      fIntercept((normAtMin * max - min * normAtMax) / (max - min)) {}
+    : fLine(std::vector<double>{min, max}, std::vector<double>{normAtMin, normAtMax}, kAsIs, false, 0.0) {}
+
+ScoringLinearEncoder::ScoringLinearEncoder(const std::vector<double>& origs, const std::vector<double>& norms,
+                                           Outliers outliers, bool hasMapMissingTo, double mapMissingTo)
+    : fLine(origs, norms, outliers, hasMapMissingTo, mapMissingTo) {}
 
 void ScoringLinearEncoder::Display(std::ostream& os) const {
     // The closing text is spelt as hosts and stored dumps have it.
     os << "Linear Encoder display: \n"
-       << "fMin = " << fMin << "; fMax = " << fMax << "; fSlope = " << fSlope << "; fIntercept = " << fIntercept
-       << "\n    End of Linear Enconder\n\n";
+       << "fMin = " << GetMin() << "; fMax = " << GetMax() << "; fSlope = " << GetSlope()
+       << "; fIntercept = " << fLine.GetFirstIntercept() << "\n    End of Linear Enconder\n\n";
 }
 
 } // namespace AkScoring_820

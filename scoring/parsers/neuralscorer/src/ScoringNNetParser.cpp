@@ -6,6 +6,7 @@
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringException.h"
 #include "scorehub/diag/ScoringTrace.h"
+#include "scorehub/vocab/AkScoringTags.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkContVar.h"
@@ -36,6 +37,9 @@ constexpr const char* kTraceFile = "scoring.log";
 constexpr const char* kDictionary = "DataDictionary";
 constexpr const char* kTransformations = "TransformationDictionary";
 const double kSysmis = Value::GetSysmisValue();
+// What the "from" of a connection must name, in the message of one that names anything else.
+constexpr const char* kConnectionSourceText = "the id of a NeuralInput or of a Neuron of an earlier layer";
+constexpr const char* kMapConnectionSourceText = "the id of a NeuralInput";
 
 int Count(const DOMNodeList* list) { return list == nullptr ? 0 : static_cast<int>(list->getLength()); }
 
@@ -87,6 +91,17 @@ ScoringNNetParser::~ScoringNNetParser() {
 
 std::string ScoringNNetParser::Attr(const DOMElement* element, const std::string& name) const {
     return ToString(GetAttribute(element, name));
+}
+
+int ScoringNNetParser::ConnectionSource(const DOMElement* con, int before, const char* expected) {
+    // Ids are compared as the texts they are: "+3", " 3 " or "3e0" name no neuron "3".
+    const std::string id = Attr(con, "from");
+    const auto found = fNodeIndices.find(id);
+    if (found == fNodeIndices.end() || found->second >= before) {
+        Fail(SS::kUnknownConnectionSource, id, "from", "Con", expected);
+        return -1;
+    }
+    return found->second;
 }
 
 int ScoringNNetParser::GetNeuronIndex(const std::string& id) {
@@ -272,6 +287,10 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
         }
     }
     if (fStatus.IsOK()) ParseNeuralInput(inputs, varList);
+    // A field read as it is may be a derived field of the transformations: the front end then
+    // computes the derived fields for every record.
+    if (fStatus.IsOK() && fReadsFieldsAsTheyAre && GetFirstChildElement(root, kTransformations) != nullptr)
+        settings.AddSetting(AkScoringTags::SCORING_ATT_NEEDDERIVEDPREDICTOR, std::string("true"), true);
     if (fStatus.IsOK()) {
         if (static_cast<int>(fvUnitCounts.size()) > fSchemaPredictors) {
             Fail(SS::kTooManyInputs);
@@ -423,6 +442,9 @@ void ScoringNNetParser::BuildLayer(DOMElement* layer, AkVarList&) {
 
 AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<ScoringNeuron*>& neurons, int networkType) {
     logTrace(kTraceFile, 2, "Enter:%s", "ParseNeuron");
+    // A connection reads an input or a neuron of an earlier layer: an id known before this
+    // layer's neurons are numbered.
+    const int layerStart = fNextNodeIndex;
     const DOMNodeList* list = GetElementsByTagName(layer, "Neuron");
     for (int i = 0; i < Count(list); ++i) {
         DOMElement* e = Item(list, i);
@@ -444,7 +466,9 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<ScoringNe
             DOMElement* con = Item(cons, j);
             ParseDouble(Attr(con, "weight"), weight); // a missing weight repeats the one before
             weights.push_back(weight);
-            from.push_back(GetNeuronIndex(Attr(con, "from")));
+            const int source = ConnectionSource(con, layerStart, kConnectionSourceText);
+            if (source < 0) return fStatus;
+            from.push_back(source);
         }
         neuron->SetFromIndexes(from);
         neuron->SetWeights(weights);
@@ -465,6 +489,7 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<double>& 
              neuron = GetNextSiblingElement(neuron, "Neuron")) {
             for (DOMElement* con = GetFirstChildElement(neuron); con != nullptr && next < weights.size();
                  con = GetNextSiblingElement(con)) {
+                if (ConnectionSource(con, fInputCount, kMapConnectionSourceText) < 0) return fStatus;
                 ParseDouble(Attr(con, "weight"), weight);
                 weights[next++] = weight;
             }
@@ -609,30 +634,44 @@ AkStatus ScoringNNetParser::ParseNormalizationInfo(DOMElement* element, AkVarLis
             status = Fail(SS::kUnknownField, fieldName, kDictionary, kTransformations);
             break;
         }
-        double minOrig = DBL_MAX, maxOrig = -DBL_MAX, normAtMin = kSysmis, normAtMax = kSysmis;
+        // The points by their raw values (PMML lists them ascending; a list in another order is
+        // read in raw order, as one line through two points always was).
+        std::vector<std::pair<double, double>> points;
         for (DOMElement* p = GetFirstChildElement(norm, "LinearNorm"); p != nullptr;
-             p = GetNextSiblingElement(p, "LinearNorm")) {
-            const double orig = VerifyDouble(Attr(p, "orig"));
-            const double value = VerifyDouble(Attr(p, "norm"));
-            if (orig < minOrig) {
-                minOrig = orig;
-                normAtMin = value;
-            }
-            if (orig > maxOrig) {
-                maxOrig = orig;
-                normAtMax = value;
-            }
+             p = GetNextSiblingElement(p, "LinearNorm"))
+            points.emplace_back(VerifyDouble(Attr(p, "orig")), VerifyDouble(Attr(p, "norm")));
+        std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<double> origs;
+        std::vector<double> normValues;
+        for (const auto& [orig, value] : points) {
+            // Two points at one raw value give no line (an infinite slope).
+            if (!origs.empty() && !(origs.back() < orig)) break;
+            origs.push_back(orig);
+            normValues.push_back(value);
         }
+        if (origs.size() != points.size()) {
+            status = Fail(SS::kNormPointsOnOneValue, "orig", "LinearNorm", fieldName);
+            break;
+        }
+        const double minOrig = origs.front();
+        const double maxOrig = origs.back();
+        const double normAtMin = normValues.front();
+        const double normAtMax = normValues.back();
+        const std::string outlierText = Attr(norm, "outliers");
+        ScoringLinearEncoder::Outliers outliers = ScoringLinearEncoder::kAsIs;
+        if (outlierText == "asMissingValues") outliers = ScoringLinearEncoder::kAsMissingValues;
+        if (outlierText == "asExtremeValues") outliers = ScoringLinearEncoder::kAsExtremeValues;
+        const std::string missingTo = Attr(norm, "mapMissingTo");
+        const double missingNorm = missingTo.empty() ? 0.0 : VerifyDouble(missingTo);
         var->SetMinMax(minOrig, maxOrig);
         var->SetMean(kSysmis);
         var->SetStdDev(1.0);
-        if (normAtMin != kSysmis && normAtMax != kSysmis && minOrig < maxOrig) {
-            auto* encoders = var->GetVariableRole() == IAkVariable::TargetResponseRole ? &fOutEncoders
-                             : var->GetVariableRole() == IAkVariable::InputRole      ? &fInEncoders
-                                                                                     : nullptr;
-            if (encoders != nullptr && encoders->find(fieldName) == encoders->end())
-                (*encoders)[fieldName] = new ScoringLinearEncoder(minOrig, normAtMin, maxOrig, normAtMax);
-        }
+        auto* encoders = var->GetVariableRole() == IAkVariable::TargetResponseRole ? &fOutEncoders
+                         : var->GetVariableRole() == IAkVariable::InputRole      ? &fInEncoders
+                                                                                 : nullptr;
+        if (encoders != nullptr && encoders->find(fieldName) == encoders->end())
+            (*encoders)[fieldName] =
+                new ScoringLinearEncoder(origs, normValues, outliers, !missingTo.empty(), missingNorm);
         if (normAtMin != 0.0 || normAtMax != 1.0) normalised = false;
     }
     logTrace(kTraceFile, 2, "Exit :%s. Ret: %ld", "ParseNormalizationInfo", status.GetErrorCode());
@@ -647,26 +686,35 @@ void ScoringNNetParser::StringCategories(const IAkVariable* var, const std::stri
 
 AkStatus ScoringNNetParser::AddOneVariable(const std::string& name, AkVarList& list,
                                            const std::vector<std::string>& categories, int count, int categoryCount) {
+    // The input's units: one per indicator (a category without one sets none).
+    auto setUnits = [&](int units) {
+        for (size_t k = fvNames.size(); k-- > 0;) {
+            if (fvNames[k] != name) continue;
+            fvUnitCounts[k] = units;
+            break;
+        }
+    };
     if (count == 1) {
-        fEncoding[name] = {{categories.empty() ? std::string() : categories[0], 1}};
         IAkVariable* var = list.GetVariable(name);
         if (var == nullptr) return Fail(SS::kUnknownField, name, kDictionary, kTransformations);
-        if (var->GetNumberOfCategories() == 2) {
-            var->SetFlagVariable(true);
-            // A flag has one input unit.
-            for (size_t k = fvNames.size(); k-- > 0;) {
-                if (fvNames[k] != name) continue;
-                fvUnitCounts[k] = 1;
-                break;
-            }
-        }
+        // One indicator of a two-category field is its flag (1 for the category, 0 for the
+        // other); one indicator of a larger field is a unit of its own.
+        const bool flag = var->GetNumberOfCategories() == 2;
+        fEncoding[name] = {{categories.empty() ? std::string() : categories[0], flag ? 1 : 0}};
+        if (flag) var->SetFlagVariable(true);
+        setUnits(1);
         return AkStatus();
     }
     if (categoryCount < count)
         return Fail(SS::kTooManyCategories, ToString(categoryCount), name, ToString(count), "NormDiscrete");
     std::map<std::string, int>& map = fEncoding[name];
     map.clear();
-    for (int k = 0; k < count && k < static_cast<int>(categories.size()); ++k) map[categories[static_cast<size_t>(k)]] = k;
+    for (int k = 0; k < count && k < static_cast<int>(categories.size()); ++k) {
+        // A category named twice would leave a unit that no category sets.
+        if (!map.emplace(categories[static_cast<size_t>(k)], k).second)
+            return Fail(SS::kUnreadableInput, "NormDiscrete", name, "a category named by two indicators");
+    }
+    setUnits(count);
     return AkStatus();
 }
 
@@ -702,6 +750,8 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
     for (int i = 0; i < Count(inputs); ++i) GetNeuronIndex(Attr(Item(inputs, i), "id"));
     const DOMNodeList* derived = GetElementsByTagName(neuralInputs, "DerivedField");
     if (Count(derived) == 0) return Fail(SS::kElementMissing, "DerivedField", "NeuralInputs");
+    fInputCount = fNextNodeIndex;
+    std::vector<std::string> rawInputs; // fields read as they are, by FieldRef
 
     auto completeDiscrete = [&]() {
         if (!fvDiscreteCats.empty())
@@ -714,6 +764,9 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
             Fail(SS::kElementEmpty, "DerivedField");
             break;
         }
+        // A group of indicators ends where an input of another form begins.
+        if (!TagNameEquals(e, "NormDiscrete")) completeDiscrete();
+        if (!TagNameEquals(e, "FieldRef")) CloseFieldRef(list);
         if (TagNameEquals(e, "NormContinuous")) {
             const std::string field = Attr(e, "field");
             if (list.GetVariable(field) == nullptr) {
@@ -768,8 +821,11 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 Fail(SS::kUnknownField, field, kDictionary, kTransformations);
                 break;
             }
-            if (var->GetNumberOfCategories() != 2) {
-                Fail(SS::kNotTwoCategories, field);
+            if (var->GetNumberOfCategories() != 2 || !var->IsFlagVariable()) {
+                // A value map of a field that is no two-category flag is an expression of the
+                // input's own, computed by the scoring core: declined as those are.
+                logTrace(kTraceFile, 2, "  NN input expression not read by Scoring, Using VelmoraScore");
+                fStatus = SS::Error(SS::kNoScorer);
                 break;
             }
             fvUnitCounts.push_back(2);
@@ -826,11 +882,28 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
             fEncoding[field] = map;
         } else if (TagNameEquals(e, "FieldRef")) {
             const std::string ref = Attr(e, "field");
-            if (fDerivedSources.empty()) continue;
             auto it = fDerivedSources.find(ref);
             if (it == fDerivedSources.end() || it->second.empty()) {
-                Fail(SS::kUnknownDerivedField, ref);
-                break;
+                // A field read as it is: its value feeds its unit unchanged.
+                const IAkVariable* var = list.GetVariable(ref);
+                if (var == nullptr && !fDerivedSources.empty()) {
+                    Fail(SS::kUnknownDerivedField, ref);
+                    break;
+                }
+                if (var == nullptr) {
+                    Fail(SS::kUnknownField, ref, kDictionary, kTransformations);
+                    break;
+                }
+                if (var->GetMeasureLevel() != IAkVariable::ContinuousLevel) {
+                    Fail(SS::kUnreadableInput, "FieldRef", ref, "a field read as it is must be continuous");
+                    break;
+                }
+                CloseFieldRef(list);
+                fvNames.push_back(ref);
+                fvUnitCounts.push_back(1);
+                rawInputs.push_back(ref);
+                fReadsFieldsAsTheyAre = true;
+                continue;
             }
             const std::string text = it->second.begin()->first;
             const std::string source = it->second.begin()->second;
@@ -845,6 +918,13 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 fOpenRef = source;
             }
             if (var->GetMeasureLevel() != IAkVariable::ContinuousLevel) fvRefCats.push_back(CollectedText(var, text));
+        } else {
+            // An expression of the input's own (Discretize, Apply, Constant) is computed by the
+            // scoring core: this reader declines the document (260022 without a message) and
+            // the front end hands it on.
+            logTrace(kTraceFile, 2, "  NN input expression not read by Scoring, Using VelmoraScore");
+            fStatus = SS::Error(SS::kNoScorer);
+            break;
         }
     }
     if (fStatus.IsOK()) {
@@ -852,6 +932,15 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
         completeDiscrete();
     }
     if (fStatus.IsOK() && !fNormalised) ParseNormalizationInfo(neuralInputs, list, fNormalised);
+    // A field read as it is has the identity for its normalisation; one normalised by another
+    // input as well would need two normalisations under one name.
+    for (const std::string& name : rawInputs) {
+        if (!fStatus.IsOK() || fInEncoders.count(name) == 0) continue;
+        Fail(SS::kUnreadableInput, "FieldRef", name, "the field is normalised by another input too");
+    }
+    for (const std::string& name : rawInputs) {
+        if (fStatus.IsOK() && fInEncoders.count(name) == 0) fInEncoders[name] = new ScoringLinearEncoder();
+    }
     logTrace(kTraceFile, 2, "Exit :%s. Ret: %ld", "ParseNeuralInput", fStatus.GetErrorCode());
     return fStatus;
 }

@@ -261,6 +261,7 @@ void ScoringNNetScorer::ResolveOutputFields() {
 
 void ScoringNNetScorer::BuildPredictorPlans() {
     fvPredictorPlans.assign(fvPredictorVars.size(), PredictorPlan());
+    size_t nextEncoder = 0; // the input layer takes one encoder per continuous predictor, in order
     for (size_t k = 0; k < fvPredictorVars.size(); ++k) {
         PredictorPlan& plan = fvPredictorPlans[k];
         IAkVariable* v = fvPredictorVars[k];
@@ -272,6 +273,8 @@ void ScoringNNetScorer::BuildPredictorPlans() {
         fvIsFlag[k] = plan.flag;
         fvIsCategorical[k] = !plan.continuous;
         if (plan.continuous) plan.range = dynamic_cast<const AkXML_820::AkContVar*>(v);
+        if (plan.continuous && nextEncoder < fvInEncoders.size() && fvInEncoders[nextEncoder] != nullptr)
+            plan.encoder = fvInEncoders[nextEncoder++];
         if (const std::string* replacement = v->GetMissingValueReplacement()) {
             plan.hasReplacement = true;
             plan.replacement = Value(*replacement);
@@ -435,6 +438,17 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
         // A continuous value that is no finite number (NaN, an infinity) cannot be normalised:
         // it is missing, as the builders leave such records out of training.
         if (!missing && plan.continuous && !std::isfinite(x->GetReal())) missing = true;
+        if (!missing && plan.encoder != nullptr && plan.encoder->IsMissingOutlier(x->GetReal())) {
+            // The normalisation makes the value missing: its missing-value mapping is the input
+            // unit's value, else the record cannot be scored.
+            if (!plan.encoder->HasMapMissingTo()) {
+                SetMissingPrediction(output);
+                return ScoringStatus::Error(ScoringStatus::kInputMissing);
+            }
+            fvValues[k] = plan.encoder->GetMapMissingTo();
+            fvPresent[k] = false;
+            continue;
+        }
         if (!missing && plan.range != nullptr) {
             const AkXML_820::AkContVar& cv = *plan.range;
             const double d = x->GetReal();
@@ -454,6 +468,11 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
                     continue;
                 }
                 x = &plan.replacement;
+            } else if (plan.continuous && plan.encoder != nullptr && plan.encoder->HasMapMissingTo()) {
+                // The normalisation's value for a missing raw value goes to the unit as it is.
+                fvValues[k] = plan.encoder->GetMapMissingTo();
+                fvPresent[k] = false;
+                continue;
             } else {
                 if (!plan.continuous && plan.missingNumber != Value::GetSysmisValue()) {
                     fvValues[k] = plan.missingNumber;

@@ -148,8 +148,6 @@ TEST(DocumentReading, Refusals) {
         {"MapValues without pair", flag(open + table + "</MapValues>"), 260036, {"FieldColumnPair", "MapValues"}},
         {"MapValues of an unknown field", flag(open + R"(<FieldColumnPair field="q" column="in"/>)" + table + "</MapValues>"),
          260037, {"q", "DataDictionary", "TransformationDictionary"}},
-        {"MapValues of three categories", flag(open + R"(<FieldColumnPair field="c" column="in"/>)" + table + "</MapValues>"),
-         260071, {"c"}},
         {"MapValues without table", flag(open + pair + "</MapValues>"), 260036, {"InlineTable", "MapValues"}},
         {"table without rows", flag(open + pair + "<InlineTable/></MapValues>"), 260036, {"row", "InlineTable"}},
         {"row without in", flag(open + pair + "<InlineTable><row><out>0</out></row></InlineTable></MapValues>"), 260036,
@@ -188,6 +186,12 @@ TEST(DocumentReading, Refusals) {
         ASSERT_EQ(r.formater.fIds, std::vector<int>{static_cast<int>(t.code)});
         EXPECT_EQ(r.formater.fParams[0], t.arguments);
     }
+    // A value map of a field that is no flag is an expression of the input's own: declined
+    // without a message, for the scoring core to compute.
+    Restored map(flag(open + R"(<FieldColumnPair field="c" column="in"/>)" + table + "</MapValues>"));
+    EXPECT_EQ(map.scorer, nullptr);
+    EXPECT_EQ(map.status.GetErrorCode(), 260022);
+    EXPECT_TRUE(map.formater.fIds.empty());
 }
 
 // A number the table's texts do not hold ends the reading with 260003 and no scorer.

@@ -85,6 +85,24 @@ CentreCaseEncoder::CentreCaseEncoder(Variant variant) : fVariant(variant) {}
 
 CentreCaseEncoder::~CentreCaseEncoder() = default;
 
+namespace {
+
+// The positions of a categorical field in the encoded case: one for a flag, one per indicator
+// when indicators name fewer categories than the field has (a category without one sets none),
+// else one per category.
+int CategoricalWidth(const ClusteringModel& model, const ScoreDictVar& var) {
+    if (var.IsFlagVariable()) return 1;
+    const int categories = var.GetNumberOfCats();
+    const auto codes = model.GetEncodingMap().find(var.GetName());
+    if (codes != model.GetEncodingMap().end() && !codes->second.empty() &&
+        static_cast<int>(codes->second.size()) < categories) {
+        return static_cast<int>(codes->second.size());
+    }
+    return categories;
+}
+
+} // namespace
+
 void CentreCaseEncoder::SetupLayout(const ClusteringModel& model, const std::vector<std::string>& names,
                                     bool dataDictionaryOnly, VlmClusterVarList* list) {
     const ScoreDictionary* data = model.GetDictionary();
@@ -105,7 +123,7 @@ void CentreCaseEncoder::SetupLayout(const ClusteringModel& model, const std::vec
         vars[i] = var;
         int width = 1;
         if (var->GetMLevel() != ScoreDictVar::CONTINUOUS) {
-            if (!var->IsFlagVariable()) width = var->GetNumberOfCats();
+            width = CategoricalWidth(model, *var);
             if (list != nullptr) list->AddCatVar(var->GetNumberOfCats(), var->GetMLevel());
         } else if (list != nullptr && var->GetVarStats() != nullptr) {
             const double sd = var->GetVarStats()->GetStddev();
@@ -177,7 +195,7 @@ void CentreCaseEncoder::Prepare(const ClusteringModel& model, unsigned long revi
             field.continuous = var->GetMLevel() == ScoreDictVar::CONTINUOUS;
             field.flag = !field.continuous && var->IsFlagVariable();
             field.derived = var->IsDerivedVariable();
-            field.width = (field.continuous || field.flag) ? 1 : var->GetNumberOfCats();
+            field.width = (field.continuous || field.flag) ? 1 : CategoricalWidth(model, *var);
             field.replacement = MappedValue(fCateReplacementValues, name);
             field.defaultValue = MappedValue(fCateDefaultValues, name);
             field.stats = var->GetVarStats();
@@ -280,7 +298,8 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
         const double hi = points.size() >= 2 ? points.back() : kLargest;
         if (y < lo || y > hi) {
             if (field.normOutliers == ScoreDictVar::AS_EXTREME_VALUES) {
-                Put(x, pos, y > hi ? 1.0 : 0.0);
+                // The normalised value of the nearest end point.
+                Put(x, pos, Segment(field, y > hi ? hi : lo));
                 return;
             }
             if (field.normOutliers == ScoreDictVar::AS_MISSING_VALUES) {

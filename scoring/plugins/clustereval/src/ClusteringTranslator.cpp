@@ -255,6 +255,9 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
 
     // 14. The encoded layout.
     r.orderedNames = r.model->GetFieldNames();
+    // The indicator groups read so far give the layout its widths (a field with indicators for
+    // fewer categories than it has takes one position per indicator).
+    r.model->SetEncodingMap(r.encodingMap);
     r.model->SetupCVL();
 
     // 15. Centre normalisation.
@@ -711,8 +714,11 @@ void ClusteringTranslator::ParseTransformationDictionary(DOMElement* element,
         if (var == nullptr) RaiseMessage(kMissingVariable, group, std::string(XML_ELE_DATADICTIONARY));
         ClusteringModel::CategoryCodes codes;
         if (values.size() == 1) {
-            codes.emplace(values.front(), 1);
-            if (var->GetNumberOfCats() == 2) var->SetFlagVariable(true);
+            // One indicator of a two-category field is its flag (1 for the value, 0 for the
+            // other); one indicator of a larger field is a position of its own.
+            const bool flag = var->GetNumberOfCats() == 2;
+            codes.emplace(values.front(), flag ? 1 : 0);
+            if (flag) var->SetFlagVariable(true);
         } else {
             for (size_t i = 0; i < values.size(); ++i) codes.emplace(values[i], static_cast<int>(i));
             indicatorNames[derivedName] = group;

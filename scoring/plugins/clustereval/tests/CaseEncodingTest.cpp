@@ -171,6 +171,28 @@ TEST(CaseEncoding, ContinuousNormalisationByVariant) {
     }
 }
 
+// A K-means value outside the points treated as an extreme value takes the normalised value of
+// the nearest end point, whatever the normalised scale.
+TEST(CaseEncoding, KMeansExtremeValuesTakeTheEndPointsValues) {
+    const struct {
+        std::vector<std::pair<double, double>> points;
+        double value;
+        double expected;
+    } cases[] = {
+        {{{0, -1}, {10, 1}}, -5.0, -1.0},
+        {{{0, -1}, {10, 1}}, 20.0, 1.0},
+        {{{0, 0}, {10, 0.5}, {20, 2}}, 30.0, 2.0},
+        {{{0, 0.5}, {10, 0.75}, {20, 2}}, -1.0, 0.5},
+        {{{0, 0}, {10, 0.5}, {20, 2}}, 15.0, 1.25},
+    };
+    for (const auto& c : cases) {
+        AnyModel any(Kind::kKMeans);
+        any.Configure({Continuous("x")});
+        SetNorms(*any.model, {NormOf(c.points)}, {ScoreDictVar::AS_EXTREME_VALUES});
+        EXPECT_DOUBLE_EQ(any.Encode(Numbers({{"x", c.value}}))[0], c.expected) << c.value;
+    }
+}
+
 TEST(CaseEncoding, ThreePointsAndValuesBelowTheFirstPoint) {
     for (Kind kind : {Kind::kKMeans, Kind::kStandard, Kind::kKohonen}) {
         AnyModel any(kind);

@@ -9,6 +9,7 @@
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VarStats.h"
 #include "pmmlcore/VersionInfo.h"
@@ -46,6 +47,7 @@ bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* n
 NNetTranslator::NNetTranslator() : PMMLTranslator(std::string()) {}
 
 NNetTranslator::~NNetTranslator() {
+    for (auto& entry : fComputedInputs) delete entry.second;
     for (VlmINLayers* layer : fLayers) delete layer;
     for (auto& entry : fInEncoders) delete entry.second;
     delete fOutEncoder;
@@ -62,6 +64,10 @@ std::string NNetTranslator::RequiredText(const DOMElement* element, const char* 
 ScoreDictVar* NNetTranslator::FindField(ScoreDictionary* data, ScoreDictionary* derived, const std::string& name) const {
     ScoreDictVar* field = data != nullptr ? data->GetVar(name) : nullptr;
     if (field == nullptr && derived != nullptr) field = derived->GetVar(name);
+    if (field == nullptr) {
+        const auto computed = fComputedInputs.find(name);
+        if (computed != fComputedInputs.end()) field = computed->second;
+    }
     return field;
 }
 
@@ -91,6 +97,8 @@ ScoreModel* NNetTranslator::ParseFromTree(DOMDocument* document, const std::stri
 }
 
 void NNetTranslator::CleanUp() {
+    for (auto& entry : fComputedInputs) delete entry.second;
+    fComputedInputs.clear();
     for (VlmINLayers* layer : fLayers) delete layer;
     fLayers.clear();
     fpFirstKohonen = nullptr;
@@ -234,15 +242,22 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
                      std::to_string(schemaCounts.size()), Tags::XML_ELE_NEURALINPUTS, std::to_string(inputCategs.size()));
     }
 
-    // Every predictor needs its field: scoring reads each one's value and level.
+    // Every predictor needs its field: scoring reads each one's value and level. Each input
+    // has the units its encoding counts (a flag one).
     int inputUnits = 0;
-    for (const std::string& name : predictorNames) {
-        const ScoreDictVar* field = RequireField(data, derived, name);
-        inputUnits += field->GetNumberOfCats();
-        if (field->GetNumberOfCats() == 2 && field->IsFlagVariable()) inputUnits -= 1;
+    for (size_t i = 0; i < predictorNames.size(); ++i) {
+        const ScoreDictVar* field = RequireField(data, derived, predictorNames[i]);
+        const int units = i < inputCategs.size() ? inputCategs[i] : field->GetNumberOfCats();
+        inputUnits += units;
+        if (units == 2 && field->IsFlagVariable()) inputUnits -= 1;
     }
 
     fModel->SetPredictorVarNames(predictorNames);
+    // The inputs computed by expressions of their own go to the model, which owns them now.
+    std::vector<TransformVar*> computedInputs;
+    for (auto& entry : fComputedInputs) computedInputs.push_back(entry.second);
+    fComputedInputs.clear();
+    fModel->SetComputedInputs(computedInputs);
     fModel->SetInputCategs(inputCategs);
     fModel->SetCateDefaultValues(defaultValues);
     fModel->SetCateReplacementValues(replacementValues);

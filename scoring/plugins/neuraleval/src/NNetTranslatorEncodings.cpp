@@ -11,6 +11,7 @@
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoreVarStats.h"
+#include "pmmlcore/TransformVar.h"
 #include "pmmlcore/VarStats.h"
 #include "pmmlcore/VlmMessageIds.h"
 
@@ -26,6 +27,8 @@ using XERCES_CPP_NAMESPACE::DOMNodeList;
 
 namespace {
 
+// The name of a neural input computed by an expression of its own: this prefix and its id.
+constexpr char kComputedInputPrefix[] = "NeuralInput ";
 // Message texts of a MapValues field that is not a two-category flag field.
 constexpr char kValueText[] = "Value";
 constexpr char kFlagText[] = "flag";
@@ -111,6 +114,7 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
     for (XMLSize_t i = 0; i < inputs->getLength(); ++i) {
         GetNeuronIndex(RequiredText(static_cast<const DOMElement*>(inputs->item(i)), Tags::XML_ATT_NEURALINPUTID));
     }
+    fInputCount = fNextNeuronIndex;
     DOMNodeList* fields = GetElementsByTagName(neuralInputs, Tags::XML_ELE_DERIVEDFIELD);
     if (fields->getLength() == 0) {
         RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DERIVEDFIELD, Tags::XML_ELE_NEURALINPUTS);
@@ -125,21 +129,50 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         int expected = 0;
         size_t countAt = 0;     // its entry in inputCategs
         bool openEnded = false; // a field declared without categories: as many as are named
+        bool byReference = false; // indicators of the transformations, named by FieldRef
     } group;
     std::string lastDiscreteField;
     bool discreteSeen = false;
     std::string lastRefSource;
-    bool lastWasDiscrete = false;
+    std::vector<std::string> rawInputs; // fields read as they are, by FieldRef
 
+    // A group ends where an input of another field or form begins. Indicators for fewer
+    // categories than the field has are one input unit each; a category without one sets none.
     auto closeGroup = [&]() {
         if (!group.open) return;
         group.open = false;
+        const int categories = RequireField(data, derived, group.name)->GetNumberOfCats();
         if (group.openEnded) {
             // The categories were named here; the field now counts them.
             group.expected = group.size;
-            inputCategs[group.countAt] = RequireField(data, derived, group.name)->GetNumberOfCats();
+            inputCategs[group.countAt] = categories;
+        } else if (group.size < group.expected && !(group.size == 1 && categories == 2)) {
+            inputCategs[group.countAt] = group.size;
+            group.expected = group.size;
         }
         AddOneVariable(group.name, encodingMap, data, derived, group.texts, group.size, group.expected);
+    };
+
+    // An input of an expression of its own: computed for every record, its number feeds the
+    // input unit unchanged.
+    auto readComputed = [&](const DOMElement* derivedField) {
+        const auto* input = static_cast<const DOMElement*>(derivedField->getParentNode());
+        const std::string name = kComputedInputPrefix + RequiredText(input, Tags::XML_ATT_NEURALINPUTID);
+        if (FindField(data, derived, name) != nullptr) {
+            RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_NEURALINPUTS);
+        }
+        std::unique_ptr<TransformVar> computed(HandleUnnamedDerivedField(derivedField, name, data, derived));
+        if (computed->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
+            RaiseMessage(VlmMessageId::kRequiredAttributeValue, Tags::XML_VAL_DOUBLE, Tags::XML_ATT_DATATYPE,
+                         Tags::XML_ELE_NEURALINPUT);
+        }
+        computed->SetMLevel(ScoreDictVar::CONTINUOUS);
+        closeGroup();
+        fComputedInputs.emplace(name, computed.release());
+        predictorNames.push_back(name);
+        inputCategs.push_back(1);
+        rawInputs.push_back(name);
+        lastRefSource.clear();
     };
 
     for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
@@ -147,15 +180,15 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         const DOMElement* expression = GetFirstChildElt(const_cast<DOMElement*>(derivedField));
         if (expression == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_DERIVEDFIELD);
         const XMLCh* tag = expression->getTagName();
-        // A group of a field declared without categories ends where another input begins.
-        if (group.open && group.openEnded && !IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) closeGroup();
+        if (group.open && !IsEqual(tag, group.byReference ? Tags::XML_ELE_FIELDREF : Tags::XML_ELE_NORMDISCRETE)) {
+            closeGroup();
+        }
 
         if (IsEqual(tag, Tags::XML_ELE_NORMCONTINUOUS)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
             RequireField(data, derived, name);
             predictorNames.push_back(name);
             inputCategs.push_back(1);
-            lastWasDiscrete = false;
         } else if (IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
             ScoreDictVar* field = RequireField(data, derived, name);
@@ -195,7 +228,9 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
                 group.expected = group.size;
                 closeGroup();
             }
-            lastWasDiscrete = true;
+        } else if (IsEqual(tag, Tags::XML_ELE_MAPVALUES) && IsComputedMap(expression, data, derived)) {
+            // A value map of any other field is an expression of the input's own.
+            readComputed(derivedField);
         } else if (IsEqual(tag, Tags::XML_ELE_MAPVALUES)) {
             const DOMElement* pair = GetFirstChildElt(const_cast<DOMElement*>(expression));
             if (pair == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_MAPVALUES);
@@ -249,13 +284,31 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             inner.emplace(categories[0], VerifyInt(codes[0]));
             inner.emplace(categories[1], VerifyInt(codes[1]));
             encodingMap.emplace(name, inner);
-            lastWasDiscrete = false;
+        } else if (!IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
+            // Any other expression of the input's own (Discretize, Apply, Constant).
+            readComputed(derivedField);
         } else if (IsEqual(tag, Tags::XML_ELE_FIELDREF)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
-            if (derivedFields.empty()) continue;
             const auto entry = derivedFields.find(name);
             if (entry == derivedFields.end() || entry->second.empty()) {
-                RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_TRANSFORMATION);
+                // A field read as it is: a continuous input field, or a continuous derived
+                // field of the transformations; its value feeds its input unit unchanged.
+                ScoreDictVar* field = FindField(data, derived, name);
+                if (field == nullptr && !derivedFields.empty()) {
+                    RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_TRANSFORMATION);
+                }
+                if (field == nullptr) field = RequireField(data, derived, name);
+                if (field->GetMLevel() != ScoreDictVar::CONTINUOUS) {
+                    RaiseMessage(VlmMessageId::kRequiredAttributeValue, Tags::XML_VAL_OT_CONTINUOUS,
+                                 Tags::XML_ATT_DATAFIELD_OPTYPE, name);
+                }
+                if (field->IsDerivedVariable()) fModel->SetNeedDerivedPredictor(true);
+                closeGroup();
+                predictorNames.push_back(name);
+                inputCategs.push_back(1);
+                rawInputs.push_back(name);
+                lastRefSource.clear();
+                continue;
             }
             const std::string& text = entry->second.begin()->first;
             const std::string& source = entry->second.begin()->second;
@@ -263,6 +316,7 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             const bool nominal = sourceField->GetMLevel() == ScoreDictVar::NOMINAL;
             const int count = sourceField->GetNumberOfCats();
             if (source != lastRefSource) {
+                closeGroup();
                 predictorNames.push_back(source);
                 inputCategs.push_back(count);
                 if (nominal) {
@@ -270,16 +324,10 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
                     if (sourceField->GetVarType() == ScoreDictVar::STRING_VAR) {
                         stringCategories.emplace(source, sourceField->GetValueLabels());
                     }
-                    if (group.open && !lastRefSource.empty()) {
-                        const ScoreDictVar* previous = FindField(data, derived, lastRefSource);
-                        const int previousCount = previous != nullptr ? previous->GetNumberOfCats() : 0;
-                        if (group.size != previousCount) {
-                            RaiseMessage(VlmMessageId::kCategoryCountMismatch, std::to_string(previousCount),
-                                         lastRefSource, std::to_string(group.size), Tags::XML_ELE_FIELDREF);
-                        }
-                    }
+                    closeGroup();
                     group = Group();
                     group.open = true;
+                    group.byReference = true;
                     group.name = source;
                     group.expected = count;
                     group.countAt = inputCategs.size() - 1;
@@ -289,41 +337,56 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             if (nominal) {
                 group.texts.push_back(CategoryText(sourceField, text));
                 group.size += 1;
-                if (group.open && static_cast<int>(group.texts.size()) == count) {
-                    group.open = false;
-                    AddOneVariable(source, encodingMap, data, derived, group.texts, group.size, count);
-                }
+                if (group.open && static_cast<int>(group.texts.size()) == count) closeGroup();
             }
-            lastWasDiscrete = false;
         }
     }
-    if (group.open && group.openEnded) {
-        closeGroup();
-    } else if (group.open && lastWasDiscrete && group.expected == 2 && group.size == 1) {
-        // A two-category field described by one NormDiscrete value.
-        closeGroup();
-    }
+    closeGroup();
     if (!allUnit) ParseNormalizationInfo(neuralInputs, data, derived);
+    // A field read as it is has the identity for its normalisation; one that is normalised by
+    // another input as well would need two normalisations under one name.
+    for (const std::string& name : rawInputs) {
+        if (fInEncoders.count(name) != 0) {
+            RaiseMessage(VlmMessageId::kConflictingElements, Tags::XML_ELE_FIELDREF, Tags::XML_ELE_NORMCONTINUOUS);
+        }
+    }
+    for (const std::string& name : rawInputs) {
+        if (fInEncoders.count(name) == 0) fInEncoders.emplace(name, new LinearEncoder());
+    }
+}
+
+bool NNetTranslator::IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const {
+    const DOMElement* pair = GetFirstChildElt(const_cast<DOMElement*>(mapValues));
+    if (pair == nullptr || !IsEqual(pair->getTagName(), Tags::XML_ELE_FIELDCOLPAIR)) return false;
+    const ScoreDictVar* field = FindField(data, derived, Text(pair, Tags::XML_ATT_FIELD));
+    return field != nullptr && !(field->GetNumberOfCats() == 2 && field->IsFlagVariable());
 }
 
 void NNetTranslator::AddOneVariable(std::string name, EncodingMap& encodingMap, ScoreDictionary* data,
                                     ScoreDictionary* derived, const std::vector<std::string>& texts, int size,
                                     int expected) {
     std::map<std::string, int> inner;
+    ScoreDictVar* field = RequireField(data, derived, name);
+    // One indicator of a two-category field is the field's flag (its unit 1 for the category,
+    // 0 for the other); one indicator of a larger field is an input unit of its own.
+    const bool flag = size == 1 && field->GetNumberOfCats() == 2;
     if (size == 1 && !texts.empty()) {
-        inner.emplace(texts[0], 1);
+        inner.emplace(texts[0], flag ? 1 : 0);
     } else {
         if (size != expected || static_cast<size_t>(std::max(size, 0)) > texts.size()) {
             RaiseMessage(VlmMessageId::kCategoryCountMismatch, std::to_string(expected), name, std::to_string(size),
                          Tags::XML_ELE_NORMDISCRETE);
         }
-        for (int i = 0; i < size; ++i) inner.emplace(texts[static_cast<size_t>(i)], i);
+        for (int i = 0; i < size; ++i) {
+            const std::string& text = texts[static_cast<size_t>(i)];
+            // A category named twice would leave an input unit that no category sets.
+            if (!inner.emplace(text, i).second) {
+                RaiseMessage(VlmMessageId::kDuplicateValue, Tags::XML_ATT_VALUE, text, Tags::XML_ELE_NORMDISCRETE);
+            }
+        }
     }
     encodingMap.emplace(name, inner);
-    if (size == 1) {
-        ScoreDictVar* field = RequireField(data, derived, name);
-        if (field->GetNumberOfCats() == 2) field->SetFlagVariable(true);
-    }
+    if (flag) field->SetFlagVariable(true);
 }
 
 bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived) {
@@ -337,24 +400,36 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
             }
             const std::string name = RequiredText(norm, Tags::XML_ATT_FIELD);
             ScoreDictVar* field = RequireField(data, derived, name);
-            bool first = true;
-            double lowOrig = 0.0, lowNorm = 0.0, highOrig = 0.0, highNorm = 0.0;
+            // The points by their raw values (PMML lists them ascending; a list in another
+            // order is read in raw order, as one line through two points always was).
+            std::vector<std::pair<double, double>> points;
             for (DOMElement* point = GetFirstChildElt(norm); point != nullptr; point = GetNextSiblingElt(point)) {
                 if (!IsEqual(point->getTagName(), Tags::XML_ELE_LINEARNORM)) continue;
                 const double orig = VerifyDouble(RequiredText(point, Tags::XML_ATT_ORIG));
                 const double normValue = VerifyDouble(RequiredText(point, Tags::XML_ATT_NORM));
-                if (first || orig < lowOrig) {
-                    lowOrig = orig;
-                    lowNorm = normValue;
-                }
-                if (first || orig > highOrig) {
-                    highOrig = orig;
-                    highNorm = normValue;
-                }
-                first = false;
+                points.emplace_back(orig, normValue);
             }
-            // Two points at one raw value give no line (an infinite slope).
-            if (first || !(lowOrig < highOrig)) RaiseMessage(VlmMessageId::kInvalidValueRange, name);
+            std::stable_sort(points.begin(), points.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<double> origs;
+            std::vector<double> normValues;
+            for (const auto& [orig, normValue] : points) {
+                // Two points at one raw value give no line (an infinite slope).
+                if (!origs.empty() && !(origs.back() < orig)) RaiseMessage(VlmMessageId::kInvalidValueRange, name);
+                origs.push_back(orig);
+                normValues.push_back(normValue);
+            }
+            if (origs.size() < 2) RaiseMessage(VlmMessageId::kInvalidValueRange, name);
+            const double lowOrig = origs.front();
+            const double highOrig = origs.back();
+            const double lowNorm = normValues.front();
+            const double highNorm = normValues.back();
+            const std::string outlierText = Text(norm, Tags::XML_ATT_MININGFIELD_OUTLIERS);
+            LinearEncoder::Outliers outliers = LinearEncoder::kAsIs;
+            if (outlierText == Tags::XML_VAL_MININGFIELD_OUTLIERS_ASMISS) outliers = LinearEncoder::kAsMissingValues;
+            if (outlierText == Tags::XML_VAL_MININGFIELD_OUTLIERS_ASEXTREME) outliers = LinearEncoder::kAsExtremeValues;
+            const std::string missingTo = Text(norm, Tags::XML_ATT_MISSREPVALUE);
+            const double missingNorm = missingTo.empty() ? 0.0 : VerifyDouble(missingTo);
             if (ScoreVarStats* stats = field->GetVarStats()) {
                 stats->SetMax(highOrig);
                 stats->SetMin(lowOrig);
@@ -364,9 +439,9 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
             const ScoreModel::VarRole role = fModel->GetVarRole(name);
             if (role == ScoreModel::kRoleTarget) {
                 delete fOutEncoder;
-                fOutEncoder = new LinearEncoder(lowOrig, lowNorm, highOrig, highNorm);
+                fOutEncoder = new LinearEncoder(origs, normValues, outliers, !missingTo.empty(), missingNorm);
             } else if (role == ScoreModel::kRolePredictor && fInEncoders.count(name) == 0) {
-                fInEncoders.emplace(name, new LinearEncoder(lowOrig, lowNorm, highOrig, highNorm));
+                fInEncoders.emplace(name, new LinearEncoder(origs, normValues, outliers, !missingTo.empty(), missingNorm));
             }
             allUnit = allUnit && lowNorm == 0.0 && highNorm == 1.0;
         }

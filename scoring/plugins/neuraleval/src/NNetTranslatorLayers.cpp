@@ -37,8 +37,21 @@ bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* n
 // a numbered message.
 constexpr int kActivationRequiredCode = 4;
 constexpr char kActivationRequiredText[] = "Activation function is required!!!";
+// What the "from" of a connection must name, in the message of one that names anything else.
+constexpr char kConnectionSourceText[] = "the id of a NeuralInput or of a Neuron of an earlier layer";
+constexpr char kMapConnectionSourceText[] = "the id of a NeuralInput";
 
 } // namespace
+
+int32_t NNetTranslator::ConnectionSource(const DOMElement* con, int32_t before, const char* expected) const {
+    // Ids are compared as the texts they are: "+3", " 3 " or "3e0" name no neuron "3".
+    const std::string id = Text(con, Tags::XML_ATT_CONFROM);
+    const auto found = fNeuronIds.find(id);
+    if (found == fNeuronIds.end() || found->second >= before) {
+        RaiseMessage(VlmMessageId::kUnsupportedValueExpect, id, Tags::XML_ATT_CONFROM, Tags::XML_ELE_CON, expected);
+    }
+    return found->second;
+}
 
 int32_t NNetTranslator::GetNeuronIndex(const std::string& id) {
     const auto found = fNeuronIds.find(id);
@@ -76,6 +89,9 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
     for (VlmNeuron* neuron : neurons) delete neuron;
     neurons.clear();
     try {
+        // A connection reads an input or a neuron of an earlier layer: an id known before
+        // this layer's neurons are numbered.
+        const int32_t layerStart = fNextNeuronIndex;
         DOMNodeList* list = GetElementsByTagName(layer, Tags::XML_ELE_NEURON);
         for (XMLSize_t i = 0; i < list->getLength(); ++i) {
             const auto* element = static_cast<const DOMElement*>(list->item(i));
@@ -91,7 +107,7 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
             for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
                 const auto* con = static_cast<const DOMElement*>(connections->item(j));
                 weights.push_back(VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT)));
-                from.push_back(GetNeuronIndex(Text(con, Tags::XML_ATT_CONFROM)));
+                from.push_back(ConnectionSource(con, layerStart, kConnectionSourceText));
             }
             neuron->SetWeights(weights);
             neuron->SetFromIndexes(from);
@@ -110,8 +126,9 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<double>& w
         RaiseMessage(VlmMessageId::kNotAllHaveAttribute, Tags::XML_ELE_CON, Tags::XML_ATT_CONWEIGHT);
     }
     for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
-        weights[j] = VerifyDouble(RequiredText(static_cast<const DOMElement*>(connections->item(j)),
-                                               Tags::XML_ATT_CONWEIGHT));
+        const auto* con = static_cast<const DOMElement*>(connections->item(j));
+        ConnectionSource(con, fInputCount, kMapConnectionSourceText);
+        weights[j] = VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT));
     }
 }
 

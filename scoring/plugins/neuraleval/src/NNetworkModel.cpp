@@ -13,6 +13,7 @@
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
 #include <algorithm>
@@ -32,14 +33,19 @@ AkScore::AkStatus TracedError(long code) {
     return ScoreStatus::Error(code);
 }
 
-// The field of a name: the data dictionary's, else the transformation dictionary's; null when
-// in neither.
-ScoreDictVar* FindField(const ScoreModel& model, const std::string& name) {
+// The field of a name: the data dictionary's, else the transformation dictionary's, else an
+// input computed by an expression of its own; null when in none.
+ScoreDictVar* FindField(const ScoreModel& model, const std::vector<TransformVar*>& computed, const std::string& name) {
     if (model.GetDictionary() != nullptr) {
         if (ScoreDictVar* field = model.GetDictionary()->GetVar(name)) return field;
     }
     if (model.GetTransformationDictionary() != nullptr) {
-        return static_cast<ScoreDictionary*>(model.GetTransformationDictionary())->GetVar(name);
+        if (ScoreDictVar* field = static_cast<ScoreDictionary*>(model.GetTransformationDictionary())->GetVar(name)) {
+            return field;
+        }
+    }
+    for (TransformVar* input : computed) {
+        if (input->GetName() == name) return input;
     }
     return nullptr;
 }
@@ -52,6 +58,7 @@ NNetworkModel::NNetworkModel(AlgoType algorithm)
       fpNumberPlaceholder(std::make_unique<NumericValue>(kSysmis)) {}
 
 NNetworkModel::~NNetworkModel() {
+    for (TransformVar* input : fvComputedInputs) delete input;
     for (LinearEncoder* encoder : fInLinearEncoders) delete encoder;
     delete fOutLinearEncoder;
     for (VlmINLayers* layer : fLayers) delete layer;
@@ -70,13 +77,21 @@ void NNetworkModel::SetPredictorVarNames(const std::vector<std::string>& names) 
     fPrepared = false;
 }
 
+void NNetworkModel::SetComputedInputs(const std::vector<TransformVar*>& inputs) {
+    for (TransformVar* input : fvComputedInputs) {
+        if (std::find(inputs.begin(), inputs.end(), input) == inputs.end()) delete input;
+    }
+    fvComputedInputs = inputs;
+    fPrepared = false;
+}
+
 void NNetworkModel::SetInputCategs(const std::vector<int>& counts) {
     fInputCategs = counts;
     fPrepared = false;
     for (size_t i = 0; i < counts.size(); ++i) {
         fNumInputUnits += counts[i];
         if (counts[i] == 2 && i < fPredictorVarNames.size()) {
-            const ScoreDictVar* field = FindField(*this, fPredictorVarNames[i]);
+            const ScoreDictVar* field = FindField(*this, fvComputedInputs, fPredictorVarNames[i]);
             if (field != nullptr && field->IsFlagVariable()) fNumInputUnits -= 1;
         }
     }
@@ -120,7 +135,7 @@ void NNetworkModel::SetIndexMap(const std::map<std::string, int>& indexMap) {
 void NNetworkModel::SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encodingMap) {
     fEncodingMap = encodingMap;
     fInputVars.clear();
-    for (const std::string& name : fPredictorVarNames) fInputVars.push_back(FindField(*this, name));
+    for (const std::string& name : fPredictorVarNames) fInputVars.push_back(FindField(*this, fvComputedInputs, name));
     fPrepared = false;
 }
 
@@ -211,6 +226,7 @@ void NNetworkModel::Prepare() {
     fvPlans.assign(n, PredictorPlan());
     fvIsFlag.assign(n, false);
     fvIsCategorical.assign(n, false);
+    size_t nextEncoder = 0; // the input layer takes one encoder per continuous predictor, in order
     for (size_t i = 0; i < n && i < fInputVars.size(); ++i) {
         const std::string& name = fPredictorVarNames[i];
         const ScoreDictVar* field = fInputVars[i];
@@ -220,6 +236,13 @@ void NNetworkModel::Prepare() {
         if (field == nullptr) continue;
         fvIsFlag[i] = field->IsFlagVariable();
         fvIsCategorical[i] = field->GetMLevel() != ScoreDictVar::CONTINUOUS;
+        for (TransformVar* input : fvComputedInputs) {
+            if (input == field) plan.computed = input;
+        }
+        if (!fvIsCategorical[i]) {
+            if (nextEncoder < fInLinearEncoders.size()) plan.encoder = fInLinearEncoders[nextEncoder];
+            nextEncoder += 1;
+        }
         const auto table = fEncodingMap.find(name);
         if (table == fEncodingMap.end()) continue;
         plan.categories = &table->second;
@@ -259,12 +282,12 @@ int NNetworkModel::EncodeCategory(size_t i, const ScoreValue* value) const {
         for (const auto& [number, index] : plan.numericCodes) {
             if (number == x && std::signbit(number) == std::signbit(x)) return index;
         }
-        return 0;
+        return -1;
     }
     for (const auto& [label, index] : plan.labelCodes) {
-        if (label->Equal(value, field->GetNoSpaceTrim(), field->GetEmptyStringOK())) return index < 0 ? 0 : index;
+        if (label->Equal(value, field->GetNoSpaceTrim(), field->GetEmptyStringOK())) return index;
     }
-    return 0;
+    return -1;
 }
 
 void NNetworkModel::ForgetPreviousRecord(ScoreResult* result) {
@@ -342,10 +365,12 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         fvValues[i] = 0.0;
 
         const ScoreValue* value = nullptr;
-        if (derivedGiven || !field->IsDerivedVariable()) {
+        if (fvPlans[i].computed != nullptr) {
+            value = fvPlans[i].computed->GetTransformedValue(record, GetDictionary(), GetTransformationDictionary());
+        } else if (derivedGiven || !field->IsDerivedVariable()) {
             value = record->HasMap() ? record->Get(field->GetValueIndex()) : record->Get(field->GetName());
         }
-        if (value == nullptr && derived != nullptr) {
+        if (value == nullptr && derived != nullptr && fvPlans[i].computed == nullptr) {
             if (derived->HasMap()) value = derived->Get(field->GetValueIndex());
             if (value == nullptr) value = derived->Get(field->GetName());
         }
@@ -355,6 +380,15 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         // it is missing, as the builders leave such records out of training.
         if (!missing && !isCategorical && !std::isfinite(value->GetDouble())) missing = true;
         bool done = false;
+        const LinearEncoder* encoder = fvPlans[i].encoder;
+        if (!missing && !isCategorical && encoder != nullptr && encoder->IsMissingOutlier(value->GetDouble())) {
+            // The normalisation makes the value missing: its missing-value mapping is the
+            // input unit's value, else the record cannot be scored.
+            if (!encoder->HasMapMissingTo()) return MissingPrediction(result, created, ScoreStatus::kInvalidRecord);
+            fvValues[i] = encoder->GetMapMissingTo();
+            fvIsOwnValue[i] = false;
+            continue;
+        }
         if (!missing && !isCategorical) {
             const ScoreVarStats* stats = field->GetVarStats();
             const double x = value->GetDouble();
@@ -384,6 +418,11 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
                     continue;
                 }
                 value = replacement; // goes to the category coding below
+            } else if (!isCategorical && encoder != nullptr && encoder->HasMapMissingTo()) {
+                // The normalisation's value for a missing raw value goes to the unit as it is.
+                fvValues[i] = encoder->GetMapMissingTo();
+                fvIsOwnValue[i] = false;
+                continue;
             } else if (isCategorical && fvPlans[i].replacementValue != kSysmis) {
                 fvValues[i] = fvPlans[i].replacementValue;
                 fvIsOwnValue[i] = false;
@@ -552,7 +591,8 @@ void VlmInputLayer::ProcessInputs(const std::vector<LinearEncoder*>& encoders, b
         if (isCategorical[k]) {
             const int c = NumericValue::TruncateToInt(values[k]);
             if (isFlag[k]) {
-                put(p, isOwnValue[k] ? static_cast<double>(c) : kOldProductSubstitute);
+                // A category without a code is the flag's other category.
+                put(p, isOwnValue[k] ? static_cast<double>(std::max(c, 0)) : kOldProductSubstitute);
                 p += 1;
                 continue;
             }
@@ -563,6 +603,8 @@ void VlmInputLayer::ProcessInputs(const std::vector<LinearEncoder*>& encoders, b
         }
         double x = e < encoders.size() && encoders[e] != nullptr ? encoders[e]->Normalize(values[k]) : values[k];
         e += 1;
+        // A value the model put in the normalised scale already (a missing value's mapping).
+        if (!oldMarovane && !isOwnValue[k]) x = values[k];
         if (oldMarovane) {
             x = std::clamp(x, 0.0, 1.0);
             put(p, isOwnValue[k] ? x : kOldProductSubstitute);

@@ -78,15 +78,13 @@ TEST_F(TranslatorStructure, UnitCountsAndPositions) {
     EXPECT_FALSE(base->GetOldMarovane());
     EXPECT_EQ(base->GetVersionInfo()->GetVersionInfo(), "5.2");
 
-    // A connection from an id that names nothing gets the next position, and a declared unit
-    // count above the neurons read is cut to them (below them it cuts the layer).
-    const NNetworkModel* stray = Read(EdgeVariant({{"<Con from=\"4\" weight=\"-1\"/>", "<Con from=\"stray\" weight=\"-1\"/>"},
-                                                   {"<NeuralLayer numberOfNeurons=\"2\">", "<NeuralLayer numberOfNeurons=\"9\">"},
+    // A declared unit count above the neurons read is cut to them (below them it cuts the
+    // layer). A connection from an id that names nothing is refused (ConnectionSourceTest.cpp).
+    const NNetworkModel* stray = Read(EdgeVariant({{"<NeuralLayer numberOfNeurons=\"2\">", "<NeuralLayer numberOfNeurons=\"9\">"},
                                                    {"<NeuralLayer activationFunction=\"identity\">", "<NeuralLayer activationFunction=\"identity\" numberOfNeurons=\"2\">"},
                                                    {"<Header><Application name=\"APPNAME\" version=\"5.2\"/></Header>", ""}}));
     ASSERT_NE(stray, nullptr);
-    EXPECT_EQ(stray->GetIndexMap().at("stray"), 6);
-    EXPECT_EQ(stray->GetIndexMap().size(), 11u);
+    EXPECT_EQ(stray->GetIndexMap().size(), 10u);
     EXPECT_EQ(stray->GetLayer(0)->GetNUnits(), 2);
     EXPECT_EQ(stray->GetLayer(1)->GetNUnits(), 2);
     EXPECT_EQ(stray->GetVersionInfo()->GetVersionInfo(), "2.1");
@@ -103,13 +101,18 @@ TEST_F(TranslatorStructure, CategoricalInputs) {
     EXPECT_TRUE(single->GetInputVars()[2]->IsFlagVariable());
     EXPECT_EQ(single->GetNumInputUnits(), 5);
 
-    // A three-category group left incomplete at the end: no table.
+    // Indicators for two of three categories at the end of the inputs: one unit each, the
+    // third category sets none.
     const NNetworkModel* open = Read(EdgeVariant(
         {{"<NeuralInput id=\"3\"><DerivedField optype=\"continuous\" dataType=\"double\"><NormDiscrete field=\"c\" value=\"C\"/></DerivedField></NeuralInput>", ""},
          {"<NeuralInput id=\"4\"><DerivedField optype=\"continuous\" dataType=\"double\"><MapValues outputColumn=\"out\"><FieldColumnPair field=\"f\" column=\"in\"/><InlineTable><row><in>no</in><out>0</out></row><row><in>yes</in><out>1</out></row></InlineTable></MapValues></DerivedField></NeuralInput>", ""},
-         {"<MiningField name=\"f\"/>", ""}}));
+         {"<MiningField name=\"f\"/>", ""},
+         {"<Con from=\"3\" weight=\"0.75\"/><Con from=\"4\" weight=\"-1\"/>", ""},
+         {"<Con from=\"3\" weight=\"-0.25\"/><Con from=\"4\" weight=\"0.5\"/>", ""}}));
     ASSERT_NE(open, nullptr);
-    EXPECT_EQ(open->GetEncodingMap().count("c"), 0u);
+    EXPECT_EQ(open->GetEncodingMap().at("c"), (std::map<std::string, int>{{"A", 0}, {"B", 1}}));
+    EXPECT_EQ(open->GetInputCategs(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(open->GetNumInputUnits(), 3);
 
     // A field declared without categories takes them from the NormDiscrete values in order.
     const NNetworkModel* filled = Read(EdgeVariant(
@@ -123,13 +126,15 @@ TEST_F(TranslatorStructure, CategoricalInputs) {
     EXPECT_EQ(filled->GetNumInputUnits(), 5);
 }
 
-TEST_F(TranslatorStructure, NormalisationUsesTheExtremePoints) {
+TEST_F(TranslatorStructure, NormalisationFirstSegment) {
+    // The slope and intercept of the first segment between neighbouring points (raw values
+    // ascending).
     const struct {
         const char* points;
         double slope;
         double intercept;
     } cases[] = {
-        {"<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"5\" norm=\"0.3\"/><LinearNorm orig=\"10\" norm=\"1\"/>", 0.1, 0.0},
+        {"<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"5\" norm=\"0.3\"/><LinearNorm orig=\"10\" norm=\"1\"/>", 0.06, 0.0},
         {"<LinearNorm orig=\"10\" norm=\"1\"/><LinearNorm orig=\"0\" norm=\"0\"/>", 0.1, 0.0},
         {"<LinearNorm orig=\"2\" norm=\"-1\"/><LinearNorm orig=\"4\" norm=\"1\"/>", 1.0, -3.0},
     };

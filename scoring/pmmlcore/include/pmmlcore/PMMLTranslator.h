@@ -162,6 +162,12 @@ public:
     /// one expression, whose references resolve against fields. Errors throw as for a
     /// DerivedField.
     TransformVar* HandleOutputFieldExpression(const DOMElement* outputField, ScoreDictionary* fields);
+    /// Reads a DerivedField that a model element holds without a name (a neural input's) into a
+    /// new derived field owned by the caller, named as given: its optype, dataType and one
+    /// expression, whose references resolve against dataDict, then derivedDict. Errors throw as
+    /// for a DerivedField of the transformation dictionary.
+    TransformVar* HandleUnnamedDerivedField(const DOMElement* derivedField, const std::string& name,
+                                            ScoreDictionary* dataDict, ScoreDictionary* derivedDict);
     /// Reads all Value children of a DerivedField into the field's value labels (260153 for a
     /// property other than "valid", 260120 without "value", 260151 for a numeric field's text
     /// that is not a number).

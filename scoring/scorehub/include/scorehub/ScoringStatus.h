@@ -53,7 +53,10 @@ constexpr long kUnknownCategoryValue = 260083;    // a categorical value that is
 constexpr long kInputMissing = 260084;            // a split field or predictor missing from the input, or nothing scored
 constexpr long kNotProvided = 260085;             // Score or Scorable not provided by a scorer
 constexpr long kListLengthMismatch = 260086;      // the network's three lists differ in length
-constexpr long kLastCode = 260086;                // the highest code of the range
+constexpr long kNormPointsOnOneValue = 260087;    // two LinearNorm points of a NormContinuous at one raw value
+constexpr long kUnknownConnectionSource = 260088; // a Con whose "from" names no input or neuron of an earlier layer
+constexpr long kUnreadableInput = 260089;         // a neural input of a form or field that cannot feed its unit
+constexpr long kLastCode = 260089;                // the highest code of the range
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }

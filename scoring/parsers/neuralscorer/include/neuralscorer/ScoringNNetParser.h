@@ -45,6 +45,9 @@ public:
     int GetNeuronIndex(const std::string& id);
 
 private:
+    // The activation-vector position a connection's "from" names: an id known below `before`;
+    // -1 (and 260088 naming the value, the attribute and what it must name) otherwise.
+    int ConnectionSource(const XERCES_CPP_NAMESPACE::DOMElement* con, int before, const char* expected);
     AkCommon_820::IAkScore* Restore(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
                                     XERCES_CPP_NAMESPACE::DOMDocument* document, DOMElement* model);
     void BuildLayer(DOMElement* layer, AkXML_820::AkVarList& varList);
@@ -85,6 +88,8 @@ private:
     std::map<std::string, ScoringLinearEncoder*> fOutEncoders;
     std::map<std::string, int> fNodeIndices;
     int fNextNodeIndex = 0;
+    int fInputCount = 0; // the positions of the NeuralInputs
+    bool fReadsFieldsAsTheyAre = false; // an input is a FieldRef to a field without normalisation
 
     // What the readers collect for the scorer.
     ScoringNNetScorer::AlgoType fType = ScoringNNetScorer::MLP;

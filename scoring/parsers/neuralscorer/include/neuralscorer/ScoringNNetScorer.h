@@ -144,6 +144,7 @@ private:
         Value replacement;               // a categorical variable's replacement text
         double missingNumber = 0.0;      // system-missing when there is none
         double defaultValue = 0.0;       // system-missing when there is none
+        const ScoringLinearEncoder* encoder = nullptr; // a continuous predictor's normalisation
         /// A field of numeric categories finds a value's unit by its number, so that a category
         /// written with other digits ("2.50") or beyond six digits finds its unit.
         bool numericCategories = false;

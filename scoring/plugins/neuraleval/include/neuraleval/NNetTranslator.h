@@ -12,6 +12,7 @@
 namespace AkVelmoraScore_820 {
 
 class ScoreValueLabelSet;
+class TransformVar;
 class VlmKohonenLayer;
 class VlmNeuron;
 
@@ -107,6 +108,12 @@ private:
     std::string CategoryText(const ScoreDictVar* field, const std::string& written) const;
     void AddOrCheckCategory(ScoreDictVar* field, const std::string& value) const;
     int ActivationCode(const std::string& name) const;
+    // Whether a MapValues of a known field is an input computed by its expression: any value map
+    // but the table of a two-category flag field (whose codes are the flag's unit).
+    bool IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const;
+    // The activation-vector position a connection's "from" names: an id known below `before`
+    // (260179 naming the value, the attribute and what it must name otherwise).
+    int32_t ConnectionSource(const DOMElement* con, int32_t before, const char* expected) const;
     // Puts the categories read from the expressions (one per NeuralOutput, in document order)
     // at the output units their outputNeuron names.
     void OrderByOutputNeuron(XERCES_CPP_NAMESPACE::DOMNodeList* expressions, std::map<std::string, int>& outputCates,
@@ -119,7 +126,9 @@ private:
     bool fOldMarovane = false;
     std::map<std::string, int32_t> fNeuronIds;
     int32_t fNextNeuronIndex = 0;
+    int32_t fInputCount = 0;                      // the positions of the NeuralInputs
     const ScoreDictVar* fpTarget = nullptr;       // the predicted field of the mining schema
+    std::map<std::string, TransformVar*> fComputedInputs; // inputs of an expression of their own, by name
     VlmKohonenLayer* fpFirstKohonen = nullptr;    // the layer that gets the map dimensions
 };
 

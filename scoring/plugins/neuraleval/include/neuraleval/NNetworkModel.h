@@ -19,6 +19,7 @@ class NumericValue;
 class ScoreValue;
 class ScoreValueLabelSet;
 class StringValue;
+class TransformVar;
 
 /// The scoring model of a PMML NeuralNetwork: a multilayer perceptron, a radial basis function
 /// network or a Kohonen map. Predictor values are read from the record (and the derived
@@ -62,6 +63,10 @@ public:
     /// Stores the category counts and adds up the input units: each count, less one for a
     /// two-category flag field.
     void SetInputCategs(const std::vector<int>& counts);
+    /// Takes over the inputs computed by expressions of their own (Discretize, Apply): derived
+    /// fields found by their names among the predictors, each evaluated for every record, its
+    /// number the input's value. Before SetInputCategs and SetEncodingMap.
+    void SetComputedInputs(const std::vector<TransformVar*>& inputs);
     void SetCateDefaultValues(const std::map<std::string, double>& values);
     void SetCateReplacementValues(const std::map<std::string, double>& values);
     /// Takes ownership of the encoders (one per continuous predictor, in input order).
@@ -148,6 +153,8 @@ private:
         std::vector<std::pair<const ScoreValue*, int>> labelCodes; // string field: label value, unit index (-1: none)
         double defaultValue = 0.0;
         double replacementValue = 0.0;
+        const LinearEncoder* encoder = nullptr; // a continuous predictor's normalisation
+        TransformVar* computed = nullptr;       // an input computed by an expression of its own
     };
     void Prepare();
     int EncodeCategory(size_t i, const ScoreValue* value) const;
@@ -168,6 +175,7 @@ private:
     std::vector<ScoreValue*> fTargetCats;
     bool fIndexReady = false;
     std::vector<ScoreDictVar*> fInputVars;
+    std::vector<TransformVar*> fvComputedInputs; // owned
     std::map<std::string, const ScoreValueLabelSet*> fStringVarCategories;
     std::map<std::string, int> fOutputCates;
     std::vector<ScoreValue*> fOutputCateValues;
