@@ -169,7 +169,7 @@ std::uint64_t ReferenceHash(const std::vector<double>& components) {
         const std::uint64_t e = ((d & low) * (d >> 32)) ^ ((bits << 32) | (bits >> 32));
         sums[i % 4] += (e & low) * (e >> 32) + e;
     }
-    const auto folded = [low](std::uint64_t a, std::uint64_t b) {
+    const auto folded = [](std::uint64_t a, std::uint64_t b) {
         const std::uint64_t ll = (a & low) * (b & low), lh = (a & low) * (b >> 32), hl = (a >> 32) * (b & low),
                             hh = (a >> 32) * (b >> 32);
         const std::uint64_t middle = (ll >> 32) + (lh & low) + (hl & low);

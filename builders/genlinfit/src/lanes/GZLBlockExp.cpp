@@ -83,7 +83,7 @@ AK_GZL_INLINE void LoadRowValues(const double* p, std::size_t stride, Vec& v) {
 // caller.
 template <class Vec, int Lanes, bool kMask>
 AK_GZL_INLINE void PoissonStepLanes(const double* eta, const double* e, const double* y,
-                                                            std::size_t yStride, Vec fw, Vec c,
+                                                            std::size_t yStride, const Vec& fw, const Vec& c,
                                                             double phiGradient, double phiHessian, double* term,
                                                             double* factor, double* weight, long long* plain) {
     Vec ve, mu, vy;

@@ -27,20 +27,7 @@ int RegisterLanes() {
 #endif
 }
 
-int UsableLanes(int lanes) {
-#if AK_GZL_LANES
-    if (lanes >= 8)
-        return 8;
-#if AK_GZL_X86_LANES
-    if (lanes >= 4 && VectorForms::ProcessorHasAvx2())
-        return 4;
-#endif
-    if (lanes >= 2)
-        return 2;
-#endif
-    (void)lanes;
-    return 1;
-}
+extern const int gProcessorLanes = RegisterLanes();
 
 std::vector<int> LaneCountsRun() {
     std::vector<int> counts;

@@ -14,6 +14,19 @@
 #include <cstddef>
 #include <vector>
 
+// Whether the kernels compile their vector roads (GCC and clang, unless AK_SCALAR_KERNELS is
+// defined), and among them the functions compiled for AVX2 and AVX-512F (on x86-64).
+#if defined(__GNUC__) && !defined(AK_SCALAR_KERNELS)
+#define AK_GZL_LANES 1
+#else
+#define AK_GZL_LANES 0
+#endif
+#if AK_GZL_LANES && defined(__x86_64__)
+#define AK_GZL_X86_LANES 1
+#else
+#define AK_GZL_X86_LANES 0
+#endif
+
 #if defined(__GNUC__)
 // Inlined whatever the compiler's estimate: the kernels' steps and the passes' per-record checks
 // are meant to dissolve into the loop that calls them.
@@ -30,11 +43,25 @@ namespace GZLInline {
 // the library is built on the scalar road only. Asked once a process.
 int RegisterLanes();
 
+// RegisterLanes(), taken when the library is loaded (0 until then), for UsableLanes.
+extern const int gProcessorLanes;
+
 // The lane count a kernel takes when asked for `lanes`: 1 for 1 (or less) and on a scalar-only
 // build; 8 for 8 or more, in the processor's 512-bit registers where it has AVX-512F and as pairs
 // of narrower operations (the portable eight-lane road, slower, for tests) where it has not; 4
-// for 4 to 7 where the processor has AVX2; 2 otherwise.
-int UsableLanes(int lanes);
+// for 4 to 7 where the processor has AVX2; 2 otherwise. In line: every kernel asks it.
+inline int UsableLanes(int lanes) {
+#if AK_GZL_LANES
+    if (lanes >= 8)
+        return 8;
+    if (lanes >= 4 && gProcessorLanes >= 4)
+        return 4;
+    if (lanes >= 2)
+        return 2;
+#endif
+    (void)lanes;
+    return 1;
+}
 
 // Every lane count the kernels run on this processor and build, the scalar road's 1 first: the
 // counts a test compares with the scalar road.
@@ -44,8 +71,10 @@ std::vector<int> LaneCountsRun();
 constexpr std::ptrdiff_t kPrefetchLineBytes = 64;
 
 // Asks memory for the cache line holding p, to be read soon; reads nothing (p need not be
-// dereferenceable). Nothing with a compiler that has no such hint.
-inline void Prefetch(const void* p) {
+// dereferenceable). Nothing with a compiler that has no such hint. Forced in line: GCC does not
+// take a function of the default instruction set in line into one compiled for AVX2 unasked, and
+// a call to a function without effects is dropped, hint and all.
+AK_GZL_INLINE void Prefetch(const void* p) {
 #if defined(__GNUC__)
     __builtin_prefetch(p);
 #else
@@ -54,7 +83,7 @@ inline void Prefetch(const void* p) {
 }
 
 // Prefetch of every cache line of the `bytes` bytes from p, all at once.
-inline void PrefetchBytes(const void* p, std::size_t bytes) {
+AK_GZL_INLINE void PrefetchBytes(const void* p, std::size_t bytes) {
     const char* at = static_cast<const char*>(p);
     for (std::size_t k = 0; p != nullptr && k < bytes; k += kPrefetchLineBytes)
         Prefetch(at + k);

@@ -316,14 +316,18 @@ AK_GZL_INLINE void AddRowProductEightRowStrip(double* h, int i0, const double* z
 // than a strip of one at the end. Each strip's columns end at its last row's diagonal, so neither
 // x nor z is read past a row's values, nor h past its last value. An order below the lanes
 // takes narrower vectors (order 1 plain doubles).
-template <class Wide, int kMostTall, int kMostShort, bool kWeights = false>
+// With kPairsBelow an order below the lanes takes two-lane vectors (the portable eight-lane road:
+// four-lane vectors are for functions compiled for AVX2), else half the lanes.
+template <class Wide, int kMostTall, int kMostShort, bool kWeights = false, bool kPairsBelow = false>
 AK_GZL_INLINE void AddRowProductTiles(double* h, int n, const double* z, std::size_t zStride,
                                                               const double* x, std::size_t xStride, int rows,
                                                               PrefetchLines* lines = nullptr) {
     constexpr int kLanes = VectorLanes<Wide>::kCount;
     static_assert(kLanes <= 4 || !kWeights, "eight lanes read the weighted rows");
     if (n < kLanes) {
-        if constexpr (kLanes > 2) {
+        if constexpr (kLanes > 2 && kPairsBelow) {
+            AddRowProductTiles<Pair2, 2, 4, kWeights>(h, n, z, zStride, x, xStride, rows, lines);
+        } else if constexpr (kLanes > 2) {
             AddRowProductTiles<typename VectorLanes<Wide>::Half, 2, 4, kWeights>(h, n, z, zStride, x, xStride, rows,
                                                                                  lines);
         } else {
@@ -430,13 +434,16 @@ AK_GZL_INLINE void AddRowProductAndScaledRowsTiles(double* h, int n, const doubl
 // row's last vector ends at its last value instead (overlapping the one before, with the same
 // products), so nothing past the last row is read or written; an order below the lanes takes
 // narrower vectors. One product a value, so the same bits on every lane count.
-template <class Vec>
+// kPairsBelow as AddRowProductTiles takes it.
+template <class Vec, bool kPairsBelow = false>
 AK_GZL_INLINE void WeightRowsVectors(const double* x, const double* weights, int rows, int n,
                                                              double* z) {
     constexpr int kLanes = VectorLanes<Vec>::kCount;
     const std::size_t stride = static_cast<std::size_t>(n);
     if (n < kLanes) {
-        if constexpr (kLanes > 2) {
+        if constexpr (kLanes > 2 && kPairsBelow) {
+            WeightRowsVectors<Pair2>(x, weights, rows, n, z);
+        } else if constexpr (kLanes > 2) {
             WeightRowsVectors<typename VectorLanes<Vec>::Half>(x, weights, rows, n, z);
         } else {
             for (int t = 0; t < rows; ++t)
@@ -615,18 +622,20 @@ AK_GZL_AVX512 void AddRowProduct8(double* h, int n, const double* z, std::size_t
 
 // The eight-lane road for processors without AVX-512F: the same templates, each eight-lane
 // operation compiled as narrower ones, so the same bits as AddScaledRows8 and the others (for
-// the tests, which thus run the eight-lane arithmetic on every processor).
+// the tests, which thus run the eight-lane arithmetic on every processor). An order below eight,
+// which the eight-lane functions take in four lanes, takes two here: the four-lane vectors are
+// for processors with AVX2 (the same bits).
 void AddScaledRows8Portable(double* g, int n, const double* x, std::size_t xStride, const double* f, int rows) {
     AddScaledRowsTiles<Oct8, 8>(g, n, x, xStride, f, rows);
 }
 
 void WeightRows8Portable(const double* x, const double* weights, int rows, int n, double* z) {
-    WeightRowsVectors<Oct8>(x, weights, rows, n, z);
+    WeightRowsVectors<Oct8, true>(x, weights, rows, n, z);
 }
 
 void AddRowProduct8Portable(double* h, int n, const double* z, std::size_t zStride, const double* x,
                             std::size_t xStride, int rows) {
-    AddRowProductTiles<Oct8, 4, 4>(h, n, z, zStride, x, xStride, rows);
+    AddRowProductTiles<Oct8, 4, 4, false, true>(h, n, z, zStride, x, xStride, rows);
 }
 
 } // namespace

@@ -17,18 +17,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__GNUC__) && !defined(AK_SCALAR_KERNELS)
-#define AK_GZL_LANES 1
-#else
-#define AK_GZL_LANES 0
-#endif
-
-// The wider instruction sets a function of its own is compiled for (AVX2, AVX-512F), on x86-64.
-#if AK_GZL_LANES && defined(__x86_64__)
-#define AK_GZL_X86_LANES 1
+// AK_GZL_LANES and AK_GZL_X86_LANES (GZLLanes.h): whether vector code is compiled at all, and the
+// functions for AVX2 and AVX-512F on x86-64.
+#if AK_GZL_X86_LANES
 #include <immintrin.h>
-#else
-#define AK_GZL_X86_LANES 0
 #endif
 
 #if AK_GZL_X86_LANES
@@ -97,11 +89,20 @@ AK_GZL_INLINE void LoadLanes(const double* p, std::size_t stride, Vec& v) {
 }
 
 // Every lane of v the value (a broadcast, not an addition to zero, which would turn -0 into 0).
-// Built as one vector of copies, which the compiler makes the one broadcast instruction from a
-// register where the function has it; written lane by lane, it makes two shuffles of them, which
-// take the arithmetic's ports in the row product's tiles.
+// Four lanes built with GCC take the one broadcast instruction from a register by inline
+// assembly: GCC makes the portable form below (a vector of copies) two shuffles and an insert
+// in the row product's tiles, where they take the arithmetic's ports (the iteration pass's
+// update ran 15 % slower so); clang makes the portable form the one instruction. The four-lane
+// form is taken only in functions compiled for AVX2 or AVX-512F (the portable eight-lane road
+// never takes four-lane vectors).
 template <class Vec>
 AK_GZL_INLINE void Broadcast(double value, Vec& v) {
+#if AK_GZL_X86_LANES && !defined(__clang__)
+    if constexpr (VectorLanes<Vec>::kCount == 4) {
+        asm("vbroadcastsd %1, %0" : "=x"(v) : "x"(value));
+        return;
+    }
+#endif
     if constexpr (VectorLanes<Vec>::kCount == 2)
         v = Vec{value, value};
     else if constexpr (VectorLanes<Vec>::kCount == 4)
