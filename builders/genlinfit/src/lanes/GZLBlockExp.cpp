@@ -23,16 +23,9 @@ constexpr double kLn2Lo = 1.90821492927058770002e-10;
 constexpr double kRound = 6755399441055744.0;
 constexpr std::uint64_t kBias = 1023;
 
-} // namespace
-
-#if AK_GZL_LANES
-namespace {
-
-using namespace VectorForms;
-
 // One step for Lanes values: Vec holds doubles and Int the same number of unsigned 64-bit
-// integers (whose shifts are defined for every value), the
-// arithmetic of both element by element.
+// integers (whose shifts are defined for every value), the arithmetic of both element by
+// element. With double and std::uint64_t (one lane) the scalar road.
 template <class Vec, class Int, int Lanes>
 inline void ExpLanes(const double* x, double* y) {
     Vec v;
@@ -68,6 +61,13 @@ inline void ExpLanes(const double* x, double* y) {
     const Vec out = p * scale;
     std::memcpy(y, &out, sizeof out);
 }
+
+} // namespace
+
+#if AK_GZL_LANES
+namespace {
+
+using namespace VectorForms;
 
 // Lanes values p[0], p[stride], ... into v, as LoadLanes reads them, a stride 0 by one broadcast.
 template <class Vec, int Lanes>
@@ -550,35 +550,6 @@ int LinearPredictors8Portable(const double* x, int width, int rows, const double
 
 namespace {
 
-// The scalar road of ExpLanes: the same operations on one value.
-inline double ExpScalar(double x) {
-    double v = x < kLow ? kLow : x;
-    v = v > kHigh ? kHigh : v;
-    const double shifted = v * kLog2e + kRound;
-    const double k = shifted - kRound;
-    const double r = (v - k * kLn2Hi) - k * kLn2Lo;
-    double p = 1.0 / 6227020800.0;
-    p = p * r + 1.0 / 479001600.0;
-    p = p * r + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
-    std::uint64_t bits;
-    std::memcpy(&bits, &shifted, sizeof bits);
-    bits = (bits + kBias) << 52;
-    double scale;
-    std::memcpy(&scale, &bits, sizeof scale);
-    return p * scale;
-}
-
 // The scalar road of PoissonStepBlock: each row's step with the lanes' operations, the plain
 // flag all ones (-1) as the lanes' comparisons give it.
 void BlockPoissonLogStepScalar(const double* eta, const double* e, const double* y, std::size_t yStride,
@@ -709,7 +680,7 @@ void BlockExpInLanes(int lanes, const double* x, double* y, int n) {
 #endif
     default:
         for (int t = 0; t < n; ++t)
-            y[t] = ExpScalar(x[t]);
+            ExpLanes<double, std::uint64_t, 1>(x + t, y + t);
         return;
     }
 }

@@ -23,35 +23,8 @@ constexpr std::size_t kMaxLanes = GZLInline::kStatColumnsRoom;
 namespace GZLInline {
 namespace {
 
-// One value into covariate `at`'s columns: the arithmetic of GZLDataStats::Add.
-inline void AddToColumns(const StatColumns& c, std::size_t at, unsigned char& pending, double x, double w) {
-    if (AkMV::IsMissing(x))
-        return;
-    const double oldCount = c.count[at];
-    const double oldSumOfSquares = c.sumOfSquares[at];
-    const double count = oldCount + w;
-    c.count[at] = count;
-    c.unweighted[at] += 1.0;
-    if (x < c.minimum[at])
-        c.minimum[at] = x;
-    if (x > c.maximum[at])
-        c.maximum[at] = x;
-    const double mean = c.mean[at];
-    const double d = x - mean;
-    const double b = count != 0.0 ? d * w / count : 0.0;
-    const double newMean = mean + b;
-    c.mean[at] = std::fabs(newMean) < 2.0 * kMachineEpsilon * std::fabs(mean) ? 0.0 : newMean;
-    c.sumOfSquares[at] = oldSumOfSquares + oldCount * d * b;
-    if (count > 1.0) {
-        pending = 1;
-    } else if (pending != 0) {
-        c.stdDev[at] = std::sqrt(oldSumOfSquares / (oldCount - 1.0));
-        pending = 0;
-    }
-}
-
-// The scalar road of the owed update (AddLanes<Owed>): AddToColumns without the missing value's
-// test and the flags.
+// One present value into covariate `at`'s columns without the flags: the arithmetic of
+// GZLDataStats::Add but the root, and the scalar road of the owed update (AddLanes<Owed>).
 inline void AddOwedToColumns(const StatColumns& c, std::size_t at, double x, double w) {
     const double oldCount = c.count[at];
     const double oldSumOfSquares = c.sumOfSquares[at];
@@ -68,6 +41,21 @@ inline void AddOwedToColumns(const StatColumns& c, std::size_t at, double x, dou
     const double newMean = mean + b;
     c.mean[at] = std::fabs(newMean) < 2.0 * kMachineEpsilon * std::fabs(mean) ? 0.0 : newMean;
     c.sumOfSquares[at] = oldSumOfSquares + oldCount * d * b;
+}
+
+// One value into covariate `at`'s columns: the arithmetic of GZLDataStats::Add.
+inline void AddToColumns(const StatColumns& c, std::size_t at, unsigned char& pending, double x, double w) {
+    if (AkMV::IsMissing(x))
+        return;
+    const double oldCount = c.count[at];
+    const double oldSumOfSquares = c.sumOfSquares[at];
+    AddOwedToColumns(c, at, x, w);
+    if (c.count[at] > 1.0) {
+        pending = 1;
+    } else if (pending != 0) {
+        c.stdDev[at] = std::sqrt(oldSumOfSquares / (oldCount - 1.0));
+        pending = 0;
+    }
 }
 
 // The scalar road of AddUnitLanes.
