@@ -117,8 +117,8 @@ void AddRowProductInLanes(int lanes, double* h, int n, const double* z, std::siz
 
 // AddRowProductInLanes and AddScaledRowsInLanes(lanes, g, n, x, xStride, f, rows) together, the
 // same bits as the two: with two and four lanes the gradient's sums are a row of the strip of
-// the matrix's last rows, which reads each row's values once for both; with eight the two
-// separately. g holds n values.
+// the matrix's last rows, which reads each row's values once for both (the scalar road adds
+// both from each row); with eight the two separately. g holds n values.
 void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double* z, std::size_t zStride,
                                        const double* x, std::size_t xStride, int rows, double* g, const double* f);
 
@@ -126,10 +126,11 @@ void AddRowProductAndScaledRowsInLanes(int lanes, double* h, int n, const double
 // the weighted values it broadcasts, weights[t] x_t[i], as WeightRowsInLanes forms them, from the
 // row it reads anyway, so the same bits as WeightRowsInLanes then AddRowProductInLanes, without
 // writing the weighted rows and reading them back. With g, the gradient's sums too, as
-// AddRowProductAndScaledRowsInLanes adds them. Two and four lanes; false with eight, whose strips
-// read the weighted rows (nothing is done then). With prefetch, the prefetchBytes bytes from it
-// (the next block's rows, say) are asked of memory a cache line at a time over the update's first
-// loops, so they arrive while it runs; nothing there is read.
+// AddRowProductAndScaledRowsInLanes adds them. Two and four lanes and the scalar road (which
+// forms each weighted value as the lanes do); false with eight, whose strips read the weighted
+// rows (nothing is done then). With prefetch and lanes, the prefetchBytes bytes from it (the next
+// block's rows, say) are asked of memory a cache line at a time over the update's first loops, so
+// they arrive while it runs; nothing there is read.
 bool AddWeightedRowProductInLanes(int lanes, double* h, int n, const double* weights, const double* x,
                                   std::size_t xStride, int rows, double* g = nullptr, const double* f = nullptr,
                                   const void* prefetch = nullptr, std::size_t prefetchBytes = 0);
@@ -181,7 +182,7 @@ void BlockPoissonLogStepInLanes(int lanes, const double* eta, const double* e, c
 //   weight[t]   = f w / (phiHessian v g1 g1),
 // each with the same operations in the same order as the row-by-row forms, so the same bits.
 // Other rows get plain[t] = 0 (and values the caller ignores): they take the row-by-row road.
-// In the lanes RegisterLanes() gives (8, 4 or 2); the same results on every lane count.
+// In RegisterLanes() lanes; the same results on every lane count.
 void BlockLogitStep(const double* eta, const double* e, const double* y, const double* f, std::size_t fStride,
                     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient,
                     double phiHessian, double* mu, double* observed, double* coef, double* factor, double* weight,
