@@ -204,43 +204,6 @@ void BlockPoissonLogStep2(const double* eta, const double* e, const double* y, s
                                      phiHessian, term, factor, weight, plain, c0);
 }
 
-// The eight-lane step: the template's, with the plain flags of the weights kept once written here
-// rather than in the template: there the comparisons' masks would be taken apart lane by lane (as
-// 64-bit integers, which AVX-512F alone cannot make from a mask), here they stay masks and select
-// 1 or 0.
-AK_GZL_INLINE void PoissonLogStepOct8(const double* eta, const double* e, const double* y, std::size_t yStride,
-                                      const double* f, std::size_t fStride, const double* w, std::size_t wStride,
-                                      int n, double phiKernel, double phiGradient, double phiHessian, double* term,
-                                      double* factor, double* weight, long long* plain) {
-    double c0;
-    PoissonStepBlock<Oct8, 8, false>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
-                                     phiHessian, term, factor, weight, plain, c0);
-    if (fStride != 0 || wStride != 0)
-        return;
-    const int whole = n - n % 8;
-    if (!(c0 != 0.0)) {
-        for (int t = 0; t < whole; ++t)
-            plain[t] = 0;
-        return;
-    }
-    const Oct8 zero = Oct8{};
-    const IntOct8 one = IntOct8{} + 1;
-    Oct8 yes;
-    std::memcpy(&yes, &one, sizeof yes);
-    const Oct8 low = zero + kLow;
-    const Oct8 high = zero + kHigh;
-    const Oct8 smallest = zero + kSmallestPlainMean;
-    for (int t = 0; t < whole; t += 8) {
-        Oct8 ve, mu;
-        std::memcpy(&ve, eta + t, sizeof ve);
-        std::memcpy(&mu, e + t, sizeof mu);
-        Oct8 ok = ve >= low ? yes : zero;
-        ok = ve <= high ? ok : zero;
-        ok = mu >= smallest ? ok : zero;
-        std::memcpy(plain + t, &ok, sizeof ok);
-    }
-}
-
 #if AK_GZL_X86_LANES
 AK_GZL_AVX2 void BlockExp4(const double* x, double* y, int n) {
     ExpBlock<Quad4, IntQuad4, 4>(x, y, n);
@@ -263,8 +226,36 @@ AK_GZL_AVX512 void BlockPoissonLogStep8(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
-    PoissonLogStepOct8(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, term,
-                       factor, weight, plain);
+    double c0;
+    PoissonStepBlock<Oct8, 8, false>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                     phiHessian, term, factor, weight, plain, c0);
+    if (fStride != 0 || wStride != 0)
+        return;
+    // The plain flags of the weights kept once, written here rather than in the template: there
+    // the comparisons' masks would be taken apart lane by lane (as 64-bit integers, which
+    // AVX-512F alone cannot make from a mask), here they stay masks and select 1 or 0.
+    const int whole = n - n % 8;
+    if (!(c0 != 0.0)) {
+        for (int t = 0; t < whole; ++t)
+            plain[t] = 0;
+        return;
+    }
+    const Oct8 zero = Oct8{};
+    const IntOct8 one = IntOct8{} + 1;
+    Oct8 yes;
+    std::memcpy(&yes, &one, sizeof yes);
+    const Oct8 low = zero + kLow;
+    const Oct8 high = zero + kHigh;
+    const Oct8 smallest = zero + kSmallestPlainMean;
+    for (int t = 0; t < whole; t += 8) {
+        Oct8 ve, mu;
+        std::memcpy(&ve, eta + t, sizeof ve);
+        std::memcpy(&mu, e + t, sizeof mu);
+        Oct8 ok = ve >= low ? yes : zero;
+        ok = ve <= high ? ok : zero;
+        ok = mu >= smallest ? ok : zero;
+        std::memcpy(plain + t, &ok, sizeof ok);
+    }
 }
 #endif
 
@@ -298,8 +289,15 @@ AK_GZL_INLINE void TransposedColumns(const double* x, std::size_t stride,
         // copied into zeroed vectors.
 #if AK_GZL_X86_LANES
         if constexpr (kAvx512) {
-            for (int k = 0; k < 8; ++k)
-                MaskedLoad8(x + static_cast<std::size_t>(k) * stride, cols, r[k]);
+            // Written out (not a loop) so that the rows stay in registers.
+            MaskedLoad8(x, cols, r[0]);
+            MaskedLoad8(x + stride, cols, r[1]);
+            MaskedLoad8(x + 2 * stride, cols, r[2]);
+            MaskedLoad8(x + 3 * stride, cols, r[3]);
+            MaskedLoad8(x + 4 * stride, cols, r[4]);
+            MaskedLoad8(x + 5 * stride, cols, r[5]);
+            MaskedLoad8(x + 6 * stride, cols, r[6]);
+            MaskedLoad8(x + 7 * stride, cols, r[7]);
         } else
 #endif
         {
@@ -527,7 +525,9 @@ AK_GZL_AVX2 int LinearPredictors4(const double* x, int width, int rows, const do
 
 // The eight-lane road for processors without AVX-512F: the same templates, each eight-lane
 // operation compiled as narrower ones, so the same bits (for the tests, which thus run the
-// eight-lane arithmetic on every processor).
+// eight-lane arithmetic on every processor). The Poisson step's plain flags come from the
+// template's comparisons here (all ones where BlockPoissonLogStep8 writes 1 for the weights kept
+// once: both nonzero).
 void BlockExp8Portable(const double* x, double* y, int n) {
     ExpBlock<Oct8, IntOct8, 8>(x, y, n);
 }
@@ -536,8 +536,9 @@ void BlockPoissonLogStep8Portable(const double* eta, const double* e, const doub
                                   const double* f, std::size_t fStride, const double* w, std::size_t wStride,
                                   int n, double phiKernel, double phiGradient, double phiHessian, double* term,
                                   double* factor, double* weight, long long* plain) {
-    PoissonLogStepOct8(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, term,
-                       factor, weight, plain);
+    double c0;
+    PoissonStepBlock<Oct8, 8, true>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                    phiHessian, term, factor, weight, plain, c0);
 }
 
 int LinearPredictors8Portable(const double* x, int width, int rows, const double* beta, const double* offset,

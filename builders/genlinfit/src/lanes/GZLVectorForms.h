@@ -90,25 +90,24 @@ AK_GZL_INLINE void LoadLanes(const double* p, std::size_t stride, Vec& v) {
 
 // Every lane of v the value (a broadcast, not an addition to zero, which would turn -0 into 0).
 // Four lanes built with GCC take the one broadcast instruction from a register by inline
-// assembly: GCC makes the portable form below (a vector of copies) two shuffles and an insert
-// in the row product's tiles, where they take the arithmetic's ports (the iteration pass's
-// update ran 15 % slower so); clang makes the portable form the one instruction. The four-lane
-// form is taken only in functions compiled for AVX2 or AVX-512F (the portable eight-lane road
-// never takes four-lane vectors).
+// assembly: GCC makes the portable form (a vector of copies, or the value written into each
+// lane) two shuffles and an insert in the row product's tiles, where they take the arithmetic's
+// ports; clang makes the portable form the one instruction. The four-lane form is taken only in
+// functions compiled for AVX2 or AVX-512F (the portable eight-lane road never takes four-lane
+// vectors). Two and eight lanes as the value written into each lane, which GCC makes the
+// broadcast it has.
 template <class Vec>
 AK_GZL_INLINE void Broadcast(double value, Vec& v) {
-#if AK_GZL_X86_LANES && !defined(__clang__)
     if constexpr (VectorLanes<Vec>::kCount == 4) {
+#if AK_GZL_X86_LANES && !defined(__clang__)
         asm("vbroadcastsd %1, %0" : "=x"(v) : "x"(value));
+#else
+        v = Vec{value, value, value, value};
+#endif
         return;
     }
-#endif
-    if constexpr (VectorLanes<Vec>::kCount == 2)
-        v = Vec{value, value};
-    else if constexpr (VectorLanes<Vec>::kCount == 4)
-        v = Vec{value, value, value, value};
-    else
-        v = Vec{value, value, value, value, value, value, value, value};
+    for (int l = 0; l < VectorLanes<Vec>::kCount; ++l)
+        v[l] = value;
 }
 
 // The low lanes of a vector as a narrower (or the same) vector, without arithmetic.
