@@ -1,7 +1,6 @@
 #include "genlinfit/GZLDataStats.h"
 
-#include "GZLRowProduct.h"
-#include "GZLStatLanes.h"
+#include "lanes/GZLLanes.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
@@ -27,280 +26,11 @@ double ValueOf(const Record& record, int variable) {
     return variable >= 0 && variable < record.Size() ? record[variable] : AkMV::Missing();
 }
 
-// The covariates' columns are padded to a multiple of the widest lanes.
-constexpr std::size_t kMaxLanes = 4;
+// The covariates' columns are padded for the lanes.
+constexpr std::size_t kMaxLanes = GZLInline::kStatColumnsRoom;
 
 } // namespace
 
-namespace GZLInline {
-namespace {
-
-// One value into covariate `at`'s columns: the arithmetic of GZLDataStats::Add.
-inline void AddToColumns(const StatColumns& c, std::size_t at, unsigned char& pending, double x, double w) {
-    if (AkMV::IsMissing(x))
-        return;
-    const double oldCount = c.count[at];
-    const double oldSumOfSquares = c.sumOfSquares[at];
-    const double count = oldCount + w;
-    c.count[at] = count;
-    c.unweighted[at] += 1.0;
-    if (x < c.minimum[at])
-        c.minimum[at] = x;
-    if (x > c.maximum[at])
-        c.maximum[at] = x;
-    const double mean = c.mean[at];
-    const double d = x - mean;
-    const double b = count != 0.0 ? d * w / count : 0.0;
-    const double newMean = mean + b;
-    c.mean[at] = std::fabs(newMean) < 2.0 * kMachineEpsilon * std::fabs(mean) ? 0.0 : newMean;
-    c.sumOfSquares[at] = oldSumOfSquares + oldCount * d * b;
-    if (count > 1.0) {
-        pending = 1;
-    } else if (pending != 0) {
-        c.stdDev[at] = std::sqrt(oldSumOfSquares / (oldCount - 1.0));
-        pending = 0;
-    }
-}
-
-template <class Vec>
-__attribute__((always_inline)) inline void LoadVec(const double* p, Vec& v) {
-    std::memcpy(&v, p, sizeof v);
-}
-
-template <class Vec>
-__attribute__((always_inline)) inline void StoreVec(double* p, const Vec& v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
-template <class Vec, class Int>
-__attribute__((always_inline)) inline void Abs(const Vec& v, Vec& out) {
-    Int bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    bits &= ~(std::uint64_t(1) << 63);
-    std::memcpy(&out, &bits, sizeof out);
-}
-
-// The record's values x of `covariates` covariates (padded to a multiple of Lanes) into their
-// columns, Lanes covariates at a time with the operations of AddToColumns in their order, lane by
-// lane, so the same bits. A group with a missing value takes AddToColumns lane by lane. Owed:
-// the caller knows that no x is missing and that every count after the update is above 1 with
-// its root already owed, so that neither is looked at.
-template <class Vec, class Int, int Lanes, bool Owed>
-__attribute__((always_inline)) inline void AddLanes(const StatColumns& columns, std::size_t covariates,
-                                                    const double* x, double w, unsigned char* pending) {
-    // The columns' addresses held here: the stores through them could otherwise change them.
-    const StatColumns c = columns;
-    const Vec zero = Vec{};
-    const Vec weight = zero + w;
-    for (std::size_t at = 0; at < covariates; at += Lanes) {
-        if (!Owed) {
-            bool missing = false;
-            for (int l = 0; l < Lanes; ++l)
-                missing |= AkMV::IsMissing(x[at + l]);
-            if (missing) {
-                for (int l = 0; l < Lanes && at + l < covariates; ++l)
-                    AddToColumns(c, at + l, pending[at + l], x[at + l], w);
-                continue;
-            }
-        }
-        Vec xv, oldCount, oldSumOfSquares, mean, minimum, maximum, unweighted;
-        LoadVec(x + at, xv);
-        LoadVec(c.count + at, oldCount);
-        LoadVec(c.sumOfSquares + at, oldSumOfSquares);
-        LoadVec(c.mean + at, mean);
-        LoadVec(c.minimum + at, minimum);
-        LoadVec(c.maximum + at, maximum);
-        LoadVec(c.unweighted + at, unweighted);
-        const Vec count = oldCount + weight;
-        StoreVec(c.count + at, count);
-        StoreVec(c.unweighted + at, unweighted + 1.0);
-        minimum = xv < minimum ? xv : minimum;
-        maximum = xv > maximum ? xv : maximum;
-        StoreVec(c.minimum + at, minimum);
-        StoreVec(c.maximum + at, maximum);
-        const Vec d = xv - mean;
-        // A lane whose count is 0 divides by it too; its quotient is not taken.
-        const Vec quotient = d * weight / count;
-        const Vec b = count != zero ? quotient : zero;
-        const Vec newMean = mean + b;
-        Vec absNew, absOld;
-        Abs<Vec, Int>(newMean, absNew);
-        Abs<Vec, Int>(mean, absOld);
-        StoreVec(c.mean + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
-        StoreVec(c.sumOfSquares + at, oldSumOfSquares + oldCount * d * b);
-        if (Owed)
-            continue;
-        for (int l = 0; l < Lanes && at + l < covariates; ++l) {
-            unsigned char& owed = pending[at + l];
-            if (count[l] > 1.0) {
-                owed = 1;
-            } else if (owed != 0) {
-                c.stdDev[at + l] = std::sqrt(oldSumOfSquares[l] / (oldCount[l] - 1.0));
-                owed = 0;
-            }
-        }
-    }
-}
-
-typedef double Pair2 __attribute__((vector_size(16)));
-typedef std::uint64_t IntPair2 __attribute__((vector_size(16)));
-
-#if defined(__x86_64__) && defined(__GNUC__)
-typedef double Quad4 __attribute__((vector_size(32)));
-typedef std::uint64_t IntQuad4 __attribute__((vector_size(32)));
-
-__attribute__((target("avx2"))) void AddLanes4(const StatColumns& c, std::size_t covariates, const double* x,
-                                               double w, unsigned char* pending) {
-    AddLanes<Quad4, IntQuad4, 4, false>(c, covariates, x, w, pending);
-}
-
-__attribute__((target("avx2"))) void AddLanesOwed4(const StatColumns& c, std::size_t covariates, const double* x,
-                                                   double w) {
-    AddLanes<Quad4, IntQuad4, 4, true>(c, covariates, x, w, nullptr);
-}
-
-typedef double Oct8 __attribute__((vector_size(64)));
-typedef std::uint64_t IntOct8 __attribute__((vector_size(64)));
-
-// Eight lanes while eight covariates are left, then four: the values a record's update reads stop
-// at a multiple of four.
-__attribute__((target("avx512f"))) void AddLanesOwed8(const StatColumns& c, std::size_t covariates, const double* x,
-                                                     double w) {
-    const std::size_t wide = covariates / 8 * 8;
-    AddLanes<Oct8, IntOct8, 8, true>(c, wide, x, w, nullptr);
-    if (wide == covariates)
-        return;
-    const StatColumns rest{c.count + wide, c.unweighted + wide, c.minimum + wide, c.maximum + wide,
-                           c.mean + wide,  c.stdDev + wide,     c.sumOfSquares + wide};
-    AddLanes<Quad4, IntQuad4, 4, true>(rest, covariates - wide, x + wide, w, nullptr);
-}
-#endif
-
-// The record's values x of `covariates` covariates (a multiple of Lanes) of weight 1 into their
-// columns while every count is the same and above 1 with its root owed: AddLanes<Owed> with w = 1
-// (d x 1 is d, and a count above 1 needs no test for 0), the count the caller has added once
-// for all lanes (before: the count before the update, after: the count after it), so that the
-// columns' counts are left alone. The columns it changes come one by one (in registers).
-template <class Vec, class Int, int Lanes>
-__attribute__((always_inline)) inline void AddUnitLanes(std::size_t covariates, const double* x, double* sumsOfSquares,
-                                                        double* means, double* minima, double* maxima, double before,
-                                                        double after) {
-    const Vec zero = Vec{};
-    const Vec oldCount = zero + before;
-    const Vec count = zero + after;
-    for (std::size_t at = 0; at < covariates; at += Lanes) {
-        Vec xv, oldSumOfSquares, mean, minimum, maximum;
-        LoadVec(x + at, xv);
-        LoadVec(sumsOfSquares + at, oldSumOfSquares);
-        LoadVec(means + at, mean);
-        LoadVec(minima + at, minimum);
-        LoadVec(maxima + at, maximum);
-        minimum = xv < minimum ? xv : minimum;
-        maximum = xv > maximum ? xv : maximum;
-        StoreVec(minima + at, minimum);
-        StoreVec(maxima + at, maximum);
-        const Vec d = xv - mean;
-        const Vec b = d / count;
-        const Vec newMean = mean + b;
-        Vec absNew, absOld;
-        Abs<Vec, Int>(newMean, absNew);
-        Abs<Vec, Int>(mean, absOld);
-        StoreVec(means + at, absNew < 2.0 * kMachineEpsilon * absOld ? zero : newMean);
-        StoreVec(sumsOfSquares + at, oldSumOfSquares + oldCount * d * b);
-    }
-}
-
-void AddUnitLanes2(std::size_t covariates, const double* x, double* sumsOfSquares, double* means, double* minima,
-                   double* maxima, double before, double after) {
-    AddUnitLanes<Pair2, IntPair2, 2>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
-}
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) void AddUnitLanes4(std::size_t covariates, const double* x, double* sumsOfSquares,
-                                                   double* means, double* minima, double* maxima, double before,
-                                                   double after) {
-    AddUnitLanes<Quad4, IntQuad4, 4>(covariates, x, sumsOfSquares, means, minima, maxima, before, after);
-}
-
-// Eight lanes while eight covariates are left, then four, as AddLanesOwed8.
-__attribute__((target("avx512f"))) void AddUnitLanes8(std::size_t covariates, const double* x, double* sumsOfSquares,
-                                                     double* means, double* minima, double* maxima, double before,
-                                                     double after) {
-    const std::size_t wide = covariates / 8 * 8;
-    AddUnitLanes<Oct8, IntOct8, 8>(wide, x, sumsOfSquares, means, minima, maxima, before, after);
-    if (wide == covariates)
-        return;
-    AddUnitLanes<Quad4, IntQuad4, 4>(covariates - wide, x + wide, sumsOfSquares + wide, means + wide, minima + wide,
-                                     maxima + wide, before, after);
-}
-#endif
-
-// AddUnitLanes in `lanes` lanes (8, 4 or 2, at most RegisterLanes()) on columns c.
-inline void AddUnitLanesIn(int lanes, const StatColumns& c, std::size_t covariates, const double* x, double before,
-                           double after) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (lanes >= 8) {
-        AddUnitLanes8(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
-        return;
-    }
-    if (lanes >= 4) {
-        AddUnitLanes4(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
-        return;
-    }
-#endif
-    AddUnitLanes2(covariates, x, c.sumOfSquares, c.mean, c.minimum, c.maximum, before, after);
-}
-
-} // namespace
-
-void AddStatLanesUnitWeightInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x) {
-    const double before = c.count[0];
-    const double after = before + 1.0;
-    const std::size_t room = (n + kMaxLanes - 1) / kMaxLanes * kMaxLanes;
-    AddUnitLanesIn(lanes, c, room, x, before, after);
-    for (std::size_t i = 0; i < room; ++i) {
-        c.count[i] = after;
-        c.unweighted[i] += 1.0;
-    }
-}
-
-void AddStatLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (RegisterLanes() >= 4) {
-        AddLanes4(c, n, x, w, pending);
-        return;
-    }
-#endif
-    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
-}
-
-void AddStatLanesTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w, unsigned char* pending) {
-    AddLanes<Pair2, IntPair2, 2, false>(c, n, x, w, pending);
-}
-
-void AddStatLanesOwed(const StatColumns& c, std::size_t n, const double* x, double w) {
-    AddStatLanesOwedInLanes(RegisterLanes(), c, n, x, w);
-}
-
-void AddStatLanesOwedInLanes(int lanes, const StatColumns& c, std::size_t n, const double* x, double w) {
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (lanes >= 8) {
-        AddLanesOwed8(c, n, x, w);
-        return;
-    }
-    if (lanes >= 4) {
-        AddLanesOwed4(c, n, x, w);
-        return;
-    }
-#endif
-    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
-}
-
-void AddStatLanesOwedTwoLanes(const StatColumns& c, std::size_t n, const double* x, double w) {
-    AddLanes<Pair2, IntPair2, 2, true>(c, n, x, w, nullptr);
-}
-
-} // namespace GZLInline
 
 DataStat::DataStat(int var)
     : variable(var),
@@ -465,7 +195,7 @@ void GZLDataStats::SpreadSharedCount() const {
 // and scale weight, while the covariates' counts are shared and above 1 with their roots owed:
 // the same arithmetic, the count added once in the first lane of the columns (SpreadSharedCount
 // gives it to the others before anything reads them).
-__attribute__((always_inline)) inline void GZLDataStats::AddUnitRecord(const Record& record) {
+AK_GZL_INLINE void GZLDataStats::AddUnitRecord(const Record& record) {
     fbSettled = false;
     const double* values = record.GetAll();
     const std::size_t n = fvCovariateStats.size();
@@ -485,8 +215,7 @@ __attribute__((always_inline)) inline void GZLDataStats::AddUnitRecord(const Rec
     c.count[0] = after;
     c.unweighted[0] += 1.0;
     fbSharedCountOwed = true;
-    // In line: the columns go to the lanes in registers.
-    GZLInline::AddUnitLanesIn(fLanes, c, fLaneCount, x, before, after);
+    GZLInline::AddStatLanesUnitValuesInLanes(fLanes, c, fLaneCount, x, before, after);
     const double y = ValueOf(record, fDependentStat.variable);
     if (fDependentStat.variable >= 0)
         Add(fDependentStat, fvPending[n + 2], y, 1.0);

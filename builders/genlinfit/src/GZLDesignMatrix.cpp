@@ -1,7 +1,7 @@
 #include "genlinfit/GZLDesignMatrix.h"
 
-#include "GZLRecordValues.h"
-#include "GZLRowProduct.h"
+#include "lanes/GZLRecordLanes.h"
+#include "lanes/GZLLanes.h"
 #include "genlinfit/GZLCategoryCode.h"
 #include "genlinfit/GZLReporter.h"
 #include "genlinfit/GZLStatus.h"
@@ -124,8 +124,7 @@ GZLDesignMatrix::GZLDesignMatrix(const GZLSettings& settings)
     for (int i = 1; adjacent && i < fNCovariates; ++i)
         adjacent = fvCovariates[i] == fvCovariates[0] + i;
     fAdjacentCovariates = adjacent ? fvCovariates[0] : -1;
-    fbFourLanes = GZLInline::RegisterLanes() >= 4;
-    fbEightLanes = GZLInline::RegisterLanes() >= 8;
+    fCheckLanes = GZLInline::RegisterLanes();
     // Strategies that check nothing and write nothing (no weight, no offset, no categorical
     // response) are not called per record.
     fbReadFrequency = typeid(*fpFWStrategy) != typeid(GZLFWNone);
@@ -192,7 +191,7 @@ inline bool GZLDesignMatrix::PlainCheckApplies(const Record& r) const {
     return r.Size() >= fPlainCheckSize;
 }
 
-__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainResponseIsValid(double y) const {
+AK_GZL_INLINE bool GZLDesignMatrix::PlainResponseIsValid(double y) const {
     // IsValidAt of the response and the distribution's test (not negative), and for a 0/1
     // dependent its category code 0 or 1 (the value plus 0.5 below 2), as comparisons that
     // the missing value (-DBL_MAX), a NaN and the infinities fail where they must.
@@ -203,36 +202,19 @@ __attribute__((always_inline)) inline bool GZLDesignMatrix::PlainResponseIsValid
     return y >= 0.0 && y + 0.5 < 2.0;
 }
 
-__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
+AK_GZL_INLINE bool GZLDesignMatrix::PlainRecordIsValid(const Record& r) const {
     if (!PlainResponseIsValid(r[fPlainResponse]))
         return false;
     const double* covariates = r.GetAll() + fAdjacentCovariates;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (fbEightLanes)
-        return GZLInline::AllUsableEightLanes(covariates, fNCovariates);
-    if (fbFourLanes)
-        return GZLInline::AllUsableFourLanes(covariates, fNCovariates);
-#endif
-    return GZLInline::AllUsable(covariates, fNCovariates);
+    return GZLInline::AllUsableInLanes(fCheckLanes, covariates, fNCovariates);
 }
 
-__attribute__((always_inline)) inline bool GZLDesignMatrix::PlainRecordIsValidCopied(const Record& r,
+AK_GZL_INLINE bool GZLDesignMatrix::PlainRecordIsValidCopied(const Record& r,
                                                                                      double* to) const {
     // The covariates are copied before the response's answer is known: a record refused leaves
     // them in a place the next row takes.
     const double* covariates = r.GetAll() + fAdjacentCovariates;
-    bool usable;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (fbEightLanes)
-        usable = GZLInline::AllUsableEightLanesCopied(covariates, fNCovariates, to);
-    else if (fbFourLanes)
-        usable = GZLInline::AllUsableFourLanesCopied(covariates, fNCovariates, to);
-    else
-#endif
-    {
-        std::memcpy(to, covariates, static_cast<std::size_t>(fNCovariates) * sizeof(double));
-        usable = GZLInline::AllUsable(covariates, fNCovariates);
-    }
+    const bool usable = GZLInline::AllUsableCopiedInLanes(fCheckLanes, covariates, fNCovariates, to);
     return PlainResponseIsValid(r[fPlainResponse]) && usable;
 }
 
@@ -258,13 +240,7 @@ bool GZLDesignMatrix::RecordIsValid(const Record& r, bool skipResponse) const {
     }
     // The covariates' values side by side are checked several at a time, as IsValidAt checks them.
     if (fAdjacentCovariates >= 0 && fAdjacentCovariates + fNCovariates <= r.Size()) {
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (fbEightLanes)
-            return GZLInline::AllUsableEightLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
-        if (fbFourLanes)
-            return GZLInline::AllUsableFourLanes(r.GetAll() + fAdjacentCovariates, fNCovariates);
-#endif
-        return GZLInline::AllUsable(r.GetAll() + fAdjacentCovariates, fNCovariates);
+        return GZLInline::AllUsableInLanes(fCheckLanes, r.GetAll() + fAdjacentCovariates, fNCovariates);
     }
     for (int i = 0; i < fNCovariates; ++i) {
         if (!IsValidAt(r, fvCovariates[i]))
@@ -283,7 +259,7 @@ inline double* GZLDesignMatrix::PlainCheckRowPlace() const {
 
 // FillPackedRow's plain road after the check's copy: the intercept and the response. The row is
 // never invalid, and the flags' zeroed pages already say so.
-__attribute__((always_inline)) inline void GZLDesignMatrix::FinishPlainPackedRow(const Record& r,
+AK_GZL_INLINE void GZLDesignMatrix::FinishPlainPackedRow(const Record& r,
                                                                                 double* covariates) {
     const std::size_t at = static_cast<std::size_t>(fPackedRows);
     double* const row = covariates - fPlainRunColumn;
@@ -298,7 +274,7 @@ __attribute__((always_inline)) inline void GZLDesignMatrix::FinishPlainPackedRow
 
 // InputRecord's work: false, with the status InputRecord answers in `refused`, for a record that
 // is not taken; in line in the first pass's loop.
-__attribute__((always_inline)) inline bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
+AK_GZL_INLINE bool GZLDesignMatrix::AcceptRecord(const Record& r, AkStatus& refused) {
     ++fTotalRecords;
     // A plain row's covariates are copied into their place in the packed rows as they are
     // checked.

@@ -1,6 +1,6 @@
 #include "genlinfit/GZLGradientVector.h"
 
-#include "GZLRowProduct.h"
+#include "lanes/GZLLanes.h"
 
 #include "genlinfit/IGZLLogLikeFunc.h"
 #include "statbase/core/AkDisplay.h"

@@ -7,6 +7,7 @@
 // (BlockExp's, within 2 units in the last place of std::exp's), so that every pass that takes
 // e^eta from BlockExp sums the same numbers.
 
+#include "lanes/GZLLanes.h"
 #include "statbase/core/AkMV.h"
 
 #include <cmath>
@@ -84,22 +85,8 @@ inline void LinearPredictorsInterleaved(const double* x, int width, int rows, co
     }
 }
 
-// LinearPredictorsInterleaved's results (the same bits) in lanes across rows (GZLBlockExp.cpp),
-// each lane one row's sum in column order. Where the processor has 512-bit registers and `lanes`
-// allows eight: eight rows at a time, their values read eight columns at a time (never past a
-// row's last value) and transposed. Where UsableLanes(lanes) is four: two groups of four rows at a
-// time (their chains of additions overlap), their values read four columns at a time, then a
-// pair and a single column (never past a row's last value), and transposed. The last rows (fewer
-// than the lanes) and processors with two lanes on the scalar road.
-void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, const double* beta,
-                             const double* offset, std::size_t offsetStride, double* eta);
-
-// The linear predictors of the packed iteration and statistics passes: `rows` packed rows of
-// `width` values each, every row summed in column order as a row-at-a-time loop sums it, in
-// RegisterLanes() lanes from kLinearPredictorLaneRows rows.
-void LinearPredictorsInRegisterLanes(const double* x, int width, int rows, const double* beta,
-                                     const double* offset, std::size_t offsetStride, double* eta);
-
+// LinearPredictorsInterleaved's results in RegisterLanes() lanes from kLinearPredictorLaneRows
+// rows (LinearPredictorsInRegisterLanes, lanes/GZLLanes.h).
 inline void LinearPredictors(const double* x, int width, int rows, const double* beta, const double* offset,
                              std::size_t offsetStride, double* eta) {
     if (rows < kLinearPredictorLaneRows)

@@ -1,7 +1,6 @@
 #include "genlinfit/GZLPostStatFactory.h"
 
-#include "GZLBlockExp.h"
-#include "GZLBlockLogitStep.h"
+#include "lanes/GZLLanes.h"
 #include "GZLDataPass.h"
 #include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
@@ -279,8 +278,8 @@ AkStatus PackedRowsLoop(const GZLDesignMatrix& dm, AkCommon_820::AkQueryCancel* 
             if (t < ahead) {
                 const double* row = next + static_cast<std::size_t>(t) * static_cast<std::size_t>(width);
                 for (int k = 0; k < width; k += 8)
-                    __builtin_prefetch(row + k);
-                __builtin_prefetch(row + width - 1);
+                    GZLInline::Prefetch(row + k);
+                GZLInline::Prefetch(row + width - 1);
             }
             if (rowStep(eta[t], e[t], scalars, base + static_cast<std::size_t>(t)))
                 ++processed;

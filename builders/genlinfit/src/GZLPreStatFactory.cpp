@@ -1,6 +1,7 @@
 #include "genlinfit/GZLPreStatFactory.h"
 
 #include "GZLDataPass.h"
+#include "lanes/GZLLanes.h"
 #include "genlinfit/GZLStatus.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
@@ -205,7 +206,7 @@ AkStatus GZLPreStatFactory::PackedWeightedLoop(double phi, bool skipFlagged, int
             // The run's rows are asked of memory while the steps, which do not read them, run.
             const char* row = reinterpret_cast<const char*>(values + at * width);
             for (std::size_t byte = 0; byte < width * sizeof(double); byte += kCacheLine)
-                __builtin_prefetch(row + byte);
+                GZLInline::Prefetch(row + byte);
             if (skipFlagged && invalid[at] != 0) {
                 weight[i] = 0.0;
                 response[i] = 0.0;

@@ -1,8 +1,7 @@
 #include "genlinfit/GZLStatFactory.h"
 
 #include "GZLDataPass.h"
-#include "GZLBlockExp.h"
-#include "GZLBlockLogitStep.h"
+#include "lanes/GZLLanes.h"
 #include "GZLEventIndicator.h"
 #include "GZLInlineForms.h"
 #include "GZLPackedScalars.h"

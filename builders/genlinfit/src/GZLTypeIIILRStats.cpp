@@ -30,7 +30,6 @@ GZLTypeIIILRStats::GZLTypeIIILRStats(const GZLSettings& settings, GZLOptimizerFo
                                      const GZLInference* inference)
     : fSettings(settings),
       fpOptimizer(optimizer),
-      fpInference(inference),
       fpWaldTests(inference != nullptr ? inference->GetTypeIIITestStats() : nullptr),
       fLogLikeUnconstrained(AkMV::Missing()),
       fDF2(AkMV::Missing()) {

@@ -2,8 +2,7 @@
 // range the log and logit links use, at its ends and around the reduction's boundaries, and the
 // same bit for bit whichever lanes the processor gives it.
 
-#include "../src/GZLBlockExp.h"
-#include "../src/GZLRowProduct.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +14,7 @@
 namespace gzl_block_exp_test {
 
 using GZLM_NAMESPACE_800::GZLInline::BlockExpInLanes;
-using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
+using GZLM_NAMESPACE_800::GZLInline::UsableLanes;
 
 std::vector<double> Arguments() {
     std::mt19937_64 rng(5u);
@@ -43,32 +42,32 @@ TEST(GZLBlockExpTest, WithinTwoUnitsOfStdExp) {
 
 TEST(GZLBlockExpTest, SameOnEveryRoad) {
     const std::vector<double> x = Arguments();
-    std::vector<double> wide(x.size()), pairs(x.size());
+    std::vector<double> wide(x.size()), scalar(x.size());
     GZLM_NAMESPACE_800::GZLInline::BlockExp(x.data(), wide.data(), static_cast<int>(x.size()));
-    BlockExpInLanes(2, x.data(), pairs.data(), static_cast<int>(x.size()));
+    BlockExpInLanes(1, x.data(), scalar.data(), static_cast<int>(x.size()));
     // One at a time (the end of each road) gives what the lanes give.
     for (std::size_t i = 0; i < 64; ++i) {
         double one = 0.0;
         GZLM_NAMESPACE_800::GZLInline::BlockExp(&x[i], &one, 1);
         EXPECT_EQ(std::memcmp(&one, &wide[i], sizeof one), 0) << "x = " << x[i];
     }
-    EXPECT_EQ(std::memcmp(wide.data(), pairs.data(), wide.size() * sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(wide.data(), scalar.data(), wide.size() * sizeof(double)), 0);
 }
 
-// Each lane count the processor has (eight with AVX-512F, four with AVX2, two everywhere) gives
-// the bits of the two-lane road, over the long run of arguments and over short runs that leave
+// Each lane count the processor runs (eight everywhere, in its registers with AVX-512F; four with
+// AVX2; two) gives the bits of the scalar road, over the long run of arguments and over short runs that leave
 // every number of values for the end of the road.
 class GZLBlockExpLanesTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(GZLBlockExpLanesTest, SameBitsAsTwoLanes) {
+TEST_P(GZLBlockExpLanesTest, SameBitsAsScalarRoad) {
     const int lanes = GetParam();
-    if (RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     const std::vector<double> x = Arguments();
     const int n = static_cast<int>(x.size());
     std::vector<double> got(x.size()), pairs(x.size());
     BlockExpInLanes(lanes, x.data(), got.data(), n);
-    BlockExpInLanes(2, x.data(), pairs.data(), n);
+    BlockExpInLanes(1, x.data(), pairs.data(), n);
     for (std::size_t i = 0; i < x.size(); ++i) {
         ASSERT_EQ(std::memcmp(&got[i], &pairs[i], sizeof(double)), 0) << "x = " << x[i];
         const double expected = std::exp(x[i]);

@@ -6,8 +6,7 @@
 // predictor are handed back to the row-by-row road. The event indicators of a block's stored
 // values 0 and 1, chosen in lanes, are the settings' answers.
 
-#include "../src/GZLBlockExp.h"
-#include "../src/GZLBlockLogitStep.h"
+#include "../src/lanes/GZLLanes.h"
 #include "../src/GZLInlineForms.h"
 
 #include "genlinfit/GZLGradientVector.h"
@@ -150,9 +149,9 @@ void CheckRoad(int lanes, const Rows& r, int n, std::size_t weightStride, double
 TEST(GZLBlockLogitStepTest, PlainRowsGiveTheRowByRowBits) {
     const Rows r = MakeRows();
     const int all = static_cast<int>(r.eta.size());
-    // Every count of rows from 1 leaves 0 to 7 rows for the lanes' tail; each lane count the
-    // processor has (a larger one than it has takes the widest it has).
-    for (int lanes : {0, 2, 4, 8}) {
+    // Every count of rows from 1 leaves 0 to 7 rows for the lanes' tail; the scalar road and each
+    // lane count (four, where the processor lacks AVX2, takes two).
+    for (int lanes : {0, 1, 2, 4, 8}) {
         SCOPED_TRACE(lanes == 0 ? std::string("the pass's road") : std::to_string(lanes) + " lanes");
         for (int n = 1; n <= all; ++n) {
             for (std::size_t stride : {std::size_t{1}, std::size_t{0}})

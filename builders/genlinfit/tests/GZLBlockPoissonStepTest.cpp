@@ -3,8 +3,7 @@
 // response and weights read per row or once; rows at the link's limits, with a tiny mean, a zero
 // weight or a missing or undefined linear predictor are handed back to the row-by-row road.
 
-#include "../src/GZLBlockExp.h"
-#include "../src/GZLRowProduct.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include "statbase/core/AkMV.h"
 
@@ -20,7 +19,7 @@ namespace gzl_block_poisson_step_test {
 using GZLM_NAMESPACE_800::GZLInline::BlockExp;
 using GZLM_NAMESPACE_800::GZLInline::BlockPoissonLogStep;
 using GZLM_NAMESPACE_800::GZLInline::BlockPoissonLogStepInLanes;
-using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
+using GZLM_NAMESPACE_800::GZLInline::UsableLanes;
 
 struct Rows {
     std::vector<double> eta, e, y, f, w;
@@ -109,13 +108,14 @@ TEST(GZLBlockPoissonStepTest, PlainRowsGiveTheRowByRowBits) {
     CheckRoad(2, r, all, 1, 0.7, 1.3, 2.5);
 }
 
-// Each lane count the processor has gives the row-by-row bits for every count of rows.
+// Each lane count the processor runs (the scalar road, two, four with AVX2, eight everywhere)
+// gives the row-by-row bits for every count of rows.
 class GZLBlockPoissonStepLanesTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(GZLBlockPoissonStepLanesTest, PlainRowsGiveTheRowByRowBits) {
     const int lanes = GetParam();
-    if (RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     const Rows r = MakeRows();
     const int all = static_cast<int>(r.eta.size());
     for (int n = 1; n <= all; ++n)
@@ -128,8 +128,8 @@ TEST_P(GZLBlockPoissonStepLanesTest, PlainRowsGiveTheRowByRowBits) {
 // a product that is 0, or underflows to 0 after the division, leaves every row off the plain road.
 TEST_P(GZLBlockPoissonStepLanesTest, WeightsKeptOnceGiveTheRowByRowBits) {
     const int lanes = GetParam();
-    if (RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     struct Weights {
         double f, w, phiK;
     };
@@ -147,7 +147,7 @@ TEST_P(GZLBlockPoissonStepLanesTest, WeightsKeptOnceGiveTheRowByRowBits) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLBlockPoissonStepLanesTest, ::testing::Values(2, 4, 8));
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLBlockPoissonStepLanesTest, ::testing::Values(1, 2, 4, 8));
 
 TEST(GZLBlockPoissonStepTest, RowsOffThePlainRoadAreMarked) {
     const Rows r = MakeRows();

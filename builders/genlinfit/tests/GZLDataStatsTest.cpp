@@ -2,8 +2,7 @@
 #include "genlinfit/GZLEventsCount.h"
 #include "genlinfit/GZLFactorCounts.h"
 
-#include "../src/GZLRowProduct.h"
-#include "../src/GZLStatLanes.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include "statbase/core/AkMV.h"
 
@@ -568,14 +567,15 @@ TEST(GZLDataStatsTest, UpdateOfAcceptedRecordsSameAsUpdate) {
     }
 }
 
-// The lanes kernel on both roads (four lanes where the processor has them, two on every
-// processor) against DataStat::Update value by value, with the standard deviations owed taken
-// as GZLDataStats takes them, after every row: the same bits, missing values, unused lanes and a
+// The lanes kernel on every lane count the processor runs (the scalar road's one included)
+// against DataStat::Update value by value, with the standard deviations owed taken as
+// GZLDataStats takes them, after every row: the same bits, missing values, unused lanes and a
 // mean that cancels to exactly zero (statistic 2 after the third row) included.
 TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
     constexpr std::size_t n = 7, room = 8;
     struct Road {
+        int lanes = 1;
         std::vector<double> fields = std::vector<double>(7 * room, 0.0);
         std::vector<unsigned char> pending = std::vector<unsigned char>(room, 0);
         lanes::StatColumns Columns() {
@@ -583,10 +583,14 @@ TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
             return {f, f + room, f + 2 * room, f + 3 * room, f + 4 * room, f + 5 * room, f + 6 * room};
         }
     };
-    Road wide, pairs;
-    for (Road* road : {&wide, &pairs}) {
-        std::fill(road->fields.begin() + 2 * room, road->fields.begin() + 3 * room, DBL_MAX);
-        std::fill(road->fields.begin() + 3 * room, road->fields.begin() + 4 * room, -DBL_MAX);
+    std::vector<Road> roads;
+    for (int count : lanes::LaneCountsRun()) {
+        roads.emplace_back();
+        roads.back().lanes = count;
+    }
+    for (Road& road : roads) {
+        std::fill(road.fields.begin() + 2 * room, road.fields.begin() + 3 * room, DBL_MAX);
+        std::fill(road.fields.begin() + 3 * room, road.fields.begin() + 4 * room, -DBL_MAX);
     }
     std::vector<DataStat> expected(n, DataStat(0));
     std::mt19937_64 rng(11u);
@@ -599,41 +603,41 @@ TEST(GZLDataStatsTest, StatLanesSameOnEveryRoad) {
         if (i < 3)
             x[2] = cancelling[i];
         const double w = i < 3 ? 1.0 : kLaneWeights[i % kLaneWeights.size()];
-        lanes::AddStatLanes(wide.Columns(), n, x.data(), w, wide.pending.data());
-        lanes::AddStatLanesTwoLanes(pairs.Columns(), n, x.data(), w, pairs.pending.data());
+        for (Road& road : roads)
+            lanes::AddStatLanesInLanes(road.lanes, road.Columns(), n, x.data(), w, road.pending.data());
         for (std::size_t k = 0; k < n; ++k)
             expected[k].Update(MakeRecord({x[k]}), w);
         if (i == 2) {
             ASSERT_EQ(expected[2].mean, 0.0);
         }
-        for (Road* road : {&wide, &pairs}) {
+        for (Road& road : roads) {
             for (std::size_t k = 0; k < n; ++k) {
                 DataStat got(0);
-                const lanes::StatColumns c = road->Columns();
+                const lanes::StatColumns c = road.Columns();
                 got.weightedCount = c.count[k];
                 got.unweightedCount = c.unweighted[k];
                 got.minimum = c.minimum[k];
                 got.maximum = c.maximum[k];
                 got.mean = c.mean[k];
                 got.sumOfSquares = c.sumOfSquares[k];
-                got.stdDev =
-                    road->pending[k] != 0 ? std::sqrt(c.sumOfSquares[k] / (c.count[k] - 1.0)) : c.stdDev[k];
-                ExpectSameBits(got, expected[k], std::string(road == &wide ? "wide" : "pairs") + ", statistic " +
+                got.stdDev = road.pending[k] != 0 ? std::sqrt(c.sumOfSquares[k] / (c.count[k] - 1.0)) : c.stdDev[k];
+                ExpectSameBits(got, expected[k], "lanes " + std::to_string(road.lanes) + ", statistic " +
                                                      std::to_string(k) + " after row " + std::to_string(i));
             }
-            EXPECT_EQ(road->pending[n], 0) << "an unused lane owes no root";
+            EXPECT_EQ(road.pending[n], 0) << "an unused lane owes no root";
         }
     }
 }
 
 // The lanes kernel that looks at neither missing values nor roots, taken wherever its conditions
 // hold (no value missing, every count after the update above 1, every root owed), against the
-// kernel that looks at both: the same bits after every row, on both lane widths.
+// kernel that looks at both on the scalar road: the same bits after every row, on every lane
+// count the processor runs.
 TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
     constexpr std::size_t n = 6, room = 8;
-    for (bool wide : {true, false}) {
-        SCOPED_TRACE(wide ? "lanes of the processor" : "two lanes");
+    for (int width : lanes::LaneCountsRun()) {
+        SCOPED_TRACE("lanes " + std::to_string(width));
         std::vector<double> full(7 * room, 0.0), owed(7 * room, 0.0);
         std::vector<unsigned char> fullPending(room, 0), owedPending(room, 0);
         const auto columns = [](std::vector<double>& f) { return StatColumnsOf(f, room); };
@@ -653,16 +657,11 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
             }
             if (allOwed && present) {
                 ++owedUpdates;
-                if (wide)
-                    lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
-                else
-                    lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), w);
-            } else if (wide) {
-                lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+                lanes::AddStatLanesOwedInLanes(width, columns(owed), n, x.data(), w);
             } else {
-                lanes::AddStatLanesTwoLanes(columns(owed), n, x.data(), w, owedPending.data());
+                lanes::AddStatLanesInLanes(width, columns(owed), n, x.data(), w, owedPending.data());
             }
-            lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+            lanes::AddStatLanesInLanes(1, columns(full), n, x.data(), w, fullPending.data());
             for (std::size_t k = 0; k < 7 * room; ++k) {
                 if (k % room < n) {
                     ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0) << "row " << i << ", value " << k;
@@ -679,15 +678,14 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadSameAsFullRoad) {
 namespace gzl_data_stats_test {
 
 // The road that looks at neither missing values nor roots on as many statistics as take whole
-// groups of the widest lanes and a narrower group after them (8 lanes and then 4 where the
-// processor has eight): for every count of statistics against the road that looks at both,
+// groups of the widest lanes and a narrower group after them (8 lanes and then 4), on every lane
+// count the processor runs: for every count of statistics against the road that looks at both
+// on the scalar road,
 // after every row, every field bit for bit; the columns hold the statistics up to a multiple of
 // four, as GZLDataStats keeps them.
 TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
-    for (int width : {8, 4, 2}) {
-        if (width > lanes::RegisterLanes())
-            continue;
+    for (int width : lanes::LaneCountsRun()) {
         for (std::size_t n : {3u, 4u, 8u, 11u, 12u, 16u, 20u, 23u}) {
             SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
             const std::size_t room = (n + 3) / 4 * 4;
@@ -717,14 +715,11 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
                 }
                 if (allOwed && present) {
                     ++owedUpdates;
-                    if (width == 8)
-                        lanes::AddStatLanesOwed(columns(owed), n, x.data(), w);
-                    else
-                        lanes::AddStatLanesOwedInLanes(width, columns(owed), n, x.data(), w);
+                    lanes::AddStatLanesOwedInLanes(width, columns(owed), n, x.data(), w);
                 } else {
-                    lanes::AddStatLanes(columns(owed), n, x.data(), w, owedPending.data());
+                    lanes::AddStatLanesInLanes(width, columns(owed), n, x.data(), w, owedPending.data());
                 }
-                lanes::AddStatLanesTwoLanes(columns(full), n, x.data(), w, fullPending.data());
+                lanes::AddStatLanesInLanes(1, columns(full), n, x.data(), w, fullPending.data());
                 for (std::size_t k = 0; k < 7 * room; ++k) {
                     if (k % room < n) {
                         ASSERT_EQ(std::memcmp(&full[k], &owed[k], sizeof(double)), 0)
@@ -746,7 +741,8 @@ TEST(GZLDataStatsTest, StatLanesOwedRoadOfEveryWidthSameAsFullRoad) {
 // covariates, in records that end with the last covariate (no lanes past it) and in records
 // with missing, NaN, infinite and huge values after it; covariates that are -0, denormal, near
 // the largest number or cancel their mean to exactly 0; the dependent sometimes missing. Also
-// the lanes on every width against the owed road of weight 1.
+// the lanes on every lane count the processor runs against the owed road of weight 1 on the
+// scalar road.
 TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
     const double kInf = std::numeric_limits<double>::infinity();
     const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -808,9 +804,7 @@ TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
     }
 
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
-    for (int width : {8, 4, 2}) {
-        if (width > lanes::RegisterLanes())
-            continue;
+    for (int width : lanes::LaneCountsRun()) {
         for (std::size_t n : {1u, 4u, 7u, 8u, 12u, 20u, 23u}) {
             SCOPED_TRACE("lanes " + std::to_string(width) + ", statistics: " + std::to_string(n));
             const std::size_t room = (n + 3) / 4 * 4;
@@ -829,7 +823,7 @@ TEST(GZLDataStatsTest, UnitWeightRoadSameAsUpdate) {
                 for (std::size_t k = 0; k < n; ++k)
                     x[k] = (i + k) % 5 == 0 ? special[(i + k) % 6] : uniform(rng);
                 lanes::AddStatLanesUnitWeightInLanes(width, columns(unit), n, x.data());
-                lanes::AddStatLanesOwedTwoLanes(columns(owed), n, x.data(), 1.0);
+                lanes::AddStatLanesOwedInLanes(1, columns(owed), n, x.data(), 1.0);
                 for (std::size_t k = 0; k < 7 * room; ++k) {
                     if (k % room < n) {
                         ASSERT_EQ(std::memcmp(&unit[k], &owed[k], sizeof(double)), 0)

@@ -14,8 +14,8 @@
 #include "statbase/protocol/AkQueryCancel.h"
 #include "statbase/protocol/ProgressListener.h"
 
-#include "../src/GZLRecordValues.h"
-#include "../src/GZLRowProduct.h"
+#include "../src/lanes/GZLRecordLanes.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include "DisplayCapture.h"
 #include "VectorRecordSource.h"
@@ -572,83 +572,46 @@ TEST(GZLDesignMatrixTest, PlainRecordCheckSameAsStrategiesChecks) {
     }
 }
 
-// The check of values side by side on both roads (two lanes on every processor, four where the
-// processor has AVX2): zero to eleven values, each of the values a covariate can hold in every
-// position, against IsValidAt's answer.
+// The check of values side by side, and the check that copies them, in every lane count the
+// processor's registers give (1 the scalar road, 2, 4 with AVX2, 8 with AVX-512F): zero to
+// nineteen values (two groups of eight and a part of a third), each of the values a covariate can
+// hold in every position, against IsValidAt's answer; the value after them missing (the last
+// part's loads take none past the n-th), the values copied bit for bit whatever the answer and
+// nothing written after them.
 TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedOnEveryRoad) {
     namespace lanes = GZLM_NAMESPACE_800::GZLInline;
     const double kInf = std::numeric_limits<double>::infinity();
     const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
-    const bool fourLanes = lanes::RegisterLanes() >= 4;
-    for (int n = 0; n <= 11; ++n) {
-        for (std::size_t k = 0; k < sizeof values / sizeof values[0]; ++k) {
-            for (int at = 0; at < std::max(n, 1); ++at) {
-                AkCommon_820::Record r(n + 1);
-                for (int j = 0; j <= n; ++j)
-                    r[j] = 0.75 * j - 2.0;
-                if (n > 0)
-                    r[at] = values[k];
-                // The value after the n checked ones is not theirs.
-                r[n] = kMiss;
-                bool expected = true;
-                for (int j = 0; j < n; ++j)
-                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
-                EXPECT_EQ(lanes::AllUsable(r.GetAll(), n), expected) << n << " values, " << values[k] << " at " << at;
-#if defined(__x86_64__) && defined(__GNUC__)
-                if (fourLanes) {
-                    EXPECT_EQ(lanes::AllUsableFourLanes(r.GetAll(), n), expected)
-                        << n << " values, " << values[k] << " at " << at;
-                    // The check that copies: the same answer, the n values copied bit for bit
-                    // whatever it is, nothing written after them.
+    for (int width : {1, 2, 4, 8}) {
+        if (width > 1 && width > lanes::RegisterLanes())
+            continue;
+        SCOPED_TRACE("lanes " + std::to_string(width));
+        for (int n = 0; n <= 19; ++n) {
+            for (const double value : values) {
+                for (int at = 0; at < std::max(n, 1); ++at) {
+                    AkCommon_820::Record r(n + 1);
+                    for (int j = 0; j <= n; ++j)
+                        r[j] = 0.75 * j - 2.0;
+                    if (n > 0)
+                        r[at] = value;
+                    // The value after the n checked ones is not theirs.
+                    r[n] = kMiss;
+                    bool expected = true;
+                    for (int j = 0; j < n; ++j)
+                        expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
+                    EXPECT_EQ(lanes::AllUsableInLanes(width, r.GetAll(), n), expected)
+                        << n << " values, " << value << " at " << at;
                     std::vector<double> copy(static_cast<std::size_t>(n) + 2, 7.25);
-                    EXPECT_EQ(lanes::AllUsableFourLanesCopied(r.GetAll(), n, copy.data()), expected)
-                        << n << " values, " << values[k] << " at " << at;
+                    EXPECT_EQ(lanes::AllUsableCopiedInLanes(width, r.GetAll(), n, copy.data()), expected)
+                        << n << " values, " << value << " at " << at;
                     EXPECT_EQ(std::memcmp(copy.data(), r.GetAll(), static_cast<std::size_t>(n) * sizeof(double)), 0)
-                        << n << " values, " << values[k] << " at " << at;
+                        << n << " values, " << value << " at " << at;
                     EXPECT_EQ(copy[static_cast<std::size_t>(n)], 7.25) << n << " values";
                     EXPECT_EQ(copy[static_cast<std::size_t>(n) + 1], 7.25) << n << " values";
                 }
-#endif
             }
         }
     }
-}
-
-// The eight-lane check (on a processor with AVX-512F) against IsValidAt for every count of values
-// up to two groups of eight and a part of a third, every special value in every position, the
-// value after them missing (the masked load of the last part takes none past the n-th).
-TEST(GZLDesignMatrixTest, ValuesSideBySideCheckedEightAtATime) {
-    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
-    if (lanes::RegisterLanes() < 8)
-        GTEST_SKIP() << "the processor has no eight lanes";
-#if defined(__x86_64__) && defined(__GNUC__)
-    const double kInf = std::numeric_limits<double>::infinity();
-    const double values[] = {3.5, -0.0, 4.9e-324, -1.7976931348623157e308, kMiss, kNaN, -kNaN, kInf, -kInf};
-    for (int n = 0; n <= 19; ++n) {
-        for (const double value : values) {
-            for (int at = 0; at < std::max(n, 1); ++at) {
-                AkCommon_820::Record r(n + 1);
-                for (int j = 0; j <= n; ++j)
-                    r[j] = 0.75 * j - 2.0;
-                if (n > 0)
-                    r[at] = value;
-                r[n] = kMiss;
-                bool expected = true;
-                for (int j = 0; j < n; ++j)
-                    expected = expected && GZLM_NAMESPACE_800::IsValidAt(r, j);
-                EXPECT_EQ(lanes::AllUsableEightLanes(r.GetAll(), n), expected)
-                    << n << " values, " << value << " at " << at;
-                std::vector<double> copy(static_cast<std::size_t>(n) + 2, 7.25);
-                EXPECT_EQ(lanes::AllUsableEightLanesCopied(r.GetAll(), n, copy.data()), expected)
-                    << n << " values, " << value << " at " << at;
-                EXPECT_EQ(std::memcmp(copy.data(), r.GetAll(), static_cast<std::size_t>(n) * sizeof(double)), 0)
-                    << n << " values, " << value << " at " << at;
-                EXPECT_EQ(copy[static_cast<std::size_t>(n)], 7.25) << n << " values";
-                EXPECT_EQ(copy[static_cast<std::size_t>(n) + 1], 7.25) << n << " values";
-            }
-        }
-    }
-#endif
 }
 
 // A row reused for another record's row (of another size, its values and the rest left from an

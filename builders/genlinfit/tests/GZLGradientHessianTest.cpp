@@ -13,10 +13,38 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <vector>
 
 namespace gzl_gradient_hessian_test {
 
 using namespace GZLM_NAMESPACE_800;
+
+// A matrix that overrides SetParam, owned and deleted through the base class: its own members
+// are destroyed and its storage freed as allocated (the address sanitizer of the development
+// build reports the mismatch, and the leak sanitizer the members, of a base without a virtual
+// destructor).
+TEST(GZLHessianMatrixTest, DerivedMatrixDeletedThroughTheBase) {
+    struct CountingHessian : GZLHessianMatrix {
+        CountingHessian(int n, const GZLSettings& s, int* destroyed)
+            : GZLHessianMatrix(n, s, nullptr, false), fpDestroyed(destroyed), fvSeen(64, 0.0) {}
+        ~CountingHessian() override { ++*fpDestroyed; }
+        void SetParam(double k) override {
+            fvSeen.push_back(k);
+            GZLHessianMatrix::SetParam(k);
+        }
+        int* fpDestroyed;
+        std::vector<double> fvSeen;
+    };
+    static_assert(std::has_virtual_destructor<GZLHessianMatrix>::value, "deleted through the base class");
+    GZLSettings settings;
+    int destroyed = 0;
+    {
+        std::unique_ptr<GZLHessianMatrix> h = std::make_unique<CountingHessian>(3, settings, &destroyed);
+        h->SetParam(0.5);
+    }
+    EXPECT_EQ(destroyed, 1);
+}
 using AkCommon_820::AkMV;
 using ReVero_820::AkBitSet;
 using ReVero_820::AkSymMatrix;

@@ -7,7 +7,7 @@
 // storage of exactly the rows' size.
 
 #include "../src/GZLInlineForms.h"
-#include "../src/GZLRowProduct.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@ namespace gzl_linear_predictors_test {
 using GZLM_NAMESPACE_800::GZLInline::kLinearPredictorLaneRows;
 using GZLM_NAMESPACE_800::GZLInline::LinearPredictors;
 using GZLM_NAMESPACE_800::GZLInline::LinearPredictorsInLanes;
-using GZLM_NAMESPACE_800::GZLInline::RegisterLanes;
+using GZLM_NAMESPACE_800::GZLInline::UsableLanes;
 
 bool SameBits(double a, double b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
@@ -119,12 +119,12 @@ class GZLLinearPredictorsLanesTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(GZLLinearPredictorsLanesTest, EachRowSummedInColumnOrder) {
     const int lanes = GetParam();
-    if (RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     CheckEveryShape(lanes);
 }
 
-INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLLinearPredictorsLanesTest, ::testing::Values(2, 4, 8));
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLLinearPredictorsLanesTest, ::testing::Values(1, 2, 4, 8));
 
 TEST(GZLLinearPredictorsTest, NoRowsWritesNothing) {
     const double x[3] = {1.0, 2.0, 3.0};

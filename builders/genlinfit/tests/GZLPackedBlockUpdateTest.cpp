@@ -4,7 +4,7 @@
 // storage of exactly its size, so that a read past its last row is caught by the address
 // sanitizer of the development build.
 
-#include "../src/GZLRowProduct.h"
+#include "../src/lanes/GZLLanes.h"
 #include "genlinfit/GZLGradientVector.h"
 #include "genlinfit/GZLHessianMatrix.h"
 #include "genlinfit/GZLSettings.h"
@@ -133,15 +133,15 @@ TEST(GZLPackedBlockUpdateTest, EveryOrderOverBlocksOfSeveralSizes) {
     }
 }
 
-// Each lane count the processor has (two everywhere, four with AVX2, eight with AVX-512F) gives
-// the same bits, for the weighted rows and for the product: the rows read in place with as many
+// Each lane count the processor runs (the scalar road and two everywhere, four with AVX2, eight
+// everywhere, in its registers with AVX-512F) gives the same bits, for the weighted rows and for the product: the rows read in place with as many
 // readable zeros after the last one as the update provides.
 class GZLPackedBlockUpdateLanesTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(GZLPackedBlockUpdateLanesTest, EqualRowByRowSums) {
     const int lanes = GetParam();
-    if (GZLInline::RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (GZLInline::UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     for (int n : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 21, 24, 25, 33}) {
         for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
             Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 31 + rows));
@@ -172,8 +172,8 @@ TEST_P(GZLPackedBlockUpdateLanesTest, EqualRowByRowSums) {
 // address sanitizer of the development build.
 TEST_P(GZLPackedBlockUpdateLanesTest, EveryOrderAddsToTheMatrixInRowOrder) {
     const int lanes = GetParam();
-    if (GZLInline::RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (GZLInline::UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     for (int n = 1; n <= 41; ++n) {
         for (int rows : {1, 3, 37, GZLHessianMatrix::kPackedBlockRows - 1}) {
             const Block b = MakeBlock(rows, n, static_cast<unsigned>(n * 131 + rows));
@@ -211,8 +211,8 @@ TEST_P(GZLPackedBlockUpdateLanesTest, EveryOrderAddsToTheMatrixInRowOrder) {
 // sanitizer of the development build.
 TEST_P(GZLPackedBlockUpdateLanesTest, GradientEqualsRowByRowSums) {
     const int lanes = GetParam();
-    if (GZLInline::RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (GZLInline::UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     for (int n : {1, 2, 3, 5, 8, 9, 16, 17, 21, 32, 33, 40}) {
         for (int pad : {0, 3}) {
             for (int rows : {1, 2, 5, GZLHessianMatrix::kPackedBlockRows}) {
@@ -245,8 +245,8 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientEqualsRowByRowSums) {
 // past one is caught by the address sanitizer of the development build.
 TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCalls) {
     const int lanes = GetParam();
-    if (GZLInline::RegisterLanes() < lanes)
-        GTEST_SKIP() << "the processor has no " << lanes << "-lane registers";
+    if (GZLInline::UsableLanes(lanes) != lanes)
+        GTEST_SKIP() << "the processor runs no " << lanes << "-lane road";
     std::mt19937_64 rng(20261229);
     std::uniform_real_distribution<double> unit(-1.0, 1.0);
     for (int n = 1; n <= 23; ++n) {
@@ -301,9 +301,18 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
                                             rows);
             GZLInline::AddRowProductInLanes(lanes, hWant.data(), n, z.data(), static_cast<std::size_t>(n), x.data(),
                                             static_cast<std::size_t>(n), rows);
+            // The scalar road, from the rows themselves.
+            std::vector<double> hScalar = h, gScalar = g;
+            const bool formedScalar = GZLInline::AddWeightedRowProductInLanes(
+                1, hScalar.data(), n, w.data(), x.data(), static_cast<std::size_t>(n), rows, gScalar.data(), f.data());
+            ASSERT_TRUE(formedScalar);
             GZLInline::AddRowProductAndScaledRowsInLanes(lanes, h.data(), n, z.data(), static_cast<std::size_t>(n),
                                                          x.data(), static_cast<std::size_t>(n), rows, g.data(),
                                                          f.data());
+            ASSERT_EQ(std::memcmp(gScalar.data(), gWant.data(), g.size() * sizeof(double)), 0)
+                << "gradient on the scalar road, n " << n << " rows " << rows;
+            ASSERT_EQ(std::memcmp(hScalar.data(), hWant.data(), h.size() * sizeof(double)), 0)
+                << "information on the scalar road, n " << n << " rows " << rows;
             ASSERT_EQ(std::memcmp(g.data(), gWant.data(), g.size() * sizeof(double)), 0)
                 << "gradient, n " << n << " rows " << rows;
             ASSERT_EQ(std::memcmp(h.data(), hWant.data(), h.size() * sizeof(double)), 0)
@@ -324,7 +333,7 @@ TEST_P(GZLPackedBlockUpdateLanesTest, GradientWithTheUpdateEqualsTheSeparateCall
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLPackedBlockUpdateLanesTest, ::testing::Values(2, 4, 8));
+INSTANTIATE_TEST_SUITE_P(LaneCounts, GZLPackedBlockUpdateLanesTest, ::testing::Values(1, 2, 4, 8));
 
 TEST(GZLPackedBlockUpdateTest, RefusesAnotherOrderOrTooManyRows) {
     const GZLSettings s = PoissonSettings();

@@ -93,7 +93,9 @@ TEST(GZLPackedIntTest, RefusedDefinitionsAndValues) {
 
     GZLPackedInt copy(p);
     EXPECT_EQ(copy.GetProducts(), p.GetProducts());
-    copy = copy;
+    // Assigned to itself (through a second name, which is how it happens).
+    const GZLPackedInt& same = copy;
+    copy = same;
     EXPECT_EQ(copy.GetSeqSize(), 2);
 }
 

@@ -12,7 +12,7 @@
 // chi-square worked out here from the fitted probabilities, with either category as the event
 // and either coding. The second statistics pass counts the packed rows in place when it adds nothing else.
 
-#include "../src/GZLBlockExp.h"
+#include "../src/lanes/GZLLanes.h"
 
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"

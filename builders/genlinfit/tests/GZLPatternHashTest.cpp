@@ -10,6 +10,8 @@
 // records, just after them, in the last records) and whatever the records the checks reject
 // repeat.
 
+#include "../src/lanes/GZLHashLanes.h"
+#include "../src/lanes/GZLLanes.h"
 #include "genlinfit/GZLBIStrategy.h"
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLSettings.h"
@@ -169,7 +171,7 @@ std::uint64_t ReferenceHash(const std::vector<double>& components) {
         const std::uint64_t e = ((d & low) * (d >> 32)) ^ ((bits << 32) | (bits >> 32));
         sums[i % 4] += (e & low) * (e >> 32) + e;
     }
-    const auto folded = [low](std::uint64_t a, std::uint64_t b) {
+    const auto folded = [](std::uint64_t a, std::uint64_t b) {
         const std::uint64_t ll = (a & low) * (b & low), lh = (a & low) * (b >> 32), hl = (a >> 32) * (b & low),
                             hh = (a >> 32) * (b >> 32);
         const std::uint64_t middle = (ll >> 32) + (lh & low) + (hl & low);
@@ -202,6 +204,31 @@ TEST(GZLPatternHashTest, HashIsTheSumOfLanesItsCommentsDescribe) {
             const std::vector<double> components(values.begin() + 1, values.end());
             EXPECT_EQ(key.Hash(), ReferenceHash(components)) << n << " components, key " << k;
             EXPECT_EQ(key.HashOf(r), ReferenceHash(components)) << n << " components, key " << k;
+        }
+    }
+}
+
+// The hash kernel on every lane count the processor's registers give (1 the scalar road, 2, 4
+// with AVX2) equals the reference, for 0 to 23 components.
+TEST(GZLPatternHashTest, HashKernelSameOnEveryRoad) {
+    namespace lanes = GZLM_NAMESPACE_800::GZLInline;
+    std::mt19937_64 rng(23u);
+    std::normal_distribution<double> normal(0.0, 100.0);
+    for (int width : {1, 2, 4}) {
+        if (width > 1 && width > lanes::RegisterLanes())
+            continue;
+        for (std::size_t n = 0; n <= 23; ++n) {
+            std::vector<std::uint64_t> places(n);
+            std::uint64_t word = 0xc2b2ae3d27d4eb4fULL;
+            for (std::uint64_t& place : places) {
+                place = word;
+                word += 0x9e3779b97f4a7c15ULL;
+            }
+            std::vector<double> values(n);
+            for (std::size_t i = 0; i < n; ++i)
+                values[i] = i % 5 == 1 ? -0.0 : i % 3 == 0 ? std::floor(normal(rng)) : normal(rng);
+            EXPECT_EQ(lanes::HashComponentsInLanes(width, n, places.data(), values.data()), ReferenceHash(values))
+                << "lanes " << width << ", " << n << " components";
         }
     }
 }

@@ -95,8 +95,8 @@ private:
     std::vector<std::uint64_t> fvPlaceWords;
     // HashOf's components gathered from the record when they do not lie side by side in it.
     mutable std::vector<double> fvGathered;
-    // Whether the hash adds four components at a time (AVX2), else two (or one off x86-64).
-    bool fbFourLanes = false;
+    // How many components the hash adds at a time (the lanes of the processor's registers).
+    int fHashLanes = 1;
 };
 
 // Binomial model with a single dependent and predictors. A predictor pattern is the record's

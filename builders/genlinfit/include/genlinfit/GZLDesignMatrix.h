@@ -203,9 +203,8 @@ protected:
     // The first covariate's variable when the covariates are adjacent variables in their order,
     // so that a record's check reads their values side by side; else -1.
     int fAdjacentCovariates = -1;
-    // Whether the processor checks them four at a time (AVX2), eight at a time (AVX-512F).
-    bool fbFourLanes = false;
-    bool fbEightLanes = false;
+    // How many of them the processor checks at a time (the lanes its registers hold).
+    int fCheckLanes = 1;
     // The response and single binomial dependent strategies when they are exactly GZLDPSingle
     // and GZLBIDep, whose checks a record's check then makes in line; else null.
     const GZLDPSingle* fpSingleResponse = nullptr;

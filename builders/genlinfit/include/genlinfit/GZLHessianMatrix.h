@@ -27,6 +27,8 @@ class GZLHessianMatrix {
 public:
     /// With `extraOnly` the regression block stays empty and only the extra parts accumulate.
     GZLHessianMatrix(int n, const GZLSettings& settings, IGZLLogLikeFunc* logLike, bool extraOnly);
+    /// Virtual: a derived matrix (SetParam is overridden) is deleted through this class.
+    virtual ~GZLHessianMatrix() = default;
 
     /// Starts a pass: phi, the Fisher flag (expected weights when set), zeros everywhere.
     void Initialize(double phi, bool fisher);

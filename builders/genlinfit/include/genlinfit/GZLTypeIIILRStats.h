@@ -61,7 +61,6 @@ private:
 
     const GZLSettings& fSettings;
     GZLOptimizerForGZLM* fpOptimizer;
-    const GZLInference* fpInference;
     const ReVero_820::AkModelTestStats* fpWaldTests;
     double fLogLikeUnconstrained;
     double fDF2;

@@ -1,5 +1,5 @@
-#include "GZLBlockLogitStep.h"
-#include "GZLRowProduct.h"
+#include "lanes/GZLLanes.h"
+#include "lanes/GZLVectorForms.h"
 
 #include <cstdint>
 #include <cstring>
@@ -38,10 +38,17 @@ struct Outputs {
     long long* plain;
 };
 
+} // namespace
+
+#if AK_GZL_LANES
+namespace {
+
+using namespace VectorForms;
+
 // Lanes values p[0], p[stride], ... into v; a stride 0 (a value kept once for every row) fills
 // every lane with p[0] without a copy through memory.
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void LoadScalars(const double* p, std::size_t stride, Vec& v) {
+AK_GZL_INLINE void LoadScalars(const double* p, std::size_t stride, Vec& v) {
     if (stride == 0) {
         for (int l = 0; l < Lanes; ++l)
             v[l] = p[0];
@@ -54,10 +61,9 @@ __attribute__((always_inline)) inline void LoadScalars(const double* p, std::siz
 // elsewhere. Eight lanes take the comparisons four at a time: the compiler makes each of eight
 // lanes' comparisons (without 512-bit masks to vectors) a scalar one.
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void PlainRows(const Vec& eta, const Vec& v, long long* plain) {
+AK_GZL_INLINE void PlainRows(const Vec& eta, const Vec& v, long long* plain) {
     if constexpr (Lanes == 8) {
-        typedef double Half __attribute__((vector_size(32)));
-        Half eta0, eta1, v0, v1;
+        Quad4 eta0, eta1, v0, v1;
         std::memcpy(&eta0, &eta, sizeof eta0);
         std::memcpy(&eta1, reinterpret_cast<const char*>(&eta) + sizeof eta0, sizeof eta1);
         std::memcpy(&v0, &v, sizeof v0);
@@ -74,7 +80,7 @@ __attribute__((always_inline)) inline void PlainRows(const Vec& eta, const Vec& 
 
 // One step for Lanes rows, each pointer at the step's first row.
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void LogitStepLanes(const double* eta, const double* e, const double* y,
+AK_GZL_INLINE void LogitStepLanes(const double* eta, const double* e, const double* y,
                                                           const double* f, std::size_t fStride, const double* w,
                                                           std::size_t wStride, double phiKernel, double phiGradient,
                                                           double phiHessian, const Outputs& out, std::size_t at) {
@@ -103,7 +109,7 @@ __attribute__((always_inline)) inline void LogitStepLanes(const double* eta, con
 }
 
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void LogitStepBlock(const double* eta, const double* e, const double* y,
+AK_GZL_INLINE void LogitStepBlock(const double* eta, const double* e, const double* y,
                                                           const double* f, std::size_t fStride, const double* w,
                                                           std::size_t wStride, int n, double phiKernel,
                                                           double phiGradient, double phiHessian,
@@ -141,34 +147,26 @@ __attribute__((always_inline)) inline void LogitStepBlock(const double* eta, con
     }
 }
 
-typedef double Pair2 __attribute__((vector_size(16)));
-
-#if defined(__x86_64__) && defined(__GNUC__)
-typedef double Quad4 __attribute__((vector_size(32)));
-
-typedef double Oct8 __attribute__((vector_size(64)));
-
-__attribute__((target("avx2"))) void BlockLogitStep4(const double* eta, const double* e, const double* y,
+#if AK_GZL_X86_LANES
+AK_GZL_AVX2 void BlockLogitStep4(const double* eta, const double* e, const double* y,
                                                      const double* f, std::size_t fStride, const double* w,
                                                      std::size_t wStride, int n, double phiKernel,
                                                      double phiGradient, double phiHessian, const Outputs& out) {
     LogitStepBlock<Quad4, 4>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
 }
 
-__attribute__((target("avx512f"))) void BlockLogitStep8(const double* eta, const double* e, const double* y,
+AK_GZL_AVX512 void BlockLogitStep8(const double* eta, const double* e, const double* y,
                                                         const double* f, std::size_t fStride, const double* w,
                                                         std::size_t wStride, int n, double phiKernel,
                                                         double phiGradient, double phiHessian, const Outputs& out) {
     LogitStepBlock<Oct8, 8>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
 }
-#endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
 typedef long long QuadBits __attribute__((vector_size(32)));
 
 // BlockEventIndicators at stride 1 in four lanes; nonzero unless every value has the bits of 0
 // or of 1.
-__attribute__((target("avx2"))) std::uint64_t BlockEventIndicators4(const double* y, int n, std::uint64_t zeroBits,
+AK_GZL_AVX2 std::uint64_t BlockEventIndicators4(const double* y, int n, std::uint64_t zeroBits,
                                                                     std::uint64_t oneBits, double* event) {
     QuadBits zero, one, others;
     for (int l = 0; l < 4; ++l) {
@@ -195,6 +193,41 @@ __attribute__((target("avx2"))) std::uint64_t BlockEventIndicators4(const double
 }
 #endif
 
+// The eight-lane road for processors without AVX-512F (the same bits, for the tests).
+void BlockLogitStep8Portable(const double* eta, const double* e, const double* y, const double* f,
+                             std::size_t fStride, const double* w, std::size_t wStride, int n, double phiKernel,
+                             double phiGradient, double phiHessian, const Outputs& out) {
+    LogitStepBlock<Oct8, 8>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
+}
+
+} // namespace
+#endif
+
+namespace {
+
+// The scalar road of LogitStepLanes: each row's step with the lanes' operations, the plain flag
+// all ones (-1) as the lanes' comparisons give it.
+void BlockLogitStepScalar(const double* eta, const double* e, const double* y, const double* f, std::size_t fStride,
+                          const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient,
+                          double phiHessian, const Outputs& out) {
+    for (int t = 0; t < n; ++t) {
+        const std::size_t r = static_cast<std::size_t>(t);
+        const double ve = eta[r];
+        const double ex = e[r];
+        const double vy = y[r];
+        const double mu = ex / (1.0 + ex);
+        const double v = (1.0 - mu) * mu;
+        const double g1 = 1.0 / v;
+        const double fw = f[r * fStride] * w[r * wStride];
+        out.mu[r] = mu;
+        out.observed[r] = vy != 0.0 ? mu : 1.0 - mu;
+        out.coef[r] = fw / phiKernel;
+        out.factor[r] = fw * (vy - mu) / (v * g1 * phiGradient);
+        out.weight[r] = fw / (phiHessian * v * g1 * g1);
+        out.plain[r] = ve >= kLow && ve <= kHigh && v >= kSmallestPlainVariance ? -1 : 0;
+    }
+}
+
 } // namespace
 
 void BlockLogitStep(const double* eta, const double* e, const double* y, const double* f, std::size_t fStride,
@@ -211,16 +244,28 @@ void BlockLogitStepInLanes(int lanes, const double* eta, const double* e, const 
                            double* factor, double* weight, long long* plain) {
     const Outputs out{mu, observed, coef, factor, weight, plain};
     switch (UsableLanes(lanes)) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if AK_GZL_LANES
     case 8:
-        BlockLogitStep8(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
+#if AK_GZL_X86_LANES
+        if (VectorForms::ProcessorHasAvx512()) {
+            BlockLogitStep8(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
+            return;
+        }
+#endif
+        BlockLogitStep8Portable(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
         return;
+#if AK_GZL_X86_LANES
     case 4:
         BlockLogitStep4(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
         return;
 #endif
+    case 2:
+        LogitStepBlock<VectorForms::Pair2, 2>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                              phiHessian, out);
+        return;
+#endif
     default:
-        LogitStepBlock<Pair2, 2>(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
+        BlockLogitStepScalar(eta, e, y, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian, out);
         return;
     }
 }
@@ -230,7 +275,7 @@ bool BlockEventIndicators(const double* y, std::size_t stride, int n, double ofZ
     std::memcpy(&zeroBits, &ofZero, sizeof zeroBits);
     std::memcpy(&oneBits, &ofOne, sizeof oneBits);
     std::uint64_t others = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
+#if AK_GZL_X86_LANES
     if (stride == 1 && RegisterLanes() >= 4)
         return BlockEventIndicators4(y, n, zeroBits, oneBits, event) == 0;
 #endif

@@ -1,14 +1,9 @@
-#include "GZLBlockExp.h"
 #include "GZLInlineForms.h"
-#include "GZLRowProduct.h"
-#include "statbase/matrix/AkRegisterLanes.h"
+#include "lanes/GZLLanes.h"
+#include "lanes/GZLVectorForms.h"
 
 #include <cstdint>
 #include <cstring>
-
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
 
 namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
@@ -29,8 +24,8 @@ constexpr double kRound = 6755399441055744.0;
 constexpr std::uint64_t kBias = 1023;
 
 // One step for Lanes values: Vec holds doubles and Int the same number of unsigned 64-bit
-// integers (whose shifts are defined for every value), the
-// arithmetic of both element by element.
+// integers (whose shifts are defined for every value), the arithmetic of both element by
+// element. With double and std::uint64_t (one lane) the scalar road.
 template <class Vec, class Int, int Lanes>
 inline void ExpLanes(const double* x, double* y) {
     Vec v;
@@ -67,9 +62,16 @@ inline void ExpLanes(const double* x, double* y) {
     std::memcpy(y, &out, sizeof out);
 }
 
+} // namespace
+
+#if AK_GZL_LANES
+namespace {
+
+using namespace VectorForms;
+
 // Lanes values p[0], p[stride], ... into v, as LoadLanes reads them, a stride 0 by one broadcast.
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void LoadRowValues(const double* p, std::size_t stride, Vec& v) {
+AK_GZL_INLINE void LoadRowValues(const double* p, std::size_t stride, Vec& v) {
     if (stride == 0)
         v = Vec{} + p[0];
     else
@@ -80,8 +82,8 @@ __attribute__((always_inline)) inline void LoadRowValues(const double* p, std::s
 // and c = fw / phiKernel of the rows given. With kMask false the plain flags are left to the
 // caller.
 template <class Vec, int Lanes, bool kMask>
-__attribute__((always_inline)) inline void PoissonStepLanes(const double* eta, const double* e, const double* y,
-                                                            std::size_t yStride, Vec fw, Vec c,
+AK_GZL_INLINE void PoissonStepLanes(const double* eta, const double* e, const double* y,
+                                                            std::size_t yStride, const Vec& fw, const Vec& c,
                                                             double phiGradient, double phiHessian, double* term,
                                                             double* factor, double* weight, long long* plain) {
     Vec ve, mu, vy;
@@ -106,7 +108,7 @@ __attribute__((always_inline)) inline void PoissonStepLanes(const double* eta, c
 
 // fw and c of Lanes rows from their weights.
 template <class Vec, int Lanes>
-__attribute__((always_inline)) inline void RowWeightFactors(const double* f, std::size_t fStride, const double* w,
+AK_GZL_INLINE void RowWeightFactors(const double* f, std::size_t fStride, const double* w,
                                                             std::size_t wStride, double phiKernel, Vec& fw,
                                                             Vec& c) {
     Vec vf, vw;
@@ -120,7 +122,7 @@ __attribute__((always_inline)) inline void RowWeightFactors(const double* f, std
 // leaves the plain flags of the rows before the last n % Lanes to the caller, the value c the
 // rows share returned in c0 (0 otherwise).
 template <class Vec, int Lanes, bool kMaskWhenWeightsKeptOnce>
-__attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, const double* e, const double* y,
+AK_GZL_INLINE void PoissonStepBlock(const double* eta, const double* e, const double* y,
                                                             std::size_t yStride, const double* f,
                                                             std::size_t fStride, const double* w,
                                                             std::size_t wStride, int n, double phiKernel,
@@ -173,12 +175,9 @@ __attribute__((always_inline)) inline void PoissonStepBlock(const double* eta, c
     }
 }
 
-typedef double Pair2 __attribute__((vector_size(16)));
-typedef std::uint64_t IntPair2 __attribute__((vector_size(16)));
-
 // e^x for n values Lanes at a time, the last n % Lanes each alone in a vector of copies.
 template <class Vec, class Int, int Lanes>
-__attribute__((always_inline)) inline void ExpBlock(const double* x, double* y, int n) {
+AK_GZL_INLINE void ExpBlock(const double* x, double* y, int n) {
     int t = 0;
     for (; t + Lanes <= n; t += Lanes)
         ExpLanes<Vec, Int, Lanes>(x + t, y + t);
@@ -205,21 +204,16 @@ void BlockPoissonLogStep2(const double* eta, const double* e, const double* y, s
                                      phiHessian, term, factor, weight, plain, c0);
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-typedef double Quad4 __attribute__((vector_size(32)));
-typedef std::uint64_t IntQuad4 __attribute__((vector_size(32)));
-typedef double Oct8 __attribute__((vector_size(64)));
-typedef std::uint64_t IntOct8 __attribute__((vector_size(64)));
-
-__attribute__((target("avx2"))) void BlockExp4(const double* x, double* y, int n) {
+#if AK_GZL_X86_LANES
+AK_GZL_AVX2 void BlockExp4(const double* x, double* y, int n) {
     ExpBlock<Quad4, IntQuad4, 4>(x, y, n);
 }
 
-__attribute__((target("avx512f"))) void BlockExp8(const double* x, double* y, int n) {
+AK_GZL_AVX512 void BlockExp8(const double* x, double* y, int n) {
     ExpBlock<Oct8, IntOct8, 8>(x, y, n);
 }
 
-__attribute__((target("avx2"))) void BlockPoissonLogStep4(
+AK_GZL_AVX2 void BlockPoissonLogStep4(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
@@ -228,7 +222,7 @@ __attribute__((target("avx2"))) void BlockPoissonLogStep4(
                                      phiHessian, term, factor, weight, plain, c0);
 }
 
-__attribute__((target("avx512f"))) void BlockPoissonLogStep8(
+AK_GZL_AVX512 void BlockPoissonLogStep8(
     const double* eta, const double* e, const double* y, std::size_t yStride, const double* f, std::size_t fStride,
     const double* w, std::size_t wStride, int n, double phiKernel, double phiGradient, double phiHessian,
     double* term, double* factor, double* weight, long long* plain) {
@@ -263,10 +257,22 @@ __attribute__((target("avx512f"))) void BlockPoissonLogStep8(
         std::memcpy(plain + t, &ok, sizeof ok);
     }
 }
+#endif
+
+#if AK_GZL_X86_LANES
+// The first cols (below 8) of the eight values at p, zeros after, by a masked load, which reads
+// nothing past them. Not forced in line: the eight-lane template that calls it is compiled
+// without AVX-512F too, and it is taken in line where that template has been, in the function
+// compiled for AVX-512F.
+AK_GZL_AVX512 inline void MaskedLoad8(const double* p, int cols, Oct8& v) {
+    v = _mm512_maskz_loadu_pd(static_cast<__mmask8>((1u << cols) - 1u), p);
+}
+#endif
 
 // Eight rows' values of columns c0 .. c0 + 8 (at most cols of them, zeros after) as eight
 // vectors of columns, lane k holding row k's value.
-__attribute__((target("avx512f"), always_inline)) inline void TransposedColumns(const double* x, std::size_t stride,
+template <bool kAvx512>
+AK_GZL_INLINE void TransposedColumns(const double* x, std::size_t stride,
                                                                                int cols, Oct8 c[8]) {
     Oct8 r[8];
     if (cols == 8) {
@@ -279,53 +285,62 @@ __attribute__((target("avx512f"), always_inline)) inline void TransposedColumns(
         std::memcpy(&r[6], x + 6 * stride, sizeof r[6]);
         std::memcpy(&r[7], x + 7 * stride, sizeof r[7]);
     } else {
-        // Masked loads read nothing past the row's last value.
-        const __mmask8 mask = static_cast<__mmask8>((1u << cols) - 1u);
-        r[0] = _mm512_maskz_loadu_pd(mask, x);
-        r[1] = _mm512_maskz_loadu_pd(mask, x + stride);
-        r[2] = _mm512_maskz_loadu_pd(mask, x + 2 * stride);
-        r[3] = _mm512_maskz_loadu_pd(mask, x + 3 * stride);
-        r[4] = _mm512_maskz_loadu_pd(mask, x + 4 * stride);
-        r[5] = _mm512_maskz_loadu_pd(mask, x + 5 * stride);
-        r[6] = _mm512_maskz_loadu_pd(mask, x + 6 * stride);
-        r[7] = _mm512_maskz_loadu_pd(mask, x + 7 * stride);
+        // Nothing past the row's last value is read: masked loads with AVX-512F, else the values
+        // copied into zeroed vectors.
+#if AK_GZL_X86_LANES
+        if constexpr (kAvx512) {
+            // Written out (not a loop) so that the rows stay in registers.
+            MaskedLoad8(x, cols, r[0]);
+            MaskedLoad8(x + stride, cols, r[1]);
+            MaskedLoad8(x + 2 * stride, cols, r[2]);
+            MaskedLoad8(x + 3 * stride, cols, r[3]);
+            MaskedLoad8(x + 4 * stride, cols, r[4]);
+            MaskedLoad8(x + 5 * stride, cols, r[5]);
+            MaskedLoad8(x + 6 * stride, cols, r[6]);
+            MaskedLoad8(x + 7 * stride, cols, r[7]);
+        } else
+#endif
+        {
+            for (int k = 0; k < 8; ++k) {
+                double in[8] = {};
+                std::memcpy(in, x + static_cast<std::size_t>(k) * stride,
+                            static_cast<std::size_t>(cols) * sizeof(double));
+                std::memcpy(&r[k], in, sizeof r[k]);
+            }
+        }
     }
     // Pairs of rows interleaved (even and odd columns), then 128-bit lanes 0 and 2 or 1 and 3 of
     // two vectors taken twice over.
-    const IntOct8 low = {0, 8, 2, 10, 4, 12, 6, 14};
-    const IntOct8 high = {1, 9, 3, 11, 5, 13, 7, 15};
-    const IntOct8 even = {0, 1, 4, 5, 8, 9, 12, 13};
-    const IntOct8 odd = {2, 3, 6, 7, 10, 11, 14, 15};
-    const Oct8 t0 = __builtin_shuffle(r[0], r[1], low);
-    const Oct8 t1 = __builtin_shuffle(r[0], r[1], high);
-    const Oct8 t2 = __builtin_shuffle(r[2], r[3], low);
-    const Oct8 t3 = __builtin_shuffle(r[2], r[3], high);
-    const Oct8 t4 = __builtin_shuffle(r[4], r[5], low);
-    const Oct8 t5 = __builtin_shuffle(r[4], r[5], high);
-    const Oct8 t6 = __builtin_shuffle(r[6], r[7], low);
-    const Oct8 t7 = __builtin_shuffle(r[6], r[7], high);
-    const Oct8 u0 = __builtin_shuffle(t0, t2, even);
-    const Oct8 u1 = __builtin_shuffle(t0, t2, odd);
-    const Oct8 u2 = __builtin_shuffle(t1, t3, even);
-    const Oct8 u3 = __builtin_shuffle(t1, t3, odd);
-    const Oct8 u4 = __builtin_shuffle(t4, t6, even);
-    const Oct8 u5 = __builtin_shuffle(t4, t6, odd);
-    const Oct8 u6 = __builtin_shuffle(t5, t7, even);
-    const Oct8 u7 = __builtin_shuffle(t5, t7, odd);
-    c[0] = __builtin_shuffle(u0, u4, even);
-    c[4] = __builtin_shuffle(u0, u4, odd);
-    c[2] = __builtin_shuffle(u1, u5, even);
-    c[6] = __builtin_shuffle(u1, u5, odd);
-    c[1] = __builtin_shuffle(u2, u6, even);
-    c[5] = __builtin_shuffle(u2, u6, odd);
-    c[3] = __builtin_shuffle(u3, u7, even);
-    c[7] = __builtin_shuffle(u3, u7, odd);
+    const Oct8 t0 = __builtin_shufflevector(r[0], r[1], 0, 8, 2, 10, 4, 12, 6, 14);
+    const Oct8 t1 = __builtin_shufflevector(r[0], r[1], 1, 9, 3, 11, 5, 13, 7, 15);
+    const Oct8 t2 = __builtin_shufflevector(r[2], r[3], 0, 8, 2, 10, 4, 12, 6, 14);
+    const Oct8 t3 = __builtin_shufflevector(r[2], r[3], 1, 9, 3, 11, 5, 13, 7, 15);
+    const Oct8 t4 = __builtin_shufflevector(r[4], r[5], 0, 8, 2, 10, 4, 12, 6, 14);
+    const Oct8 t5 = __builtin_shufflevector(r[4], r[5], 1, 9, 3, 11, 5, 13, 7, 15);
+    const Oct8 t6 = __builtin_shufflevector(r[6], r[7], 0, 8, 2, 10, 4, 12, 6, 14);
+    const Oct8 t7 = __builtin_shufflevector(r[6], r[7], 1, 9, 3, 11, 5, 13, 7, 15);
+    const Oct8 u0 = __builtin_shufflevector(t0, t2, 0, 1, 4, 5, 8, 9, 12, 13);
+    const Oct8 u1 = __builtin_shufflevector(t0, t2, 2, 3, 6, 7, 10, 11, 14, 15);
+    const Oct8 u2 = __builtin_shufflevector(t1, t3, 0, 1, 4, 5, 8, 9, 12, 13);
+    const Oct8 u3 = __builtin_shufflevector(t1, t3, 2, 3, 6, 7, 10, 11, 14, 15);
+    const Oct8 u4 = __builtin_shufflevector(t4, t6, 0, 1, 4, 5, 8, 9, 12, 13);
+    const Oct8 u5 = __builtin_shufflevector(t4, t6, 2, 3, 6, 7, 10, 11, 14, 15);
+    const Oct8 u6 = __builtin_shufflevector(t5, t7, 0, 1, 4, 5, 8, 9, 12, 13);
+    const Oct8 u7 = __builtin_shufflevector(t5, t7, 2, 3, 6, 7, 10, 11, 14, 15);
+    c[0] = __builtin_shufflevector(u0, u4, 0, 1, 4, 5, 8, 9, 12, 13);
+    c[4] = __builtin_shufflevector(u0, u4, 2, 3, 6, 7, 10, 11, 14, 15);
+    c[2] = __builtin_shufflevector(u1, u5, 0, 1, 4, 5, 8, 9, 12, 13);
+    c[6] = __builtin_shufflevector(u1, u5, 2, 3, 6, 7, 10, 11, 14, 15);
+    c[1] = __builtin_shufflevector(u2, u6, 0, 1, 4, 5, 8, 9, 12, 13);
+    c[5] = __builtin_shufflevector(u2, u6, 2, 3, 6, 7, 10, 11, 14, 15);
+    c[3] = __builtin_shufflevector(u3, u7, 0, 1, 4, 5, 8, 9, 12, 13);
+    c[7] = __builtin_shufflevector(u3, u7, 2, 3, 6, 7, 10, 11, 14, 15);
 }
 
 // The rows before the last rows % 8, eight at a time; the number of rows done.
-__attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int width, int rows, const double* beta,
-                                                         const double* offset, std::size_t offsetStride,
-                                                         double* eta) {
+template <bool kAvx512>
+AK_GZL_INLINE int LinearPredictorsOct8(const double* x, int width, int rows, const double* beta,
+                                       const double* offset, std::size_t offsetStride, double* eta) {
     const std::size_t w = static_cast<std::size_t>(width);
     int t = 0;
     for (; t + 8 <= rows; t += 8) {
@@ -344,7 +359,7 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
         int c0 = 0;
         for (; c0 + 8 <= width; c0 += 8) {
             Oct8 c[8];
-            TransposedColumns(xt + c0, w, 8, c);
+            TransposedColumns<kAvx512>(xt + c0, w, 8, c);
             const double* b = beta + c0;
             e += c[0] * b[0];
             e += c[1] * b[1];
@@ -357,7 +372,7 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
         }
         if (c0 < width) {
             Oct8 c[8];
-            TransposedColumns(xt + c0, w, width - c0, c);
+            TransposedColumns<kAvx512>(xt + c0, w, width - c0, c);
             // Written out (not a loop) so that the columns stay in registers; at most seven.
             const int cols = width - c0;
             const double* b = beta + c0;
@@ -380,12 +395,18 @@ __attribute__((target("avx512f"))) int LinearPredictors8(const double* x, int wi
     return t;
 }
 
+#if AK_GZL_X86_LANES
+AK_GZL_AVX512 int LinearPredictors8(const double* x, int width, int rows, const double* beta, const double* offset,
+                                    std::size_t offsetStride, double* eta) {
+    return LinearPredictorsOct8<true>(x, width, rows, beta, offset, offsetStride, eta);
+}
+
 // Four rows' products of columns c0 .. c0 + 4 with their coefficients b as four vectors of
 // columns, lane k holding row k's product: each row's four values in one load times b (the
 // products a row-at-a-time loop forms, each rounded alike), then pairs of rows interleaved (even
 // and odd columns) and the 128-bit halves of two such vectors joined. Multiplying before the
 // transposition takes one vector of coefficients instead of four broadcasts.
-__attribute__((target("avx2"), always_inline)) inline void TransposedProducts4(const double* x, std::size_t stride,
+AK_GZL_AVX2 AK_GZL_INLINE void TransposedProducts4(const double* x, std::size_t stride,
                                                                               Quad4 b, Quad4 c[4]) {
     Quad4 r0, r1, r2, r3;
     std::memcpy(&r0, x, sizeof r0);
@@ -396,23 +417,19 @@ __attribute__((target("avx2"), always_inline)) inline void TransposedProducts4(c
     r1 *= b;
     r2 *= b;
     r3 *= b;
-    const IntQuad4 low = {0, 4, 2, 6};
-    const IntQuad4 high = {1, 5, 3, 7};
-    const IntQuad4 firstHalves = {0, 1, 4, 5};
-    const IntQuad4 secondHalves = {2, 3, 6, 7};
-    const Quad4 t0 = __builtin_shuffle(r0, r1, low);
-    const Quad4 t1 = __builtin_shuffle(r0, r1, high);
-    const Quad4 t2 = __builtin_shuffle(r2, r3, low);
-    const Quad4 t3 = __builtin_shuffle(r2, r3, high);
-    c[0] = __builtin_shuffle(t0, t2, firstHalves);
-    c[1] = __builtin_shuffle(t1, t3, firstHalves);
-    c[2] = __builtin_shuffle(t0, t2, secondHalves);
-    c[3] = __builtin_shuffle(t1, t3, secondHalves);
+    const Quad4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 2, 6);
+    const Quad4 t1 = __builtin_shufflevector(r0, r1, 1, 5, 3, 7);
+    const Quad4 t2 = __builtin_shufflevector(r2, r3, 0, 4, 2, 6);
+    const Quad4 t3 = __builtin_shufflevector(r2, r3, 1, 5, 3, 7);
+    c[0] = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+    c[1] = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+    c[2] = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+    c[3] = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
 }
 
 // The same for the two columns c0 and c0 + 1: each row's pair in one 128-bit load (nothing past
 // it), rows 0 and 2, 1 and 3 side by side, then the pairs' first and second values interleaved.
-__attribute__((target("avx2"), always_inline)) inline void TransposedPair4(const double* x, std::size_t stride,
+AK_GZL_AVX2 AK_GZL_INLINE void TransposedPair4(const double* x, std::size_t stride,
                                                                           Quad4& c0, Quad4& c1) {
     const __m256d a = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(x)), _mm_loadu_pd(x + 2 * stride), 1);
     const __m256d b =
@@ -426,7 +443,7 @@ __attribute__((target("avx2"), always_inline)) inline void TransposedPair4(const
 // columns at a time, then a pair and a single column for a width that is not a multiple of four. The groups'
 // chains of additions are independent, so they overlap.
 template <int Groups>
-__attribute__((target("avx2"), always_inline)) inline void LinearPredictorGroups4(const double* x, std::size_t w,
+AK_GZL_AVX2 AK_GZL_INLINE void LinearPredictorGroups4(const double* x, std::size_t w,
                                                                                  int width, const double* beta,
                                                                                  const double* offset,
                                                                                  std::size_t offsetStride,
@@ -486,7 +503,7 @@ constexpr int kLinearPredictorGroups4 = 2;
 
 // The rows before the last rows % 4, kLinearPredictorGroups4 groups of four at a time, then one
 // group; the number of rows done.
-__attribute__((target("avx2"))) int LinearPredictors4(const double* x, int width, int rows, const double* beta,
+AK_GZL_AVX2 int LinearPredictors4(const double* x, int width, int rows, const double* beta,
                                                       const double* offset, std::size_t offsetStride,
                                                       double* eta) {
     const std::size_t w = static_cast<std::size_t>(width);
@@ -505,15 +522,57 @@ __attribute__((target("avx2"))) int LinearPredictors4(const double* x, int width
 }
 #endif
 
+
+// The eight-lane road for processors without AVX-512F: the same templates, each eight-lane
+// operation compiled as narrower ones, so the same bits (for the tests, which thus run the
+// eight-lane arithmetic on every processor). The Poisson step's plain flags come from the
+// template's comparisons here (all ones where BlockPoissonLogStep8 writes 1 for the weights kept
+// once: both nonzero).
+void BlockExp8Portable(const double* x, double* y, int n) {
+    ExpBlock<Oct8, IntOct8, 8>(x, y, n);
+}
+
+void BlockPoissonLogStep8Portable(const double* eta, const double* e, const double* y, std::size_t yStride,
+                                  const double* f, std::size_t fStride, const double* w, std::size_t wStride,
+                                  int n, double phiKernel, double phiGradient, double phiHessian, double* term,
+                                  double* factor, double* weight, long long* plain) {
+    double c0;
+    PoissonStepBlock<Oct8, 8, true>(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                    phiHessian, term, factor, weight, plain, c0);
+}
+
+int LinearPredictors8Portable(const double* x, int width, int rows, const double* beta, const double* offset,
+                              std::size_t offsetStride, double* eta) {
+    return LinearPredictorsOct8<false>(x, width, rows, beta, offset, offsetStride, eta);
+}
+
 } // namespace
+#endif
 
-int RegisterLanes() {
-    return ReVero_820::AkRegisterLanes::Widest();
+namespace {
+
+// The scalar road of PoissonStepBlock: each row's step with the lanes' operations, the plain
+// flag all ones (-1) as the lanes' comparisons give it.
+void BlockPoissonLogStepScalar(const double* eta, const double* e, const double* y, std::size_t yStride,
+                               const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
+                               double phiKernel, double phiGradient, double phiHessian, double* term,
+                               double* factor, double* weight, long long* plain) {
+    for (int t = 0; t < n; ++t) {
+        const std::size_t r = static_cast<std::size_t>(t);
+        const double fw = f[r * fStride] * w[r * wStride];
+        const double c = fw / phiKernel;
+        const double ve = eta[r];
+        const double mu = e[r];
+        const double vy = y[r * yStride];
+        const double d = 1.0 / mu;
+        term[r] = vy == 0.0 ? -c * mu : c * (vy * ve - mu);
+        factor[r] = fw * (vy - mu) / (mu * d * phiGradient);
+        weight[r] = fw / (phiHessian * mu * d * d);
+        plain[r] = ve >= kLow && ve <= kHigh && mu >= kSmallestPlainMean && c != 0.0 ? -1 : 0;
+    }
 }
 
-int UsableLanes(int lanes) {
-    return ReVero_820::AkRegisterLanes::Usable(lanes);
-}
+} // namespace
 
 void BlockPoissonLogStep(const double* eta, const double* e, const double* y, std::size_t yStride,
                          const double* f, std::size_t fStride, const double* w, std::size_t wStride, int n,
@@ -529,40 +588,60 @@ void BlockPoissonLogStepInLanes(int lanes, const double* eta, const double* e, c
                                 double phiHessian, double* term, double* factor, double* weight,
                                 long long* plain) {
     switch (UsableLanes(lanes)) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if AK_GZL_LANES
     case 8:
-        BlockPoissonLogStep8(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
-                             term, factor, weight, plain);
+#if AK_GZL_X86_LANES
+        if (VectorForms::ProcessorHasAvx512()) {
+            BlockPoissonLogStep8(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
+                                 term, factor, weight, plain);
+            return;
+        }
+#endif
+        BlockPoissonLogStep8Portable(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                     phiHessian, term, factor, weight, plain);
         return;
+#if AK_GZL_X86_LANES
     case 4:
         BlockPoissonLogStep4(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
                              term, factor, weight, plain);
         return;
 #endif
-    default:
+    case 2:
         BlockPoissonLogStep2(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient, phiHessian,
                              term, factor, weight, plain);
+        return;
+#endif
+    default:
+        BlockPoissonLogStepScalar(eta, e, y, yStride, f, fStride, w, wStride, n, phiKernel, phiGradient,
+                                  phiHessian, term, factor, weight, plain);
         return;
     }
 }
 
+// Two lanes and the scalar road sum each row alone, interleaved (the same bits).
 void LinearPredictorsInLanes(int lanes, const double* x, int width, int rows, const double* beta,
                              const double* offset, std::size_t offsetStride, double* eta) {
     int done = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
     switch (UsableLanes(lanes)) {
+#if AK_GZL_LANES
     case 8:
-        done = LinearPredictors8(x, width, rows, beta, offset, offsetStride, eta);
+#if AK_GZL_X86_LANES
+        if (VectorForms::ProcessorHasAvx512()) {
+            done = LinearPredictors8(x, width, rows, beta, offset, offsetStride, eta);
+            break;
+        }
+#endif
+        done = LinearPredictors8Portable(x, width, rows, beta, offset, offsetStride, eta);
         break;
+#if AK_GZL_X86_LANES
     case 4:
         done = LinearPredictors4(x, width, rows, beta, offset, offsetStride, eta);
         break;
+#endif
+#endif
     default:
         break;
     }
-#else
-    (void)lanes;
-#endif
     if (done == rows)
         return;
     const std::size_t at = static_cast<std::size_t>(done);
@@ -581,16 +660,28 @@ void BlockExp(const double* x, double* y, int n) {
 
 void BlockExpInLanes(int lanes, const double* x, double* y, int n) {
     switch (UsableLanes(lanes)) {
-#if defined(__x86_64__) && defined(__GNUC__)
+#if AK_GZL_LANES
     case 8:
-        BlockExp8(x, y, n);
+#if AK_GZL_X86_LANES
+        if (VectorForms::ProcessorHasAvx512()) {
+            BlockExp8(x, y, n);
+            return;
+        }
+#endif
+        BlockExp8Portable(x, y, n);
         return;
+#if AK_GZL_X86_LANES
     case 4:
         BlockExp4(x, y, n);
         return;
 #endif
-    default:
+    case 2:
         BlockExp2(x, y, n);
+        return;
+#endif
+    default:
+        for (int t = 0; t < n; ++t)
+            ExpLanes<double, std::uint64_t, 1>(x + t, y + t);
         return;
     }
 }

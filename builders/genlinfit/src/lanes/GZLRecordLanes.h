@@ -1,15 +1,17 @@
-#ifndef GENLINFIT_SRC_GZLRECORDVALUES_H
-#define GENLINFIT_SRC_GZLRECORDVALUES_H
+#ifndef GENLINFIT_SRC_LANES_GZLRECORDLANES_H
+#define GENLINFIT_SRC_LANES_GZLRECORDLANES_H
 
+// The record checks of the first pass, in line in it: whether a record's covariates side by side
+// are all usable numbers, in lanes.
+
+#include "GZLVectorForms.h"
 #include "statbase/core/AkMV.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#elif defined(__SSE2__)
+#if AK_GZL_LANES && defined(__SSE2__) && !AK_GZL_X86_LANES
 #include <emmintrin.h>
 #endif
 
@@ -17,14 +19,24 @@ namespace GZLM_NAMESPACE_800 {
 namespace GZLInline {
 
 // Whether every one of the n values side by side is a finite number other than the missing
-// value: the answer of IsValidAt for each. Two values at a time where the processor has SSE2
-// (every x86-64 one): |v| <= DBL_MAX fails an infinity and a NaN, v != missing (a finite
-// pattern) fails the missing value.
+// value, one value at a time (the scalar road): the answer of IsValidAt for each. |v| <= DBL_MAX
+// fails an infinity and a NaN, v != missing (a finite pattern) fails the missing value.
+inline bool AllUsableScalar(const double* values, int n) {
+    const double mv = AkCommon_820::AkMV::Missing();
+    bool ok = true;
+    for (int i = 0; i < n; ++i) {
+        const double v = values[i];
+        ok &= v != mv && std::fabs(v) <= DBL_MAX;
+    }
+    return ok;
+}
+
+// AllUsableScalar two values at a time where the processor has SSE2 (every x86-64 one).
 inline bool AllUsable(const double* values, int n) {
     const double mv = AkCommon_820::AkMV::Missing();
     int i = 0;
     bool ok = true;
-#if defined(__SSE2__)
+#if AK_GZL_LANES && defined(__SSE2__)
     const __m128d missing = _mm_set1_pd(mv);
     const __m128d most = _mm_set1_pd(DBL_MAX);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(INT64_MAX));
@@ -42,22 +54,22 @@ inline bool AllUsable(const double* values, int n) {
     return ok;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
+#if AK_GZL_X86_LANES
 // The lanes of x that are usable (all bits set) and those that are not (0).
-__attribute__((target("avx2"), always_inline)) inline __m256d UsableLanesOf(__m256d x, __m256d missing, __m256d most,
+AK_GZL_AVX2 AK_GZL_INLINE __m256d UsableLanesOf(__m256d x, __m256d missing, __m256d most,
                                                                            __m256d magnitude) {
     return _mm256_and_pd(_mm256_cmp_pd(_mm256_and_pd(x, magnitude), most, _CMP_LE_OQ),
                          _mm256_cmp_pd(x, missing, _CMP_NEQ_UQ));
 }
 
 // The lanes of the four values at v that are usable (all bits set) and those that are not (0).
-__attribute__((target("avx2"), always_inline)) inline __m256d UsableFourLanes(const double* v, __m256d missing,
+AK_GZL_AVX2 AK_GZL_INLINE __m256d UsableFourLanes(const double* v, __m256d missing,
                                                                              __m256d most, __m256d magnitude) {
     return UsableLanesOf(_mm256_loadu_pd(v), missing, most, magnitude);
 }
 
 // AllUsable four values at a time, for processors with AVX2 (GZLInline::RegisterLanes() >= 4).
-__attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* values, int n) {
+AK_GZL_AVX2 inline bool AllUsableFourLanes(const double* values, int n) {
     const double mv = AkCommon_820::AkMV::Missing();
     const __m256d missing = _mm256_set1_pd(mv);
     const __m256d most = _mm256_set1_pd(DBL_MAX);
@@ -76,7 +88,7 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanes(const double* val
 // AllUsableFourLanes that also copies the n values to `to` from the registers the check loads
 // them into (the last group of four stored again where it overlaps the one before). The values
 // are copied whatever the answer.
-__attribute__((target("avx2"))) inline bool AllUsableFourLanesCopied(const double* values, int n, double* to) {
+AK_GZL_AVX2 inline bool AllUsableFourLanesCopied(const double* values, int n, double* to) {
     const __m256d missing = _mm256_set1_pd(AkCommon_820::AkMV::Missing());
     const __m256d most = _mm256_set1_pd(DBL_MAX);
     const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(INT64_MAX));
@@ -98,14 +110,14 @@ __attribute__((target("avx2"))) inline bool AllUsableFourLanesCopied(const doubl
 }
 
 // The lanes of v that fail: not |v| <= DBL_MAX (an infinity or a NaN), or v == missing.
-__attribute__((target("avx512f"), always_inline)) inline __mmask8 UnusableLanesOf(__m512d v, __m512d missing,
+AK_GZL_AVX512 AK_GZL_INLINE __mmask8 UnusableLanesOf(__m512d v, __m512d missing,
                                                                                  __m512d most) {
     return _mm512_cmp_pd_mask(_mm512_abs_pd(v), most, _CMP_NLE_UQ) | _mm512_cmp_pd_mask(v, missing, _CMP_EQ_OQ);
 }
 
 // AllUsable eight values at a time, for processors with AVX-512F (GZLInline::RegisterLanes() >= 8).
 // The values after the last eight are loaded under a mask, which reads nothing past the n-th.
-__attribute__((target("avx512f"))) inline bool AllUsableEightLanes(const double* values, int n) {
+AK_GZL_AVX512 inline bool AllUsableEightLanes(const double* values, int n) {
     const __m512d missing = _mm512_set1_pd(AkCommon_820::AkMV::Missing());
     const __m512d most = _mm512_set1_pd(DBL_MAX);
     __mmask8 unusable = 0;
@@ -121,7 +133,7 @@ __attribute__((target("avx512f"))) inline bool AllUsableEightLanes(const double*
 
 // AllUsableEightLanes that also copies the n values to `to` from the registers the check loads
 // them into (the last part under the load's mask). The values are copied whatever the answer.
-__attribute__((target("avx512f"))) inline bool AllUsableEightLanesCopied(const double* values, int n, double* to) {
+AK_GZL_AVX512 inline bool AllUsableEightLanesCopied(const double* values, int n, double* to) {
     const __m512d missing = _mm512_set1_pd(AkCommon_820::AkMV::Missing());
     const __m512d most = _mm512_set1_pd(DBL_MAX);
     __mmask8 unusable = 0;
@@ -140,6 +152,33 @@ __attribute__((target("avx512f"))) inline bool AllUsableEightLanesCopied(const d
     return unusable == 0;
 }
 #endif
+
+// AllUsable in `lanes` lanes, at most RegisterLanes() (asked by the caller once): 8 with AVX-512F,
+// 4 with AVX2, 2 with SSE2, 1 the scalar road.
+AK_GZL_INLINE bool AllUsableInLanes(int lanes, const double* values, int n) {
+#if AK_GZL_X86_LANES
+    if (lanes >= 8)
+        return AllUsableEightLanes(values, n);
+    if (lanes >= 4)
+        return AllUsableFourLanes(values, n);
+#endif
+    if (lanes >= 2)
+        return AllUsable(values, n);
+    return AllUsableScalar(values, n);
+}
+
+// AllUsableInLanes that also copies the n values to `to` (from the registers the check loads
+// them into, with four and eight lanes), whatever the answer.
+AK_GZL_INLINE bool AllUsableCopiedInLanes(int lanes, const double* values, int n, double* to) {
+#if AK_GZL_X86_LANES
+    if (lanes >= 8)
+        return AllUsableEightLanesCopied(values, n, to);
+    if (lanes >= 4)
+        return AllUsableFourLanesCopied(values, n, to);
+#endif
+    std::memcpy(to, values, static_cast<std::size_t>(n < 0 ? 0 : n) * sizeof(double));
+    return lanes >= 2 ? AllUsable(values, n) : AllUsableScalar(values, n);
+}
 
 } // namespace GZLInline
 } // namespace GZLM_NAMESPACE_800
