@@ -7,13 +7,27 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatus.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace demosupport {
+
+// The first line of a run: the program, the files it reads (their names without the folder) and
+// what the run shows, as "program on a.csv and b.xml: what".
+inline void PrintTitle(const char* program, const std::vector<std::string>& files, const std::string& what) {
+    std::string names;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& f = files[i];
+        const std::size_t slash = f.find_last_of('/');
+        names += (i == 0 ? "" : i + 1 == files.size() ? " and " : ", ") + (slash == std::string::npos ? f : f.substr(slash + 1));
+    }
+    std::printf("%s on %s: %s\n", program, names.c_str(), what.c_str());
+}
 
 // The number to 4 significant digits; "." for a missing or non-finite one.
 inline std::string G4(double v) {
@@ -38,6 +52,14 @@ inline std::string Sig(double p) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%.3f", p);
     return buf;
+}
+
+// The whole text read as a number (subnormal values included); false for a text that is not a
+// number, has anything after it, or lies beyond the range of a double.
+inline bool ParseNumber(const std::string& text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && at == end;
 }
 
 // True unless the status is an error, which is said on standard error with the step's name.

@@ -34,7 +34,6 @@
 #include "VectorRecordSource.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -74,13 +73,8 @@ std::vector<std::string> Cells(const std::string& line) {
     return cells;
 }
 
-bool ParseNumber(const std::string& text, double& value) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
 // The file's cells: the header, then the rows (each as wide as the header). False (with the
-// reason) for a file that cannot be read or a row of another width.
+// reason) for a file that cannot be read, holds no records or has a row of another width.
 bool ReadCells(const std::string& path, std::vector<std::string>& header, std::vector<std::vector<std::string>>& rows,
                std::string& error) {
     std::ifstream in(path);
@@ -98,6 +92,10 @@ bool ReadCells(const std::string& path, std::vector<std::string>& header, std::v
                     std::to_string(header.size());
             return false;
         }
+    }
+    if (rows.empty()) {
+        error = path + ": no records";
+        return false;
     }
     return true;
 }
@@ -134,7 +132,7 @@ bool MakeDictionary(const std::vector<std::string>& header, const std::vector<st
         }
         std::vector<double> values(cells.size());
         for (std::size_t r = 0; r < cells.size(); ++r)
-            if (!ParseNumber(cells[r][at[f]], values[r])) {
+            if (!demosupport::ParseNumber(cells[r][at[f]], values[r])) {
                 error = "not a number in column " + name + ": " + cells[r][at[f]];
                 return false;
             }
@@ -285,5 +283,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <mtcars.csv> [output-directory]\n", argv[0]);
         return 1;
     }
+    demosupport::PrintTitle("alm_demo", {argv[1]},
+                            "automatic linear modeling by forward stepwise and by best subsets, PMML and Tabrix");
     return Run(argv[1], argc == 3 ? argv[2] : ".");
 }

@@ -260,5 +260,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <data.csv> <settings.xml> [output-directory]\n", argv[0]);
         return 1;
     }
+    demosupport::PrintTitle("glmm_demo", {argv[1], argv[2]},
+                            "a linear mixed model fitted from a build-settings document, its tables, PMML and Tabrix");
     return Run(argv[1], argv[2], argc == 4 ? argv[3] : ".");
 }

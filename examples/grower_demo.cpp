@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoSupport.h"
 #include "VectorTreeRecords.h"
 #include "cartgrow/CartTreeAlgorithm.h"
 #include "chaidgrow/ChaidTreeAlgorithm.h"
@@ -393,6 +394,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: grower_demo <data.csv>...\n");
         return 2;
     }
+    demosupport::PrintTitle("grower_demo", std::vector<std::string>(argv + 1, argv + argc),
+                            "C&RT, QUEST and CHAID trees grown by the growers, their nodes");
     for (int i = 1; i < argc; ++i) {
         TextTable t;
         if (!ReadTexts(argv[i], &t)) {

@@ -300,6 +300,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <iris.csv>\n", argv[0]);
         return 2;
     }
+    demosupport::PrintTitle("host_demo", {argv[1]},
+                            "a general linear model fitted through the host adapters over a fake host");
     HostFiles files;
     if (!files.Read(argv[1])) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);

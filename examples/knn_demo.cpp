@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string outputDirectory = argc > 3 ? argv[3] : ".";
+    demosupport::PrintTitle("knn_demo", {argv[1], argv[2]},
+                            "a nearest neighbour model built, K chosen by cross-validation, the test cases scored");
     std::vector<Case> training, test;
     if (!ReadCases(argv[1], training) || !ReadCases(argv[2], test) || training.empty()) return 1;
 
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
     aktest::VectorRecordSource source;
     for (size_t r = 0; r < training.size(); ++r) source.Add(Record(training[r], static_cast<int>(r)));
     if (!demosupport::Report(algorithm->BuildModel(source, nullptr), "building the model")) return 1;
-    std::printf("Nearest neighbour model of type on the seven measurements\n");
+    std::printf("Nearest neighbour model: target `type`, inputs the seven measurements\n");
     std::printf("Training cases: %zu\n", training.size());
 
     std::ostringstream document;

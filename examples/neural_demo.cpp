@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -59,26 +60,46 @@ std::vector<std::string> Fields(const std::string& line) {
     return out;
 }
 
-bool ReadIris(const std::string& path, Iris& iris) {
+// False, with the reason, for a file that cannot be read, lacks a column, holds a measurement
+// that is not a number or is subnormal, or holds no records. A subnormal measurement would go
+// into the documents' normalisations, which the scoring core reads back as an underflow.
+bool ReadIris(const std::string& path, Iris& iris, std::string& error) {
     std::ifstream in(path);
     std::string line;
+    error = "cannot read " + path;
     if (!std::getline(in, line)) return false;
     const std::vector<std::string> header = Fields(line);
     std::vector<std::size_t> columns;
     for (const char* name : kInputs) columns.push_back(std::find(header.begin(), header.end(), name) - header.begin());
     columns.push_back(std::find(header.begin(), header.end(), "Species") - header.begin());
-    for (std::size_t c : columns)
-        if (c >= header.size()) return false;
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (columns[k] >= header.size()) {
+            error = path + ": no column " + (k < 4 ? kInputs[k] : "Species");
+            return false;
+        }
+    }
     while (std::getline(in, line)) {
         const std::vector<std::string> f = Fields(line);
         if (f.size() < header.size()) continue;
-        std::vector<double> row;
-        for (int k = 0; k < 4; ++k) row.push_back(std::stod(f[columns[static_cast<std::size_t>(k)]]));
+        std::vector<double> row(4);
+        for (std::size_t k = 0; k < 4; ++k) {
+            if (!demosupport::ParseNumber(f[columns[k]], row[k])) {
+                error = path + ": not a number in column " + kInputs[k] + ": " + f[columns[k]];
+                return false;
+            }
+            if (row[k] != 0.0 && std::fabs(row[k]) < std::numeric_limits<double>::min()) {
+                error = path + ": a subnormal number in column " + kInputs[k] + ": " + f[columns[k]];
+                return false;
+            }
+        }
         const std::size_t code = std::find(kSpecies.begin(), kSpecies.end(), f[columns[4]]) - kSpecies.begin();
         row.push_back(code < kSpecies.size() ? static_cast<double>(code) : -1.0);
         iris.rows.push_back(row);
     }
-    if (iris.rows.empty()) return false;
+    if (iris.rows.empty()) {
+        error = path + ": no records";
+        return false;
+    }
     const double n = static_cast<double>(iris.rows.size());
     for (int k = 0; k < 4; ++k) {
         double sum = 0, low = iris.rows[0][k], high = low;
@@ -170,8 +191,8 @@ bool ReadBack(const char* name, const std::string& path, const INeuralAlgorithm&
             if (predicted == kSpecies[static_cast<std::size_t>(c)]) ++rebuilt[observed * 3 + static_cast<std::size_t>(c)];
     }
     delete result;
-    std::printf("%s: read back through the NeuralNetwork plug-in: %d of %zu rows agree with the builder "
-                "(largest difference %.1e)\n",
+    std::printf("%s: read back through the NeuralNetwork plug-in: %d of %zu records agree with the builder, "
+                "largest difference %.1e\n",
                 name, agree, iris.rows.size(), largest);
     const bool sameMatrix = rebuilt == matrix;
     std::printf("%s: the confusion matrix %s the plug-in's predictions\n", name,
@@ -187,9 +208,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argc > 2 ? argv[2] : ".";
+    demosupport::PrintTitle("neural_demo", {argv[1]},
+                            "a multilayer perceptron and a radial basis function network trained, written as PMML "
+                            "and scored back");
     Iris iris;
-    if (!ReadIris(argv[1], iris)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[1]);
+    std::string error;
+    if (!ReadIris(argv[1], iris, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
     const int n = static_cast<int>(iris.rows.size());

@@ -1,12 +1,13 @@
 // A scoring host: reads a PMML model document through the scoring core's model factory (which
 // loads the model's plug-in from the folder of the suite's libraries), scores every record of a
-// CSV file into one reused result and prints the first records' outputs and a table of the
-// predictions against the file's last text column.
+// CSV file into one reused result and prints three records' outputs (a third of the file
+// apart) and a table of the predictions against the file's last text column.
 //
-// Usage: pmml_score_demo <data.csv> <document.xml>
+// Usage: pmml_score_demo [--all] <data.csv> <document.xml>
 //        pmml_score_demo --basket <baskets.txt> <document.xml>
-//        pmml_score_demo --lattice <queries.txt> <lattice.xml>
+//        pmml_score_demo --lattice <queries.txt> <lattice.xml> [<codes.csv>]
 //        pmml_score_demo --sequences <sequences.txt> <lattice.xml>
+// The first line of the output names the program, the files and what the run shows.
 // The CSV file's first line names the columns; a column whose every cell reads as a number is
 // numeric, any other a text column (double quotes around a cell are dropped). Each column goes
 // into the case record under its name, so the model finds its fields by name; columns the
@@ -17,9 +18,9 @@
 // Kohonen map); the classification models (trees, ensembles, regression models) the predicted
 // category, the confidence and the probability of every category; the rule set models the
 // predicted category, the confidence and the id of the first rule that fired; the time-series
-// models (the order field of each record gives the forecast step) print every record's forecast
-// with its lower and upper confidence limits, without the table. A result kind without a printer
-// makes the program exit with 1.
+// models (the order field of each record gives the forecast step) print the forecasts of the
+// first twelve records (of every record with --all) with their lower and upper confidence
+// limits, without the table. A result kind without a printer makes the program exit with 1.
 //
 // With --basket the document holds association rules (a PMML AssociationModel) and every
 // line of the baskets file is one basket of item texts separated by blanks: the program prints
@@ -28,9 +29,10 @@
 //
 // With --lattice the document is an association lattice and every line of the queries file is
 // one query, its options as name=value pairs joined by ";" ("-" for none): the program prints
-// the query and the items or rules of the answer with their support, confidence and lift.
+// the query and the items or rules of the answer with their support, confidence and lift. With
+// a codes file (a header line, then "code,item text" lines) the items are printed by their text.
 // With --sequences the document is a sequence lattice and every line of the file is a sequence
-// text such as (1 2)(3): the program prints its three best current and future items.
+// text such as (1 2)(3): the program prints, on one line, its three best current and future items.
 #include "assoceval/AssocRuleDescriptor.h"
 #include "assoceval/AssociationLatticeModel.h"
 #include "seqeval/SequentialAssocModel.h"
@@ -46,6 +48,9 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/VlmException.h"
 
+#include "DemoSupport.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -62,8 +67,10 @@ namespace {
 // The model elements the factory may serve, in the order it tries them.
 const std::vector<std::string> kModelElements{"ClusteringModel", "TreeModel", "MiningModel", "RegressionModel",
                                               "TimeSeriesModel", "RuleSetModel"};
-// How many records are printed one by one.
-constexpr std::size_t kRecordsShown = 5;
+// How many records are printed one by one (a third of the file apart: one of each iris species);
+// of a time series, how many forecasts (the first ones).
+constexpr std::size_t kRecordsShown = 3;
+constexpr std::size_t kForecastsShown = 12;
 // How many rules are printed per basket.
 constexpr int kRulesShown = 3;
 
@@ -163,8 +170,10 @@ public:
     virtual void Header() const = 0;
     virtual void Line(std::size_t record, const ScoreResult& result) const = 0;
     virtual std::string Key(const ScoreResult& result) const { return result.GetPrediction()->GetString(); }
-    // How many records get their line, and whether the table against the grouping follows.
+    // How many records get their line, whether they are spread over the file (else the first
+    // ones), and whether the table against the grouping follows.
     virtual std::size_t Shown() const { return kRecordsShown; }
+    virtual bool Spread() const { return true; }
     virtual bool Tabled() const { return true; }
 };
 
@@ -172,14 +181,13 @@ public:
 // Kohonen unit.
 class ClusterPrinter : public ResultPrinter {
 public:
-    void Header() const override { std::printf("%-8s %-14s %20s %10s\n", "Record", "Cluster", "Distance", "Position"); }
+    void Header() const override { std::printf("%-8s %-14s %20s\n", "Record", "Cluster", "Distance"); }
     void Line(std::size_t record, const ScoreResult& result) const override {
         const auto& clustering = static_cast<const ClusteringResult&>(result);
         const std::pair<int, int>& position = clustering.GetPosition();
-        std::string where = ".";
-        if (position.first >= 0 && position.second >= 0)
-            where = std::to_string(position.first) + "," + std::to_string(position.second);
-        std::printf("%-8zu %-14s %20.12f %10s\n", record, Key(result).c_str(), clustering.GetDistance(), where.c_str());
+        std::printf("%-8zu %-14s %20.12f", record, Key(result).c_str(), clustering.GetDistance());
+        if (position.first >= 0 && position.second >= 0) std::printf("  map unit %d,%d", position.first, position.second);
+        std::printf("\n");
     }
 };
 
@@ -196,18 +204,23 @@ public:
     }
 };
 
-// Time-series forecasts: the record's number, the forecast and its limits, for every
-// record.
+// Time-series forecasts: the record's number, the forecast and its limits, for the first
+// twelve records (a year of monthly forecasts) or for every record.
 class ForecastPrinter : public ResultPrinter {
 public:
+    explicit ForecastPrinter(bool all) : fAll(all) {}
     void Header() const override { std::printf("%-8s %20s %20s %20s\n", "Record", "Forecast", "Lower", "Upper"); }
     void Line(std::size_t record, const ScoreResult& result) const override {
         const auto& forecast = static_cast<const TimeSeriesRegResult&>(result);
         std::printf("%-8zu %20.10f %20.10f %20.10f\n", record, forecast.GetPrediction()->GetDouble(),
                     forecast.GetLowerConfLimit(), forecast.GetUpperConfLimit());
     }
-    std::size_t Shown() const override { return static_cast<std::size_t>(-1); }
+    std::size_t Shown() const override { return fAll ? static_cast<std::size_t>(-1) : kForecastsShown; }
+    bool Spread() const override { return false; }
     bool Tabled() const override { return false; }
+
+private:
+    bool fAll;
 };
 
 // Rule set results: the predicted category, the confidence and the id of the first rule that
@@ -223,7 +236,7 @@ public:
 };
 
 // The printer of a result kind; null for a kind this program cannot print.
-std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
+std::unique_ptr<ResultPrinter> PrinterFor(int resultType, bool all) {
     switch (resultType) {
     case ScoreResult::RT_CLUSTERING:
         return std::make_unique<ClusterPrinter>();
@@ -234,7 +247,7 @@ std::unique_ptr<ResultPrinter> PrinterFor(int resultType) {
     case ScoreResult::RT_REG_MODEL_CLS:
         return std::make_unique<ClassPrinter>();
     case ScoreResult::RT_TIME_SERIES_REG:
-        return std::make_unique<ForecastPrinter>();
+        return std::make_unique<ForecastPrinter>(all);
     default:
         return nullptr;
     }
@@ -299,9 +312,41 @@ int ScoreBaskets(const std::string& basketsPath, const std::string& documentPath
     return status;
 }
 
-std::string CodesText(const ASSOC_NAMESPACE_800::ItemSet& s) {
+// The item texts of a codes file (a header line, then "code,text" lines), by code.
+using ItemNames = std::map<int, std::string>;
+
+bool ReadItemNames(const std::string& path, ItemNames& names) {
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        std::fprintf(stderr, "cannot read %s\n", path.c_str());
+        return false;
+    }
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        const std::size_t comma = line.find(',');
+        int code = 0;
+        const char* end = line.data() + (comma == std::string::npos ? line.size() : comma);
+        const auto [at, ec] = std::from_chars(line.data(), end, code);
+        if (comma == std::string::npos || ec != std::errc() || at != end) {
+            std::fprintf(stderr, "%s: not a \"code,item\" line: %s\n", path.c_str(), line.c_str());
+            return false;
+        }
+        names[code] = line.substr(comma + 1);
+    }
+    return true;
+}
+
+// An item by its text when the codes file names it, else by its code.
+std::string ItemText(int item, const ItemNames& names) {
+    const auto it = names.find(item);
+    return it != names.end() ? it->second : std::to_string(item);
+}
+
+std::string CodesText(const ASSOC_NAMESPACE_800::ItemSet& s, const ItemNames& names) {
     std::string text;
-    for (int i = 0; i < s.getSize(); ++i) text += (i > 0 ? "," : "") + std::to_string(s.getItemAt(i));
+    for (int i = 0; i < s.getSize(); ++i) text += (i > 0 ? "," : "") + ItemText(s.getItemAt(i), names);
     return text.empty() ? "-" : text;
 }
 
@@ -312,8 +357,11 @@ bool OpenLines(std::ifstream& in, const std::string& path) {
     return static_cast<bool>(in);
 }
 
-// Answers every query of the file over the association lattice of the document.
-int ScoreLatticeQueries(const std::string& queriesPath, const std::string& documentPath) {
+// Answers every query of the file over the association lattice of the document, naming the
+// items by the codes file's texts when one is given (codesPath not empty).
+int ScoreLatticeQueries(const std::string& queriesPath, const std::string& documentPath, const std::string& codesPath) {
+    ItemNames names;
+    if (!codesPath.empty() && !ReadItemNames(codesPath, names)) return 1;
     std::ifstream in;
     if (!OpenLines(in, queriesPath)) return 1;
     std::unique_ptr<ScoreModel> model = ReadModel(documentPath, {"AssociationModelLattice"});
@@ -336,12 +384,13 @@ int ScoreLatticeQueries(const std::string& queriesPath, const std::string& docum
         std::printf("query: %s\n", line.c_str());
         if (const auto* items = dynamic_cast<const AssociationModel::ItemVector*>(result->GetPrediction())) {
             for (const ASSOC_NAMESPACE_800::ConsequentDescriptor& c : items->GetElements())
-                std::printf("  item %d support %.6f confidence %.6f lift %.6f\n", c.getItem(), c.getSupport(),
-                            c.getConfidence(), c.getLift());
+                std::printf("  item %s support %.6f confidence %.6f lift %.6f\n", ItemText(c.getItem(), names).c_str(),
+                            c.getSupport(), c.getConfidence(), c.getLift());
         } else if (const auto* rules = dynamic_cast<const AssociationModel::RuleVector*>(result->GetPrediction())) {
             for (const ASSOC_NAMESPACE_800::AssociationRule& r : rules->GetElements())
                 std::printf("  rule %s -> %s support %.6f confidence %.6f lift %.6f\n",
-                            CodesText(r.getAntecedent()).c_str(), CodesText(r.getConsequent()).c_str(), r.getSupport(),
+                            CodesText(r.getAntecedent(), names).c_str(), CodesText(r.getConsequent(), names).c_str(),
+                            r.getSupport(),
                             r.getConfidence(), r.getLift());
         }
     }
@@ -363,7 +412,7 @@ int ScoreSequences(const std::string& sequencesPath, const std::string& document
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        std::printf("sequence: %s\n", line.c_str());
+        std::printf("sequence: %-20s", line.c_str());
         record.SetValue("sequence", line);
         for (const char* kind : {"currentItems", "futureItems"}) {
             record.SetValue("returnType", std::string(kind));
@@ -372,8 +421,8 @@ int ScoreSequences(const std::string& sequencesPath, const std::string& document
             if (const auto* items = dynamic_cast<const SequentialAssocModel::ItemVector*>(result->GetPrediction()))
                 for (const SEQUENCE_NAMESPACE_800::SeqConsequentDescriptor& d : items->GetElements())
                     std::printf(" %d (%.6f)", d.GetItem(), d.GetConfidence());
-            std::printf("\n");
         }
+        std::printf("\n");
     }
     delete result;
     return 0;
@@ -382,21 +431,41 @@ int ScoreSequences(const std::string& sequencesPath, const std::string& document
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--basket") return ScoreBaskets(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "--lattice") return ScoreLatticeQueries(argv[2], argv[3]);
-    if (argc == 4 && std::string(argv[1]) == "--sequences") return ScoreSequences(argv[2], argv[3]);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <data.csv> <document.xml>\n       %s --basket <baskets.txt> <document.xml>\n",
-                     argv[0], argv[0]);
+    using demosupport::PrintTitle;
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (argc == 4 && mode == "--basket") {
+        PrintTitle("pmml_score_demo", {argv[2], argv[3]}, "the three best association rules of each basket");
+        return ScoreBaskets(argv[2], argv[3]);
+    }
+    if ((argc == 4 || argc == 5) && mode == "--lattice") {
+        PrintTitle("pmml_score_demo", {argv[2], argv[3]}, "queries answered over an association lattice");
+        return ScoreLatticeQueries(argv[2], argv[3], argc == 5 ? argv[4] : "");
+    }
+    if (argc == 4 && mode == "--sequences") {
+        PrintTitle("pmml_score_demo", {argv[2], argv[3]},
+                   "the likeliest items with and after each sequence, from a sequence lattice");
+        return ScoreSequences(argv[2], argv[3]);
+    }
+    const bool all = mode == "--all";
+    if (argc != 3 + (all ? 1 : 0)) {
+        std::fprintf(stderr,
+                     "usage: %s [--all] <data.csv> <document.xml>\n       %s --basket <baskets.txt> <document.xml>\n"
+                     "       %s --lattice <queries.txt> <lattice.xml> [<codes.csv>]\n"
+                     "       %s --sequences <sequences.txt> <lattice.xml>\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
+    const char* const dataPath = argv[all ? 2 : 1];
+    const char* const documentPath = argv[all ? 3 : 2];
+    PrintTitle("pmml_score_demo", {dataPath, documentPath},
+               "the file's records scored by the document's model, read through the model factory");
     Table table;
-    if (!ReadTable(argv[1], table)) return 1;
-    std::unique_ptr<ScoreModel> model = ReadModel(argv[2]);
+    if (!ReadTable(dataPath, table)) return 1;
+    std::unique_ptr<ScoreModel> model = ReadModel(documentPath);
     if (!model) return 1;
     std::printf("Model read through the model factory: %s (model type %d), %zu records of %s\n",
-                std::filesystem::path(argv[2]).filename().c_str(), model->GetModelType(), table.cells.size(),
-                std::filesystem::path(argv[1]).filename().c_str());
+                std::filesystem::path(documentPath).filename().c_str(), model->GetModelType(), table.cells.size(),
+                std::filesystem::path(dataPath).filename().c_str());
 
     const int group = GroupColumn(table);
     CaseRecord record = MakeRecord(table);
@@ -405,6 +474,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> keys, groups;               // in order of first appearance
     std::map<std::pair<std::string, std::string>, int> counts;
     int status = 0;
+    std::size_t shown = 0;
     for (std::size_t r = 0; r < table.cells.size(); ++r) {
         if (!FillRecord(table, r, record)) {
             std::fprintf(stderr, "record %zu: a value cannot be set\n", r + 1);
@@ -418,7 +488,7 @@ int main(int argc, char** argv) {
             break;
         }
         if (!printer) {
-            printer = PrinterFor(result->GetScoreResultType());
+            printer = PrinterFor(result->GetScoreResultType(), all);
             if (!printer) {
                 std::fprintf(stderr, "no printer for results of kind %d\n", result->GetScoreResultType());
                 status = 1;
@@ -426,7 +496,11 @@ int main(int argc, char** argv) {
             }
             printer->Header();
         }
-        if (r < printer->Shown()) printer->Line(r + 1, *result);
+        const std::size_t step = printer->Spread() ? std::max<std::size_t>(1, table.cells.size() / printer->Shown()) : 1;
+        if (shown < printer->Shown() && r % step == 0) {
+            printer->Line(r + 1, *result);
+            ++shown;
+        }
         const std::string key = printer->Key(*result);
         const std::string g = group >= 0 ? table.cells[r][static_cast<std::size_t>(group)] : std::string();
         if (counts.emplace(std::make_pair(key, g), 0).second) {
@@ -441,6 +515,7 @@ int main(int argc, char** argv) {
     }
     delete result;
     if (status != 0) return status;
+    if (shown < table.cells.size()) std::printf("(%zu of %zu records shown)\n", shown, table.cells.size());
     if (printer && !printer->Tabled()) return 0;
 
     std::printf("\nPredictions against %s\n%-14s", group >= 0 ? table.names[static_cast<std::size_t>(group)].c_str() : "(all)", "");

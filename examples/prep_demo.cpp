@@ -114,6 +114,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string outDir = argc > 2 ? argv[2] : ".";
+    demosupport::PrintTitle("prep_demo", {argv[1]},
+                            "automatic data preparation with Smoke as target: the summary and the fields it recommends");
     Table table;
     if (!ReadTable(argv[1], table)) return 1;
     std::printf("%zu records read\n", table.rows.size());

@@ -12,8 +12,9 @@
 //   warpbreaks_gzlm.xml:
 //     Poisson log-linear:    breaks ~ wool + tension + wool * tension (scale fixed at 1)
 // Each document written is then read back through the scoring core's model factory (with the
-// general regression plug-in) and the first records are scored by both: the fit's own record
-// scoring and the model read from the document, printed side by side.
+// general regression plug-in) and every record is scored by both, the fit's own record scoring
+// and the model read from the document: a line counts the records on which they agree, and three
+// records a third of the file apart are printed side by side.
 
 #include "genlinfit/GZLAlgorithm.h"
 #include "genlinfit/GZLConst.h"
@@ -221,12 +222,17 @@ AkXML_820::AkVarList Dictionary(const Table& table) {
 }
 
 // How many records are scored back after each document is written.
-constexpr std::size_t kScoredBack = 5;
+// Records printed of a round trip: three, a third of the file apart (one of each iris species,
+// three wool and tension cells of the warp breaks).
+constexpr std::size_t kShown = 3;
+// The builder and the plug-in agree on a number when they differ by at most this share of it.
+constexpr double kAgreement = 1e-9;
 
 // The builder's prediction of one record: a number (the mean, or the linear predictor of the
 // general linear model), or a category with its probability.
 struct BuilderPrediction {
     std::string text;
+    double value = 0.0;         // the number (numeric models only)
     double probability = -1.0;  // categorical models only
 };
 
@@ -236,9 +242,9 @@ std::string Category(const Table& table, int column, double code) {
     return lv[static_cast<std::size_t>(code)];
 }
 
-// Reads the document at path through the model factory, scores the table's first records with
-// it and prints them beside the builder's predictions. False when the document is refused or a
-// record fails.
+// Reads the document at path through the model factory, scores every record of the table with
+// it, counts the records on which it agrees with the builder's predictions and prints a few
+// beside them. False when the document is refused, a record fails or a prediction differs.
 bool ScoreBack(const std::string& path, const Table& table, const std::vector<BuilderPrediction>& builder) {
     using namespace AkVelmoraScore_820;
     std::unique_ptr<ScoreModel> model;
@@ -255,14 +261,13 @@ bool ScoreBack(const std::string& path, const Table& table, const std::vector<Bu
         return false;
     }
     const bool categorical = !builder.empty() && builder.front().probability >= 0.0;
-    std::printf("Scored back through the model factory: %s\n", std::filesystem::path(path).filename().c_str());
-    if (categorical)
-        std::printf("%-8s %14s %12s %14s %12s\n", "Record", "Builder", "Probability", "Plug-in", "Probability");
-    else
-        std::printf("%-8s %14s %14s\n", "Record", "Builder", "Plug-in");
+    const std::size_t n = std::min(builder.size(), table.rows.size());
+    std::vector<std::string> lines;
+    std::size_t agree = 0;
+    double largest = 0.0;
     ScoreResult* result = nullptr;
     bool ok = true;
-    for (std::size_t r = 0; r < builder.size() && r < table.rows.size(); ++r) {
+    for (std::size_t r = 0; r < n; ++r) {
         CaseRecord record;
         for (std::size_t c = 0; c < table.names.size(); ++c) {
             const double v = table.rows[r][c];
@@ -279,16 +284,37 @@ bool ScoreBack(const std::string& path, const Table& table, const std::vector<Bu
             break;
         }
         const ScoreValue* predicted = result->GetPrediction();
+        const double ours = categorical ? builder[r].probability : builder[r].value;
+        const double theirs = categorical ? result->GetConfidence() : predicted->GetDouble();
+        const double difference = std::fabs(ours - theirs);
+        const bool same = (!categorical || predicted->GetString() == builder[r].text) &&
+                          difference <= kAgreement * std::max(1.0, std::fabs(ours));
+        if (same) ++agree;
+        largest = std::max(largest, difference);
+        if (r % (n / kShown > 0 ? n / kShown : 1) != 0 || lines.size() == kShown) continue;
+        char line[160];
         if (categorical) {
-            std::printf("%-8zu %14s %12s %14s %12s\n", r + 1, builder[r].text.c_str(), Num(builder[r].probability).c_str(),
-                        predicted->GetString().c_str(), Num(result->GetConfidence()).c_str());
+            std::snprintf(line, sizeof line, "%-8zu %14s %12s %14s %12s", r + 1, builder[r].text.c_str(),
+                          Num(builder[r].probability).c_str(), predicted->GetString().c_str(),
+                          Num(result->GetConfidence()).c_str());
         } else {
-            std::printf("%-8zu %14s %14s\n", r + 1, builder[r].text.c_str(), Num(predicted->GetDouble()).c_str());
+            std::snprintf(line, sizeof line, "%-8zu %14s %14s", r + 1, builder[r].text.c_str(),
+                          Num(predicted->GetDouble()).c_str());
         }
+        lines.push_back(line);
     }
     delete result;
+    if (!ok) return false;
+    std::printf("Scored back through the model factory: %s\n", std::filesystem::path(path).filename().c_str());
+    std::printf("%zu of %zu records agree with the builder, largest difference %.1e\n", agree, n, largest);
+    if (categorical)
+        std::printf("%-8s %14s %12s %14s %12s\n", "Record", "Builder", "Probability", "Plug-in", "Probability");
+    else
+        std::printf("%-8s %14s %14s\n", "Record", "Builder", "Plug-in");
+    for (const std::string& line : lines) std::printf("%s\n", line.c_str());
     std::printf("\n");
-    return ok;
+    if (agree != n) std::fprintf(stderr, "%s: %zu records differ from the builder\n", path.c_str(), n - agree);
+    return agree == n;
 }
 
 // Writes the fitted model as a PMML 4.1 document at path.
@@ -376,10 +402,10 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
     std::printf("\n");
     if (!WritePmml(settings, vars, *stats, pmmlPath)) return false;
 
-    // The component's own scoring of the first records: the linear predictor of the general
-    // linear model, the most probable category with its probability of the logistic model.
+    // The component's own scoring of every record: the linear predictor of the general linear
+    // model, the most probable category with its probability of the logistic model.
     std::vector<BuilderPrediction> own;
-    for (std::size_t r = 0; r < kScoredBack && r < table.rows.size(); ++r) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
         AkCommon_820::Record record(static_cast<int>(table.names.size()));
         for (std::size_t c = 0; c < table.names.size(); ++c) record[static_cast<int>(c)] = table.rows[r][c];
         double predicted = AkMV::Missing();
@@ -388,6 +414,7 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
         BuilderPrediction p;
         if (linear) {
             p.text = Num(predicted);
+            p.value = predicted;
         } else {
             p.text = Category(table, settings.GetDependent(), predicted);
             const auto k = static_cast<std::size_t>(predicted);
@@ -507,15 +534,15 @@ bool FitGzlm(const Table& table, const AkXML_820::AkVarList& vars, const std::st
     std::printf("%-36s %12s\n\n", "CAIC", Num(fit.GetCAICValue()).c_str());
     if (!WriteGzlmPmml(*algorithm, vars, pmmlPath)) return false;
 
-    // The fit's own record scoring of the first records: the mean.
+    // The fit's own record scoring of every record: the mean.
     std::vector<BuilderPrediction> own;
     GZLM_NAMESPACE_800::GZLScoreStats scored(GZLConst_800::MODEL_GZLM);
     const long types = GZLM_NAMESPACE_800::GZLScore::kMEANPRED;
-    for (std::size_t r = 0; r < kScoredBack && r < table.rows.size(); ++r) {
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
         AkCommon_820::Record record(static_cast<int>(table.names.size()));
         for (std::size_t c = 0; c < table.names.size(); ++c) record[static_cast<int>(c)] = table.rows[r][c];
         if (!Report(algorithm->Score(record, scored, &types), "GZLM record scoring")) return false;
-        own.push_back({Num(scored.GetMEANPRED())});
+        own.push_back({Num(scored.GetMEANPRED()), scored.GetMEANPRED()});
     }
     return ScoreBack(pmmlPath, table, own);
 }
@@ -581,6 +608,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <iris.csv | warpbreaks.csv>... [output-directory]\n", argv[0]);
         return 2;
     }
+    demosupport::PrintTitle("regression_demo", files,
+                            "regression models fitted, their tables, each written as PMML and scored back");
+    std::printf("\n");
     bool ok = true;
     for (const std::string& file : files) {
         Table table;

@@ -3,12 +3,15 @@
 // schedule, then the recounting pass).
 //
 // Usage:
-//   rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma]
-//   rules_demo --sequences <sequences.csv> <support> <folder>
+//   rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma] [--all]
+//   rules_demo --sequences <sequences.csv> <support> <folder> [--all]
+// The first line of the output names the program, the file and what the run shows. Every
+// listing (the rules, the frequent sequences of one size) shows its first ten entries and how
+// many there are; --all prints every entry.
 // The CSV file has a header line, then one transaction a line of positive item codes separated
 // by commas. When a file named like the transactions with "_codes.csv" in place of
 // "_transactions.csv" exists (header, then "code,text" lines), items are printed by their text.
-// The program prints the number of frequent sets of each size and every rule, redundant ones
+// The program prints the number of frequent sets of each size and the rules, redundant ones
 // included (confidence, then support, descending), and writes the PMML rules document
 // "rules.xml" and the lattice document "lattice.xml" into the folder. Exits with 1 when a step fails, saying which on standard error.
 //
@@ -145,8 +148,8 @@ AkCommon_820::AkStatus AllRules(SetDictionary* lattice, double support, double c
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma]\n"
-                 "       rules_demo --sequences <sequences.csv> <support> <folder>\n");
+                 "usage: rules_demo <transactions.csv> <support> <confidence> <folder> [--builder apriori|carma] [--all]\n"
+                 "       rules_demo --sequences <sequences.csv> <support> <folder> [--all]\n");
     return 1;
 }
 
@@ -219,7 +222,17 @@ std::string SequenceText(const seq::Sequence& s) {
     return out;
 }
 
-int MineSequences(const std::vector<std::string>& positional) {
+// How many entries of a listing of n are printed: the first ten, or every one with --all.
+constexpr std::size_t kListed = 10;
+
+std::size_t Listed(std::size_t n, bool all) { return all ? n : std::min(n, kListed); }
+
+// The line after a listing cut short: how many entries it left out.
+void PrintMore(std::size_t n, std::size_t listed, const char* what) {
+    if (listed < n) std::printf("  ... %zu more %s (--all lists every one)\n", n - listed, what);
+}
+
+int MineSequences(const std::vector<std::string>& positional, bool all) {
     constexpr int kMaxSequenceSize = 4;
     constexpr double kMinConfidence = 0.5;
     if (positional.size() != 3) return Usage();
@@ -244,6 +257,8 @@ int MineSequences(const std::vector<std::string>& positional) {
     if (lattice == nullptr) return 1;
 
     const int n = builder.NumberOfSequences();
+    demosupport::PrintTitle("rules_demo", {positional[0]},
+                            "sequences mined, the frequent ones and the rules listed, written as PMML");
     std::printf("sequences of %d customers, support %s\n", n, positional[1].c_str());
     for (int size = 1; size <= kMaxSequenceSize; ++size) {
         std::vector<const seq::Sequence*> found;
@@ -259,9 +274,11 @@ int MineSequences(const std::vector<std::string>& positional) {
             return a.first != b.first ? a.first > b.first : a.second < b.second;
         });
         std::printf("sequences of size %d: %zu\n", size, rows.size());
-        for (const auto& r : rows)
-            std::printf("  %s count %d support %s\n", r.second.c_str(), r.first,
-                        demosupport::Num(static_cast<double>(r.first) / n).c_str());
+        const std::size_t listed = Listed(rows.size(), all);
+        for (std::size_t i = 0; i < listed; ++i)
+            std::printf("  %s count %d support %s\n", rows[i].second.c_str(), rows[i].first,
+                        demosupport::Num(static_cast<double>(rows[i].first) / n).c_str());
+        PrintMore(rows.size(), listed, "sequences");
     }
 
     std::vector<seq::SeqAssociationRule> rules;
@@ -275,10 +292,14 @@ int MineSequences(const std::vector<std::string>& positional) {
         return a.GetConfidence() != b.GetConfidence() ? a.GetConfidence() > b.GetConfidence() : text(a) < text(b);
     });
     std::printf("rules: %zu\n", rules.size());
-    for (const seq::SeqAssociationRule& r : rules)
+    const std::size_t listedRules = Listed(rules.size(), all);
+    for (std::size_t i = 0; i < listedRules; ++i) {
+        const seq::SeqAssociationRule& r = rules[i];
         std::printf("%s => %s support %s confidence %s cause %s\n", SequenceText(r.GetAntecedent()).c_str(),
                     SequenceText(r.GetConsequent()).c_str(), demosupport::Num(r.GetSupport()).c_str(),
                     demosupport::Num(r.GetConfidence()).c_str(), demosupport::Num(r.GetCause()).c_str());
+    }
+    PrintMore(rules.size(), listedRules, "rules");
 
     auto rulesDocument = [&](std::ostream& o) {
         return builder.ExportRulesXML(o, support, 1.0, kMinConfidence, 1.0, 0.0, 1.0, 'C', false);
@@ -293,18 +314,23 @@ int MineSequences(const std::vector<std::string>& positional) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--sequences")
-        return MineSequences(std::vector<std::string>(argv + 2, argv + argc));
     std::vector<std::string> positional;
     std::string builder = "apriori";
+    bool all = false;
+    bool sequences = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--builder" && i + 1 < argc) {
+        if (a == "--all") {
+            all = true;
+        } else if (a == "--sequences" && i == 1) {
+            sequences = true;
+        } else if (a == "--builder" && i + 1 < argc) {
             builder = argv[++i];
         } else {
             positional.push_back(a);
         }
     }
+    if (sequences) return MineSequences(positional, all);
     if (positional.size() != 4 || (builder != "apriori" && builder != "carma")) return Usage();
     const double support = std::strtod(positional[1].c_str(), nullptr);
     const double confidence = std::strtod(positional[2].c_str(), nullptr);
@@ -356,6 +382,8 @@ int main(int argc, char** argv) {
                  [c](std::ostream& o) { return c->ExportLatticeXML(o); }};
     }
 
+    demosupport::PrintTitle("rules_demo", {positional[0]},
+                            "association rules mined by the " + builder + " builder, listed and written as PMML");
     std::printf("%s on %zu transactions, support %s, confidence %s\n", builder.c_str(), baskets.size(),
                 positional[1].c_str(), positional[2].c_str());
     for (int k = 1; k <= mined.longest(); ++k) std::printf("sets of size %d: %d\n", k, mined.setsOfSize(k));
@@ -370,11 +398,14 @@ int main(int argc, char** argv) {
     std::stable_sort(rules.begin(), rules.end(),
                      [&](const AssociationRule& a, const AssociationRule& b) { return key(a) < key(b); });
     std::printf("rules: %zu\n", rules.size());
-    for (const AssociationRule& r : rules) {
+    const std::size_t listed = Listed(rules.size(), all);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const AssociationRule& r = rules[i];
         std::printf("%s => %s support %s confidence %s lift %s\n", Text(r.getAntecedent(), codes).c_str(),
                     Text(r.getConsequent(), codes).c_str(), demosupport::Num(r.getSupport()).c_str(),
                     demosupport::Num(r.getConfidence()).c_str(), demosupport::Num(r.getLift()).c_str());
     }
+    PrintMore(rules.size(), listed, "rules");
 
     if (!demosupport::WriteDocument(folder + "/rules.xml", "rules document", mined.rulesDocument)) return 1;
     if (!demosupport::WriteDocument(folder + "/lattice.xml", "lattice document", mined.latticeDocument)) return 1;

@@ -29,6 +29,8 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkVariable.h"
 
+#include "DemoSupport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -161,6 +163,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <data.csv> <document.xml>...\n", argv[0]);
         return 2;
     }
+    demosupport::PrintTitle("score_host_demo", std::vector<std::string>(argv + 1, argv + argc),
+                            "the records scored through the scoring front end, every output of the first five");
     Table table;
     if (!ReadTable(argv[1], table)) {
         std::fprintf(stderr, "cannot read %s\n", argv[1]);

@@ -441,6 +441,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s <data.csv> <target> [output-directory]\n", argv[0]);
         return 2;
     }
+    demosupport::PrintTitle("tree_demo", {argv[1]},
+                            std::string("a C&RT tree of ") + argv[2] +
+                                " grown through the tree input adapter, written as PMML, Tabrix, tree XML and SQL, "
+                                "and scored back");
     Table table;
     HostData data;
     if (!ReadTable(argv[1], &table)) {

@@ -3,7 +3,7 @@
 # Expects ROOT to name the project root. Messages carry the name of the script that sourced
 # this file (scripts/test, scripts/demo).
 
-PACKAGES=(cmake ninja-build ccache g++ libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(cmake ninja-build ccache g++ clang libgtest-dev libgmock-dev libbenchmark-dev
           libxerces-c-dev libicu-dev locales libxml2-utils libsqlite3-dev)
 # Locales the tests switch to: a decimal-comma locale and a single-byte Latin-1 locale.
 LOCALES=("de_DE.UTF-8:de_DE:UTF-8" "en_US.ISO-8859-1:en_US:ISO-8859-1" "en_US.UTF-8:en_US:UTF-8")

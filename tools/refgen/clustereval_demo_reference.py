@@ -7,7 +7,7 @@ KMeans(n_clusters=3, n_init=10, random_state=0) on the z-scored iris measurement
 and std, ddof 0). This script fits the same model and writes
 examples/pmml_score_demo_iris_expected.txt, one regular expression per line, which
 examples/CheckOutput.cmake matches against the program's output:
-  - the first five records: the record number, "cluster_" + KMeans.predict and the minimum of
+  - records 1, 51 and 101 (the records the example prints): the record number, "cluster_" + KMeans.predict and the minimum of
     KMeans.transform (its first 10 decimals; the program prints 12);
   - the clusters against the species: one line per cluster with its counts of setosa,
     versicolor and virginica (numpy).
@@ -36,8 +36,9 @@ def main():
     fit = KMeans(n_clusters=3, n_init=10, random_state=0).fit(z)
     predict = fit.predict(z)
     distance = fit.transform(z).min(axis=1)
-    lines = ["^Model read through the model factory: clustering_kmeans_iris.xml \\(model type 10\\), 150 records"]
-    for i in range(5):
+    lines = ["^pmml_score_demo on iris\\.csv and clustering_kmeans_iris\\.xml: ",
+             "Model read through the model factory: clustering_kmeans_iris.xml \\(model type 10\\), 150 records"]
+    for i in (0, 50, 100):
         text = "%.12f" % distance[i]
         lines.append("%d +cluster_%d +%s" % (i + 1, predict[i], text[:-2].replace(".", "\\.")))
     lines.append("Predictions against Species")

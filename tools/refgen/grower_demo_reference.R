@@ -16,7 +16,7 @@ fit <- rpart(Kyphosis ~ ., k, method = "class",
              control = rpart.control(cp = 0, xval = 0, minsplit = 2, minbucket = 1, maxdepth = 4,
                                      maxcompete = 3, maxsurrogate = 3, usesurrogate = 2))
 fr <- fit$frame
-out <- "^C&RT on .*: Gini, 81 records"
+out <- c("^grower_demo on kyphosis\\.csv: ", "C&RT on .*: Gini, 81 records")
 row <- 1
 for (i in seq_len(nrow(fr))) {
   cls <- fr$yval[i] - 1

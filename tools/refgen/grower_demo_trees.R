@@ -25,7 +25,7 @@ write.csv(d, "testdata/titanic.csv", row.names = FALSE, quote = FALSE)
 
 # QUEST on iris: tag, path, size, predictor (-1 leaf), cut, adjusted p, class counts, ...
 measures <- c("Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width")
-out <- "^QUEST on .*: Species, 150 records"
+out <- c("^grower_demo on iris\\.csv: ", "QUEST on .*: Species, 150 records")
 for (l in strsplit(readLines("trees/questgrow/tests/data/quest_oracle_r.txt"), " ")) {
   if (l[1] != "iris") next
   v <- as.numeric(l[-1])
@@ -41,7 +41,7 @@ levels <- list(Class = c("1st", "2nd", "3rd", "Crew"), Sex = c("Male", "Female")
 lines <- strsplit(grep("^[ns] 0 0 0 ", readLines("trees/chaidgrow/tests/data/chaid_tree_r.txt"), value = TRUE), " +")
 splits <- list()
 for (l in lines) if (l[1] == "s") splits[[l[5]]] <- as.numeric(l[-(1:5)])
-out <- "^CHAID on .*: Survived, 24 cells, 2201 passengers"
+out <- c("^grower_demo on titanic\\.csv: ", "CHAID on .*: Survived, 24 cells, 2201 passengers")
 for (l in lines) {
   if (l[1] != "n") next
   v <- as.numeric(l[-1])

@@ -5,9 +5,9 @@
 #    reference category: estimates and standard errors per non-reference species;
 #  - R's lm(Sepal.Length ~ Species * Petal.Width) with virginica as the reference level
 #    (run through Rscript): estimates, standard errors, t values and R-square;
-#  - for the first five records, the fitted values of the linear model and the most probable
-#    species with its probability of the logistic model (the example scores them back from its
-#    documents).
+#  - for records 1, 51 and 101 (the records the example prints of its round trips), the fitted
+#    values of the linear model and the most probable species with its probability of the
+#    logistic model (the example scores them back from its documents).
 # Run with Debian's python3 (python3-statsmodels) and r-base-core.
 import os
 import subprocess
@@ -28,8 +28,8 @@ print(fit.bse.to_string(float_format="%.6f"))
 print("McFadden %.6f" % fit.prsquared)
 names = {0: "virginica", 1: "setosa", 2: "versicolor"}
 probabilities = fit.predict(sm.add_constant(d[["Sepal.Length"]]))
-print("MNLogit most probable species of the first five records:")
-for i in range(5):
+print("MNLogit most probable species of records 1, 51 and 101:")
+for i in (0, 50, 100):
     k = int(probabilities.iloc[i].values.argmax())
     print("%d %s %.6f" % (i + 1, names[k], probabilities.iloc[i].values[k]))
 
@@ -38,5 +38,5 @@ subprocess.run(["Rscript", "-e",
                 'd$Species <- relevel(d$Species, "virginica");'
                 'f <- lm(Sepal.Length ~ Species * Petal.Width, d);'
                 'print(round(summary(f)$coefficients[, 1:3], 6)); cat("R-square", round(summary(f)$r.squared, 6), "\\n");'
-                'cat(sprintf("%d %.6f\\n", 1:5, fitted(f)[1:5]), sep = "")'],
+                'r <- c(1, 51, 101); cat(sprintf("%d %.6f\\n", r, fitted(f)[r]), sep = "")'],
                check=True)

@@ -6,7 +6,7 @@ examples/pmml_score_demo testdata/iris.csv testdata/pmml/iris_rules.xml scores t
 DecisionTreeClassifier(random_state=0) on the four iris measurements. This script fits the same
 tree and writes examples/pmml_score_demo_rules_expected.txt, one regular expression per line,
 which examples/CheckOutput.cmake matches against the program's output:
-  - the first five records: the record number, sklearn's predict, the confidence of the leaf the
+  - records 1, 51 and 101 (the records the example prints): the record number, sklearn's predict, the confidence of the leaf the
     row falls in (the leaf's majority share, printed with 6 decimals) and the leaf's node index
     (the id of the rule that fires first);
   - the confusion table: one line per predicted species (in order of first prediction) with its
@@ -33,8 +33,9 @@ def main():
     predicted = tree.predict(data)
     leaves = tree.apply(data)
     t = tree.tree_
-    lines = ["^Model read through the model factory: iris_rules.xml \\(model type 23\\), 150 records"]
-    for i in range(5):
+    lines = ["^pmml_score_demo on iris\\.csv and iris_rules\\.xml: ",
+             "Model read through the model factory: iris_rules.xml \\(model type 23\\), 150 records"]
+    for i in (0, 50, 100):
         counts = t.value[leaves[i]][0]
         confidence = counts.max() / counts.sum()
         lines.append("%d +%s +%s +%d" % (i + 1, classes[predicted[i]], ("%.6f" % confidence).replace(".", "\\."), leaves[i]))

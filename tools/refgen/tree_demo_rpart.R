@@ -98,7 +98,8 @@ demo <- function(file, target, out) {
                  paste0(sprintf("%-12s", ""), paste(sprintf(" %10s", levels), collapse = "")))
   for (r in levels) confusion <- c(confusion, paste0(sprintf("%-12s", r), paste(sprintf(" %10d", tab[r, levels]), collapse = "")))
 
-  lines <- c(paste0("^", rx(sprintf("C&RT on %s: target %s, %d records, %d predictors", file, target, n, length(predictors)))),
+  lines <- c(paste0("^", rx(sprintf("tree_demo on %s: a C&RT tree of %s ", file, target))),
+             rx(sprintf("C&RT on %s: target %s, %d records, %d predictors", file, target, n, length(predictors))),
              block(nodes),
              block(c("PMML TreeModel written: tree.pmml", "statistical output written: tree_tabrix.xml",
                      "tree XML written: tree.xml", sprintf("SQL updates of %d terminal nodes written: rules.sql", sum(fr$var == "<leaf>")))),

@@ -6,7 +6,7 @@
 #    hypotheses as the library's Type III tests), with df and p;
 #  - the goodness-of-fit table: deviance, Pearson chi-square, df, the full log-likelihood,
 #    AIC, AICC, BIC and CAIC;
-#  - the fitted means of the first five records (the example scores them back from its document).
+#  - the fitted means of records 1, 19 and 37 (the records the example prints of its round trip).
 # Run: Rscript tools/refgen/warpbreaks_demo_reference.R (writes no file)
 local({
   script <- sub("^--file=", "", grep("^--file=", commandArgs(FALSE), value = TRUE)[1])
@@ -47,5 +47,6 @@ cat(sprintf("Pearson %.6f value/df %.6f\n", pearson, pearson / df.residual(f)))
 cat(sprintf("log-likelihood %.6f\n", ll))
 cat(sprintf("AIC %.6f AICC %.6f BIC %.6f CAIC %.6f\n", -2 * ll + 2 * k, -2 * ll + 2 * k * n / (n - k - 1),
             -2 * ll + k * log(n), -2 * ll + k * (log(n) + 1)))
-cat("Fitted means of the first five records:\n")
-cat(sprintf("%d %.6f\n", 1:5, fitted(f)[1:5]), sep = "")
+cat("Fitted means of records 1, 19 and 37:\n")
+r <- c(1, 19, 37)
+cat(sprintf("%d %.6f\n", r, fitted(f)[r]), sep = "")

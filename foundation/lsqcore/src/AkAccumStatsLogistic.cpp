@@ -3,6 +3,7 @@
 #include "lsqcore/AkRegSettings.h"
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkPower.h"
+#include "statbase/matrix/AkLanePair.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,9 +28,6 @@ std::size_t U(int i) { return static_cast<std::size_t>(i); }
 inline double GuardedExp(double y) {
     return y >= AkPower::gMachineMinExp ? std::exp(y) : 0.0;
 }
-
-// Two doubles that are added and multiplied lane by lane, each lane rounded as a scalar is.
-typedef double AkLanePair __attribute__((vector_size(16)));
 
 inline AkLanePair LoadPair(const double* p) {
     AkLanePair v;

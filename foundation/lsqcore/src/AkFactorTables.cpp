@@ -293,7 +293,7 @@ bool AkFactorTables::UpdateAll(const Record& record) {
             const Double2 xk = {x[covariates[k]], x[covariates[k + 1]]};
             const Double2 updated = m + (xk - m) / total2 * r2;
             const Double2 limit = ratio2 * (m < zero2 ? -m : m);
-            const Double2 kept = (updated < limit) & (updated > -limit) ? zero2 : updated;
+            const Double2 kept = ((updated < limit) & (updated > -limit)) ? zero2 : updated;
             std::memcpy(means + k, &kept, sizeof kept);
         }
 #endif

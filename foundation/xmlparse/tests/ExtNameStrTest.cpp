@@ -114,7 +114,7 @@ TEST(ExtNameStr, CopiesDoNotCarryTheErrorCode) {
     assigned = s;
     EXPECT_EQ(assigned.GetU8(), kName);
     EXPECT_EQ(assigned.ErrorCode(), VORNMB_OK);
-    s = s;
+    s = *&s;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(s.GetU8(), kName);
     EXPECT_EQ(s.ErrorCode(), VORNMB_ILLEGAL);  // an assigned object keeps its own
 }

@@ -68,12 +68,11 @@ bool SimplePredicate::GetEncodedTest(size_t encodedCount, EncodedTest& test) con
     const int index = var->GetEncodedValueIndex();
     if (index < 0 || static_cast<size_t>(index) >= encodedCount) return false;
     const auto& ranges = static_cast<const ScaleSplit*>(fpSplit)->GetSplitRanges();
-    if (ranges.size() != 1 || ranges.front().second == -1 || ranges.front().first == nullptr ||
-        typeid(*ranges.front().first) != typeid(Range)) {
-        return false;
-    }
+    if (ranges.size() != 1 || ranges.front().second == -1) return false;
+    const auto* range = ranges.front().first;
+    if (range == nullptr || typeid(*range) != typeid(Range)) return false;
     test.index = index;
-    test.limits = static_cast<const Range*>(ranges.front().first)->GetLimits();
+    test.limits = static_cast<const Range*>(range)->GetLimits();
     test.missingAnswer = fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
     return true;
 }

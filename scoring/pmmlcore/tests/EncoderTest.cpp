@@ -125,7 +125,8 @@ TEST(ScoreCatStringEncoder, CopiesOwnTheirTextsAndDropLabels) {
     // A copy grows on its own.
     EXPECT_EQ(copy.Encode("new"), 3);
     EXPECT_EQ(clone->EncodeConst("new"), -1);
-    assigned = assigned;  // self-assignment keeps everything
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
+
     EXPECT_EQ(assigned.Decode(1), "mid");
 }
 

@@ -223,7 +223,7 @@ TEST(NumericValue, SetValueTakesOnlyNumbers) {
     EXPECT_EQ(clone->GetType(), ScoreValue::NUMERIC);
     NumericValue assigned;
     assigned = v;
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(assigned.GetDouble(), 9.0);
 }
 

@@ -151,7 +151,7 @@ TEST(Range, SettersEqualityCopiesAndDisplay) {
     r.SetMin(new NumericValue(0.5));
     Range assigned(0.0, 0.0, false, false);
     assigned = r;
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_NE(assigned.GetMin(), r.GetMin());
     EXPECT_TRUE(assigned == r);
     const Range copied(assigned);
@@ -218,7 +218,7 @@ TEST(ValueLbl, RefusalsAndComparisons) {
     ValueLbl copy(one);
     EXPECT_NE(copy.GetValue(), one.GetValue());
     copy = label;
-    copy = copy;
+    copy = *&copy;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(copy.GetLabel(), "zwei");
     std::ostringstream out;
     copy.Display(out);

@@ -95,7 +95,7 @@ TEST(StringValue, DefaultCopyAndAssignmentLengths) {
     assigned = wide;
     EXPECT_EQ(assigned.GetLength(), 10);
     EXPECT_EQ(assigned.GetString(), "ab");
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(assigned.GetLength(), 10);
     std::unique_ptr<ScoreValue> clone(wide.Clone()), value(wide.GetValue());
     EXPECT_EQ(static_cast<StringValue*>(clone.get())->GetLength(), 2);

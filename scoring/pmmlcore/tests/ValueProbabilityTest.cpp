@@ -59,7 +59,7 @@ TEST(ValueProbability, PairsCompareTheirValuesOnly) {
     copy = b;
     EXPECT_EQ(copy.GetValue()->GetDouble(), 2.0);
     EXPECT_EQ(copy.GetProbability(), 0.1);
-    copy = copy;
+    copy = *&copy;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(copy.GetValue()->GetDouble(), 2.0);
     copy = none;
     EXPECT_EQ(copy.GetValue(), nullptr);
@@ -127,7 +127,7 @@ TEST(ValueProbabilitySet, CopiesAreIndependent) {
     ValueProbabilitySet assigned;
     assigned.Add(new ValueProbability(new StringValue("old"), 1.0));
     assigned = *source;
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     ASSERT_EQ(clone->Size(), 2);
     EXPECT_NE(clone->GetAllValueProbabilities()[0], source->GetAllValueProbabilities()[0]);
     EXPECT_NE(clone->GetAllValueProbabilities()[0]->GetValue(), source->GetAllValueProbabilities()[0]->GetValue());

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <typeinfo>
 
+#include "statbase/matrix/AkLanePair.h"
 #include "treecache/MathUtils.h"
 #include "treecommon/SystemMissing.h"
 
@@ -22,7 +23,7 @@ double GetImprovementOf(const tree_800::SplitRuleImp& r) {
 
 // Two sums of the two-class search side by side, added lane by lane (each lane's sum as a
 // double alone would be).
-typedef double SumPair __attribute__((vector_size(16)));
+typedef ReVero_820::AkLanePair SumPair;
 
 // The measures name the side at or below the cut child 0; a reversed surrogate (sameSide false)
 // sends that side to child 1.
@@ -475,7 +476,7 @@ bool ClsOrdPredictor::CompetitorsPackedTwoClassGini(const skg_800::PackedRow* ro
             valueAt[found] = v;
             found += v > before ? 1 : 0;
             before = v;
-            const std::uint32_t step = (v < max) & (j < 2) ? j : 2;
+            const std::uint32_t step = ((v < max) & (j < 2)) ? j : 2;
             left += leftStep[step];
             right += rightStep[step];
             prob += probStep[step];

@@ -138,7 +138,7 @@ TEST(Binning, SettersIgnoreInvalidValuesAndCopiesShareOneBody) {
     BinningSpec copy(spec);
     BinningSpec assigned(3, 1);
     assigned = spec;
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     copy.SetNumIntervals(4);
     EXPECT_EQ(spec.GetNumIntervals(), 4);
     EXPECT_EQ(assigned.GetNumIntervals(), 4);

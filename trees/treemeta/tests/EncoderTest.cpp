@@ -340,7 +340,8 @@ TEST(Encoders, CopiesAndClonesAreIndependent) {
     const Encoder* kinds[] = {&map, &bins, &round, &continuous};
     for (const Encoder* kind : kinds) {
         std::unique_ptr<Encoder> clone(kind->Clone());
-        EXPECT_EQ(typeid(*clone), typeid(*kind));
+        const Encoder& cloned = *clone;
+        EXPECT_EQ(typeid(cloned), typeid(*kind));
         EXPECT_EQ(clone->EncodeMissingValues(), kind->EncodeMissingValues());
         EXPECT_EQ(clone->Encode(Variant(99L)), kind->Encode(Variant(99L)));
         EXPECT_NE(clone->GetMissingValues(), kind->GetMissingValues());

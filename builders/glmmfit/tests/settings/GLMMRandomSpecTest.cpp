@@ -156,7 +156,8 @@ TEST(GLMMRandomSpecTest, CopiesAreIndependentOfTheirSource) {
     GLMMRandomSpec assigned;
     assigned.AddEffect(Effect({1}, 1, {1}));
     assigned = *source;
-    assigned = assigned; // self-assignment changes nothing
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
+
     source->AddSubjectVar(1);
     source->AddGroupVar(3);
     source.reset();

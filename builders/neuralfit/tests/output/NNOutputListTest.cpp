@@ -60,7 +60,7 @@ TEST(NNOutputList, DecodesEachTargetsUnitsInTurnAndHidesResultsUntilThen) {
     copy.SetOutputs(other);
     list = copy;
     EXPECT_EQ(static_cast<const NNCategOutput*>(list.GetOutputAt(1))->GetWinningIndex(), 0);
-    list = list;
+    list = *&list;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(list.Size(), 3);
 
     NNOutputList empty;

@@ -98,7 +98,7 @@ private:
     mutable std::vector<int> fvRowIndices;
     bool fbHasFactorEffects;
     AkCommon_820::AkStatus fStatus;
-    AkCommon_820::AkWarnings* fpWarnings;
+    [[maybe_unused]] AkCommon_820::AkWarnings* fpWarnings;
     // Per factor-table effect, its first parameter and its number of parameters.
     std::vector<int> fvEffectFirst;
     std::vector<int> fvEffectCount;

@@ -84,7 +84,7 @@ private:
     bool ComputeModelContrast() const;
     void ExpandLMAtrix();
 
-    const AkRegSettings* fpSettings;
+    [[maybe_unused]] const AkRegSettings* fpSettings;
     std::unique_ptr<AkMETDataImpl> fpDataImpl;
     const AkModelTestStats* fpTypeITestStats;
     const AkModelTestStats* fpTypeIIITestStats;

@@ -65,7 +65,7 @@ public:
     AkCommon_820::AkStatus WriteDocument(std::ostream& out, const std::string& description) const;
 
 private:
-    const AkRegSettings& fSettings;
+    [[maybe_unused]] const AkRegSettings& fSettings;
     const AkXML_820::AkVarList& fVariables;
     const IAkRegOutputStats& fResults;
     AkXML_820::AkVarList fModelVariables;

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "statbase/matrix/AkLanePair.h"
+
 namespace ReVero_820 {
 namespace panel {
 
@@ -18,7 +20,7 @@ inline int RoundUpToGroup(int n) { return (n + kGroup - 1) / kGroup * kGroup; }
 
 // Two doubles that the compiler keeps in one vector register (SSE2 on x86-64, NEON on ARM):
 // element-wise + and * only, so every sum is formed exactly as the scalar code would.
-typedef double Pair __attribute__((vector_size(16)));
+using Pair = AkLanePair;
 
 inline Pair Load(const double* p) {
     Pair v;

@@ -124,7 +124,7 @@ TEST(AkHashKey, CopyAndAssignment) {
     same = copy;  // same length: the array is reused
     EXPECT_EQ(same.GetElements(), before);
     EXPECT_TRUE(same == copy);
-    same = same;
+    same = *&same;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_TRUE(same == copy);
 
     AkHashKey empty;

@@ -144,7 +144,8 @@ TEST(Value, DeepCopyAndAssignment) {
     delete clone;
 
     Value a = src;
-    a = a;  // self-assignment keeps the content
+    a = *&a;  // self-assignment (through *& so that clang does not take it for a slip)
+
     EXPECT_TRUE(a == src);
 
     // Assigning a part of a value to the value itself.

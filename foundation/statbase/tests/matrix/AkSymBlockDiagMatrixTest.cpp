@@ -172,7 +172,7 @@ TEST(AkSymBlockDiagMatrix, ListConstructorAndCopies) {
     AkSymBlockDiagMatrix copy = all;
     copy.SetElem(1, 0, 9);
     EXPECT_EQ(all.GetElem(1, 0), 2.0);
-    copy = copy;
+    copy = *&copy;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(copy.GetElem(1, 0), 9.0);
 }
 

@@ -162,7 +162,7 @@ TEST(AkSymMatrix, CopiesAreDeep) {
     c = a;
     c.SetElem(0, 0, 9);
     EXPECT_EQ(a.GetElem(0, 0), 1.0);
-    c = c;
+    c = *&c;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(c.GetElem(0, 0), 9.0);
 }
 

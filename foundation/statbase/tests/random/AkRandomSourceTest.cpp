@@ -222,7 +222,8 @@ TEST(AkRandomTwister, CopyContinuesSameSequenceAndAssignmentCopiesState) {
     AkRandomTwister assigned;
     assigned.Initialize(1);
     assigned = t;
-    assigned = assigned;  // self-assignment changes nothing
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
+
     for (int i = 0; i < 1000; ++i) {
         const unsigned long v = t.GetInteger32();
         ASSERT_EQ(copy.GetInteger32(), v);

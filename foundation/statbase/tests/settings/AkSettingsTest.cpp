@@ -91,7 +91,7 @@ TEST(AkSetting, CopiesAreDeep) {
     EXPECT_EQ(c.GetType(), "T");
     EXPECT_EQ(c.GetValue()->GetDouble(), 1.0);
     EXPECT_NE(c.GetValue(), a.GetValue());
-    c = c;
+    c = *&c;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(c.GetValue()->GetDouble(), 1.0);
 
     std::unique_ptr<AkSetting> d(a.Clone());
@@ -304,7 +304,7 @@ TEST(AkSettings, CopiesAreDeep) {
     copy.FindSetting("a")->SetValue(9.0);
     EXPECT_EQ(s.FindSetting("a")->GetValue()->GetDouble(), 1.0);
 
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(assigned.Size(), 3u);
 }
 

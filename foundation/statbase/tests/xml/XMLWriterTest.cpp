@@ -292,7 +292,6 @@ TEST(XMLElement, CloneIsDeepAndWritesTheSameBytes) {
 }
 
 TEST(XMLDocType, Forms) {
-    ax::ExportFormat f;
     ax::XMLDocType plain("AkXMLRoot", "savexml.dtd", 0);
     EXPECT_EQ(ToText(plain), "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
                              "<!DOCTYPE AkXMLRoot SYSTEM \"savexml.dtd\">\n");

@@ -173,14 +173,14 @@ private:
 
     std::unique_ptr<long long[]> fpIteratorRequirements;
     TbContext* fpContext;
-    TbHost* fpHost;
+    [[maybe_unused]] TbHost* fpHost;
     TbProgress* fpProgress = nullptr;
     TbCppHelperV1::XMLDocument fExeRequirements;
     TbCppHelperV1::XMLDocument fSecondDocument;
     TbCppHelperV1::XMLDocument fErrorDetail;
     TbCppHelperV1::DataHelper* fpDataHelper = nullptr;
     std::unique_ptr<TbCppHelperV1::HostHelper> fpHostHelper;
-    long long fPeerWord = 0;
+    [[maybe_unused]] long long fPeerWord = 0;
     // Set from the host's thread while the component polls it.
     std::atomic<bool> fCancelled{false};
     DataModelParser* fpFirstReader = nullptr;

@@ -33,7 +33,7 @@ private:
 
     std::string fName;
     std::string fSystemId;
-    long fKind;  // kept and copied; nothing reads it
+    [[maybe_unused]] long fKind;  // kept and copied; nothing reads it
 };
 
 // Writes texts to a stream it borrows.

@@ -114,7 +114,7 @@ private:
     OrderedArray fPositions;
     std::vector<int> fvSubset;
     int fMaxTranLength;
-    int fMaxSetLength;
+    [[maybe_unused]] int fMaxSetLength;
     int fTransactions;
     bool fSpillToDisk;
     std::vector<int> fvRead; // the transaction's items before they are made distinct

@@ -235,8 +235,10 @@ TEST(EnsembleEndToEnd, EachSegmentReachesItsOwnParser) {
     EXPECT_EQ(ensemble->GetType(), "TREE_PMML");
     // The network went to the neural network parser's scorer, the others to the generic one.
     const auto& segments = ensemble->GetScorer();
-    EXPECT_NE(std::string(typeid(*segments[2]).name()).find("ScoringNNetScorer"), std::string::npos);
-    EXPECT_NE(std::string(typeid(*segments[0]).name()).find("ScoringVelmoraScorer"), std::string::npos);
+    const auto& network = *segments[2];
+    const auto& generic = *segments[0];
+    EXPECT_NE(std::string(typeid(network).name()).find("ScoringNNetScorer"), std::string::npos);
+    EXPECT_NE(std::string(typeid(generic).name()).find("ScoringVelmoraScorer"), std::string::npos);
     std::string version, modelType;
     EXPECT_TRUE(settings.GetSettingValByName<std::string>("scoring_version", version));
     EXPECT_TRUE(settings.GetSettingValByName<std::string>("scoring_modelType", modelType));

@@ -89,7 +89,6 @@ constexpr int kRuleSetDL = 24;
 constexpr int kSelfLearning = 25;
 constexpr int kCoxFirst = 26;
 constexpr int kCoxSecond = 27;
-constexpr int kKnnRegression = 32;
 constexpr int kDiscriminant = 8;
 constexpr int kKnnNoResponse = 34;
 

@@ -173,7 +173,7 @@ TEST(CLRResult, HoldsANumberWithoutConfidenceOrDeviation) {
     EXPECT_EQ(other.GetTarget(), &target);
     EXPECT_NE(other.GetPrediction(), result.GetPrediction());
     EXPECT_EQ(other.GetPrediction()->GetDouble(), 0.25);
-    other = other;
+    other = *&other;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(other.GetPrediction()->GetDouble(), 0.25);
 }
 

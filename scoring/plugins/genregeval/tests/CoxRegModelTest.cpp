@@ -220,7 +220,7 @@ TEST(CoxRegModelTest, LaterRecordsAllocateNothing) {
     ASSERT_EQ(fits.size(), 4u);
     const CoxFit& fit = fits[2]; // stratified, with base points
     std::unique_ptr<CoxRegModel> model = BuildFromFit(fit);
-    auto makeRecord = [&fit](const CoxFit::Case& c) {
+    auto makeRecord = [](const CoxFit::Case& c) {
         auto record = std::make_unique<CaseRecord>();
         record->Add("a", new NumericValue(c.a));
         record->Add("x", new NumericValue(c.x));

@@ -107,7 +107,7 @@ TEST(SimpleRule, CopiesCloneSplitsAndValues) {
     std::ostringstream after;
     copy.Display(after);
     EXPECT_EQ(after.str(), before.str());
-    assigned = assigned;
+    assigned = *&assigned;  // self-assignment (through *& so that clang does not take it for a slip)
     EXPECT_EQ(assigned.GetSplitVar().size(), 1u);
 }
 

@@ -427,7 +427,9 @@ void SkTreePMMLTranslator::SetArrayDiscreteSplit(SplitList& list, DOMElement* el
     } else {
         RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, op, Tags::XML_ATT_OPERATOR, var->GetName());
     }
-    RecordSplit(list, fresh.release(), fresh != nullptr || fRuleSet);
+    // Asked before the release: the order in which a call's arguments are evaluated is unspecified.
+    const bool made = fresh != nullptr;
+    RecordSplit(list, fresh.release(), made);
 }
 
 } // namespace AkVelmoraScore_820

@@ -32,7 +32,7 @@ public:
     double GetQuota(int fold) const { return fQuotas[static_cast<std::size_t>(fold)]; }
 
 private:
-    double fTotal;
+    [[maybe_unused]] double fTotal;
     skg_800::Randomizer fGenerator;
     int fRecords;
     int fFolds;

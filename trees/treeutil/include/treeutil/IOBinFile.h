@@ -51,7 +51,7 @@ private:
     std::unique_ptr<char[]> fpBuffer;
     std::string fName;
     int fLevel = 0;
-    const AkTree_800::EnvironmentSettings* fpEnv;
+    [[maybe_unused]] const AkTree_800::EnvironmentSettings* fpEnv;
 };
 
 // Opens a file in binary mode for writing (created 0600 or truncated; mode != 0) or reading;

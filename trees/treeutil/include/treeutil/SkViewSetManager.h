@@ -75,7 +75,7 @@ private:
     void CopyChunk(int view, long offset, long rows, TempFileStorage& out);
     void RemoveShared();
 
-    long fMemBufSize;
+    [[maybe_unused]] long fMemBufSize;
     std::vector<ViewInfo> fViews;
     const AkTree_800::EnvironmentSettings* fpEnv;
     TempFileStorage* fpShared = nullptr;

@@ -156,7 +156,7 @@ private:
     // What the step routine reads of the utilities.
     subsetstep::Tables StepTables() const;
 
-    const ALMSettings* fpSettings;
+    [[maybe_unused]] const ALMSettings* fpSettings;
     const ReVero_820::AkSymMatrix* fpXProds;
     double fSST;
     const std::vector<double>* fpMeans;
@@ -168,7 +168,7 @@ private:
     std::vector<int> fvFirstParams;
     std::vector<int> fvParamCounts;
     int fNEffects;
-    double fN;
+    [[maybe_unused]] double fN;
     ALMConst_820::SelectCriterion fCriterion;
     double fTol;
     ALMCriteria fCriteria;

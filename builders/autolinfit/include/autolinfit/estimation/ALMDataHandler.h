@@ -112,7 +112,7 @@ private:
     AkCommon_820::AkStatus Keep(const AkCommon_820::AkStatus& status);
     int AccumulatorVars() const { return fNAccumVars; }
 
-    const ALMSettings* fpSettings;
+    [[maybe_unused]] const ALMSettings* fpSettings;
     AkCommon_820::AkStatus fStatus;
     AkCommon_820::AkWarnings* fpWarnings;
     ReVero_820::AkMeansXProdData* fpMeansXProd;

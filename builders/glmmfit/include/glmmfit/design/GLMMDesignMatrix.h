@@ -148,7 +148,7 @@ private:
     std::vector<int> fvBlockOffsets;
     std::vector<std::vector<int>> fvvNRandEffectParams;
     AkCommon_820::AkStatus fStatus;
-    AkCommon_820::AkWarnings& frWarnings;
+    [[maybe_unused]] AkCommon_820::AkWarnings& frWarnings;
     bool fbNominal;
     bool fbOrdinal;
     // C: the number of nominal target category copies (1 unless nominal).

@@ -102,7 +102,7 @@ private:
                   const std::vector<int>& effectIndices) const;
 
     const std::vector<AkGLMM_800::GLMMRandomSpec>& frRandomSpecs;
-    const AkGLMM_800::GLMMRandomSpec& frRepeated;
+    [[maybe_unused]] const AkGLMM_800::GLMMRandomSpec& frRepeated;
     std::vector<std::unique_ptr<ReVero_820::AkEffectsTables>> fvBlockTables;
     ReVero_820::AkEffectsTables fGroupTable;
     ReVero_820::AkEffectsTables fSubjectTable;

@@ -169,7 +169,7 @@ private:
     const std::vector<GLMMConst_800::ScoreType>& frScoreTypes;
     const std::vector<double>& frBeta;
     const std::vector<double>& frGamma;
-    const std::vector<double>& frTheta;  // kept with the estimates; no general-target score reads it
+    [[maybe_unused]] const std::vector<double>& frTheta;  // kept with the estimates; no general-target score reads it
     const GLMMSettings& frSettings;
     const GLMMCovar_800::GLMMDesignMatrix* fpDesign;
     // The factor variables of the repeated effect and the repeated block's group variables.

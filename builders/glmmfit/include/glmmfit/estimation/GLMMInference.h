@@ -134,7 +134,7 @@ private:
     AkCommon_820::AkStatus Fail(long code);
 
     GLMMAccumStats* fpAccumStats;
-    const GLMMCovar_800::GLMMCovarManager* fpCovarManager;
+    [[maybe_unused]] const GLMMCovar_800::GLMMCovarManager* fpCovarManager;
     const GLMMSettings* fpSettings;
     double fTolerance;
     std::vector<ReVero_820::AkModelEffect> fvModelEffects;

@@ -70,7 +70,7 @@ private:
     void SetError();
 
     const GLMMSettings* fpSettings;
-    const AkXML_820::AkVarList* fpVars;
+    [[maybe_unused]] const AkXML_820::AkVarList* fpVars;
     AkCommon_820::AkStatus fStatus;
     int fFreqWeightIndex;
     int fRegrWeightIndex;

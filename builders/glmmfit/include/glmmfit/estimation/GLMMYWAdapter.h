@@ -103,8 +103,8 @@ private:
     std::unique_ptr<ReVero_820::IAkLinkFunc> fpLinkFunc;
     std::unique_ptr<GZLM_NAMESPACE_800::IGZLVarianceFunc> fpVarianceFunc;
     AkCommon_820::AkStatus fStatus;
-    AkCommon_820::AkWarnings& frWarnings;
-    bool fbFlag;
+    [[maybe_unused]] AkCommon_820::AkWarnings& frWarnings;
+    [[maybe_unused]] bool fbFlag;
     // Work areas of the multinomial forms, sized C - 1 at construction.
     mutable std::vector<double> fvResidual;
     mutable std::vector<double> fvCheckedDiagonal;

@@ -79,9 +79,9 @@ private:
     ReVero_820::AkBitSet fBetaRedundancy;
     std::unique_ptr<ReVero_820::IAkOptimizer> fpOptimizer;
     ReVero_820::AkOptimParams fParams;
-    ReVero_820::AkCancelInfo& frCancelInfo;
+    [[maybe_unused]] ReVero_820::AkCancelInfo& frCancelInfo;
     AkCommon_820::AkStatus fStatus;
-    AkCommon_820::AkWarnings& frWarnings;
+    [[maybe_unused]] AkCommon_820::AkWarnings& frWarnings;
     int fNInvalidForLink = 0;
     // Carried over a technique switch (reused between estimations).
     std::vector<double> fvTransGradient;

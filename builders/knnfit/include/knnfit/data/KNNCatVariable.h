@@ -31,8 +31,8 @@ public:
     bool IsValidCode(double value) const;
 
 private:
-    const KNNSettings* fpSettings;
-    const AkXML_820::AkVarList* fpDictionary;
+    [[maybe_unused]] const KNNSettings* fpSettings;
+    [[maybe_unused]] const AkXML_820::AkVarList* fpDictionary;
     std::vector<int> fvCategoryCounts;
     int fCategoryCount;
     int fField;

@@ -33,8 +33,8 @@ public:
     bool IsRescaled() const { return fRescale; }
 
 private:
-    const KNNSettings* fpSettings;
-    const AkXML_820::AkVarList* fpDictionary;
+    [[maybe_unused]] const KNNSettings* fpSettings;
+    [[maybe_unused]] const AkXML_820::AkVarList* fpDictionary;
     double fMin;
     double fMax;
     int fField;

@@ -79,7 +79,7 @@ private:
     const std::vector<const double*>* fpRows;
     std::vector<double> fvOutput;
     std::vector<int> fvVotes;  // scratch of the vote, sized once
-    int fFieldCount;
+    [[maybe_unused]] int fFieldCount;
 };
 
 /// The mean (or, with the median flag, the median) of the neighbours' continuous target values.
@@ -105,7 +105,7 @@ private:
     const std::vector<const double*>* fpRows;
     std::vector<double> fvOutput;
     std::vector<double> fvSorted;  // scratch of the median, grown only when a longer list arrives
-    int fFieldCount;
+    [[maybe_unused]] int fFieldCount;
 };
 
 } // namespace KNN_800

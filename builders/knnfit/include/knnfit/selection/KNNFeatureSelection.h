@@ -163,10 +163,10 @@ private:
     std::vector<std::vector<int>> fvChosenFeatures;
     std::vector<std::vector<int>> fvOneResFeatures;
     std::vector<std::vector<double>> fvOneResErrors;
-    const KNNSettings* fpSettings;
+    [[maybe_unused]] const KNNSettings* fpSettings;
     int fMaxK;
     int fMinK;
-    KNNCancelInfo* fpCancel;
+    [[maybe_unused]] KNNCancelInfo* fpCancel;
     AkCommon_820::AkStatus fStatus;
 };
 

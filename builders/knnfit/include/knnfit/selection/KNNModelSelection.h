@@ -58,7 +58,7 @@ public:
 
 private:
     const KNNSettings* fpSettings;
-    const AkXML_820::AkVarList* fpDictionary;
+    [[maybe_unused]] const AkXML_820::AkVarList* fpDictionary;
     KNNCancelInfo* fpCancel;
     KNNFeatureSelection* fpFeatureSelection;
     KNNFeatureImportance* fpImportance;

@@ -76,7 +76,7 @@ private:
     AkXML_820::XMLElement* fpDerivedField;
     const AkADP_8_0_0::ADPVariableHandleInfo* fpField;
     const AkADP_8_0_0::ADPProcess& fProcess;
-    ADPPMMLHelper& fHelper;
+    [[maybe_unused]] ADPPMMLHelper& fHelper;
     AkCommon_820::AkStatus fStatus;
 };
 

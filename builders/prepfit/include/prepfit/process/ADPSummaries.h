@@ -174,7 +174,7 @@ public:
     const AkADP_8_0_0::ADPVariableHandleInfo* GetField() const { return fpField; }
 
 private:
-    const AkADP_8_0_0::ADPVariableHandleList& fFields;
+    [[maybe_unused]] const AkADP_8_0_0::ADPVariableHandleList& fFields;
     const AkADP_8_0_0::ADPVariableHandleInfo* fpField;
     std::vector<VarActionSum*> fvActions;
     std::vector<std::string> fvOriginals;

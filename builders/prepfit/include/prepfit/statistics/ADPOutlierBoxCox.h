@@ -37,9 +37,9 @@ public:
 
 private:
     int fFieldIndex;
-    double fMean;
-    double fSD;
-    double fSumOfWeights;
+    [[maybe_unused]] double fMean;
+    [[maybe_unused]] double fSD;
+    [[maybe_unused]] double fSumOfWeights;
     long long fNumberOfValid;
     double fRobustMean = 0.0;
     double fRobustSD = 0.0;
@@ -91,10 +91,10 @@ private:
     double Transform(double x, double lambda) const;
 
     int fFieldIndex;
-    double fLambdaLower;
-    double fLambdaUpper;
-    double fLambdaIncrement;
-    double fMinimum;
+    [[maybe_unused]] double fLambdaLower;
+    [[maybe_unused]] double fLambdaUpper;
+    [[maybe_unused]] double fLambdaIncrement;
+    [[maybe_unused]] double fMinimum;
     double fRequestedSD;
     double fRequestedMean;
     double fLambda = 0.0;

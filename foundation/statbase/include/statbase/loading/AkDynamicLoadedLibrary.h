@@ -64,7 +64,7 @@ public:
 
 private:
     void* fpHandle;
-    int fMode;
+    [[maybe_unused]] int fMode;
     int fFlags;
     std::string fName;
     std::string fPath;

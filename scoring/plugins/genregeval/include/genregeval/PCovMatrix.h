@@ -59,7 +59,7 @@ private:
     int ParameterIndex(const std::string& name) const;
     int CategoryIndex(const std::string& name) const;
 
-    RegressionModel* fpModel;
+    [[maybe_unused]] RegressionModel* fpModel;
     std::vector<std::vector<double>> fvCells;
     const std::map<std::string, int>* fpParameterMap;
     const std::map<std::string, int>* fpCategoryMap = nullptr;

@@ -43,7 +43,7 @@ public:
 
 private:
     std::vector<std::vector<ScoreValue*>> fvCells;
-    RegressionModel* fpModel;
+    [[maybe_unused]] RegressionModel* fpModel;
     const std::map<std::string, int>* fpParameterMap;
     const std::map<std::string, int>* fpPredictorMap;
     int fColumns = 0;

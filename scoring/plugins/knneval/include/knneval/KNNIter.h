@@ -110,7 +110,7 @@ public:
     int GetMeasureLevel(int v) const { return fvLevels[v]; }
 
 private:
-    AkXML_820::AkVarList* fpList;
+    [[maybe_unused]] AkXML_820::AkVarList* fpList;
     int fVarCount;
     int fRecords = 0;
     std::vector<int> fvLevels;

@@ -33,7 +33,7 @@ public:
     std::string GetType() override;
 
 private:
-    AkXML_820::AkSettings& fVantrelSettings;
+    [[maybe_unused]] AkXML_820::AkSettings& fVantrelSettings;
     AkXML_820::AkVarList& fVantrelVarList;
     std::string fModelName;
 };

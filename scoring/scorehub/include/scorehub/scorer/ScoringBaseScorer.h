@@ -74,8 +74,8 @@ public:
     std::string GetType() override;
 
 private:
-    AkXML_820::AkSettings* fpTransSettings;
-    AkXML_820::AkVarList* fpTransVarList;
+    [[maybe_unused]] AkXML_820::AkSettings* fpTransSettings;
+    [[maybe_unused]] AkXML_820::AkVarList* fpTransVarList;
     std::vector<std::string> fvDerivedNames;
 };
 
