@@ -166,8 +166,9 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     std::string element;
     if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
         element = ChooseFromNames(root, rootName, names);
-        // The same defect gets the same refusal whichever plug-in would read the document.
-        if (rootName == "PMML") CheckPMMLDocument(root);
+        // The same defect gets the same refusal whichever plug-in would read the document; the
+        // lattice documents carry a data dictionary as well.
+        CheckPMMLDocument(root);
     } else if (rootName == "vorn-ml") {
         if (HoldsElement(root, "regression-model")) {
             ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
