@@ -222,9 +222,11 @@ void KnnParserHandlers::startElement(const XMLCh* const, const XMLCh* const, con
         const XMLCh* name = attrs.getValue(reinterpret_cast<const XMLCh*>(Wide("name").c_str()));
         const XMLCh* usage = attrs.getValue(reinterpret_cast<const XMLCh*>(Wide("usageType").c_str()));
         if (name != nullptr) {
+            // Only active fields are inputs: a supplementary field (or one of any other use)
+            // takes no part in the distances.
             if (usage != nullptr && Is(usage, "predicted")) {
                 fPredicted = Text(name);
-            } else {
+            } else if (usage == nullptr || *usage == 0 || Is(usage, "active")) {
                 fvPredictors.push_back(Text(name));
             }
         }
