@@ -85,16 +85,16 @@ void KnnParserHandlers::Format(const std::string& ascii) {
     fpFormatter->formatBuf(reinterpret_cast<const XMLCh*>(wide.c_str()), wide.size(), XMLFormatter::NoEscapes);
 }
 
+// The files are read only once the handlers have closed them, so the writes stay in the stream's
+// buffer: a flush per piece of text made a system call of every attribute of the document.
 void KnnParserHandlers::WriteSettings(const std::string& text) {
     if (fpSettings == nullptr) return;
     std::fwrite(text.data(), 1, text.size(), fpSettings);
-    std::fflush(fpSettings);
 }
 
 void KnnParserHandlers::WriteData(const std::string& text) {
     if (fpData == nullptr) return;
     std::fwrite(text.data(), 1, text.size(), fpData);
-    std::fflush(fpData);
 }
 
 void KnnParserHandlers::CloseSettings() {
