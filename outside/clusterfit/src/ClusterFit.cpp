@@ -2,6 +2,7 @@
 
 #include "clusterfit/ClusterStatus.h"
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <map>
@@ -18,21 +19,16 @@ constexpr double kTwoPi = 6.283185307179586476925286766559;
 constexpr double kVarianceFloorShare = 1e-9;
 constexpr double kVarianceFloor = 1e-300;
 
-std::vector<std::string>& Log() {
-    static std::vector<std::string> log;
-    return log;
-}
+// The recorder a test installed; null on a host's path.
+std::atomic<ClusterCallRecorder*> gRecorder{nullptr};
 
-std::map<std::string, long>& Failures() {
-    static std::map<std::string, long> failures;
-    return failures;
-}
-
-// Logs the call; the error the test hook asks for, else OK.
-AkStatus Enter(const std::string& name, const std::string& arguments) {
-    Log().push_back(name + arguments);
-    const auto failure = Failures().find(name);
-    if (failure != Failures().end()) return ClusterStatus::Error(failure->second);
+// Records the call when a test recorder is installed; the error it asks for, else OK.
+AkStatus Enter(const char* name, const std::string& arguments) {
+    ClusterCallRecorder* recorder = gRecorder.load(std::memory_order_acquire);
+    if (recorder == nullptr) return AkStatus();
+    recorder->calls.push_back(name + arguments);
+    const auto failure = recorder->failures.find(name);
+    if (failure != recorder->failures.end()) return ClusterStatus::Error(failure->second);
     return AkStatus();
 }
 
@@ -55,11 +51,8 @@ private:
 } // namespace
 
 namespace ClusterTestHooks {
-const std::vector<std::string>& CallLog() { return Log(); }
-void FailCall(const std::string& name, long code) { Failures()[name] = code; }
-void Reset() {
-    Log().clear();
-    Failures().clear();
+ClusterCallRecorder* Install(ClusterCallRecorder* recorder) {
+    return gRecorder.exchange(recorder, std::memory_order_acq_rel);
 }
 } // namespace ClusterTestHooks
 

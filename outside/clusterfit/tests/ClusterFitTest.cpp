@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -148,7 +149,9 @@ TEST(ClusterFit, CategoricalCountsAndFewerClusters) {
 }
 
 TEST(ClusterFit, StatusesAndHooks) {
-    ClusterTestHooks::Reset();
+    ClusterVarList vars0 = TwoContinuous();
+    ClusterModel unrecorded(ClusterSettings(), vars0);
+    std::unique_ptr<ClusterTestHooks::ScopedRecorder> recorder(new ClusterTestHooks::ScopedRecorder());
     ClusterVarList vars = TwoContinuous();
     ClusterModel model(ClusterSettings(), vars);
     EXPECT_EQ(model.Cluster(2).GetErrorCode(), ClusterStatus::kNotPreClustered);
@@ -158,14 +161,20 @@ TEST(ClusterFit, StatusesAndHooks) {
     ASSERT_TRUE(model.PreCluster(source).IsOK());
     EXPECT_EQ(model.Cluster(0).GetErrorCode(), ClusterStatus::kBadClusterCount);
     EXPECT_EQ(model.AutoCluster(4, 2).GetErrorCode(), ClusterStatus::kBadClusterCount);
-    ClusterTestHooks::FailCall("AutoCluster", 99);
+    recorder->FailCall("AutoCluster", 99);
     EXPECT_EQ(model.AutoCluster(1, 3).GetErrorCode(), 99);
     EXPECT_TRUE(model.Cluster(2).IsOK());
-    EXPECT_EQ(ClusterTestHooks::CallLog(),
-              (std::vector<std::string>{"Cluster(2)", "PreCluster", "PreCluster", "Cluster(0)", "AutoCluster(4,2)",
-                                        "AutoCluster(1,3)", "Cluster(2)"}));
-    ClusterTestHooks::Reset();
-    EXPECT_TRUE(ClusterTestHooks::CallLog().empty());
+    const std::vector<std::string> expected = {"Cluster(2)", "PreCluster", "PreCluster", "Cluster(0)",
+                                               "AutoCluster(4,2)", "AutoCluster(1,3)", "Cluster(2)"};
+    EXPECT_EQ(recorder->Calls(), expected);
+    // Without a recorder nothing is kept and no failure is asked for: the calls of a host's
+    // builds leave no trace anywhere.
+    recorder.reset();
+    RowSource again({{0, 0}, {1, 1}, {5, 5}});
+    ASSERT_TRUE(unrecorded.PreCluster(again).IsOK());
+    EXPECT_TRUE(unrecorded.AutoCluster(1, 3).IsOK());
+    ClusterTestHooks::ScopedRecorder fresh;
+    EXPECT_TRUE(fresh.Calls().empty());
 }
 
 }  // namespace cluster_fit_test

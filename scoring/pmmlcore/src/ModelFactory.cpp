@@ -195,11 +195,10 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
         if (rootName == "PMML") CheckModelIsListed(root, names);
         element = ChooseFromNames(root, rootName, names);
         // The same defect gets the same refusal whichever plug-in would read the document: a
-        // vocabulary of a later PMML version first, then the document's own faults.
-        if (rootName == "PMML") {
-            CheckMiningFieldUsages(root);
-            CheckPMMLDocument(root);
-        }
+        // vocabulary of a later PMML version first, then the document's own faults (the lattice
+        // documents carry a data dictionary as well).
+        if (rootName == "PMML") CheckMiningFieldUsages(root);
+        CheckPMMLDocument(root);
     } else if (rootName == "vorn-ml") {
         if (HoldsElement(root, "regression-model")) {
             ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");

@@ -1,6 +1,6 @@
 // The checks every PMML model document passes before a plug-in reads it, so that one defect is
 // refused with one message whichever plug-in serves the document: model elements without their
-// function, fields without names, derived fields that reference undeclared fields or themselves
+// function, fields without names or with a name twice, derived fields that reference undeclared fields or themselves
 // (directly or around a cycle), mining fields that name no declared field, and arrays whose
 // count cannot be right. The walks are iterative, so a deep document cannot exhaust the stack.
 #include "pmmlcore/PMMLDocumentCheck.h"
@@ -85,10 +85,15 @@ const DOMElement* NextElement(const DOMElement* element, const DOMElement* top) 
     return nullptr;
 }
 
-// A name attribute that must be present and not empty.
+bool IsXMLBlank(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// A name attribute that must be present and hold more than blanks: a name of white space only
+// names no field any reference could mean.
 std::string RequiredName(const DOMElement* element, const char* elementName) {
     const XMLCh* name = BaseTranslator::GetAttribute(element, Tags::XML_ATT_NAME);
-    if (IsEmpty(name)) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_NAME, elementName);
+    const XMLCh* p = name;
+    while (p != nullptr && IsXMLBlank(*p)) ++p;
+    if (IsEmpty(p)) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_NAME, elementName);
     return AkXML_820::ToUTF8(name);
 }
 
@@ -104,7 +109,7 @@ size_t MostEntries(const DOMElement* array) {
             continue;
         }
         for (const XMLCh* p = child->getNodeValue(); p != nullptr && *p != 0; ++p) {
-            const bool blank = *p == u' ' || *p == u'\t' || *p == u'\r' || *p == u'\n';
+            const bool blank = IsXMLBlank(*p);
             if (*p == u'"') ++most;
             if (!blank && !inRun) ++most;
             inRun = !blank;
@@ -206,7 +211,10 @@ void CheckPMMLDocument(const DOMElement* root) {
     for (const DOMElement* e = root; e != nullptr; e = NextElement(e, root)) {
         if (Is(e, Tags::XML_ELE_DATAFIELD)) {
             const std::string name = RequiredName(e, Tags::XML_ELE_DATAFIELD);
-            dataFields.insert(name);
+            // The message the dictionary reader gives, for the plug-ins that read no dictionary.
+            if (!dataFields.insert(name).second) {
+                RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
+            }
             everyField.insert(name);
         } else if (Is(e, Tags::XML_ELE_DERIVEDFIELD) || Is(e, "OutputField")) {
             everyField.insert(Attribute(e, Tags::XML_ATT_NAME));

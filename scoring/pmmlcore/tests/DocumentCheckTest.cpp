@@ -111,6 +111,24 @@ std::vector<Alteration> Alterations() {
         {"a DataField without name",
          [](std::string& d, const PluginDocument&) { return RemoveAttribute(d, d.find("<DataField"), "name"); },
          Msg::kMissingAttribute, {"name", "DataField"}},
+        // An unused field beside the others, its name only white space: no name either.
+        {"a DataField whose name is blanks",
+         [](std::string& d, const PluginDocument&) {
+             const size_t at = d.find("<DataField");
+             if (at == std::string::npos) return false;
+             d.insert(at, "<DataField name=\" &#9; \" optype=\"continuous\" dataType=\"double\"/>");
+             return true;
+         },
+         Msg::kMissingAttribute, {"name", "DataField"}},
+        {"two DataFields of one name",
+         [](std::string& d, const PluginDocument&) {
+             const size_t at = d.find("<DataField");
+             if (at == std::string::npos) return false;
+             d.insert(at, "<DataField name=\"twice\" optype=\"continuous\" dataType=\"double\"/>"
+                          "<DataField name=\"twice\" optype=\"continuous\" dataType=\"double\"/>");
+             return true;
+         },
+         Msg::kDuplicateVariable, {"twice", "DataDictionary"}},
         {"two derived fields referencing each other",
          [dictionaryEnd](std::string& d, const PluginDocument&) {
              return InsertAfter(d, dictionaryEnd,

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <thread>
 
 namespace rbf_algorithm_test {
 
@@ -111,12 +112,12 @@ TEST(RBFAlgorithm, AutomaticCountCallsAutoCluster) {
     VectorRecordSource training(rows);
     RBFSettings settings(4, {1}, 1000);
     ASSERT_FALSE(settings.GetUserSetNHidUnits());
-    AkCluster_820::ClusterTestHooks::Reset();
+    AkCluster_820::ClusterTestHooks::ScopedRecorder recorder;
     RBFFactory factory;
     std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
     ASSERT_NE(alg, nullptr);
     ASSERT_TRUE(alg->Train(1000, -1).IsOK());
-    EXPECT_EQ(AkCluster_820::ClusterTestHooks::CallLog(),
+    EXPECT_EQ(recorder.Calls(),
               (std::vector<std::string>{"PreCluster", "AutoCluster(1,10)"}));
     // The count found is stored as user-set; the layer and the document agree with it.
     const int found = alg->GetNumberOfHiddenUnits();
@@ -125,7 +126,42 @@ TEST(RBFAlgorithm, AutomaticCountCallsAutoCluster) {
     EXPECT_TRUE(alg->GetSettings()->GetUserSetNHidUnits());
     EXPECT_EQ(alg->GetSettings()->GetNumHiddenUnits(1), found);
     EXPECT_EQ(alg->GetNetwork()->GetNUnits(1), found);
-    AkCluster_820::ClusterTestHooks::Reset();
+}
+
+TEST(RBFAlgorithm, BuildsOnTwoThreadsShareNoClusteringState) {
+    // Two builds at once, as a host runs them, with no recorder installed: each equals the
+    // build made alone, and no call is kept anywhere (a recorder installed after them starts
+    // empty). The clustering library appended every call to one process-wide log, which two
+    // threads grew at once.
+    const Blobs blobs = ReadBlobs();
+    const auto build = [&](double& error, int& units) {
+        VectorRecordSource training(blobs.rows);
+        RBFSettings settings = BlobSettings(C::ActNormRadialBasis, 0);
+        settings.SetNHiddenUnitsRange(1, 6);
+        RBFFactory factory;
+        std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
+        if (alg == nullptr || !alg->SelectArchitecture().IsOK()) return;
+        error = alg->GetTrainingError();
+        units = alg->GetNumberOfHiddenUnits();
+    };
+    double alone = 0.0;
+    int aloneUnits = 0;
+    build(alone, aloneUnits);
+    ASSERT_GT(aloneUnits, 0);
+    double errors[2] = {0.0, 0.0};
+    int units[2] = {0, 0};
+    for (int round = 0; round < 4; ++round) {
+        std::thread first([&] { build(errors[0], units[0]); });
+        std::thread second([&] { build(errors[1], units[1]); });
+        first.join();
+        second.join();
+        for (int t = 0; t < 2; ++t) {
+            EXPECT_EQ(units[t], aloneUnits);
+            EXPECT_EQ(errors[t], alone) << "builds are deterministic and independent";
+        }
+    }
+    AkCluster_820::ClusterTestHooks::ScopedRecorder recorder;
+    EXPECT_TRUE(recorder.Calls().empty());
 }
 
 TEST(RBFAlgorithm, FewerClustersThanAskedResizeTheNetwork) {
@@ -150,8 +186,8 @@ TEST(RBFAlgorithm, FewerClustersThanAskedResizeTheNetwork) {
 TEST(RBFAlgorithm, ClusterFailureAndCancellation) {
     const Blobs blobs = ReadBlobs();
     {
-        AkCluster_820::ClusterTestHooks::Reset();
-        AkCluster_820::ClusterTestHooks::FailCall("Cluster", 77);
+        AkCluster_820::ClusterTestHooks::ScopedRecorder recorder;
+        recorder.FailCall("Cluster", 77);
         VectorRecordSource training(blobs.rows);
         RBFSettings settings = BlobSettings(C::ActNormRadialBasis, 3);
         RBFFactory factory;
@@ -162,7 +198,6 @@ TEST(RBFAlgorithm, ClusterFailureAndCancellation) {
         EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusInconsistent);
         std::ostringstream out;
         EXPECT_EQ(alg->SaveStateXML(out).GetErrorCode(), NNStatus::kCannotSaveInState);
-        AkCluster_820::ClusterTestHooks::Reset();
     }
     {
         VectorRecordSource training(blobs.rows);

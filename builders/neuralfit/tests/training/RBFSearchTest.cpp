@@ -65,12 +65,12 @@ TEST(RBFSearch, RangeFromTheAutomaticCountAndTheCriterion) {
         RBFFactory factory;
         std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
         ASSERT_NE(alg, nullptr);
-        AkCluster_820::ClusterTestHooks::Reset();
+        AkCluster_820::ClusterTestHooks::ScopedRecorder recorder;
         ASSERT_TRUE(alg->SelectArchitecture().IsOK()) << alg->GetStatus().GetErrorCode();
         std::vector<std::string> expected = {"PreCluster", "AutoCluster(1,10)"};
         for (int k = activation == C::ActNormRadialBasis ? 2 : 1; k <= 10; ++k)
             expected.push_back("Cluster(" + std::to_string(k) + ")");
-        EXPECT_EQ(AkCluster_820::ClusterTestHooks::CallLog(), expected) << "the automatic count must be 3";
+        EXPECT_EQ(recorder.Calls(), expected) << "the automatic count must be 3";
         EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusTrained);
         EXPECT_EQ(alg->GetStopReason(), C::StoppedComputed);
         EXPECT_TRUE(AkCommon_820::AkMV::IsMissing(alg->GetTestingError()));
@@ -87,7 +87,6 @@ TEST(RBFSearch, RangeFromTheAutomaticCountAndTheCriterion) {
         // The kept network scores with its own fit: the error of a pass equals the kept one.
         VectorRecordSource again(FourInputBlobs());
         EXPECT_NEAR(alg->GetErrorOnData(again, 1000), e, 1e-9 * e);
-        AkCluster_820::ClusterTestHooks::Reset();
     }
 }
 
@@ -120,8 +119,8 @@ TEST(RBFSearch, FailedFirstClusteringEndsWith50001) {
     settings.SetNHiddenUnitsRange(2, 4);
     RBFFactory factory;
     std::unique_ptr<RBFAlgorithm> alg(factory.CreateNeuralAlgorithm(settings, training, nullptr));
-    AkCluster_820::ClusterTestHooks::Reset();
-    AkCluster_820::ClusterTestHooks::FailCall("Cluster", 55);
+    AkCluster_820::ClusterTestHooks::ScopedRecorder recorder;
+    recorder.FailCall("Cluster", 55);
     std::streambuf* saved = std::cerr.rdbuf(nullptr);
     const AkCommon_820::AkStatus status = alg->SelectArchitecture();
     std::cerr.rdbuf(saved);
@@ -130,7 +129,6 @@ TEST(RBFSearch, FailedFirstClusteringEndsWith50001) {
     EXPECT_EQ(alg->GetAlgorithmStatus(), C::StatusInconsistent);
     EXPECT_EQ(alg->Train(1000, -1).GetErrorCode(), 0) << "a guarded operation does nothing";
     EXPECT_EQ(alg->GetStatus().GetErrorCode(), NNStatus::kCannotCreateModel);
-    AkCluster_820::ClusterTestHooks::Reset();
     }
 }
 

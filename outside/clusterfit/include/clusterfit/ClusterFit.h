@@ -12,6 +12,7 @@
 #include "statbase/core/AkStatus.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,12 +145,35 @@ private:
     double fBIC;
 };
 
-/// Test hooks: every call of a model is logged as its name and arguments ("PreCluster",
-/// "Cluster(3)", "AutoCluster(1,10)"); a call named by FailCall answers the given error.
+/// Test seam: what a test installs to see the calls of the models. While a recorder is installed
+/// every call of a model is appended to calls as its name and arguments ("PreCluster",
+/// "Cluster(3)", "AutoCluster(1,10)"), and a call whose name is in failures answers that error.
+/// While none is (a host's builds) the models record nothing and share no state, so builds on
+/// several threads stay apart and a long-running host keeps no growing log.
+struct ClusterCallRecorder {
+    std::vector<std::string> calls;
+    std::map<std::string, long> failures;
+};
+
 namespace ClusterTestHooks {
-const std::vector<std::string>& CallLog();
-void FailCall(const std::string& name, long code);
-void Reset();
+/// Installs recorder (null removes the one installed) and answers the one installed before. The
+/// recorder stays the caller's and is used by the thread whose models it records.
+ClusterCallRecorder* Install(ClusterCallRecorder* recorder);
+
+/// A recorder installed for the lifetime of this object; the one before is put back after.
+class ScopedRecorder {
+public:
+    ScopedRecorder() : fpPrevious(Install(&fRecorder)) {}
+    ScopedRecorder(const ScopedRecorder&) = delete;
+    ScopedRecorder& operator=(const ScopedRecorder&) = delete;
+    ~ScopedRecorder() { Install(fpPrevious); }
+    const std::vector<std::string>& Calls() const { return fRecorder.calls; }
+    void FailCall(const std::string& name, long code) { fRecorder.failures[name] = code; }
+
+private:
+    ClusterCallRecorder fRecorder;
+    ClusterCallRecorder* fpPrevious;
+};
 } // namespace ClusterTestHooks
 
 } // namespace AkCluster_820

@@ -263,7 +263,14 @@ void AssociationTranslator::ParseSameEncoding(DOMElement* root) {
         return;
     }
     for (DOMElement* child = GetFirstChildElt(extension); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (IsEqual(child->getTagName(), PMMLModelTags::XML_ELE_ARRAY)) fvSameEncoding.push_back(ParseStrArray(child));
+        if (!IsEqual(child->getTagName(), PMMLModelTags::XML_ELE_ARRAY)) continue;
+        fvSameEncoding.push_back(ParseStrArray(child));
+        // The string reader takes "n" 0 as no count; a group that says it is empty and names
+        // fields is refused as a numeric array of that count is.
+        if (Text(child, PMMLModelTags::XML_ATT_ARRAY_N) == "0" && !fvSameEncoding.back().empty()) {
+            RaiseMessage(VlmMessageId::kArraySizeMismatch, "0", PMMLModelTags::XML_ATT_ARRAY_N,
+                         std::to_string(fvSameEncoding.back().size()));
+        }
     }
 }
 

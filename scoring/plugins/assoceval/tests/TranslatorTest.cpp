@@ -76,7 +76,7 @@ TEST(TranslatorTest, RefusedDocuments) {
         int id;
         Params params;
     };
-    const std::vector<Row> rows{
+    std::vector<Row> rows{
         {Document("isScorable=\"FALSE\" " + kCounts, kItems + kSets + rules3), 260281, {"isScorable", "PMML"}},
         {Document("isScorable=\"False\" " + kCounts, kItems + kSets + rules3), 260281, {"isScorable", "PMML"}},
         {Document(R"(numberOfItems="4" numberOfItemsets="2" numberOfRules="3")", kItems + kSets + rules3), 260114,
@@ -102,6 +102,16 @@ TEST(TranslatorTest, RefusedDocuments) {
                                R"(<AssociationRule antecedent="1" consequent="2" support="x" confidence="0.4"/>)"),
          260151, {"x", "double"}},
     };
+    // The document check every plug-in shares: a data field declared twice.
+    const std::string twice = R"(<DataDictionary numberOfFields="2"><DataField name="item" optype="categorical" )"
+                              R"(dataType="string"/><DataField name="item" optype="categorical" dataType="string"/>)"
+                              R"(</DataDictionary>)";
+    rows.push_back({Document(kCounts, kItems + kSets + rules3, twice), 260202, {"item", "DataDictionary"}});
+    // A "Same Encoding" group that says it is empty and names fields.
+    rows.push_back({Document(kCounts, kItems + kSets + rules3,
+                             R"(<MiningBuildTask><Extension name="Same Encoding"><Array n="0" type="string">a b c)"
+                             R"(</Array></Extension></MiningBuildTask>)"),
+                    260241, {"0", "n", "3"}});
     for (const Row& row : rows) {
         const VlmException::ErrorInfo info = Refusal(row.document);
         EXPECT_EQ(info.messageId, row.id) << row.document;

@@ -22,6 +22,7 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
+#include <cmath>
 #include <string>
 
 namespace AkVelmoraScore_820 {
@@ -31,6 +32,19 @@ using namespace VlmMessageId;
 using namespace clusterdom;
 
 namespace {
+
+// The most cells a Comparisons matrix may declare: a short document cannot claim a large memory.
+constexpr double kMaxMatrixCells = 1 << 22;
+
+// A whole number of a Matrix attribute within [low, high], checked before any cast; else 260153
+// naming the text.
+int MatrixNumber(const std::string& text, double low, double high, const char* attribute, const char* element) {
+    const double value = BaseTranslator::VerifyDouble(text);
+    if (!(value >= low && value <= high) || value != std::trunc(value)) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, text, std::string(attribute), std::string(element));
+    }
+    return static_cast<int>(value);
+}
 
 using Measure = StandardClusteringModel::ComparisonMeasureType;
 using Compare = StandardClusteringModel::CompareFunctionType;
@@ -274,11 +288,17 @@ ClusteringTranslator::Matrix ClusteringTranslator::ParseComparisons(DOMElement* 
     const std::vector<DOMElement*> cells = Elements(GetElementsByTagName(element, XML_ELE_MATCELL));
     if (!cells.empty()) {
         const int rows = HasText(element, XML_ELE_MATRIX_NBROWS)
-                             ? static_cast<int>(VerifyDouble(GetAttribute(element, XML_ELE_MATRIX_NBROWS)))
+                             ? MatrixNumber(Text(element, XML_ELE_MATRIX_NBROWS), 0, kMaxMatrixCells,
+                                            XML_ELE_MATRIX_NBROWS, XML_ELE_MATRIX)
                              : static_cast<int>(cells.size());
         const int cols = HasText(element, XML_ELE_MATRIX_NBCOLS)
-                             ? static_cast<int>(VerifyDouble(GetAttribute(element, XML_ELE_MATRIX_NBCOLS)))
+                             ? MatrixNumber(Text(element, XML_ELE_MATRIX_NBCOLS), 0, kMaxMatrixCells,
+                                            XML_ELE_MATRIX_NBCOLS, XML_ELE_MATRIX)
                              : fieldCount;
+        if (static_cast<double>(rows) * cols > kMaxMatrixCells) {
+            RaiseMessage(kInvalidAttributeValueIn, std::to_string(rows), std::string(XML_ELE_MATRIX_NBROWS),
+                         std::string(XML_ELE_MATRIX));
+        }
         const double off = HasText(element, XML_ATT_OFFDIAGDEFAULT)
                                ? VerifyDouble(GetAttribute(element, XML_ATT_OFFDIAGDEFAULT))
                                : 0.0;
@@ -291,13 +311,9 @@ ClusteringTranslator::Matrix ClusteringTranslator::ParseComparisons(DOMElement* 
             if (!HasAttribute(cell, XML_ATT_MATCELL_ROW) || !HasAttribute(cell, XML_ATT_MATCELL_COL)) continue;
             const std::string rowText = Text(cell, XML_ATT_MATCELL_ROW);
             const std::string colText = Text(cell, XML_ATT_MATCELL_COL);
-            const int row = static_cast<int>(VerifyDouble(rowText));
-            const int col = static_cast<int>(VerifyDouble(colText));
             // Cells are numbered from 1 inside the declared matrix; any other writes nowhere.
-            if (row < 1 || row > rows)
-                RaiseMessage(kInvalidAttributeValueIn, rowText, std::string(XML_ATT_MATCELL_ROW), std::string(XML_ELE_MATCELL));
-            if (col < 1 || col > cols)
-                RaiseMessage(kInvalidAttributeValueIn, colText, std::string(XML_ATT_MATCELL_COL), std::string(XML_ELE_MATCELL));
+            const int row = MatrixNumber(rowText, 1, rows, XML_ATT_MATCELL_ROW, XML_ELE_MATCELL);
+            const int col = MatrixNumber(colText, 1, cols, XML_ATT_MATCELL_COL, XML_ELE_MATCELL);
             matrix[row - 1][col - 1] = VerifyDouble(FirstChildText(cell));
         }
         return matrix;

@@ -86,6 +86,12 @@ struct Refusal {
 
 TEST(TranslatorRefusals, EveryRefusalGivesItsMessageAndNoModel) {
     const std::string k = kKMeans, s = kStandard;
+    // The standard document with a Comparisons matrix of the given attributes and one cell.
+    const auto withMatrix = [&s](const std::string& matrix, const std::string& cell) {
+        return Replace(s, "<Cluster name=\"a\">",
+                       "<Comparisons><Matrix " + matrix + "><MatCell " + cell + ">1</MatCell></Matrix></Comparisons>"
+                       "<Cluster name=\"a\">");
+    };
     const Refusal cases[] = {
         {"no version", Replace(k, R"(<PMML version="4.1">)", "<PMML>"), "E260120(version;PMML)"},
         {"not scorable, any case", Replace(k, "numberOfClusters=\"2\">", "numberOfClusters=\"2\" isScorable=\"FaLsE\">"),
@@ -139,13 +145,27 @@ TEST(TranslatorRefusals, EveryRefusalGivesItsMessageAndNoModel) {
          "E260182(0;fieldWeight)"},
         // A matrix cell outside the declared matrix (rows and columns count from 1).
         {"matrix cell below the matrix",
-         Replace(s, "<Cluster name=\"a\">",
-                 R"(<Comparisons><Matrix nbRows="2" nbCols="2"><MatCell row="3" col="1">1</MatCell></Matrix></Comparisons><Cluster name="a">)"),
+         withMatrix(R"(nbRows="2" nbCols="2")", R"(row="3" col="1")"),
          "E260153(3;row;MatCell)"},
         {"matrix cell in column 0",
-         Replace(s, "<Cluster name=\"a\">",
-                 R"(<Comparisons><Matrix nbRows="2" nbCols="2"><MatCell row="1" col="0">1</MatCell></Matrix></Comparisons><Cluster name="a">)"),
+         withMatrix(R"(nbRows="2" nbCols="2")", R"(row="1" col="0")"),
          "E260153(0;col;MatCell)"},
+        // Indices and sizes beyond every int are checked before they are cast.
+        {"matrix cell in row 2^31",
+         withMatrix(R"(nbRows="2" nbCols="2")", R"(row="2147483648" col="1")"),
+         "E260153(2147483648;row;MatCell)"},
+        {"matrix cell in row -5",
+         withMatrix(R"(nbRows="2" nbCols="2")", R"(row="-5" col="1")"),
+         "E260153(-5;row;MatCell)"},
+        {"matrix cell in row 1.5",
+         withMatrix(R"(nbRows="2" nbCols="2")", R"(row="1.5" col="1")"),
+         "E260153(1.5;row;MatCell)"},
+        {"matrix of 1e10 rows",
+         withMatrix(R"(nbRows="1e10" nbCols="2")", R"(row="1" col="1")"),
+         "E260153(1e10;nbRows;Matrix)"},
+        {"matrix of 100000 by 100000",
+         withMatrix(R"(nbRows="100000" nbCols="100000")", R"(row="1" col="1")"),
+         "E260153(100000;nbRows;Matrix)"},
         // A predicted field with fewer labels than clusters would be indexed past its end.
         {"target with fewer labels than clusters",
          Replace(Replace(s, "</DataDictionary>",

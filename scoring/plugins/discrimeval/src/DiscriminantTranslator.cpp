@@ -229,7 +229,12 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
     }
     if (categoryNames.empty()) RaiseMessage(Msg::kRequiredValueList, targetName);
     if (labels == nullptr) {
-        for (const std::string& name : categoryNames) target->AddScoreValueLabel(target->ToMyValue(name), name);
+        for (const std::string& name : categoryNames) {
+            // A label is refused for an empty name (a centroid cell without "row"), and then
+            // the value stays ours to delete.
+            std::unique_ptr<ScoreValue> value(target->ToMyValue(name));
+            if (!name.empty() && value != nullptr) target->AddScoreValueLabel(value.release(), name);
+        }
     }
 
     model->SetCategoryNames(categoryNames);

@@ -94,6 +94,17 @@ TEST_F(DiscriminantTranslatorTest, RefusalsCarryTheirMessages) {
              d.fgc = "<fgc-matrix/>";
          },
          Msg::kRequiredValueList, {"g"}},
+        {"centroid cell without a row, categories undeclared",
+         [](DocParts& d) {
+             d.dictionary = R"(<dictionary>
+  <variable name="x1" storage-type="NUMERIC" measurement-level="CONTINUOUS"/>
+  <variable name="x2" storage-type="NUMERIC" measurement-level="CONTINUOUS"/>
+  <variable name="g" storage-type="STRING" measurement-level="NOMINAL"/>
+</dictionary>)";
+             // The value made for the empty category name was leaked (the leak checker tells).
+             d.fgc = R"(<fgc-matrix><cell column="f1" value="1"/></fgc-matrix>)";
+         },
+         Msg::kInvalidAttributeValueIn, {"a", "target-category", "prior-value"}},
         {"wrong child of function-coefficients",
          [](DocParts& d) { d.coefficients = R"(<function-coefficients><row/></function-coefficients>)"; },
          Msg::kInvalidNodeExpect, {"row", "cell", "function-coefficients"}},

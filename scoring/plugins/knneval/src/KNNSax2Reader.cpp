@@ -64,8 +64,13 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
              field = BaseTranslator::GetNextSiblingElt(field)) {
             if (!BaseTranslator::IsEqual(field->getTagName(), "DataField")) continue;
             ++count;
-            const XMLCh* name = BaseTranslator::GetAttribute(field, "name");
-            if (name != nullptr) names[Text(name)] = 0;
+            // As the document check of the other plug-ins: a field needs a name that is more
+            // than white space, and one name is one field.
+            const std::string name = Attribute(field, "name");
+            if (name.find_first_not_of(" \t\r\n") == std::string::npos) {
+                RaiseMessage(VlmMessageId::kMissingAttribute, "name", "DataField");
+            }
+            if (!names.emplace(name, 0).second) RaiseMessage(VlmMessageId::kDuplicateVariable, name, "DataDictionary");
         }
         if (declared.empty()) {
             if (count > 0) {
@@ -91,6 +96,7 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
         if (!BaseTranslator::IsEqual(field->getTagName(), "MiningField")) continue;
         const std::string name = Text(BaseTranslator::GetAttributeForced(field, "name"));
         const std::string usage = Attribute(field, "usageType");
+        CheckUsageType(usage, Attribute(root, "version"));
         if (usage.empty() || usage == "active") {
             if (std::find(inputs.begin(), inputs.end(), name) == inputs.end()) inputs.push_back(name);
         } else if (usage == "predicted") {

@@ -76,16 +76,16 @@ void KnnParserHandlers::Format(const std::string& ascii) {
     fpFormatter->formatBuf(reinterpret_cast<const XMLCh*>(wide.c_str()), wide.size(), XMLFormatter::NoEscapes);
 }
 
+// The files are read only once the handlers have closed them, so the writes stay in the stream's
+// buffer: a flush per piece of text made a system call of every attribute of the document.
 void KnnParserHandlers::WriteSettings(const std::string& text) {
     if (fpSettings == nullptr) return;
     std::fwrite(text.data(), 1, text.size(), fpSettings);
-    std::fflush(fpSettings);
 }
 
 void KnnParserHandlers::WriteData(const std::string& text) {
     if (fpData == nullptr) return;
     std::fwrite(text.data(), 1, text.size(), fpData);
-    std::fflush(fpData);
 }
 
 void KnnParserHandlers::CloseSettings() {
@@ -213,9 +213,11 @@ void KnnParserHandlers::startElement(const XMLCh* const, const XMLCh* const, con
         const XMLCh* name = attrs.getValue(reinterpret_cast<const XMLCh*>(Wide("name").c_str()));
         const XMLCh* usage = attrs.getValue(reinterpret_cast<const XMLCh*>(Wide("usageType").c_str()));
         if (name != nullptr) {
+            // Only active fields are inputs: a supplementary field (or one of any other use)
+            // takes no part in the distances.
             if (usage != nullptr && Is(usage, "predicted")) {
                 fPredicted = Text(name);
-            } else {
+            } else if (usage == nullptr || *usage == 0 || Is(usage, "active")) {
                 fvPredictors.push_back(Text(name));
             }
         }

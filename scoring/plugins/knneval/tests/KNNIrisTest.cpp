@@ -285,6 +285,62 @@ TEST_F(KNNIris, NoTemporaryFileRemainsAfterSuccessOrFailure) {
     ::rmdir(dir);
 }
 
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The neighbour distances of every query.
+std::vector<double> Distances(ScoreModel& model, const std::vector<CaseRecord>& queries) {
+    std::vector<double> out;
+    ScoreResult* result = nullptr;
+    for (const CaseRecord& record : queries) {
+        EXPECT_FALSE(model.GetScore(&record, result, false).IsError());
+        auto* neighbours = dynamic_cast<KNNNeighbors*>(result);
+        if (neighbours == nullptr) break;
+        for (int j = 0; j < neighbours->size(); ++j) out.push_back(neighbours->GetDistance(j));
+    }
+    delete result;
+    return out;
+}
+
+TEST_F(KNNIris, OnlyActiveFieldsAreInputsAndUnknownUsesAreRefused) {
+    const std::string field = "<MiningField name=\"Petal.Width\"/>";
+    const std::string original = Document("cls_k3_euclidean");
+    std::vector<CaseRecord> queries;
+    for (size_t q = 0; q < fQueries.size(); ++q) queries.push_back(Query(q));
+    // A supplementary field scores as a field left out of the schema, not as an input.
+    std::unique_ptr<ScoreModel> supplementary =
+        ReadOrReport(Replaced(original, field, "<MiningField name=\"Petal.Width\" usageType=\"supplementary\"/>"));
+    std::unique_ptr<ScoreModel> without = ReadOrReport(Replaced(original, field, ""));
+    std::unique_ptr<ScoreModel> all = ReadOrReport(original);
+    ASSERT_TRUE(supplementary && without && all);
+    const std::vector<double> a = Distances(*supplementary, queries);
+    ASSERT_EQ(a.size(), 60u);
+    EXPECT_EQ(a, Distances(*without, queries));
+    EXPECT_NE(a, Distances(*all, queries));
+    std::unique_ptr<ScoreDictionary> predictors(supplementary->GetVarsOfRole(ScoreModel::kRolePredictor));
+    ASSERT_NE(predictors, nullptr);
+    EXPECT_EQ(predictors->GetVarNames().size(), 3u);
+    // A use PMML does not have is refused as the other plug-ins refuse it.
+    EXPECT_EQ(thrown::Outcome([&] { Read(Replaced(original, field, "<MiningField name=\"Petal.Width\" usageType=\"input\"/>")); }),
+              "E260303(input;usageType)");
+}
+
+TEST_F(KNNIris, FieldsWithoutANameOrOfOneNameAreRefused) {
+    const std::string original = Document("cls_k3_euclidean");
+    const std::string first = "<DataField name=\"Sepal.Length\"";
+    EXPECT_EQ(thrown::Outcome([&] { Read(Replaced(original, first, "<DataField name=\" \"")); }),
+              "E260120(name;DataField)");
+    const size_t at = original.find(first);
+    ASSERT_NE(at, std::string::npos);
+    std::string twice = original;
+    twice.insert(at, "<DataField name=\"Species\" optype=\"categorical\" dataType=\"string\"/>");
+    EXPECT_EQ(thrown::Outcome([&] { Read(twice); }), "E260202(Species;DataDictionary)");
+}
+
 TEST_F(KNNIris, TwoThreadsBuildAtOnce) {
     const std::string document = Document("reg_k5_cityblock");
     std::unique_ptr<ScoreModel> a, b;

@@ -4,6 +4,7 @@
 #include "pmmlcore/ScoreStatusCodes.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace AkVelmoraScore_820 {
 
@@ -81,27 +82,29 @@ AkScore::AkStatus NaiveBayesModel::ScoreRecord(const ScoreCaseRecord* record, Sc
             tied = false;
         }
     }
+    // With a positive threshold every category has a positive probability; none (all zero or
+    // not numbers: tables whose counts reach infinities) predicts nothing.
+    if (!(max > 0.0) || !std::isfinite(max)) {
+        return ScoreStatus::Error(ScoreStatus::kNoPredictedCategory);
+    }
     if (tied) {
         const std::vector<double>& counts = fModel.fvTargetCounts;
         auto countOf = [&](int j) {
             return static_cast<size_t>(j) < counts.size() ? counts[static_cast<size_t>(j)] : 0.0;
         };
-        double leading = static_cast<double>(static_cast<long long>(countOf(best)));
+        double leading = std::trunc(countOf(best));
         for (int j = best + 1; j < k; ++j) {
             if (!NumericValue::IsEqual(fvProbabilities[static_cast<size_t>(j)], max)) continue;
             if (countOf(j) > leading) {
                 best = j;
-                leading = static_cast<double>(static_cast<long long>(countOf(j)));
+                leading = std::trunc(countOf(j));
             }
         }
     }
 
     if (!fPredictionOnly) {
         answer->SetConfidence(fvProbabilities[static_cast<size_t>(best)]);
-        for (int j = 0; j < k; ++j) {
-            answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(j)],
-                                    fvProbabilities[static_cast<size_t>(j)]);
-        }
+        answer->SetValuePercents(fvTargetCategories, fvProbabilities.data());
     }
     ModelHelpers::SetPredictedCategory(answer, fpTarget, fvTargetCategories[static_cast<size_t>(best)]);
     return AkScore::AkStatus();

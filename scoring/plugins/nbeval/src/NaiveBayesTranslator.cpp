@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <iostream>
 
 namespace AkVelmoraScore_820 {
@@ -34,6 +35,11 @@ constexpr const char* kIsSelfLearningTarget = "isSelfLearningTarget";
 } // namespace Tag
 
 ScoringLog* Trace() { return ScoringLog::GetInstance(); }
+
+// Counts are numbers of training cases: one at or beyond 2^63, or counts of one table whose sum
+// reaches it, is no count a 64-bit integer holds, and the priors and ties made of them would be
+// infinities and NaNs.
+constexpr double kCountLimit = 9223372036854775808.0;
 
 using DOMElement = BaseTranslator::DOMElement;
 
@@ -330,6 +336,7 @@ void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* firs
     }
     std::vector<std::unique_ptr<ScoreValue>> added;
     int children = 0;
+    double countSum = 0.0;
     for (DOMElement* child = GetFirstChildElt(first); child != nullptr; child = GetNextSiblingElt(child)) {
         ++children;
         if (!HasTag(child, XML_ELE_TARGETVALUECOUNT)) {
@@ -342,7 +349,12 @@ void NaiveBayesTranslator::ParseTargetValueCounts(Parse& parse, DOMElement* firs
             code = encoder->Encode(text);
         }
         if (code < 0) continue;
-        const double count = VerifyDouble(GetAttribute(child, XML_ATT_COUNT));
+        const std::string countText = ToString(GetAttribute(child, XML_ATT_COUNT));
+        const double count = VerifyDouble(countText);
+        countSum += std::fabs(count);
+        if (!(std::fabs(count) < kCountLimit) || !(countSum < kCountLimit)) {
+            RaiseMessage(kInvalidAttributeValueIn, countText, XML_ATT_COUNT, XML_ELE_TARGETVALUECOUNT);
+        }
         if (counts.size() <= static_cast<size_t>(code)) counts.resize(static_cast<size_t>(code) + 1, 0.0);
         counts[static_cast<size_t>(code)] = count;
     }

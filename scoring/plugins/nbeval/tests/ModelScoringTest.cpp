@@ -4,6 +4,7 @@
 
 #include "nbeval/AkNaiveBayes.h"
 
+#include <chrono>
 #include <cmath>
 
 namespace model_scoring_test {
@@ -134,6 +135,56 @@ TEST_F(NbModelScoring, PredictionOnlyAndReusedResults) {
     EXPECT_EQ(model->GetScore(nullptr, none, false).GetErrorCode(), 90029);
     EXPECT_EQ(none, nullptr);
     EXPECT_EQ(model->GetModelType(), 21);
+}
+
+TEST_F(NbModelScoring, ProbabilitiesThatAreNoNumbersAreAnError) {
+    // Counts the translator refuses, set on the model directly: an infinite count makes the
+    // priors inf / inf, and no category can be predicted from them.
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
+    ASSERT_TRUE(model);
+    model->SetTargetCounts({HUGE_VAL, 1.0});
+    ScoreResult* result = nullptr;
+    auto u = Record({{"c", "u"}});
+    EXPECT_EQ(model->GetScore(u.get(), result, false).GetErrorCode(), 90038);
+    delete result;
+}
+
+// A target of n categories t0 .. t(n-1), every one with a count and a row of the input c.
+std::string ManyTargets(int n) {
+    SmallDocument doc;
+    std::string values, counts;
+    for (int j = 0; j < n; ++j) {
+        const std::string name = "t" + std::to_string(j);
+        values += "<Value value=\"" + name + "\"/>";
+        counts += "<TargetValueCount value=\"" + name + "\" count=\"" + std::to_string(1 + j % 7) + "\"/>";
+    }
+    doc.target = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\">" + values + "</DataField>";
+    doc.inputs = "<BayesInputs><BayesInput fieldName=\"c\"><PairCounts value=\"u\"><TargetValueCounts>" + counts +
+                 "</TargetValueCounts></PairCounts></BayesInput></BayesInputs>";
+    doc.output = "<BayesOutput fieldName=\"y\"><TargetValueCounts>" + counts + "</TargetValueCounts></BayesOutput>";
+    return doc.Text();
+}
+
+TEST_F(NbModelScoring, ManyTargetCategoriesScoreInLinearTime) {
+    // Filling the result searched the pairs filled so far for every category: 4,000 categories
+    // made 8 million text comparisons a record. Now a record costs a few passes over the
+    // categories; the bound is some hundred times what that takes in the sanitized build.
+    const int n = 4000;
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(ManyTargets(n));
+    ASSERT_TRUE(model);
+    ScoreResult* result = nullptr;
+    auto u = Record({{"c", "u"}});
+    const auto start = std::chrono::steady_clock::now();
+    for (int r = 0; r < 20; ++r) ASSERT_TRUE(model->GetScore(u.get(), result, false).IsOK());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 2.0);
+    const std::vector<double> p = Percents(result);
+    ASSERT_EQ(p.size(), static_cast<size_t>(n));
+    // Counts 1..7 repeat; p(t_j) is proportional to (n_j + 1)^2 / (n_j + 1): the categories of
+    // count 7 share the most probability, and the first of them (t6) is predicted.
+    EXPECT_EQ(result->GetPrediction()->GetString(), "t6");
+    EXPECT_DOUBLE_EQ(p[6], p[13]);
+    delete result;
 }
 
 TEST_F(NbModelScoring, SixtyInputsOfSmallProbabilitiesDoNotUnderflow) {

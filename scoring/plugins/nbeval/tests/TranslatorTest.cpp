@@ -162,6 +162,26 @@ TEST_F(NbTranslatorRefusals, EveryFaultGivesItsMessage) {
              d.inputs = WithBinnedInput(Discretize({{"0", "10"}, {"10", "20"}}, {"a", "b"}), Pair("c", 1, 1));
          },
          "E260128(c;Discretize)"},
+        // Counts beyond every 64-bit integer, or whose sum is, are refused before they reach
+        // the priors and the truncated counts of ties.
+        {"target count 1e308",
+         [](SmallDocument& d) { d.output.replace(d.output.find("count=\"6\""), 9, "count=\"1e308\""); },
+         "E260153(1e308;count;TargetValueCount)"},
+        {"target count -1e308",
+         [](SmallDocument& d) { d.output.replace(d.output.find("count=\"6\""), 9, "count=\"-1e308\""); },
+         "E260153(-1e308;count;TargetValueCount)"},
+        {"target counts summing beyond 2^63",
+         [](SmallDocument& d) {
+             d.output = "<BayesOutput fieldName=\"y\"><TargetValueCounts>"
+                        "<TargetValueCount value=\"a\" count=\"5e18\"/><TargetValueCount value=\"b\" count=\"5e18\"/>"
+                        "</TargetValueCounts></BayesOutput>";
+         },
+         "E260153(5e18;count;TargetValueCount)"},
+        {"target count just below 2^63",
+         [](SmallDocument& d) { d.output.replace(d.output.find("count=\"6\""), 9, "count=\"9.2e18\""); }, "ok"},
+        {"pair count 1e308",
+         [](SmallDocument& d) { d.inputs.replace(d.inputs.find("count=\"5\""), 9, "count=\"1e308\""); },
+         "E260153(1e308;count;TargetValueCount)"},
         {"target without categories",
          [](SmallDocument& d) {
              d.target = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"/>";

@@ -41,8 +41,8 @@ constexpr double kBucketsPerSequence = 1.5;
 using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
 
 DOMElement* FirstInDocument(XERCES_CPP_NAMESPACE::DOMDocument* document, const std::string& name) {
-    auto* list = BaseTranslator::GetElementsByTagName(document, name);
-    return list->getLength() > 0 ? static_cast<DOMElement*>(list->item(0)) : nullptr;
+    // The first match only: the length of the list would walk the whole document.
+    return static_cast<DOMElement*>(BaseTranslator::GetElementsByTagName(document, name)->item(0));
 }
 
 // The element of a run of announced elements: the next one must be there and carry the name.
@@ -54,6 +54,20 @@ void RequireNamed(const DOMElement* element, const std::string& name) {
 
 void Require(const DOMElement* element, const std::string& name) {
     if (element == nullptr) RaiseMessage(VlmMessageId::kMissingNode, name);
+}
+
+// The run of count elements from first on that a count of the document announces, checked
+// before anything is sized by that count (with the refusal the reading would give), so that a
+// short document cannot ask for a large memory. With named, each must carry the name.
+void RequireRun(const DOMElement* first, const std::string& name, int count, bool named) {
+    const DOMElement* element = first;
+    for (int i = 0; i < count; ++i, element = BaseTranslator::GetNextSiblingElt(const_cast<DOMElement*>(element))) {
+        if (named) {
+            RequireNamed(element, name);
+        } else {
+            Require(element, name);
+        }
+    }
 }
 
 } // namespace
@@ -100,6 +114,7 @@ ScoreModel* SequentialTranslator::ParseFromTree(DOMDocument* document, const std
     }
 
     // Items by id 1..numberOfItems; a non-empty mapped value labels a variable named by the code.
+    RequireRun(FirstInDocument(document, Tags::XML_ELE_ITEM), Tags::XML_ELE_ITEM, numberOfItems, true);
     std::vector<int> codeOf(static_cast<size_t>(numberOfItems) + 1, 0);
     std::vector<bool> itemRead(codeOf.size(), false);
     std::unique_ptr<BaseDictionary> dictionary;
@@ -120,6 +135,7 @@ ScoreModel* SequentialTranslator::ParseFromTree(DOMDocument* document, const std
     }
 
     // Item sets by id 1..numberOfSets, of the items they reference.
+    RequireRun(FirstInDocument(document, Tags::XML_ELE_ITEMSET), Tags::XML_ELE_ITEMSET, numberOfSets, true);
     std::vector<TimedItemSet> sets(static_cast<size_t>(numberOfSets) + 1);
     std::vector<bool> setRead(sets.size(), false);
     std::vector<bool> allSets(sets.size(), true);
@@ -149,6 +165,7 @@ ScoreModel* SequentialTranslator::ParseFromTree(DOMDocument* document, const std
             RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, levelText, Tags::XML_ATT_LEVEL, Tags::XML_ELE_LATLEVEL);
         }
         const int n = Count(element, Tags::XML_ATT_LATNSEQUENCES.c_str(), Tags::XML_ELE_LATLEVEL.c_str());
+        RequireRun(GetFirstChildElt(element), Tags::XML_ELE_SEQUENCE, n, false);
         const int buckets = k == 0 ? kLevelZeroBuckets
                                    : std::max(kMinLevelBuckets, static_cast<int>(n * kBucketsPerSequence));
         HashtableSQPair& table = *(tables[static_cast<size_t>(k)] = std::make_unique<HashtableSQPair>(buckets));

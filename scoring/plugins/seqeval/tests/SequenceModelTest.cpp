@@ -279,6 +279,10 @@ TEST(SequenceModelTest, MappedValuesAndBadDocuments) {
         {R"(numberOfItems="3" numberOfSets="4")", R"(numberOfItems="3x" numberOfSets="4")", 260151},
     };
     EXPECT_EQ(RefusalId(ten), 0);
+    // The document check every plug-in shares: a field declared twice, a field without a name.
+    const std::string field = R"(<DataField name="item" optype="categorical"/>)";
+    EXPECT_EQ(RefusalId(Replaced(ten, field, field + field)), 260202);
+    EXPECT_EQ(RefusalId(Replaced(ten, field, R"(<DataField name=" " optype="categorical"/>)")), 260120);
     for (const Case& c : cases) EXPECT_EQ(RefusalId(Replaced(ten, c.from, c.to)), c.id) << c.to;
 }
 

@@ -57,8 +57,7 @@ std::string SkTreePMMLTranslator::Given(const DOMElement* element, const std::st
 ScoreModel* SkTreePMMLTranslator::ParseFromTree(DOMDocument* document, const std::string& encoding) {
     fEncoding = encoding;
     CreateTranscoder(encoding);
-    DOMNodeList* pmml = GetElementsByTagName(document, Tags::XML_ELE_PMML);
-    if (pmml == nullptr || pmml->getLength() == 0) {
+    if (TreeText::ElementsNamed(document, Tags::XML_ELE_PMML, 1).empty()) {
         // A tree XML document: this translator's empty model is discarded.
         fModel.reset();
         SkTreeTranslator treeTranslator;
@@ -73,11 +72,12 @@ ScoreModel* SkTreePMMLTranslator::ParseFromTree(DOMDocument* document, const std
 }
 
 void SkTreePMMLTranslator::ReadOldFormat(DOMDocument* document) {
-    const auto* pmml = static_cast<const DOMElement*>(GetElementsByTagName(document, Tags::XML_ELE_PMML)->item(0));
+    const DOMElement* pmml = TreeText::ElementsNamed(document, Tags::XML_ELE_PMML, 1).front();
     const std::string version = Given(pmml, Tags::XML_ATT_VERSION);
-    DOMNodeList* applications = GetElementsByTagName(document->getDocumentElement(), Tags::XML_ELE_APPLICATION);
-    if (applications == nullptr || applications->getLength() == 0) return;
-    const std::string name = ToString(GetAttributeForced(static_cast<const DOMElement*>(applications->item(0)), Tags::XML_ATT_NAME));
+    const std::vector<DOMElement*> applications =
+        TreeText::ElementsNamed(document->getDocumentElement(), Tags::XML_ELE_APPLICATION, 1);
+    if (applications.empty()) return;
+    const std::string name = ToString(GetAttributeForced(applications.front(), Tags::XML_ATT_NAME));
     const bool oldApplication = name == Tags::XML_VAL_APPLICATION_VORN || name == Tags::XML_VAL_APPLICATION_SKELNOR;
     const bool oldVersion = version.compare(0, std::char_traits<char>::length(Tags::XML_VAL_OLD_VERSION_PREFIX),
                                             Tags::XML_VAL_OLD_VERSION_PREFIX) == 0 ||
@@ -88,8 +88,7 @@ void SkTreePMMLTranslator::ReadOldFormat(DOMDocument* document) {
 std::vector<SkTreePMMLTranslator::DOMElement*> SkTreePMMLTranslator::FindCosts(DOMElement* holder) const {
     std::vector<DOMElement*> costs;
     for (const char* name : {Tags::XML_ELE_MISCLASSIFICATIONCOST, Tags::XML_ELE_MISCLASSIFICATIONCOST_OLD}) {
-        DOMNodeList* list = GetElementsByTagName(holder, name);
-        for (XMLSize_t i = 0; list != nullptr && i < list->getLength(); ++i) costs.push_back(static_cast<DOMElement*>(list->item(i)));
+        costs = TreeText::ElementsNamed(holder, name);
         if (!costs.empty()) break;
     }
     return costs;
@@ -110,11 +109,7 @@ ScoreModel* SkTreePMMLTranslator::ParseDocument(DOMDocument* document) {
     ReadOldFormat(document);
     std::unique_ptr<ScoreDictionary> data(ParseDictionary(GetChildByTagForced(root, Tags::XML_ELE_DATADICTIONARY), false));
     fDictionary = data.get();
-    std::vector<DOMElement*> trees;
-    DOMNodeList* treeList = GetElementsByTagName(document, Tags::XML_ELE_TREEMODEL);
-    for (XMLSize_t i = 0; treeList != nullptr && i < treeList->getLength(); ++i) {
-        trees.push_back(static_cast<DOMElement*>(treeList->item(i)));
-    }
+    const std::vector<DOMElement*> trees = TreeText::ElementsNamed(document, Tags::XML_ELE_TREEMODEL);
     // The document's derived fields and those of the trees' LocalTransformations are read as
     // one dictionary, so that a local field may use a document one.
     std::vector<DOMElement*> sources;
@@ -289,8 +284,7 @@ TreeNode* SkTreePMMLTranslator::BuildTreePMML(DOMElement* tree) {
         if (DOMElement* targets = GetChildByTag(tree, Tags::XML_ELE_TARGETS)) HandleTargets(targets, fDictionary);
         HandleMiningSchema(GetChildByTagForced(tree, Tags::XML_ELE_MININGSCHEMA));
     }
-    DOMNodeList* nodes = GetElementsByTagName(tree, Tags::XML_ELE_NODE);
-    if (nodes == nullptr || nodes->getLength() == 0) {
+    if (TreeText::ElementsNamed(tree, Tags::XML_ELE_NODE, 1).empty()) {
         RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_NODE, Tags::XML_ELE_TREEMODEL);
     }
     if (fTargetVar == nullptr) RaiseMessage(VlmMessageId::kMissingTarget);
@@ -313,11 +307,11 @@ void SkTreePMMLTranslator::HandleMiningSchema(DOMElement* schema) {
             Given(child, Tags::XML_ATT_EXT_NAME) != Tags::XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD) {
             continue;
         }
-        DOMNodeList* fields = GetElementsByTagName(child, Tags::XML_ELE_MININGFIELD);
-        if (fields == nullptr || fields->getLength() == 0) {
+        const std::vector<DOMElement*> fields = TreeText::ElementsNamed(child, Tags::XML_ELE_MININGFIELD);
+        if (fields.empty()) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_MININGFIELD, Tags::XML_ELE_EXTENSION);
         }
-        for (XMLSize_t i = 0; i < fields->getLength(); ++i) HandleMiningField(static_cast<DOMElement*>(fields->item(i)), true);
+        for (DOMElement* field : fields) HandleMiningField(field, true);
     }
     if (fTargetVar == nullptr) RaiseMessage(VlmMessageId::kMissingTarget);
 }

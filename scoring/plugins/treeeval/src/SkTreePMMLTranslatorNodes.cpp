@@ -254,9 +254,7 @@ std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginCl
     if (!defaultChild.empty()) stats->SetDefaultChild(defaultChild);
     stats->SetRuleSet(fRuleSet);
     if (fRuleSet && parent == nullptr && !fMultipleTrees) {
-        DOMNodeList* extensions = GetElementsByTagName(element, Tags::XML_ELE_EXTENSION);
-        for (XMLSize_t i = 0; extensions != nullptr && i < extensions->getLength(); ++i) {
-            const auto* extension = static_cast<const DOMElement*>(extensions->item(i));
+        for (const DOMElement* extension : TreeText::ElementsNamed(element, Tags::XML_ELE_EXTENSION)) {
             if (Given(extension, Tags::XML_ATT_EXT_NAME) != Tags::XML_VAL_EXT_NAME_SCOREMETHOD) continue;
             fModel->SetRuleSetScoreMethod(Given(extension, Tags::XML_ATT_EXT_VALUE) == Tags::XML_VAL_SCOREMETHOD_VOTING
                                               ? SkTreePMMLModel::kRuleSetVoting

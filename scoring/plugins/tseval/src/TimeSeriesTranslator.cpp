@@ -70,8 +70,8 @@ bool ReadFiniteNumber(const std::string& text, double& out) {
 
 bool ReadInteger(const std::string& text, int& out) {
     double v = 0.0;
-    if (!ReadNumber(text, v) || v != static_cast<double>(static_cast<long long>(v)) || v < INT_MIN || v > INT_MAX)
-        return false;
+    // The range first: casting a number beyond every integer ("1e308") is undefined.
+    if (!ReadNumber(text, v) || !(v >= INT_MIN && v <= INT_MAX) || v != std::trunc(v)) return false;
     out = static_cast<int>(v);
     return true;
 }
@@ -450,8 +450,17 @@ bool TimeSeriesTranslator::ParseExpSeasonality(DOMElement* element, DOMElemUtili
     const Attributes a{utility, element};
     if (!Lookup(a.Text(XML_ATT_TYPE), {{XML_ATT_ADDITIVE, 1}, {XML_ATT_MULTIPLICATIVES, 2}}, seasonality.type))
         RaiseMessage(kErrorInProcess, XML_ELE_SEASONALITY);
-    if (!a.Has(XML_ATT_PERIOD) || !ReadInteger(a.Text(XML_ATT_PERIOD), seasonality.period))
+    if (!a.Has(XML_ATT_PERIOD))
         RaiseMessage(kMissingAttributeOfIn, XML_ATT_PERIOD, XML_ELE_SEASONALITY, XML_ELE_EXPONENTIALSMOOTHING);
+    const std::string periodText = a.Text(XML_ATT_PERIOD);
+    if (!ReadInteger(periodText, seasonality.period)) {
+        // A whole number beyond every int ("1e308") is named as the value out of range; any
+        // other text is an absent integer.
+        double v = 0.0;
+        if (ReadNumber(periodText, v) && v == std::trunc(v))
+            RaiseMessage(kInvalidAttributeValueIn, periodText, XML_ATT_PERIOD, XML_ELE_SEASONALITY);
+        RaiseMessage(kMissingAttributeOfIn, XML_ATT_PERIOD, XML_ELE_SEASONALITY, XML_ELE_EXPONENTIALSMOOTHING);
+    }
     a.KeepText(XML_ATT_UNIT, seasonality.unit);
     a.KeepInt(XML_ATT_PHASE, seasonality.phase);
     a.KeepNumber(XML_ATT_DELTA, seasonality.delta);

@@ -87,6 +87,13 @@ TEST(TimeSeriesTranslator, RefusalsTable) {
         {WithSmoothing(level + Replace(kSeason, "type=\"additive\"", "type=\"none\"")), "E260221(Seasonality_ExpoSmooth)"},
         {WithSmoothing(level + Replace(kSeason, "period=\"4\"", "period=\"4.5\"")),
          "E260121(period;Seasonality_ExpoSmooth;ExponentialSmoothing)"},
+        // A whole period beyond every int is checked before any cast and named.
+        {WithSmoothing(level + Replace(kSeason, "period=\"4\"", "period=\"1e308\"")),
+         "E260153(1e308;period;Seasonality_ExpoSmooth)"},
+        {WithSmoothing(level + Replace(kSeason, "period=\"4\"", "period=\"-1e308\"")),
+         "E260153(-1e308;period;Seasonality_ExpoSmooth)"},
+        {WithSmoothing(level + Replace(kSeason, "period=\"4\"", "period=\"2147483648\"")),
+         "E260153(2147483648;period;Seasonality_ExpoSmooth)"},
         {WithSmoothing(level + Replace(kSeason, "type=\"real\"", "type=\"int\"")), "E260221(ExponentialSmoothing)"},
         {WithSmoothing(level + Replace(kSeason, "n=\"4\"", "n=\"3\"")), "E260241(3;n;4)"},
         {WithSmoothing(level + Replace(kSeason, " type=\"real\"", "")), "E260120(type;Array)"},

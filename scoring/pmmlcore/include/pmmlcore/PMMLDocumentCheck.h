@@ -7,9 +7,11 @@ namespace AkVelmoraScore_820 {
 
 /// The checks of a whole PMML document (its root element) that hold whichever plug-in reads
 /// it, run by the model factory before the plug-in is loaded, so that one defect gets one
-/// refusal everywhere. Throws VlmException: 260120 for a DataField or MiningField without
-/// "name" and for a model element of the PMML schema without "functionName"; 260125 (name,
-/// "DataDictionary", "TransformationDictionary") for a derived field that references a field
+/// refusal everywhere (the association and sequence lattices too). Throws VlmException: 260120
+/// for a DataField or MiningField without "name" (or a name of white space only) and for a
+/// model element of the PMML schema without "functionName"; 260202 (name, "DataDictionary")
+/// for a second DataField of a name; 260125 (name, "DataDictionary",
+/// "TransformationDictionary") for a derived field that references a field
 /// declared nowhere in its scope (data fields and the TransformationDictionary for that
 /// dictionary; for LocalTransformations every data, derived and output field of the
 /// document); 260124 (name, "DataDictionary") for a field of a MiningSchema that is none of

@@ -48,6 +48,21 @@ public:
         }
         return -1.0;
     }
+    /// One pair per value in the order given, the probabilities from percents: the pairs a
+    /// result scored by the same model already holds are overwritten in place, so that a model
+    /// of many categories spends no search per category (the values are distinct).
+    void SetValuePercents(const std::vector<ScoreValue*>& values, const double* percents) {
+        const size_t k = values.size();
+        bool same = fvValuePercents.size() == k;
+        for (size_t j = 0; same && j < k; ++j) same = fvValuePercents[j].first == values[j];
+        if (!same) {
+            fvValuePercents.clear();
+            fvValuePercents.reserve(k);
+            for (size_t j = 0; j < k; ++j) fvValuePercents.emplace_back(values[j], percents[j]);
+            return;
+        }
+        for (size_t j = 0; j < k; ++j) fvValuePercents[j].second = percents[j];
+    }
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
     void RemoveValuePercent() { fvValuePercents.clear(); }
 

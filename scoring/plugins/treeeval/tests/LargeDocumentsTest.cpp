@@ -1,0 +1,55 @@
+// Documents of many trees are read in time linear in their size: a forest read as one document of
+// several trees walked the document again for every tree (the length of a node list of the XML
+// library is a walk of the document), which made 1,000 trees take ten seconds.
+#include "FactoryFixture.h"
+
+#include <chrono>
+
+namespace large_documents_test {
+
+using treetest::FactoryReading;
+
+// A document of n small trees of two inputs, each a segment of a majority vote.
+std::string Forest(int n) {
+    std::string text = "<PMML version=\"4.1\"><DataDictionary numberOfFields=\"3\">"
+                       "<DataField name=\"x0\" optype=\"continuous\" dataType=\"double\"/>"
+                       "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
+                       "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/>"
+                       "<Value value=\"b\"/></DataField></DataDictionary><MiningModel functionName=\"classification\">"
+                       "<MiningSchema><MiningField name=\"x0\"/><MiningField name=\"x1\"/>"
+                       "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+                       "<Segmentation multipleModelMethod=\"majorityVote\">";
+    for (int s = 0; s < n; ++s) {
+        const std::string cut = std::to_string(s % 10);
+        text += "<Segment><True/><TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"x0\"/>"
+                "<MiningField name=\"x1\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+                "<Node score=\"a\"><True/><Node score=\"a\"><SimplePredicate field=\"x0\" operator=\"lessThan\" value=\"" +
+                cut + "\"/><ScoreDistribution value=\"a\" recordCount=\"3\"/><ScoreDistribution value=\"b\" recordCount=\"1\"/>"
+                "</Node><Node score=\"b\"><SimplePredicate field=\"x0\" operator=\"greaterOrEqual\" value=\"" + cut +
+                "\"/><ScoreDistribution value=\"a\" recordCount=\"1\"/><ScoreDistribution value=\"b\" recordCount=\"4\"/>"
+                "</Node></Node></TreeModel></Segment>";
+    }
+    return text + "</Segmentation></MiningModel></PMML>";
+}
+
+class LargeDocuments : public FactoryReading {
+protected:
+    static double SecondsToRead(const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(Read(text), nullptr);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+};
+
+TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesTimeLinearInItsTrees) {
+    // Four times the trees take about four times as long; a walk of the document per tree made
+    // it sixteen. The ratio leaves room for a busy machine on either side.
+    const std::string small = Forest(150);
+    const std::string large = Forest(600);
+    SecondsToRead(small); // the plug-in loaded, the XML library warm
+    const double a = SecondsToRead(small);
+    const double b = SecondsToRead(large);
+    EXPECT_LT(b, 9.0 * a) << a << " s for 150 trees, " << b << " s for 600";
+}
+
+} // namespace large_documents_test
