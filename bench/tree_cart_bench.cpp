@@ -18,7 +18,8 @@
 // it takes category codes only, so each continuous predictor enters as an ordinal one of 10
 // equal-frequency bins (cut at its deciles, before the timing starts). QUEST: depth 8, parent
 // size 20, child size 7, alpha 0.05, empirical priors, 5 competitors and the grower's default
-// of 5 surrogates (or --surrogates n).
+// of 5 surrogates (or --surrogates n), then C&RT with as many surrogates on the same records, and
+// the ratio of the two times (goal: QUEST within 2x of C&RT, a ratio of at least 0.5).
 //
 // With --day-of-month a regression tree grows instead (C&RT only): the response from a day of
 // the month (a nominal predictor of 31 categories, each with its own mean) and one continuous
@@ -434,6 +435,13 @@ int main(int argc, char** argv) {
         }
         if (filesToo) {
             std::printf("  the same tree on both roads: %s\n", !ours.text.empty() && ours.text == files.text ? "yes" : "NO");
+        }
+        if (grower == Grower::kQuest && !ours.text.empty()) {
+            // QUEST beside C&RT with as many surrogates on the same records (goal: within 2x).
+            const Run cart = Grow(Grower::kCart, rows, surrogates, folder, memory);
+            std::printf("cartgrow, %d surrogates, views in memory: %.3f s (processor %.3f s), %d nodes\n", surrogates,
+                        cart.seconds, cart.cpuSeconds, cart.nodes);
+            PrintRatio("cartgrow", cart.seconds, "questgrow (memory)", ours.seconds, 0.5);
         }
         if (!data || !data->Ok()) continue;
         PeerValues peer;
