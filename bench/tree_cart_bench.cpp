@@ -18,9 +18,20 @@
 // it takes category codes only, so each continuous predictor enters as an ordinal one of 10
 // equal-frequency bins (cut at its deciles, before the timing starts). QUEST: depth 8, parent
 // size 20, child size 7, alpha 0.05, empirical priors, 5 competitors and the grower's default
-// of 5 surrogates (or --surrogates n).
+// of 5 surrogates (or --surrogates n), then C&RT with as many surrogates on the same records, and
+// the ratio of the two times (goal: QUEST within 2x of C&RT, a ratio of at least 0.5).
+//
+// With --day-of-month a regression tree grows instead (C&RT only): the response from a day of
+// the month (a nominal predictor of 31 categories, each with its own mean) and one continuous
+// predictor plus noise; depth 8, parent size 20, child size 7, 5 competitors, no surrogates,
+// views in memory, grown over the day alone and over both, each beside rpart
+// (tools/bench/rpart_days_reference.R, method "anova"). Then the search over every partition
+// that stays for more than two classes: a 3-class tree's root split over one nominal predictor
+// of 18 to 26 categories (100,000 records), with its growth per category and the time of one
+// partition.
 //
 // Usage: tree_cart_bench [records] [--no-r] [--memory-only] [--surrogates n] [--grower cart|chaid|quest]
+//        [--day-of-month]
 // (--surrogates n: grow with n surrogates only, for profiling one of the two trees)
 
 #include "BenchPeers.h"
@@ -229,6 +240,124 @@ Run Grow(Grower grower, const std::vector<std::vector<double>>& rows, int surrog
     return run;
 }
 
+// The day-of-month records: the response, the day (0 .. 30) and a continuous predictor.
+std::vector<std::vector<double>> GenerateDays(std::size_t n) {
+    std::mt19937_64 rng(20261230);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<double>> rows(n, std::vector<double>(3));
+    for (auto& r : rows) {
+        const double day = std::floor(unit(rng) * 31);
+        const double x0 = std::round(normal(rng) * 1000.0) / 1000.0;
+        r[0] = 2 * std::sin(day) + 0.5 * x0 + normal(rng);
+        r[1] = day;
+        r[2] = x0;
+    }
+    return rows;
+}
+
+// One nominal predictor of m categories and a 3-class target that depends on it.
+std::vector<std::vector<double>> GenerateClasses(std::size_t n, int m) {
+    std::mt19937_64 rng(20261231 + static_cast<unsigned>(m));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<double>> rows(n, std::vector<double>(2));
+    for (auto& r : rows) {
+        const double c = std::floor(unit(rng) * m);
+        r[1] = c;
+        r[0] = unit(rng) < 0.5 ? std::fmod(c, 3) : std::floor(unit(rng) * 3);
+    }
+    return rows;
+}
+
+// A C&RT tree over records of a target and the given predictor levels (nominal codes, the rest
+// continuous): regression when classes is 0. Answers the seconds from creation to the end of
+// Grow (negative when it failed) and the node count.
+double GrowPlain(const std::vector<std::vector<double>>& rows, int classes, const std::vector<bool>& nominal, int depth,
+                 const std::string& folder, int* nodes) {
+    std::unique_ptr<tree_800::CartSettings> settings;
+    if (classes > 0) {
+        settings = std::make_unique<tree_800::CCartSettings>();
+    } else {
+        settings = std::make_unique<tree_800::RCartSettings>();
+    }
+    settings->SetMaxSurrogates(0);
+    settings->SetMaxCompetitors(5);
+    tree_800::CoreSettings& core = settings->GetCoreSettings();
+    core.GetTargetSettings()->SetMeasureLevel(classes > 0 ? global_800::kNominal : global_800::kContinuous);
+    if (classes > 0) core.GetTargetSettings()->SetNumValues(classes);
+    core.GetTargetSettings()->SetMissingValueCode(-1e300);
+    for (bool n : nominal) {
+        tree_800::VariableSettings* v = core.AddPredictorSettings();
+        v->SetMeasureLevel(n ? global_800::kNominal : global_800::kContinuous);
+        v->SetMissingValueCode(-1e300);
+    }
+    SetStopRule(*settings);
+    settings->GetStopRule().SetMaxDepth(depth);
+    settings->GetStopRule().SetMinImpurityChange(0);
+    AkTree_800::EnvironmentSettings env;
+    env.SetCPTempDirectory(folder.c_str());
+    VectorTreeRecords records(rows);
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<statcom_800::CommonTreeAlgorithm> tree(CreateTree(Grower::kCart, *settings, records, env));
+    if (!tree || !tree->CreateRoot().IsOK() || !tree->Grow(nullptr).IsOK()) return -1;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    *nodes = 0;
+    tree_800::PrefixNodeIterator it(tree->GetRoot());
+    while (it.Next() != nullptr) ++*nodes;
+    return seconds;
+}
+
+int RunDays(std::size_t records, bool useR, const std::string& folder) {
+    const std::vector<std::vector<double>> rows = GenerateDays(records);
+    std::printf("records: %zu, predictors: a day of the month (31 categories), 1 continuous; regression\n", records);
+    const std::string rscript = useR ? FindOnPath("Rscript") : std::string();
+    std::unique_ptr<TempDataFile> data;
+    if (!rscript.empty()) data = std::make_unique<TempDataFile>(rows, "tree_cart_bench_days_");
+    // The day alone, then the day and the continuous predictor.
+    for (bool both : {false, true}) {
+        int nodes = 0;
+        std::vector<std::vector<double>> grown = rows;
+        if (!both) {
+            for (auto& r : grown) r.pop_back();
+        }
+        const double ours = GrowPlain(grown, 0, both ? std::vector<bool>{true, false} : std::vector<bool>{true}, 8,
+                                      folder, &nodes);
+        if (ours < 0) {
+            std::printf("the cartgrow tree could not be grown\n");
+            return 1;
+        }
+        const char* what = both ? "the day and x0" : "the day alone";
+        std::printf("cartgrow, %s: %.3f s, %d nodes\n", what, ours, nodes);
+        if (data && data->Ok()) {
+            PeerValues peer;
+            RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/rpart_days_reference.R", data->Path(),
+                     std::to_string(records), both ? "both" : "day"},
+                    peer);
+            PrintRatio(both ? "rpart (day and x0)" : "rpart (day alone)", PeerSeconds(peer, "rpart seconds"), "cartgrow",
+                       ours, 0);
+        } else if (useR) {
+            std::printf("rpart: not run (Rscript is not installed); its recorded figure for the day-of-month split is 5 ms\n");
+        }
+    }
+    // The search that visits every partition, for three classes: the root split alone.
+    constexpr std::size_t kClassRecords = 100000;
+    // Beside the time, the time per partition measured over those added since the previous
+    // size (the data pass is the same).
+    double previous = 0;
+    int nodes = 0;
+    for (int m = 18; m <= 26; m += 2) {
+        const double t = GrowPlain(GenerateClasses(kClassRecords, m), 3, {true}, 1, folder, &nodes);
+        std::printf("cartgrow, 3 classes, %d categories (%.0f partitions): root split %.3f s", m, std::ldexp(1.0, m - 1) - 1, t);
+        if (previous > 0 && t > 0) {
+            std::printf(", x%.2f per category, %.1f ns per added partition", std::sqrt(t / previous),
+                        1e9 * (t - previous) / (std::ldexp(1.0, m - 1) - std::ldexp(1.0, m - 3)));
+        }
+        std::printf("\n");
+        previous = t;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +367,7 @@ int main(int argc, char** argv) {
     std::vector<int> surrogateCounts = {0, 5};
     bool surrogatesGiven = false;
     Grower grower = Grower::kCart;
+    bool days = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--grower") == 0 && i + 1 < argc) {
             const std::string name = argv[++i];
@@ -256,6 +386,8 @@ int main(int argc, char** argv) {
             surrogatesGiven = true;
         } else if (std::strcmp(argv[i], "--memory-only") == 0) {
             filesToo = false;
+        } else if (std::strcmp(argv[i], "--day-of-month") == 0) {
+            days = true;
         } else {
             records = static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10));
         }
@@ -265,6 +397,16 @@ int main(int argc, char** argv) {
     if (grower == Grower::kQuest && !surrogatesGiven) surrogateCounts = {5};
     if (grower != Grower::kCart) useR = false;
     PrintMachine();
+    if (days) {
+        std::string dayFolder = (std::filesystem::temp_directory_path() / "tree_cart_benchXXXXXX").string();
+        if (mkdtemp(&dayFolder[0]) == nullptr) {
+            std::fprintf(stderr, "cannot create a temporary folder\n");
+            return 1;
+        }
+        const int r = RunDays(records, useR, dayFolder);
+        std::filesystem::remove_all(dayFolder);
+        return r;
+    }
     const std::vector<std::vector<double>> generated = Generate(records);
     const std::vector<std::vector<double>> rows = grower == Grower::kChaid ? BinContinuous(generated) : generated;
     std::string folder = (std::filesystem::temp_directory_path() / "tree_cart_benchXXXXXX").string();
@@ -293,6 +435,13 @@ int main(int argc, char** argv) {
         }
         if (filesToo) {
             std::printf("  the same tree on both roads: %s\n", !ours.text.empty() && ours.text == files.text ? "yes" : "NO");
+        }
+        if (grower == Grower::kQuest && !ours.text.empty()) {
+            // QUEST beside C&RT with as many surrogates on the same records (goal: within 2x).
+            const Run cart = Grow(Grower::kCart, rows, surrogates, folder, memory);
+            std::printf("cartgrow, %d surrogates, views in memory: %.3f s (processor %.3f s), %d nodes\n", surrogates,
+                        cart.seconds, cart.cpuSeconds, cart.nodes);
+            PrintRatio("cartgrow", cart.seconds, "questgrow (memory)", ours.seconds, 0.5);
         }
         if (!data || !data->Ok()) continue;
         PeerValues peer;

@@ -38,6 +38,8 @@ const char* StatusText(long code) {
     case kTempFileFailure: return "A temporary file could not be opened";
     case kPriorsAdjusted: return "Priors were adjusted";
     case kGrownWithWarning: return "Grown with a warning";
+    case kWeightOverflow: return "The weighted total of the records is too large";
+    case kRecordsDroppedForWeight: return "Records with an unusable weight were left out";
     default: return "";
     }
 }

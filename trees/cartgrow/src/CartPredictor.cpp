@@ -20,6 +20,7 @@ void CatPredictor::Init(const statcom_800::StatPredictor* src) {
     CartPredictor::Init(src);
     const auto* cat = dynamic_cast<const CatPredictor*>(src);
     if (cat == nullptr) return;
+    fExhaustive = cat->fExhaustive;
     int last = -1;
     for (int c = cat->fSeen.GetCapacity() - 1; c >= 0; --c) {
         if (cat->fSeen[c] != 0) {

@@ -111,7 +111,7 @@ int CartTreeAlgorithm::CreateRootImp() {
     root->GetDataSource()->SortViews(GetProgressListener(), GetProgressReport(), &GetCanceler());
     if (GetCanceler().CheckCancel()) return static_cast<int>(codes::kCancelled);
     const int g = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
-    return g != 0 ? g : status;
+    return g != 0 ? g : WithDroppedWeightWarning(status);
 }
 
 int CartTreeAlgorithm::DoRootDataPass() {
@@ -151,6 +151,7 @@ int CartTreeAlgorithm::DoRootDataPass() {
             const AkTree_800::TRecord<double>* record = records->Next();
             if (record == nullptr) continue;
             PreprocessRecord(*record);
+            if (DropsForWeight(*record)) continue;
             if (!checker.Check(*record)) continue;
             if (classification && (*record)[0] >= kMaxClassCode) {
                 thrown = codes::kTooManyClasses;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 
 #include "treecache/ContingencyTable.h"
@@ -46,6 +47,118 @@ int CountPositiveColumns(const TMatrix<double>& m, int cols) {
         n += used ? 1 : 0;
     }
     return n;
+}
+
+// Whether the exhaustive search's loop takes a partition of improvement g over the best so far:
+// the classification loop takes g >= best + TOLERANCE, the regression loop g > best +
+// TOLERANCE.
+bool LoopTakes(double g, double best, bool strict) {
+    return strict ? g > best + MathUtils::TOLERANCE : g >= best + MathUtils::TOLERANCE;
+}
+
+// The positions of present[0 .. m - 1] sorted by key (ties by position) and each position's
+// rank in that order.
+void OrderByKey(const std::vector<double>& key, std::vector<int>& order, std::vector<int>& rankOf) {
+    const std::size_t m = key.size();
+    order.resize(m);
+    rankOf.resize(m);
+    for (std::size_t i = 0; i < m; ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&key](int a, int b) {
+        return key[static_cast<std::size_t>(a)] < key[static_cast<std::size_t>(b)];
+    });
+    for (std::size_t r = 0; r < m; ++r) rankOf[static_cast<std::size_t>(order[r])] = static_cast<int>(r);
+}
+
+// The partition that puts the first `cut` positions of the order on one side, as the Gray
+// iterator's membership array of the first m - 1 positions: the side without position m - 1.
+void OrderedSet(const std::vector<int>& rankOf, int cut, std::vector<int>& set) {
+    const std::size_t m = rankOf.size();
+    const bool lastInCut = rankOf[m - 1] < cut;
+    set.assign(m - 1, 0);
+    for (std::size_t i = 0; i + 1 < m; ++i) set[i] = (rankOf[i] < cut) != lastInCut ? 1 : 0;
+}
+
+// For at most two classes that weigh in the search (a prior and root count above 0 and records
+// in the node): each present category's share of the first of them, weighed as the engine
+// weighs the classes. False when more classes weigh, or with two when a category holds neither.
+bool TwoClassShares(const ClsEngine& engine, const double* N, const double* totals, int k,
+                    const TMatrix<double>& counts, const std::vector<int>& present, std::vector<double>& key) {
+    const double* priors = engine.GetPriors();
+    int a = -1, b = -1, n = 0;
+    for (int j = 0; j < k; ++j) {
+        if (!(priors[j] > 0 && N[j] > 0 && totals[j] > 0)) continue;
+        if (++n > 2) return false;
+        (a < 0 ? a : b) = j;
+    }
+    key.resize(present.size());
+    for (std::size_t i = 0; i < present.size(); ++i) {
+        const double* row = counts.GetRow(present[i]);
+        const double da = a >= 0 ? priors[a] * row[a] / N[a] : 0.0;
+        const double db = b >= 0 ? priors[b] * row[b] / N[b] : 0.0;
+        if (n == 2 && !(da + db > 0)) return false;
+        key[i] = da + db > 0 ? da / (da + db) : 0.0;
+    }
+    return true;
+}
+
+// The partition the exhaustive search keeps, found among the m - 1 ordered splits: g[j - 1] is
+// the improvement of the first j positions of the order, first that of the loop's first
+// partition (position m - 2 alone). The best partition is an ordered split, and every partition
+// that is not one measures below it, so the loop ends on a partition within TOLERANCE of the
+// best ordered one. When none reaches the first partition's improvement plus TOLERANCE the loop
+// keeps the first; otherwise the splits within twice the tolerance of the best (those whose order
+// can decide) run through the loop's rule in Gray order. set: the chosen membership array; false
+// when the loop takes no partition or ends on one whose improvement is below 0 (the first
+// partition's improvement comes to the same bits as in the loop: both measure it alone).
+bool PickAsGrayLoop(const std::vector<int>& rankOf, const std::vector<double>& g, double first, bool strict,
+                    std::vector<int>& set) {
+    const int m = static_cast<int>(rankOf.size());
+    double top = first;
+    for (double x : g) {
+        if (x > top || std::isnan(top)) top = x;
+    }
+    if (std::isnan(top)) return false;
+    if (LoopTakes(first, -1, strict) && !LoopTakes(top, first, strict)) {
+        if (first < 0) return false;
+        set.assign(static_cast<std::size_t>(m - 1), 0);
+        set[static_cast<std::size_t>(m - 2)] = 1;
+        return true;
+    }
+    struct Candidate {
+        double g;
+        std::vector<int> set;
+    };
+    std::vector<Candidate> near;
+    const double floor = top - 2 * MathUtils::TOLERANCE;
+    if (first >= floor) {
+        std::vector<int> s(static_cast<std::size_t>(m - 1), 0);
+        s[static_cast<std::size_t>(m - 2)] = 1;
+        near.push_back({first, std::move(s)});
+    }
+    for (int j = 1; j < m; ++j) {
+        if (!(g[static_cast<std::size_t>(j - 1)] >= floor)) continue;
+        near.push_back({g[static_cast<std::size_t>(j - 1)], {}});
+        OrderedSet(rankOf, j, near.back().set);
+    }
+    std::stable_sort(near.begin(), near.end(), [m](const Candidate& a, const Candidate& b) {
+        return SetIterator::Compare(m - 2, a.set.data(), b.set.data()) < 0;
+    });
+    double best = -1;
+    const Candidate* kept = nullptr;
+    const Candidate* previous = nullptr;
+    for (const Candidate& c : near) {
+        // The first partition may also be an ordered split: the loop measures it once.
+        const bool again = previous != nullptr && SetIterator::Compare(m - 2, c.set.data(), previous->set.data()) == 0;
+        previous = &c;
+        if (again) continue;
+        if (LoopTakes(c.g, best, strict)) {
+            best = c.g;
+            kept = &c;
+        }
+    }
+    if (kept == nullptr || kept->g < 0) return false;
+    set = kept->set;
+    return true;
 }
 
 } // namespace
@@ -237,9 +350,15 @@ tree_800::NSplitRule* ClsCatPredictor::ComputeBestCompetitor() {
     std::vector<int> present(static_cast<std::size_t>(m));
     ComputeAggregateCounts(m, fCounts, k, totals.data(), present.data());
 
+    const double* N = GetRootCounts()->GetPredTWCounts(GetIndex());
+    std::vector<double> key;
+    if (!UsesExhaustiveSearch() && TwoClassShares(*fpEngine, N, totals.data(), k, fCounts, present, key)) {
+        return ComputeOrderedCompetitor(present, key, totals.data());
+    }
+
     SetIterator it;
     it.Init(m - 1);
-    ClsWork w(GetRootCounts()->GetPredTWCounts(GetIndex()), totals.data(), k);
+    ClsWork w(N, totals.data(), k);
     fpEngine->Set(w);
     auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
     double best = -1;
@@ -258,6 +377,44 @@ tree_800::NSplitRule* ClsCatPredictor::ComputeBestCompetitor() {
     }
     if (best < 0) return nullptr;
     rule->SetStatistic(tree_800::kImprovement, best);
+    return rule.release();
+}
+
+tree_800::NSplitRule* ClsCatPredictor::ComputeOrderedCompetitor(const std::vector<int>& present,
+                                                                const std::vector<double>& key, const double* totals) {
+    const int m = static_cast<int>(present.size());
+    const int k = fK;
+    const double* N = GetRootCounts()->GetPredTWCounts(GetIndex());
+    std::vector<int> order, rankOf;
+    OrderByKey(key, order, rankOf);
+    std::vector<double> g(static_cast<std::size_t>(m - 1));
+    {
+        ClsWork w(N, totals, k);
+        fpEngine->Set(w);
+        for (int j = 0; j + 1 < m; ++j) {
+            fpEngine->Update(w, fCounts.GetRow(present[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])]), false);
+            g[static_cast<std::size_t>(j)] = fpEngine->GetImprovement(w);
+        }
+    }
+    std::vector<int> set;
+    {
+        ClsWork w(N, totals, k);
+        fpEngine->Set(w);
+        fpEngine->Update(w, fCounts.GetRow(present[static_cast<std::size_t>(m - 2)]), false);
+        if (!PickAsGrayLoop(rankOf, g, fpEngine->GetImprovement(w), false, set)) return nullptr;
+    }
+    ClsWork w(N, totals, k);
+    fpEngine->Set(w);
+    for (int i = 0; i + 1 < m; ++i) {
+        if (set[static_cast<std::size_t>(i)] != 0) fpEngine->Update(w, fCounts.GetRow(present[static_cast<std::size_t>(i)]), false);
+    }
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    MapPartition(*rule, present.data(), m, set.data(), true);
+    int dumb = 1;
+    double prob = 0;
+    fpEngine->GetDumbRule(w, &dumb, &prob);
+    rule->SetDumbRule(dumb, prob);
+    rule->SetStatistic(tree_800::kImprovement, fpEngine->GetImprovement(w));
     return rule.release();
 }
 
@@ -458,6 +615,7 @@ tree_800::NSplitRule* RegCatPredictor::ComputeBestCompetitor() {
     std::vector<int> present;
     present.reserve(static_cast<std::size_t>(m));
     ComputeAggregateCounts(total, &present, nullptr);
+    if (!UsesExhaustiveSearch()) return ComputeOrderedCompetitor(total, present);
 
     SetIterator it;
     it.Init(m - 1);
@@ -481,6 +639,40 @@ tree_800::NSplitRule* RegCatPredictor::ComputeBestCompetitor() {
     }
     if (best < 0) return nullptr;
     rule->SetStatistic(tree_800::kImprovement, best);
+    return rule.release();
+}
+
+tree_800::NSplitRule* RegCatPredictor::ComputeOrderedCompetitor(const RegTargetStats& total,
+                                                                const std::vector<int>& present) {
+    const int m = static_cast<int>(present.size());
+    const double n = RootCount();
+    std::vector<double> key(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        key[static_cast<std::size_t>(i)] = fStats[static_cast<std::size_t>(present[static_cast<std::size_t>(i)])].GetValue(RegTargetStats::kMean);
+    }
+    std::vector<int> order, rankOf;
+    OrderByKey(key, order, rankOf);
+    std::vector<double> g(static_cast<std::size_t>(m - 1));
+    RegTargetStats left;
+    InitRegTargetStats(left);
+    for (int j = 0; j + 1 < m; ++j) {
+        left.Update(fStats[static_cast<std::size_t>(present[static_cast<std::size_t>(order[static_cast<std::size_t>(j)])])], true);
+        g[static_cast<std::size_t>(j)] = std::max(0.0, RegTargetStats::GetImprovement(total, left, n));
+    }
+    const double first = std::max(0.0, RegTargetStats::GetImprovement(total, fStats[static_cast<std::size_t>(present[static_cast<std::size_t>(m - 2)])], n));
+    std::vector<int> set;
+    if (!PickAsGrayLoop(rankOf, g, first, true, set)) return nullptr;
+    InitRegTargetStats(left);
+    for (int i = 0; i + 1 < m; ++i) {
+        if (set[static_cast<std::size_t>(i)] != 0) left.Update(fStats[static_cast<std::size_t>(present[static_cast<std::size_t>(i)])], true);
+    }
+    auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
+    MapPartition(*rule, present.data(), m, set.data(), true);
+    int dumb = 1;
+    double prob = 0;
+    RegTargetStats::GetDumbRule(total, left, &dumb, &prob);
+    rule->SetDumbRule(dumb, prob);
+    rule->SetStatistic(tree_800::kImprovement, std::max(0.0, RegTargetStats::GetImprovement(total, left, n)));
     return rule.release();
 }
 

@@ -146,6 +146,30 @@ TEST(CartAlgorithm, RootLoadRefusesWhatTheCountsCannotHold) {
     }
 }
 
+TEST(CartAlgorithm, RecordsWithUnusableWeightsAreCountedAndReported) {
+    // Kyphosis with a weight of 1 for each record and four more records whose frequency or case
+    // weight is 0, below 0, NaN or infinite: they are left out, counted, and the root answers
+    // warning 10036; a grown tree as without them.
+    const Records recs = Kyphosis();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (bool freq : {true, false}) {
+        std::vector<std::vector<double>> rows = TreeRows(recs);
+        for (auto& r : rows) r.push_back(1.0);
+        for (double w : {0.0, freq ? -1.0 : -0.5, nan, inf}) rows.push_back({1, 50, 3, 5, w});
+        auto settings = KyphosisSettings(recs);
+        settings->GetCoreSettings().SetFreqWeightFlag(freq);
+        settings->GetCoreSettings().SetCaseWeightFlag(!freq);
+        GrownTree tree(std::move(settings), rows, false);
+        ASSERT_TRUE(tree.fpTree) << freq;
+        EXPECT_EQ(tree.fRootStatus.GetErrorCode(), codes::kRecordsDroppedForWeight) << freq;
+        EXPECT_TRUE(tree.fRootStatus.IsWarning()) << freq;
+        EXPECT_EQ(tree.fpTree->GetNumRecordsDroppedForWeight(), 4) << freq;
+        ASSERT_NE(tree.Root(), nullptr);
+        EXPECT_EQ(tree.Root()->GetNodeSize(tree_800::kLearningSample), 81) << freq;
+    }
+}
+
 TEST(CartAlgorithm, EmptyIteratorStopsAtTheRoot) {
     const Records recs = Kyphosis();
     GrownTree tree(KyphosisSettings(recs), {}, false);

@@ -58,6 +58,7 @@ TEST(ClsCatSearch, VisitsEveryPartitionOnceInGrayOrder) {
     auto engine = std::make_unique<RecordingGini>();
     const RecordingGini* spy = engine.get();
     RootNode root(recs, kEqual2, std::move(engine));
+    root.SetExhaustiveSearch(true);
     ASSERT_NE(root.Competitor(0), nullptr);
     ASSERT_EQ(spy->fLeft0.size(), 3u);
     const double visited[] = {2, 3, 1};

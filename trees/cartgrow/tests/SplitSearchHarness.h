@@ -26,6 +26,9 @@ struct Records {
     std::vector<bool> nominal;
     std::vector<double> target;
     std::vector<std::vector<double>> x;
+    // Case weights of the records, empty when every record weighs 1 (the predictors see them;
+    // a classification tree's root counts do not).
+    std::vector<double> weight;
 
     int NumPredictors() const { return static_cast<int>(names.size()); }
     int Find(const std::string& name) const {
@@ -97,7 +100,7 @@ class RootNode {
 public:
     // priors empty: regression.
     RootNode(const Records& recs, const std::vector<double>& priors, std::unique_ptr<cart_800::ClsEngine> engine = nullptr)
-        : fRecs(recs), fPriors(priors), fpEngine(std::move(engine)), fView(Codes(recs.NumPredictors()), -1, 0) {
+        : fRecs(recs), fPriors(priors), fpEngine(std::move(engine)), fView(Codes(recs), -1, 0) {
         const bool classification = !priors.empty();
         if (classification) {
             fpSettings = std::make_unique<tree_800::CCartSettings>();
@@ -124,7 +127,7 @@ public:
             fpEngine->SetPriors(fPriors.data(), static_cast<int>(fPriors.size()));
         } else {
             fRegRoot.Init(10, false, false, false, false);
-            for (double y : recs.target) fRegRoot.UpdateStatistics(y, 1, 1);
+            for (std::size_t i = 0; i < recs.target.size(); ++i) fRegRoot.UpdateStatistics(recs.target[i], 1, WeightOf(i));
         }
     }
 
@@ -133,6 +136,8 @@ public:
         return IsClassification() ? static_cast<double>(fRecs.target.size()) : fRegRoot.GetTWeightedCount();
     }
     tree_800::AlgSettings& Settings() { return *fpSettings; }
+    // On: nominal predictors made from here on search every partition of their categories.
+    void SetExhaustiveSearch(bool on) { fExhaustive = on; }
 
     // A fresh predictor p of the kind its level and the target call for.
     std::unique_ptr<cart_800::CartPredictor> MakePredictor(int p) {
@@ -150,6 +155,7 @@ public:
         pred->Init(nullptr);
         pred->SetRootCounts(&fRoot);
         pred->SetComputationEngine(fpEngine.get());
+        if (nominal) static_cast<cart_800::CatPredictor*>(pred.get())->SetExhaustiveSearch(fExhaustive);
         return pred;
     }
 
@@ -190,17 +196,21 @@ public:
     }
 
 private:
-    static std::vector<int> Codes(int n) {
-        std::vector<int> c(static_cast<std::size_t>(n) + 1);
+    static std::vector<int> Codes(const Records& recs) {
+        std::vector<int> c(static_cast<std::size_t>(recs.NumPredictors()) + 1);
         std::iota(c.begin(), c.end(), 0);
+        if (!recs.weight.empty()) c.push_back(skg_800::ViewTemplate::kCaseWeight);
         return c;
     }
+
+    double WeightOf(std::size_t i) const { return fRecs.weight.empty() ? 1.0 : fRecs.weight[i]; }
 
     void Feed(cart_800::CartPredictor& pred, const std::vector<std::size_t>& order,
               const tree_800::SplitRuleImp* primary) {
         skg_800::Observation o(fView);
         for (std::size_t i : order) {
             o.SetTarget(fRecs.target[i]);
+            o.SetCaseWeight(WeightOf(i));
             for (int p = 0; p < fRecs.NumPredictors(); ++p) o.SetPredictorByIndex(fRecs.x[i][static_cast<std::size_t>(p)], p);
             pred.Update(o, primary != nullptr ? ChildOf(*primary, i) : 0);
         }
@@ -235,6 +245,7 @@ private:
     std::unique_ptr<tree_800::AlgSettings> fpSettings;
     cart_800::RootCounts fRoot;
     statcom_800::StatRegInfoImp fRegRoot;
+    bool fExhaustive = false;
 };
 
 // The whitespace-separated tokens of the lines of a golden file under tests/data.

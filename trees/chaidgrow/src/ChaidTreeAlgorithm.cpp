@@ -72,7 +72,8 @@ int ChaidTreeAlgorithm::CreateRootImp() {
     root->SetDataSource(GetCacheData()->GetRootNode(), true);
     root->PreparePass(nullptr);
     const int s0 = FirstDataPass();
-    if (s0 != 0 && s0 != codes::kClassesAdjusted && s0 != codes::kPriorsAdjusted && s0 != codes::kGrownWithWarning)
+    if (s0 != 0 && s0 != codes::kClassesAdjusted && s0 != codes::kPriorsAdjusted && s0 != codes::kGrownWithWarning &&
+        s0 != codes::kRecordsDroppedForWeight)
         return s0;
     const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
     return r != 0 ? r : s0;
@@ -99,17 +100,29 @@ int ChaidTreeAlgorithm::FirstDataPass() {
     skg_800::NodeDataSource* source = root->GetDataSource();
     RecordSource* records = GetLearningRecords();
     source->OpenIteration(skg_800::kOpenWrite);
+    const tree_800::CoreSettings& core = GetNodeData().GetSettings()->GetCoreSettings();
+    const std::size_t freqAt = static_cast<std::size_t>(core.GetNumPredictors()) + 1;
+    const std::size_t caseAt = freqAt + (core.GetFreqWeightFlag() ? 1 : 0);
+    // The weighted total of the records taken: beyond the largest double the counts, chi-square
+    // tests and the root's class would be meaningless.
+    double total = 0;
     int status = 0;
     while (records->HasMore() == 0) {
         const AkTree_800::TRecord<double>* record = records->Next();
         if (record == nullptr) continue;
         PreprocessRecord(*record);
+        if (DropsForWeight(*record)) continue;
         // Records the cache would refuse, and codes that would index arrays beyond any real
         // category, are skipped; a class code at the limit ends the load.
         const int check = CheckRecord(*record);
         if (check < 0) continue;
         if (check > 0) {
             status = check;
+            break;
+        }
+        total += (core.GetFreqWeightFlag() ? (*record)[freqAt] : 1.0) * (core.GetCaseWeightFlag() ? (*record)[caseAt] : 1.0);
+        if (!std::isfinite(total)) {
+            status = static_cast<int>(codes::kWeightOverflow);
             break;
         }
         try {
@@ -129,7 +142,7 @@ int ChaidTreeAlgorithm::FirstDataPass() {
         return r != 0 ? r : status;
     }
     if (status != 0) return status;
-    return RootChecks();
+    return WithDroppedWeightWarning(RootChecks());
 }
 
 int ChaidTreeAlgorithm::RootChecks() {

@@ -135,8 +135,8 @@ bool ClassificationStats::HasMissingStats() const { return fFreq.GetPredMarginal
 
 double ClassificationStats::GetTotalFreqWeight(int category) const { return fFreq.GetPredMarginalTotal(category); }
 
-int ClassificationStats::GetUnweightedNumCases(int category) const {
-    return static_cast<int>(fFreq.GetPredMarginalTotal(category));
+double ClassificationStats::GetUnweightedNumCases(int category) const {
+    return fFreq.GetPredMarginalTotal(category);
 }
 
 void ClassificationStats::MergeCategories(int a, int b) {
@@ -211,8 +211,8 @@ double RegressionStats::GetTotalFreqWeight(int category) const {
                                                                         : RegTargetStats::kWeightedCount);
 }
 
-int RegressionStats::GetUnweightedNumCases(int category) const {
-    return static_cast<int>(StatsOf(category).GetUnweightedNumCases());
+double RegressionStats::GetUnweightedNumCases(int category) const {
+    return static_cast<double>(StatsOf(category).GetUnweightedNumCases());
 }
 
 void RegressionStats::MergeCategories(int a, int b) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -133,6 +135,53 @@ TEST(ChaidRoot, ClassLimitsAndSkippedRecords) {
         } else {
             EXPECT_EQ(g.Root(), nullptr) << c.classes;
         }
+    }
+}
+
+// Weights whose total passes the largest double are refused (10035); records whose frequency
+// or case weight is 0, below 0, NaN or infinite are left out and counted (warning 10036); weights
+// as large as 1e300 whose total stays finite grow the root (a class count is no int).
+TEST(ChaidRoot, UnusableAndOverflowingWeights) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        bool freq;
+        std::vector<double> weights;  // one per record, for the frequency or the case weight
+        long code;
+        std::int64_t dropped;
+        double size;    // the root's size and class-0 count: frequencies (case weights do not
+        double class0;  // enter them)
+    };
+    const Case cases[] = {
+        {"all 1e308", true, {1e308, 1e308, 1e308, 1e308}, codes::kWeightOverflow, 0, 0, 0},
+        {"case 1e308", false, {1e308, 1e308, 1, 1}, codes::kWeightOverflow, 0, 0, 0},
+        {"1e300", true, {1e300, 2e300, 1e300, 1}, 0, 0, 4e300 + 1, 2e300},
+        {"bad frequencies", true, {0, -2, nan, inf, 2, 3, 1, 1}, codes::kRecordsDroppedForWeight, 4, 7, 3},
+        {"bad case weights", false, {0, -0.5, nan, inf, 0.5, 1.5, 2, 1}, codes::kRecordsDroppedForWeight, 4, 4, 2},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::vector<double>> rows;
+        for (std::size_t i = 0; i < c.weights.size(); ++i) {
+            // Classes 0, 1, 0, 1, ... and the predictor 0, 0, 1, 1, 0, 0, ...
+            rows.push_back({static_cast<double>(i % 2), static_cast<double>((i / 2) % 2), c.weights[i]});
+        }
+        ChaidGrower g(ClsSettings(2, {kNominal}, c.freq, !c.freq), rows);
+        ASSERT_NE(g.fAlg, nullptr) << c.what;
+        const AkTree_800::AkStatus st = g.fAlg->CreateRoot();
+        EXPECT_EQ(st.GetErrorCode(), c.code) << c.what;
+        EXPECT_EQ(g.fAlg->GetNumRecordsDroppedForWeight(), c.dropped) << c.what;
+        if (c.code == codes::kWeightOverflow) {
+            EXPECT_TRUE(st.IsError()) << c.what;
+            EXPECT_EQ(g.Root(), nullptr) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(st.IsOK()) << c.what;
+        ASSERT_NE(g.Root(), nullptr) << c.what;
+        EXPECT_DOUBLE_EQ(g.Root()->GetNodeSize(tree_800::kLearningSample), c.size) << c.what;
+        const statcom_800::StatClsInfoImp* info = g.Root()->GetStatClsInfoImp(tree_800::kLearningSample);
+        ASSERT_NE(info, nullptr) << c.what;
+        EXPECT_DOUBLE_EQ(info->GetClassCount(0), c.class0) << c.what;
     }
 }
 

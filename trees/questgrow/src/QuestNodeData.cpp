@@ -1,6 +1,8 @@
 #include "questgrow/QuestNodeData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace quest_800 {
 
@@ -64,11 +66,103 @@ double SurrDataCell::GetCount(int child, std::size_t c) const {
     return c < v.size() ? v[c] : 0.0;
 }
 
+namespace {
+
+// The key of a value in the table of surrogate cells: -0 taken as +0.
+double KeyOf(double x) { return x == 0 ? 0.0 : x; }
+
+// The home slot of a key in a table of 2^(64 - shift) slots (Fibonacci hashing of its bits).
+std::size_t SlotOf(double key, unsigned shift) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &key, sizeof bits);
+    return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> shift);
+}
+
+} // namespace
+
+void SurrDataStore::Rehash(std::size_t n) {
+    std::size_t slots = 16;
+    unsigned bits = 4;
+    while (slots < 2 * n) {
+        slots *= 2;
+        ++bits;
+    }
+    fvSlots.assign(slots, Slot{0.0, 0});
+    fShift = 64 - bits;
+    const std::size_t mask = slots - 1;
+    for (std::size_t i = 0; i < fvValues.size(); ++i) {
+        if (i == fNaNCell) continue;
+        const double key = KeyOf(fvValues[i]);
+        std::size_t at = SlotOf(key, fShift);
+        while (fvSlots[at].cell != 0) at = (at + 1) & mask;
+        fvSlots[at] = Slot{key, static_cast<std::uint32_t>(i + 1)};
+    }
+}
+
+void SurrDataStore::WidenClasses(std::size_t k) {
+    std::vector<double> wider(fvValues.size() * 2 * k, 0.0);
+    for (std::size_t i = 0; i < fvValues.size(); ++i) {
+        for (std::size_t side = 0; side < 2; ++side) {
+            for (std::size_t c = 0; c < fK; ++c) wider[(2 * i + side) * k + c] = fvCounts[(2 * i + side) * fK + c];
+        }
+    }
+    fvCounts.swap(wider);
+    fK = k;
+}
+
+std::size_t SurrDataStore::CellOf(double x) {
+    if (std::isnan(x)) {
+        if (fNaNCell == kNoCell) {
+            fNaNCell = fvValues.size();
+            fvValues.push_back(x);
+            fvCounts.resize(fvCounts.size() + 2 * fK, 0.0);
+        }
+        return fNaNCell;
+    }
+    if (2 * (fvValues.size() + 1) > fvSlots.size()) Rehash(fvValues.size() + 1);
+    const std::size_t mask = fvSlots.size() - 1;
+    const double key = KeyOf(x);
+    std::size_t at = SlotOf(key, fShift);
+    while (fvSlots[at].cell != 0) {
+        if (fvSlots[at].key == key) return fvSlots[at].cell - 1;
+        at = (at + 1) & mask;
+    }
+    const std::size_t cell = fvValues.size();
+    fvSlots[at] = Slot{key, static_cast<std::uint32_t>(cell + 1)};
+    fvValues.push_back(x);
+    fvCounts.resize(fvCounts.size() + 2 * fK, 0.0);
+    return cell;
+}
+
 void SurrDataStore::Update(int c, double x, double w, int child) {
     if (c < 0) return;
-    auto it = fCells.insert(SurrDataCell(x)).first;
-    it->Resize(c + 1);
-    (child == 1 ? it->fChild1 : it->fChild0)[static_cast<std::size_t>(c)] += w;
+    const std::size_t k = static_cast<std::size_t>(c);
+    if (k >= fK) WidenClasses(k + 1);
+    const std::size_t cell = CellOf(x);
+    fvCounts[(2 * cell + (child == 1 ? 1 : 0)) * fK + k] += w;
+    fCellsMade = false;
+}
+
+const std::vector<SurrDataCell>& SurrDataStore::GetCells() const {
+    if (fCellsMade) return fvCells;
+    std::vector<std::size_t> order(fvValues.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // Distinct keys but for -0 and +0, which share a cell: the order is total.
+    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+        const double x = fvValues[a], y = fvValues[b];
+        return x < y || (!std::isnan(x) && std::isnan(y));
+    });
+    fvCells.clear();
+    fvCells.reserve(order.size());
+    for (std::size_t i : order) {
+        fvCells.emplace_back(fvValues[i]);
+        SurrDataCell& cell = fvCells.back();
+        const double* counts = fvCounts.data() + 2 * i * fK;
+        cell.fChild0.assign(counts, counts + fK);
+        cell.fChild1.assign(counts + fK, counts + 2 * fK);
+    }
+    fCellsMade = true;
+    return fvCells;
 }
 
 SurrWork::SurrWork(const double* priors, const PairwiseCounts& counts, int J, double p, bool)

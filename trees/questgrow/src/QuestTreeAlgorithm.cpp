@@ -20,7 +20,8 @@ namespace {
 
 bool Continues(int s) { return s == 0 || s == codes::kGrownWithWarning; }
 bool RootGoesOn(int s) {
-    return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted;
+    return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted ||
+           s == codes::kRecordsDroppedForWeight;
 }
 constexpr double kMaxCategoryCode = 65535.0;
 
@@ -84,6 +85,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
             const AkTree_800::TRecord<double>* record = records->Next();
             if (record == nullptr) continue;
             PreprocessRecord(*record);
+            if (DropsForWeight(*record)) continue;
             int refused = 0;
             if (!AcceptRecord(*record, &refused)) {
                 status = refused;
@@ -104,7 +106,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     if (cv != nullptr) cv->CloseIteration();
     if (records->GetFailReason() == 2) return codes::kCancelled;
     if (status != 0) return status;
-    return CheckRoot(root);
+    return WithDroppedWeightWarning(CheckRoot(root));
 }
 
 int QuestTreeAlgorithm::CheckRoot(QuestNode* root) {

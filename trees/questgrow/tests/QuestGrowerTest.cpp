@@ -107,6 +107,22 @@ TEST(QuestGrower, RootPairCountsAndRefusedRecords) {
     EXPECT_EQ(big.fAlg->GetRoot(), nullptr);
 }
 
+TEST(QuestGrower, RecordsWithUnusableFrequencyWeightsAreCounted) {
+    // Twenty records of weight 1 and four of weight 0, -1, NaN and infinity: those are left out
+    // and counted, and the root answers warning 10036.
+    std::vector<std::vector<double>> rows = SeparableRows();
+    for (auto& r : rows) r.push_back(1.0);
+    for (double w : {0.0, -1.0, std::nan(""), HUGE_VAL}) rows.push_back({1, 9, 9, -9, 1, w});
+    QuestGrower g(Settings({2, 2, 2, 2}, 2, 3, true), rows);
+    ASSERT_TRUE(g.fStatus.IsOK());
+    const AkTree_800::AkStatus st = g.fAlg->CreateRoot();
+    EXPECT_EQ(st.GetErrorCode(), codes::kRecordsDroppedForWeight);
+    EXPECT_TRUE(st.IsWarning());
+    EXPECT_EQ(g.fAlg->GetNumRecordsDroppedForWeight(), 4);
+    ASSERT_NE(g.fAlg->GetRootImp(), nullptr);
+    EXPECT_EQ(g.fAlg->GetRootImp()->GetNodeSize(tree_800::kLearningSample), 20);
+}
+
 TEST(QuestGrower, GrowthStates) {
     struct Case {
         const char* name;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <map>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "questgrow/QuestNodeData.h"
@@ -81,6 +86,52 @@ TEST(QuestNodeData, SurrogateStoreCellsByValue) {
     EXPECT_EQ(second.GetCount(1, 1), 2.0);
     EXPECT_EQ(second.GetCount(1, 0), 0.0);
     EXPECT_EQ(first.GetCount(1, 1), 0.0);  // beyond the cell's vector
+}
+
+TEST(QuestNodeData, SurrogateStoreCellsAsAnOrderedMapOfValues) {
+    // Records with ties, -0 beside +0 and values in every order: the cells ascend by value, -0
+    // and +0 share the cell of the first of them, and each count is the sum in the records'
+    // order; updates after the cells were read go on counting into them.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> level(-20, 20);
+    std::uniform_real_distribution<double> weight(0.1, 3.0);
+    struct Record {
+        int c;
+        double x;
+        double w;
+        int child;
+    };
+    std::vector<Record> records;
+    for (int i = 0; i < 3000; ++i) {
+        const int v = level(rng);
+        const double x = v == 0 ? (i % 3 == 0 ? -0.0 : 0.0) : v * 0.37;
+        records.push_back({i % 4, x, weight(rng), i % 5 == 0 ? 1 : 0});
+    }
+    // The reference: a map from value to the counts by child and class (-0 == +0 as keys).
+    std::map<double, std::pair<double, std::array<std::array<double, 4>, 2>>> want;
+    SurrDataStore store;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        auto it = want.find(r.x);
+        if (it == want.end()) it = want.emplace(r.x, std::make_pair(r.x, std::array<std::array<double, 4>, 2>{})).first;
+        it->second.second[static_cast<std::size_t>(r.child)][static_cast<std::size_t>(r.c)] += r.w;
+        store.Update(r.c, r.x, r.w, r.child);
+        if (i == records.size() / 2) {
+            ASSERT_EQ(store.GetNumCells(), store.GetCells().size());
+        }
+    }
+    ASSERT_EQ(store.GetNumCells(), want.size());
+    std::size_t i = 0;
+    for (const auto& entry : want) {
+        const SurrDataCell& cell = store.GetCells()[i++];
+        EXPECT_EQ(std::signbit(cell.GetValue()), std::signbit(entry.second.first)) << entry.first;
+        EXPECT_EQ(cell.GetValue(), entry.first);
+        for (int child = 0; child < 2; ++child) {
+            for (std::size_t c = 0; c < 4; ++c) {
+                EXPECT_EQ(cell.GetCount(child, c), entry.second.second[static_cast<std::size_t>(child)][c]) << entry.first;
+            }
+        }
+    }
 }
 
 TEST(QuestNodeData, Associations) {

@@ -428,12 +428,14 @@ AkStatus CommonTreeAlgorithm::CreateRoot() {
     AkStatus cancelled;
     if (!PassCancelCheck(true, &cancelled)) return cancelled;
     int r;
+    fDroppedForWeight = 0;
     try {
         r = CreateRootImp();
     } catch (...) {
         r = static_cast<int>(codes::kCacheFailure);
     }
-    if (r == 0 || r == codes::kClassesAdjusted || r == codes::kPriorsAdjusted || r == codes::kGrownWithWarning) {
+    if (r == 0 || r == codes::kClassesAdjusted || r == codes::kPriorsAdjusted || r == codes::kGrownWithWarning ||
+        r == codes::kRecordsDroppedForWeight) {
         if (fpListener != nullptr) {
             fReport.IncreaseNumberOfNodes();
             fpListener->Progress(&fReport);
@@ -565,6 +567,25 @@ void CommonTreeAlgorithm::PreprocessRecord(const AkTree_800::TRecord<double>& re
     if (s == nullptr || !s->GetCoreSettings().GetFreqWeightFlag()) return;
     const std::size_t at = static_cast<std::size_t>(s->GetCoreSettings().GetNumPredictors()) + 1;
     if (at < record.GetSize()) record[at] = MathUtils::Round(record[at]);
+}
+
+bool CommonTreeAlgorithm::DropsForWeight(const AkTree_800::TRecord<double>& record) {
+    const tree_800::AlgSettings* s = fNodeData.GetSettings();
+    if (s == nullptr) return false;
+    const tree_800::CoreSettings& core = s->GetCoreSettings();
+    std::size_t at = static_cast<std::size_t>(core.GetNumPredictors()) + 1;
+    bool drop = false;
+    if (core.GetFreqWeightFlag()) {
+        drop = at < record.GetSize() && !(std::isfinite(record[at]) && record[at] >= 1);
+        ++at;
+    }
+    if (core.GetCaseWeightFlag()) drop = drop || (at < record.GetSize() && !(std::isfinite(record[at]) && record[at] > 0));
+    if (drop) ++fDroppedForWeight;
+    return drop;
+}
+
+int CommonTreeAlgorithm::WithDroppedWeightWarning(int status) const {
+    return status == 0 && fDroppedForWeight > 0 ? static_cast<int>(codes::kRecordsDroppedForWeight) : status;
 }
 
 int CommonTreeAlgorithm::CheckRootCriticalStop() const {

@@ -585,3 +585,49 @@ TEST(TreeMemoryViewPeekRows, RowsInTurnsAsPeekGivesThem) {
         EXPECT_TRUE(sameBits(rows, expected)) << "view " << v;
     }
 }
+
+namespace memory_view_tiny_sort_test {
+
+using skg_800::ViewTemplate;
+
+// Views of two and three rows sort by value: each digit pass moves the rows whenever any row's
+// digit differs from the others', also when only one differs ({2, 1}: every digit but the top
+// two alike, one row apart in each of them; {3, 1, 2}: two of the three alike in the top digit).
+// Rows of class codes sort packed, rows with a fractional target by key.
+TEST(TreeMemoryViewSort, TwoAndThreeRowsSortByEveryDigitThatDiffers) {
+    using memory_view_test::ReadRows;
+    using memory_view_test::StableOrder;
+    const std::vector<std::vector<double>> inputs = {
+        {2, 1}, {3, 1, 2}, {1, 2}, {2, 2, 1}, {1, 3, 2}, {-1, -2}, {0.5, -0.5, 0.25}, {1e300, 1, 1e-300},
+    };
+    const ViewTemplate t{{-1, 0, 2}, 2, 0};
+    for (bool packed : {true, false}) {
+        for (const std::vector<double>& x : inputs) {
+            const std::size_t n = x.size();
+            SCOPED_TRACE(std::string(packed ? "packed " : "by key ") + std::to_string(n) + " rows from " +
+                         std::to_string(x[0]));
+            auto target = [packed](std::size_t id) { return packed ? static_cast<double>(id % 2) : 0.5 + id; };
+            auto records = std::make_shared<skg_800::MemoryRecords>(3, -1, -1, n);
+            std::vector<std::vector<double>> data;
+            for (std::size_t i = 0; i < n; ++i) data.push_back({target(i), 1.0, x[i]});
+            VectorTreeRecords source(data);
+            while (source.HasMore() == 0) records->Append(*source.Next());
+            skg_800::MemoryView view(t, records);
+            view.OpenWrite();
+            skg_800::Observation o(t);
+            for (std::size_t id = 0; id < n; ++id) {
+                o.SetID(static_cast<int>(id));
+                ASSERT_EQ(view.Store(o), 0);
+            }
+            view.Close();
+            ASSERT_EQ(view.Sort(), 0);
+            std::vector<std::vector<double>> want;
+            for (std::size_t id : StableOrder(x)) want.push_back({static_cast<double>(id), target(id), x[id]});
+            view.OpenRead();
+            EXPECT_EQ(view.GetPackedRows() != nullptr, packed);
+            EXPECT_TRUE(cachetest::SameBytes(ReadRows(view), want));
+        }
+    }
+}
+
+} // namespace memory_view_tiny_sort_test

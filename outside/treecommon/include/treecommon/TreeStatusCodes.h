@@ -2,7 +2,7 @@
 #define TREECOMMON_TREESTATUSCODES_H
 
 // The status codes of the tree family (AkTree_800::AkStatus). 0 is success and 1 a
-// cancellation; the family's own codes run from 10001 to 10034.
+// cancellation; the family's own codes run from 10001 to 10036.
 namespace AkTree_800 {
 namespace TreeStatusCodes {
 
@@ -43,7 +43,10 @@ constexpr long kCacheFailure = 10031;            // the data cache failed (or an
 constexpr long kTempFileFailure = 10032;         // a temporary file could not be opened
 constexpr long kPriorsAdjusted = 10033;          // custom priors adjusted or replaced
 constexpr long kGrownWithWarning = 10034;        // grown, with a warning
-constexpr long kLastTreeCode = 10034;
+constexpr long kWeightOverflow = 10035;          // the weighted total of the records is not finite
+constexpr long kRecordsDroppedForWeight = 10036; // root grown; records with a weight 0, below 0, NaN or
+                                                 // infinite left out (warning; the grower counts them)
+constexpr long kLastTreeCode = 10036;
 
 // A short English text of a code, for diagnostics; "" for codes outside the family.
 const char* StatusText(long code);

@@ -66,6 +66,11 @@ public:
 
     int GetNumCategoryEntries() const { return fSeen.GetCapacity(); }
     bool IsCategorySeen(int c) const { return fSeen.Get(c) != 0; }
+    // On: the competitor search visits every partition of the categories also where the
+    // ordered splits find the same one (tests compare the two searches with it). A child
+    // clone keeps the parent's choice.
+    void SetExhaustiveSearch(bool on) { fExhaustive = on; }
+    bool UsesExhaustiveSearch() const { return fExhaustive; }
 
 protected:
     // The category a record counts under: its value, or in a competitor pass for a user-given
@@ -77,6 +82,7 @@ protected:
 
 private:
     statcom_800::TArray<char> fSeen;
+    bool fExhaustive = false;
 };
 
 // An ordinal or continuous predictor: its value range in the node and the candidate rules of

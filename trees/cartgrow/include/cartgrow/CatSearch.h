@@ -10,9 +10,13 @@
 namespace cart_800 {
 
 // The best binary split of a nominal predictor for a classification target, and its best
-// surrogate split for a given primary split. Every binary partition of the categories present
-// in the node is visited once in Gray-code order, one category moving per step; the last present
-// category never moves, so it always goes right with the complement of the candidate set.
+// surrogate split for a given primary split. With more than two classes weighing in the node
+// every binary partition of the categories present in the node is visited once in Gray-code
+// order, one category moving per step and its class counts moved with it; the last present
+// category never moves, so it always goes right with the complement of the candidate set. With
+// two classes the best partition is one of the m - 1 splits of the categories ordered by the
+// first class's share, so only those are measured; the partition kept is the one the Gray-order
+// loop keeps, ties included. Surrogate searches visit every partition.
 //
 // The counts hold one row per category code and k columns per block: block 0 the records the
 // primary sent left (or every record in a competitor pass), 1 those it sent right, 2 those it
@@ -52,6 +56,11 @@ private:
     // and too-many-categories marks from the counts of a competitor pass.
     void ComputeTotalStats();
     tree_800::NSplitRule* ComputeBestCompetitor();
+    // With at most two classes weighing in the search: the categories ordered by key (the first
+    // class's share) and only the m - 1 splits of that order measured, keeping the partition
+    // the search over every partition keeps.
+    tree_800::NSplitRule* ComputeOrderedCompetitor(const std::vector<int>& present, const std::vector<double>& key,
+                                                   const double* totals);
     tree_800::NSplitRule* ComputeBestSurrogate();
     // The surrogate's own improvement over every record of its mapped categories and its
     // default child.
@@ -65,7 +74,10 @@ private:
 
 // The best binary split of a nominal predictor for a scale target by the fall in squared
 // error, and its best surrogate split for a given primary split (agreement weighted by frequency
-// x case weight). The statistics hold element category + block x n, n the category entries.
+// x case weight). The competitor search measures the m - 1 splits of the categories ordered by
+// mean (the best partition is among them) and keeps the partition the Gray-order loop over every
+// partition keeps; the surrogate search visits every partition. The statistics hold element
+// category + block x n, n the category entries.
 class RegCatPredictor : public CatPredictor {
 public:
     // root: the root's learning-sample information; its weighted count normalises improvements.
@@ -97,6 +109,10 @@ private:
     void GrowCategories(int c);
     void ComputeTotalStats();
     tree_800::NSplitRule* ComputeBestCompetitor();
+    // The categories ordered by mean and only the m - 1 splits of that order measured, keeping
+    // the partition the search over every partition keeps.
+    tree_800::NSplitRule* ComputeOrderedCompetitor(const statcom_800::RegTargetStats& total,
+                                                   const std::vector<int>& present);
     tree_800::NSplitRule* ComputeBestSurrogate();
     void ComputeSurrogateImprovement(tree_800::NSplitRule& rule);
 

@@ -24,7 +24,7 @@ public:
     virtual PredictorStats* EmptyClone(unsigned long n) const = 0;
     virtual bool HasMissingStats() const = 0;
     virtual double GetTotalFreqWeight(int category) const = 0;
-    virtual int GetUnweightedNumCases(int category) const = 0;
+    virtual double GetUnweightedNumCases(int category) const = 0;
     // Every entry from position b on that holds b now holds a (and the statistics of b join a).
     virtual void MergeCategories(int a, int b);
     // Adds the data of predictor value v (the missing category for the missing code) to
@@ -80,7 +80,7 @@ public:
     PredictorStats* EmptyClone(unsigned long n) const override;
     bool HasMissingStats() const override;
     double GetTotalFreqWeight(int category) const override;
-    int GetUnweightedNumCases(int category) const override;
+    double GetUnweightedNumCases(int category) const override;
     void MergeCategories(int a, int b) override;
     bool PopulateFromData(const PredictorData& data, int value, int side) override;
     void Split(int a, int b, const PredictorStats& two, unsigned long mask) override;
@@ -104,7 +104,7 @@ public:
     PredictorStats* EmptyClone(unsigned long n) const override;
     bool HasMissingStats() const override;
     double GetTotalFreqWeight(int category) const override;
-    int GetUnweightedNumCases(int category) const override;
+    double GetUnweightedNumCases(int category) const override;
     void MergeCategories(int a, int b) override;
     bool PopulateFromData(const PredictorData& data, int value, int side) override;
     void Split(int a, int b, const PredictorStats& two, unsigned long mask) override;

@@ -2,7 +2,7 @@
 #define QUESTGROW_QUESTNODEDATA_H
 
 #include <cstddef>
-#include <set>
+#include <cstdint>
 #include <vector>
 
 #include "treecache/MathUtils.h"
@@ -81,17 +81,43 @@ public:
     mutable std::vector<double> fChild1;
 };
 
-// One surrogate predictor's cells during a surrogate pass, ordered by value.
+// One surrogate predictor's cells during a surrogate pass. A record finds its value's cell
+// through an open-addressing hash table of the values (-0 and +0 share one cell, which keeps
+// the first value seen; every NaN shares one) and adds its weight to the cell's row of a flat
+// table of counts (both children's classes side by side), so that a record touches two places
+// in memory. The cells are made, in ascending order of value (the NaN cell last), when they are
+// read. A cell's counts are summed in the order the records came, as an ordered set of cells
+// would sum them.
 class SurrDataStore {
 public:
-    // Finds or creates the cell of x, grows its count vectors to c + 1 entries and adds w to
-    // the counts of child 1 when child is 1, else to those of child 0.
+    // Finds or creates the cell of x and adds w to the count of class c of child 1 when child is
+    // 1, else of child 0.
     void Update(int c, double x, double w, int child);
-    std::size_t GetNumCells() const { return fCells.size(); }
-    const std::set<SurrDataCell>& GetCells() const { return fCells; }
+    std::size_t GetNumCells() const { return fvValues.size(); }
+    // The cells ascending by value, each with the counts of every class counted.
+    const std::vector<SurrDataCell>& GetCells() const;
 
 private:
-    std::set<SurrDataCell> fCells;
+    struct Slot {
+        double key;          // the value, -0 taken as +0
+        std::uint32_t cell;  // the cell's index + 1, 0 for an empty slot
+    };
+    // The index of x's cell, made when x is new.
+    std::size_t CellOf(double x);
+    // Sizes the table for n cells and enters every cell.
+    void Rehash(std::size_t n);
+    // Widens the count rows to k classes.
+    void WidenClasses(std::size_t k);
+
+    std::vector<double> fvValues;     // by cell: its first value
+    std::vector<double> fvCounts;     // by cell: fK counts of child 0, then fK of child 1
+    std::vector<Slot> fvSlots;
+    unsigned fShift = 64;
+    std::size_t fK = 0;
+    std::size_t fNaNCell = kNoCell;
+    mutable std::vector<SurrDataCell> fvCells;
+    mutable bool fCellsMade = false;
+    static constexpr std::size_t kNoCell = ~std::size_t{0};
 };
 
 // The scratch of one surrogate search: the totals of each child, the running difference of

@@ -74,6 +74,15 @@ public:
     void CreateChildrenNodes(const std::vector<StatNodeImp*>& nodes) const;
     // Rounds the frequency weight (the column after the predictors) in place.
     void PreprocessRecord(const AkTree_800::TRecord<double>& record) const;
+    // After PreprocessRecord: true, and the record counted, when its frequency weight is below
+    // 1 or not finite or its case weight is 0, below 0 or not finite (when the settings have
+    // them). The grower leaves such a record out; a root grown without another warning answers
+    // 10036 when any was counted.
+    bool DropsForWeight(const AkTree_800::TRecord<double>& record);
+    // The records left out for their weight since the root creation began.
+    std::int64_t GetNumRecordsDroppedForWeight() const { return fDroppedForWeight; }
+    // status, or 10036 when it is 0 and records were left out for their weight.
+    int WithDroppedWeightWarning(int status) const;
     int CheckRootCriticalStop() const;
     // The fold sampler over the root's learning records (caller owns).
     CVSampler* CreateCVSampler(int fold, bool store) const;
@@ -130,6 +139,7 @@ private:
     StatNodeImp* fpRoot = nullptr;
     CommonNodeData fNodeData;
     AkTree_800::EnvironmentSettings fEnv;
+    std::int64_t fDroppedForWeight = 0;
     double fCVRisk = 0;
     double fCVRiskStdError = 0;
     std::uint8_t fFlags = 0;
