@@ -1,16 +1,18 @@
 // Fits a Poisson log-linear and a binomial logit model (single 0/1 dependent) by maximum
 // likelihood on generated data (by default 1,000,000 rows of 20 normal covariates plus an
-// intercept) from an in-memory record source, and prints the time of each fit from the first
-// record read to the post-estimation statistics (InputData, BuildModel, ComputeScaleAndStats).
-// The same data then go to R's glm.fit (tools/bench/genlinfit_reference.R, Debian r-base-core,
-// run without a shell on a data file made by mkstemp), skipped with a message when Rscript is not
-// installed; it prints R's time over ours beside the target and both log-likelihoods.
+// intercept, then the same at 80 covariates) from an in-memory record source, and prints the time
+// of each fit from the first record read to the post-estimation statistics (InputData,
+// BuildModel, ComputeScaleAndStats). The same data then go to R's glm.fit
+// (tools/bench/genlinfit_reference.R, Debian r-base-core, run without a shell on a data file made
+// by mkstemp), skipped with a message when Rscript is not installed; it prints R's time over ours
+// beside the target and both log-likelihoods, at each width.
 //
-// Usage: genlinfit_fit_bench [rows] [--repeat n] [--no-r] [--only-poisson | --only-logit] [--no-pack]
+// Usage: genlinfit_fit_bench [rows] [--repeat n] [--covariates n] [--no-r]
+//                            [--only-poisson | --only-logit] [--no-pack]
 // (--repeat n, default 3, fits each model n times on each side, ours one after the other in this
-// process, and compares the medians; with --only-... the other fit and R are skipped: for
-// profiling one fit; --no-pack reads the records on every pass, SetMemCacheKB(0), instead of the
-// packed design rows)
+// process, and compares the medians; --covariates n fits that one width only; with --only-... the
+// other fit and R are skipped: for profiling one fit; --no-pack reads the records on every pass,
+// SetMemCacheKB(0), instead of the packed design rows)
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
@@ -37,9 +39,13 @@ using namespace GZLM_NAMESPACE_800;
 namespace {
 
 constexpr long kDefaultRows = 1000000;
-constexpr int kCovariates = 20;
-// Record layout: 0 count, 1 0/1 response, 2.. covariates.
-constexpr int kColumns = 2 + kCovariates;
+// The widths a run fits by default: the speed figures are those of 20 covariates; at 80 the
+// log-likelihoods are checked against R's as well (a sum over a million records whose terms
+// repeat loses digits at that width unless it is compensated).
+constexpr int kDefaultWidths[] = {20, 80};
+// The width of the fits under way. Record layout: 0 count, 1 0/1 response, 2.. covariates.
+int gCovariates = kDefaultWidths[0];
+int Columns() { return 2 + gCovariates; }
 // The target of the issue: R's time over ours.
 constexpr double kTarget = 20.0;
 
@@ -47,10 +53,10 @@ std::vector<std::vector<double>> Generate(long rows) {
     std::mt19937_64 rng(20261216);
     std::normal_distribution<double> normal(0.0, 1.0);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
-    std::vector<std::vector<double>> data(static_cast<std::size_t>(rows), std::vector<double>(kColumns));
+    std::vector<std::vector<double>> data(static_cast<std::size_t>(rows), std::vector<double>(static_cast<std::size_t>(Columns())));
     for (auto& r : data) {
         double eta = 0.2;
-        for (int j = 0; j < kCovariates; ++j) {
+        for (int j = 0; j < gCovariates; ++j) {
             r[2 + j] = normal(rng);
             eta += 0.05 * (j % 5 - 2) * r[2 + j];
         }
@@ -66,7 +72,7 @@ bool gPacked = true;
 GZLSettings Settings(bool poisson) {
     static std::vector<int> vars;
     vars.clear();
-    for (int j = 0; j < kCovariates; ++j)
+    for (int j = 0; j < gCovariates; ++j)
         vars.push_back(2 + j);
     GZLSettings s;
     if (poisson) {
@@ -83,9 +89,9 @@ GZLSettings Settings(bool poisson) {
     // The packed rows need a memory limit from the host; 0, the settings' default, keeps none.
     s.SetMemCacheKB(gPacked ? GZLDesignMatrix::kSuggestedRowCacheKB : 0);
     s.SetInterceptUse(true);
-    for (int j = 0; j < kCovariates; ++j) {
+    for (int j = 0; j < gCovariates; ++j) {
         s.AddCovariate(2 + j);
-        ReVero_820::AkModelEffect e(0, kCovariates, &vars);
+        ReVero_820::AkModelEffect e(0, gCovariates, &vars);
         e.AddCovariate(2 + j);
         s.AddModelEffect(e);
     }
@@ -162,32 +168,9 @@ void PrintFits(const char* name, const std::vector<Result>& fits) {
 
 } // namespace
 
-int main(int argc, char** argv) {
-    long rows = kDefaultRows;
-    int repeats = 3;
-    bool withR = true;
-    bool fitPoisson = true;
-    bool fitLogit = true;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--no-r") == 0) {
-            withR = false;
-        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
-            repeats = std::max(1, std::atoi(argv[++i]));
-        } else if (std::strcmp(argv[i], "--only-poisson") == 0) {
-            fitLogit = withR = false;
-        } else if (std::strcmp(argv[i], "--only-logit") == 0) {
-            fitPoisson = withR = false;
-        } else if (std::strcmp(argv[i], "--no-pack") == 0) {
-            gPacked = false;
-        } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
-            rows = std::atol(argv[i]);
-        } else {
-            std::fprintf(stderr, "usage: %s [rows] [--repeat n] [--no-r] [--only-poisson | --only-logit] [--no-pack]\n",
-                         argv[0]);
-            return 2;
-        }
-    }
-    std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept, median of %d fits\n", rows, kCovariates,
+// Fits both models at the current width, compares them with R's and prints the ratios.
+int RunWidth(long rows, int repeats, bool withR, bool fitPoisson, bool fitLogit) {
+    std::printf("genlinfit_fit_bench: %ld rows, %d covariates plus intercept, median of %d fits\n", rows, gCovariates,
                 repeats);
     akbench::PrintMachine();
     const auto data = Generate(rows);
@@ -215,7 +198,7 @@ int main(int argc, char** argv) {
         if (!file.Ok())
             return 1;
         akbench::RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/genlinfit_reference.R", file.Path(),
-                          std::to_string(data.size()), std::to_string(kColumns), std::to_string(repeats)},
+                          std::to_string(data.size()), std::to_string(Columns()), std::to_string(repeats)},
                          r);
     }
     const Result poisson = Median(poissonFits);
@@ -234,5 +217,44 @@ int main(int argc, char** argv) {
                         poisson.cpuSeconds, 0.0);
     akbench::PrintRatio("R logit processor", akbench::PeerSeconds(r, "logit processor seconds"), "ours processor",
                         logit.cpuSeconds, 0.0);
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    long rows = kDefaultRows;
+    int repeats = 3;
+    bool withR = true;
+    bool fitPoisson = true;
+    bool fitLogit = true;
+    std::vector<int> widths(std::begin(kDefaultWidths), std::end(kDefaultWidths));
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-r") == 0) {
+            withR = false;
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--covariates") == 0 && i + 1 < argc) {
+            widths = {std::max(1, std::atoi(argv[++i]))};
+        } else if (std::strcmp(argv[i], "--only-poisson") == 0) {
+            fitLogit = withR = false;
+        } else if (std::strcmp(argv[i], "--only-logit") == 0) {
+            fitPoisson = withR = false;
+        } else if (std::strcmp(argv[i], "--no-pack") == 0) {
+            gPacked = false;
+        } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
+            rows = std::atol(argv[i]);
+        } else {
+            std::fprintf(stderr,
+                         "usage: %s [rows] [--repeat n] [--covariates n] [--no-r] [--only-poisson | --only-logit] "
+                         "[--no-pack]\n",
+                         argv[0]);
+            return 2;
+        }
+    }
+    for (int width : widths) {
+        gCovariates = width;
+        const int status = RunWidth(rows, repeats, withR, fitPoisson, fitLogit);
+        if (status != 0)
+            return status;
+    }
     return 0;
 }
