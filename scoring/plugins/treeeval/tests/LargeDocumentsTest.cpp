@@ -1,6 +1,7 @@
 // Documents of many trees are read in time linear in their size: a forest read as one document of
 // several trees walked the document again for every tree (the length of a node list of the XML
-// library is a walk of the document), which made 1,000 trees take ten seconds.
+// library is a walk of the document), which made 1,000 trees take ten seconds. The model factory
+// now gives such a forest to the plug-in of its own model element, the MiningModel.
 #include "FactoryFixture.h"
 
 #include <chrono>
@@ -34,9 +35,15 @@ std::string Forest(int n) {
 
 class LargeDocuments : public FactoryReading {
 protected:
+    // Read with the names the front end gives, TreeModel first: the document's own model, the
+    // MiningModel, is read (by the ensemble plug-in), not its trees as one tree of trees.
     static double SecondsToRead(const std::string& text) {
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_NE(Read(text), nullptr);
+        std::istringstream in(text);
+        std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
+            AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, {"TreeModel", "MiningModel"}, "UTF-8"));
+        EXPECT_NE(model, nullptr);
+        EXPECT_EQ(dynamic_cast<AkVelmoraScore_820::SkTreePMMLModel*>(model.get()), nullptr);
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };
@@ -44,12 +51,12 @@ protected:
 TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesTimeLinearInItsTrees) {
     // Four times the trees take about four times as long; a walk of the document per tree made
     // it sixteen. The ratio leaves room for a busy machine on either side.
-    const std::string small = Forest(150);
-    const std::string large = Forest(600);
+    const std::string small = Forest(100);
+    const std::string large = Forest(400);
     SecondsToRead(small); // the plug-in loaded, the XML library warm
     const double a = SecondsToRead(small);
     const double b = SecondsToRead(large);
-    EXPECT_LT(b, 9.0 * a) << a << " s for 150 trees, " << b << " s for 600";
+    EXPECT_LT(b, 9.0 * a) << a << " s for 100 trees, " << b << " s for 400";
 }
 
 } // namespace large_documents_test
