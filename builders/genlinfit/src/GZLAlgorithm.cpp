@@ -1,6 +1,7 @@
 #include "genlinfit/GZLAlgorithm.h"
 
 #include "GZLAlgorithmParts.h"
+#include "genlinfit/GZLDataStats.h"
 #include "genlinfit/GZLPMMLExporter.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -8,6 +9,7 @@
 #include "statbase/core/AkDisplay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 extern "C" {
@@ -234,8 +236,15 @@ AkStatus GZLAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& records) {
         for (const AkStatus& warning : fpOptimizer->GetWarnings())
             AddNewWarning(warning, fvBuildModelWarnings);
     }
-    if (estimationCode == GZLStatus::kAllInvalidRecordsForLinkFunction)
-        result = GZLStatus::Error(GZLStatus::kAllInvalidRecordsForLinkFunction);
+    if (estimationCode == GZLStatus::kAllInvalidRecordsForLinkFunction) {
+        // Every record left the link's domain during the fit. When the responses' own sums
+        // overflowed in the first pass (a response near the largest double), that is why: the
+        // fit overflowed, it did not meet records the link cannot take.
+        const DataStat& response = fpDesignMatrix->GetDataStats().GetDependentStat();
+        const bool overflowed = !std::isfinite(response.sumOfSquares) || !std::isfinite(response.mean);
+        result = GZLStatus::Error(overflowed ? GZLStatus::kInvalidRecordsOverflow
+                                             : GZLStatus::kAllInvalidRecordsForLinkFunction);
+    }
     fStatus = result;
 
     // Post-estimation: only the stored status decides whether a step runs.

@@ -121,6 +121,7 @@ const CodeName kStatusNames[] = {
     {Status::kOutputFileError, "OutputFileError"},
     {Status::kInternalError, "InternalError"},
     {Status::kGEEExportNotSupported, "GEEExportNotSupported"},
+    {Status::kInformationMatrixTooLarge, "InformationMatrixTooLarge"},
 };
 
 const char kUnrecognizedCode[] = "Unrecognized error code";

@@ -461,9 +461,14 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
         }
         fParamSize += s;
     }
-    SetRowLayout(fParamSize - thresholds);
     if (fDistType == AkConst::DIST_NOMINAL_MULTINOMIAL)
         fParamSizeNominal = (fDependentSize - 1) * fParamSize;
+    // A factor of many levels makes a design whose information matrix no memory holds: that is
+    // refused now, with the parameter count, before any pass or matrix is sized by it.
+    const AkStatus size = CheckInformationMatrixSize();
+    if (size.IsError())
+        return size;
+    SetRowLayout(fParamSize - thresholds);
     if (fbTransformedScale) {
         if (ordinal)
             ComputeExtendedScaleMatrix();
@@ -476,6 +481,21 @@ AkStatus GZLDesignMatrix::ReadFirstPass(AkCommon_820::RecordIterator& source) {
         PlanPackedRows();
     // Every rejected record is reported, not only a rejected last one.
     return GetSkippedRecordsStatus();
+}
+
+AkStatus GZLDesignMatrix::CheckInformationMatrixSize() const {
+    // The parameters, with the scale or the negative binomial k that a fit may add, and the
+    // packed lower triangle of their information matrix.
+    const double n = static_cast<double>(GetParamSize()) + 1.0;
+    const double neededKB = n * (n + 1.0) / 2.0 * sizeof(double) / 1024.0;
+    const double allowedKB = std::max<double>(fSettings.GetMemCacheKB(), kDefaultInformationMatrixKB);
+    if (neededKB <= allowedKB)
+        return AkStatus();
+    AkStatus refused = GZLStatus::Error(GZLStatus::kInformationMatrixTooLarge);
+    refused.SetDiscreteDatum(0, GetParamSize());
+    refused.SetDiscreteDatum(1, static_cast<long>(std::ceil(neededKB / 1024.0)));
+    refused.SetDiscreteDatum(2, static_cast<long>(allowedKB / 1024.0));
+    return refused;
 }
 
 AkStatus GZLDesignMatrix::GetSkippedRecordsStatus() const {

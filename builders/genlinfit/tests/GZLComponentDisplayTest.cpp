@@ -152,10 +152,11 @@ TEST(GZLComponentDisplayTest, StatusNamesOfEveryCode) {
         {130094, "InternalError"},
         {130095, "Unrecognized error code"},
         {130096, "GEEExportNotSupported"},
+        {130097, "InformationMatrixTooLarge"},
         // Codes outside the table.
         {130000, "Unrecognized error code"},
         {130001, "Unrecognized error code"},
-        {130097, "Unrecognized error code"},
+        {130098, "Unrecognized error code"},
         {301, "Unrecognized error code"},
         {-1, "Unrecognized error code"},
     };

@@ -169,21 +169,20 @@ TEST(GZLInvalidRecordsTest, InfiniteCovariateFailsNamingTheRecord) {
 }
 
 // A finite response so large that the fit's sums overflow (1e308): whatever the family, the fit
-// ends in an error, is not built and exports nothing. The normal and inverse Gaussian log fits,
-// which used to end with warnings only (log-likelihood, deviance and standard errors infinite
-// or missing), fail with 130079.
+// ends in error 130079 (a fit that overflows), is not built and exports nothing. The normal and
+// inverse Gaussian log fits used to end with warnings only (log-likelihood, deviance and standard
+// errors infinite or missing); the others with 130073, as if no record lay in the link's domain.
 TEST(GZLInvalidRecordsTest, OverflowingFitIsAnErrorAndExportsNothing) {
     struct Case {
         AkConst::DistType dist;
         AkConst::LinkType link;
-        long code;   // 0: any error
     };
     const Case cases[] = {
-        {AkConst::DIST_NORMAL, AkConst::LINK_LOG, GZLStatus::kInvalidRecordsOverflow},
-        {AkConst::DIST_INVERSE_GAUSSIAN, AkConst::LINK_LOG, GZLStatus::kInvalidRecordsOverflow},
-        {AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY, 0},
-        {AkConst::DIST_GAMMA, AkConst::LINK_LOG, 0},
-        {AkConst::DIST_POISSON, AkConst::LINK_LOG, 0},
+        {AkConst::DIST_NORMAL, AkConst::LINK_LOG},
+        {AkConst::DIST_INVERSE_GAUSSIAN, AkConst::LINK_LOG},
+        {AkConst::DIST_NORMAL, AkConst::LINK_IDENTITY},
+        {AkConst::DIST_GAMMA, AkConst::LINK_LOG},
+        {AkConst::DIST_POISSON, AkConst::LINK_LOG},
     };
     static const std::vector<int> vars = {kA, kX};
     for (const Case& c : cases) {
@@ -204,9 +203,7 @@ TEST(GZLInvalidRecordsTest, OverflowingFitIsAnErrorAndExportsNothing) {
         gzle2e::Build b(s, rows);
         ASSERT_NE(b.algorithm, nullptr);
         EXPECT_TRUE(b.status.IsError()) << b.status.GetErrorCode();
-        if (c.code != 0) {
-            EXPECT_EQ(b.status.GetErrorCode(), c.code);
-        }
+        EXPECT_EQ(b.status.GetErrorCode(), GZLStatus::kInvalidRecordsOverflow);
         EXPECT_FALSE(b.algorithm->IsModelBuilt());
         AkXML_820::AkVarList variables;
         std::ostringstream pmml;

@@ -123,6 +123,10 @@ public:
     GZLDesignMatrixRow* PackedRow(int index);
 
     // Nominal model: the (J - 1) x columns parameters (or the override); else the columns.
+    /// The memory an information matrix of the design may take when the settings allow less
+    /// (GetMemCacheKB, KB): 1 GiB, a design of about 16,000 parameters. A fit holds several
+    /// matrices of that size (the information, its inverse, the last iteration's copies).
+    static constexpr long kDefaultInformationMatrixKB = 1L << 20;
     int GetParamSize() const;
     int GetParamSizeNominal() const;
     // Fits the leading k columns: false, changing nothing, for k < 0 or k above the full size.
@@ -134,6 +138,12 @@ public:
     /// of skipped records (missing, NaN or infinite values, weights not above 0, ...) in
     /// discrete datum 0.
     AkCommon_820::AkStatus GetSkippedRecordsStatus() const;
+    /// OK when the information matrix of the design's parameters (GetParamSize, one more for a
+    /// scale or k) fits the memory allowed: GetMemCacheKB of the settings, at least
+    /// kDefaultInformationMatrixKB. Else error 130097 with the parameter count in discrete datum
+    /// 0, the MB the matrix needs in 1 and the MB allowed in 2. InputData answers it when the
+    /// first pass has counted the design.
+    AkCommon_820::AkStatus CheckInformationMatrixSize() const;
     int GetNumOfRecords() const { return fNumOfRecords; }
     double GetNumOfCases() const { return fNumOfCases; }
     double GetSumOfFreqByTrials() const { return fSumOfFreqByTrials; }

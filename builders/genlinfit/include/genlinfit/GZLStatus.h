@@ -1,7 +1,7 @@
 #ifndef GENLINFIT_GZLSTATUS_H
 #define GENLINFIT_GZLSTATUS_H
 
-// The status codes of the generalized linear model library, in its own range 130000 to 130096.
+// The status codes of the generalized linear model library, in its own range 130000 to 130097.
 // Hosts and stored results rely on the numbers, so a code is never renumbered. The same code can
 // be an error at one place and a warning at another (AkStatus carries the severity); the comment
 // gives what the code means, not its severity. No other code of the range is used.
@@ -77,6 +77,8 @@ constexpr long kOutputFileError = 130093;               // the PMML document cou
 constexpr long kInternalError = 130094;                 // a matrix operation or an internal consistency check failed
 constexpr long kAICCUndefined = 130095;                 // the corrected Akaike criterion's denominator is not positive
 constexpr long kGEEExportNotSupported = 130096;         // a GEE model has no PMML export
+constexpr long kInformationMatrixTooLarge = 130097;     // the design's information matrix would pass the memory
+                                                        // allowed (data 0: parameters, 1: MB needed, 2: MB allowed)
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }
