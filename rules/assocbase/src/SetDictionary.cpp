@@ -2,6 +2,8 @@
 // counting, pruning and the item signature.
 #include "assocbase/SetDictionary.h"
 
+#include "assocbase/LoadAhead.h"
+
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkPower.h"
 
@@ -394,10 +396,12 @@ namespace {
 // has its slot loaded, r + 2 d the node the slot names, r + d that node's counter (only when the
 // visit reads the pair: withPair). Any other set is found through its chain: r + 4 d has its
 // bucket loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash
-// is the set's), r + d the head's items. Each step reads what the step before loaded d sets
-// earlier; the keys, mixed hashes and buckets wait in a ring. Every lookup itself is made when
-// its set is visited. A visit that may have added sets returns true: the sets ahead take their
-// new buckets when the table has grown.
+// is the set's) and the second node, r + d the head's items and the second node's set and
+// counter (when its hash is the set's); a node of another hash is never compared, so its set is
+// not loaded. Each step reads what the step before loaded d sets earlier; the keys, mixed hashes
+// and buckets wait in a ring. Every lookup itself is made when its set is visited. A visit that
+// may have added sets returns true: the sets ahead take their new buckets when the table has
+// grown. The loads are issued here, in the loop (LoadAhead.h says why).
 template <bool withPair, typename Visit>
 void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit visit) {
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
@@ -416,26 +420,46 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
         const int s = slot(r);
         packed[s] = PackItems(items(r), k, keys[s]);
         if (packed[s]) {
-            table.PrefetchPackedSlot(keys[s]);
+            if (const void* probe = table.PackedProbeStart(keys[s])) LoadAhead(probe);
             return;
         }
         hashes[s] = ItemSet::ComputeMixedHash(items(r), k);
         buckets[s] = table.BucketOf(hashes[s]);
-        table.PrefetchBucket(buckets[s]);
+        LoadAhead(table.BucketSlot(buckets[s]));
     };
     for (int r = 0; r < std::min(n, kAhead); ++r) enter(r);
     for (int r = 0; r < n; ++r) {
         if (r + kAhead < n) enter(r + kAhead);
-        if (const int a = r + 3 * kStep; a < n && !packed[slot(a)]) table.PrefetchHead(buckets[slot(a)]);
+        if (const int a = r + 3 * kStep; a < n && !packed[slot(a)]) {
+            if (const PairNode* head = table.BucketHead(buckets[slot(a)])) LoadAhead(head);
+        }
         if (const int a = r + 2 * kStep; a < n) {
             const int s = slot(a);
-            if (!packed[s]) table.PrefetchHeadPair(buckets[s], hashes[s]);
-            else if (withPair) table.PrefetchPackedNode(keys[s]);
+            if (!packed[s]) {
+                if (const PairNode* head = table.BucketHead(buckets[s])) {
+                    if (head->hash == hashes[s]) {
+                        LoadAhead(head->pair.set);
+                        LoadAhead(head->pair.counter);
+                    }
+                    if (head->next != nullptr) LoadAhead(head->next);
+                }
+            } else if (withPair) {
+                if (const ISCPair* pair = table.FindPacked(keys[s])) LoadAhead(pair);
+            }
         }
         if (const int a = r + kStep; a < n) {
             const int s = slot(a);
-            if (!packed[s]) table.PrefetchHeadItems(buckets[s], hashes[s]);
-            else if (withPair) table.PrefetchPackedCounter(keys[s]);
+            if (!packed[s]) {
+                if (const PairNode* head = table.BucketHead(buckets[s])) {
+                    if (head->hash == hashes[s]) LoadAhead(head->pair.set->getItems());
+                    if (const PairNode* second = head->next; second != nullptr && second->hash == hashes[s]) {
+                        LoadAhead(second->pair.set);
+                        LoadAhead(second->pair.counter);
+                    }
+                }
+            } else if (withPair) {
+                if (const ISCPair* pair = table.FindPacked(keys[s])) LoadAhead(pair->counter);
+            }
         }
         const int before = table.getBucketCount();
         const int s = slot(r);
