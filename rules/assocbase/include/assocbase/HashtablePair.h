@@ -48,6 +48,18 @@ struct PairNode {
     std::uint32_t hash;
 };
 
+/// What a table's index holds for a set that packs: its chain node and that node's counter,
+/// kept beside the node so that counting reads the slot and the counter, not the node too.
+struct PackedEntry {
+    PairNode* node;
+    SetCounter* counter;
+};
+
+/// The vacancy test of the index: a slot without a node is empty.
+struct PackedEntryVacant {
+    bool operator()(const PackedEntry& e) const { return e.node == nullptr; }
+};
+
 /// Nodes that are in no chain, linked through next; reused before any node is allocated.
 struct PairNodeStack {
     PairNode* head = nullptr;
@@ -236,9 +248,12 @@ public:
     }
     /// The stored pair of the set packed as key (PackItems), or null.
     ISCPair* FindPacked(std::uint64_t key) const {
-        PairNode* const* node = fIndex.find(key);
-        return node != nullptr ? &(*node)->pair : nullptr;
+        const PackedEntry* entry = fIndex.find(key);
+        return entry != nullptr ? &entry->node->pair : nullptr;
     }
+    /// The index entry of the set packed as key, or null: its node's pair is what FindPacked
+    /// answers, its counter that pair's counter. Valid until the next change of the table.
+    const PackedEntry* FindPackedEntry(std::uint64_t key) const { return fIndex.find(key); }
     // What a later lookup reads first, for a caller that loads it ahead (LoadAhead) so that
     // the cache misses of several lookups overlap: the index slot where the probe of key
     // begins (null when the index is empty); the bucket slot of bucket b.
@@ -283,9 +298,10 @@ private:
     float fLoadFactor = 0.75f;
     int fRehashCount = 0;
     PairNodeStack fFreeNodes;
-    // The chain node of every pair whose set packs, so that a lookup reads one slot instead of
-    // a bucket, a node, a set and its items; the chains answer for the sets that do not pack.
-    PackedKeyMap<PairNode*> fIndex;
+    // The chain node and counter of every pair whose set packs, so that a lookup reads one slot
+    // instead of a bucket, a node, a set and its items; the chains answer for the sets that do
+    // not pack. Every change of a node's pair changes its entry with it.
+    PackedKeyMap<PackedEntry, PackedEntryVacant> fIndex;
 };
 
 } // namespace ASSOC_NAMESPACE_800
