@@ -116,7 +116,7 @@ const_HashIterator& const_HashIterator::operator++() {
 }
 
 void HashtablePair::IndexNode(PairNode* node) {
-    if (std::uint64_t key = 0; PackSet(*node->pair.set, key)) fIndex.insert(key, node);
+    if (std::uint64_t key = 0; PackSet(*node->pair.set, key)) fIndex.insert(key, PackedEntry{node, node->pair.counter});
 }
 
 // A table of no bucket would take a remainder by zero: it gets one bucket.
@@ -203,6 +203,10 @@ bool HashtablePair::putOverwrite(ItemSet* s, SetCounter* c) {
     if (n->pair.counter != c) delete n->pair.counter;
     n->pair = ISCPair{s, c};
     n->hash = s->GetMixedHash();
+    // The set is equal, so its key is the same: only the entry's counter changes.
+    if (std::uint64_t key = 0; PackSet(*s, key)) {
+        if (PackedEntry* entry = fIndex.find(key)) entry->counter = c;
+    }
     return true;
 }
 
@@ -215,7 +219,7 @@ ISCPair* HashtablePair::remove(ItemSet* s) {
     if (PackSet(*n->pair.set, key)) fIndex.erase(key);
     // A node other than the head takes the head's pair, and the head node goes.
     if (n != head && PackSet(*head->pair.set, key)) {
-        if (PairNode** at = fIndex.find(key)) *at = n;
+        if (PackedEntry* at = fIndex.find(key)) at->node = n;
     }
     listRemove(head, n, fFreeNodes);
     --fEntryCount;

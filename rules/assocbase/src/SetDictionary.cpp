@@ -2,6 +2,8 @@
 // counting, pruning and the item signature.
 #include "assocbase/SetDictionary.h"
 
+#include "assocbase/LoadAhead.h"
+
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkPower.h"
 
@@ -342,17 +344,19 @@ SetCounter* SetDictionary::Increment(const ISCPair* pair) {
     if (pair == nullptr || pair->counter == nullptr) return nullptr;
     SetCounter* counter = pair->counter;
     counter->incrementCount();
-    ItemSet* set = pair->set;
-    if (fpSmallQueueHead != nullptr && set->getNext() != nullptr) {
-        if (counter->getCount() > fLeaveInMainStoreCount) {
-            removeFromSmallQueue(set);
-        } else if (counter->getCount() > fSmallQueueMaxCount) {
-            removeFromSmallQueue(set);
-            addToSmallQueue(set);
-            fSmallQueueMaxCount = counter->getCount();
-        }
-    }
+    KeepQueueOrder(pair->set, counter);
     return counter;
+}
+
+void SetDictionary::KeepQueueOrder(ItemSet* set, const SetCounter* counter) {
+    if (fpSmallQueueHead == nullptr || set->getNext() == nullptr) return;
+    if (counter->getCount() > fLeaveInMainStoreCount) {
+        removeFromSmallQueue(set);
+    } else if (counter->getCount() > fSmallQueueMaxCount) {
+        removeFromSmallQueue(set);
+        addToSmallQueue(set);
+        fSmallQueueMaxCount = counter->getCount();
+    }
 }
 
 SetCounter* SetDictionary::Increment(const ItemSet& key) {
@@ -388,17 +392,20 @@ SetCounter* SetDictionary::incrementCount(const OrderedArray& all, const Ordered
 
 namespace {
 
-// Visits n sets of k items of the table in turn, visit(r, pair) with the stored pair of set r
-// (or null) found without building a key. The loads of later sets' lookups are started while set
-// r is visited. A set that packs (PackItems) is found through the table's index: set r + 4 d
-// has its slot loaded, r + 2 d the node the slot names, r + d that node's counter (only when the
-// visit reads the pair: withPair). Any other set is found through its chain: r + 4 d has its
-// bucket loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash
-// is the set's), r + d the head's items. Each step reads what the step before loaded d sets
-// earlier; the keys, mixed hashes and buckets wait in a ring. Every lookup itself is made when
-// its set is visited. A visit that may have added sets returns true: the sets ahead take their
-// new buckets when the table has grown.
-template <bool withPair, typename Visit>
+// Visits n sets of k items of the table in turn, visit(r, pair, counter) with the stored pair
+// of set r and its counter (or null, null) found without building a key. The loads of later
+// sets' lookups are started while set r is visited. A set that packs (PackItems) is found
+// through the table's index, whose entry holds the counter: set r + 4 d has its slot loaded and
+// r + 2 d the counter the slot names (only when the visit reads the counter: withCounter); the
+// pair's node is not read. Any other set is found through its chain: r + 4 d has its bucket
+// loaded, r + 3 d its head node, r + 2 d the head's set and counter (when the head's hash is the
+// set's) and the second node, r + d the head's items and the second node's set and counter
+// (when its hash is the set's); a node of another hash is never compared, so its set is not
+// loaded. Each step reads what the step before loaded d sets earlier; the keys, mixed hashes and
+// buckets wait in a ring. Every lookup itself is made when its set is visited. A visit that may
+// have added sets returns true: the sets ahead take their new buckets when the table has grown.
+// The loads are issued here, in the loop (LoadAhead.h says why).
+template <bool withCounter, typename Visit>
 void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit visit) {
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
     constexpr int kStep = 4;
@@ -416,31 +423,58 @@ void VisitAhead(const HashtablePair& table, const int* sets, int k, int n, Visit
         const int s = slot(r);
         packed[s] = PackItems(items(r), k, keys[s]);
         if (packed[s]) {
-            table.PrefetchPackedSlot(keys[s]);
+            if (const void* probe = table.PackedProbeStart(keys[s])) LoadAhead(probe);
             return;
         }
         hashes[s] = ItemSet::ComputeMixedHash(items(r), k);
         buckets[s] = table.BucketOf(hashes[s]);
-        table.PrefetchBucket(buckets[s]);
+        LoadAhead(table.BucketSlot(buckets[s]));
     };
     for (int r = 0; r < std::min(n, kAhead); ++r) enter(r);
     for (int r = 0; r < n; ++r) {
         if (r + kAhead < n) enter(r + kAhead);
-        if (const int a = r + 3 * kStep; a < n && !packed[slot(a)]) table.PrefetchHead(buckets[slot(a)]);
+        if (const int a = r + 3 * kStep; a < n && !packed[slot(a)]) {
+            if (const PairNode* head = table.BucketHead(buckets[slot(a)])) LoadAhead(head);
+        }
         if (const int a = r + 2 * kStep; a < n) {
             const int s = slot(a);
-            if (!packed[s]) table.PrefetchHeadPair(buckets[s], hashes[s]);
-            else if (withPair) table.PrefetchPackedNode(keys[s]);
+            if (!packed[s]) {
+                if (const PairNode* head = table.BucketHead(buckets[s])) {
+                    if (head->hash == hashes[s]) {
+                        LoadAhead(head->pair.set);
+                        LoadAhead(head->pair.counter);
+                    }
+                    if (head->next != nullptr) LoadAhead(head->next);
+                }
+            } else if (withCounter) {
+                if (const PackedEntry* entry = table.FindPackedEntry(keys[s])) LoadAhead(entry->counter);
+            }
         }
         if (const int a = r + kStep; a < n) {
             const int s = slot(a);
-            if (!packed[s]) table.PrefetchHeadItems(buckets[s], hashes[s]);
-            else if (withPair) table.PrefetchPackedCounter(keys[s]);
+            if (!packed[s]) {
+                if (const PairNode* head = table.BucketHead(buckets[s])) {
+                    if (head->hash == hashes[s]) LoadAhead(head->pair.set->getItems());
+                    if (const PairNode* second = head->next; second != nullptr && second->hash == hashes[s]) {
+                        LoadAhead(second->pair.set);
+                        LoadAhead(second->pair.counter);
+                    }
+                }
+            }
         }
         const int before = table.getBucketCount();
         const int s = slot(r);
-        const ISCPair* pair = packed[s] ? table.FindPacked(keys[s]) : table.Find(buckets[s], hashes[s], items(r), k);
-        if (!visit(r, pair)) continue;
+        const ISCPair* pair = nullptr;
+        SetCounter* counter = nullptr;
+        if (packed[s]) {
+            if (const PackedEntry* entry = table.FindPackedEntry(keys[s])) {
+                pair = &entry->node->pair;
+                counter = entry->counter;
+            }
+        } else if ((pair = table.Find(buckets[s], hashes[s], items(r), k)) != nullptr) {
+            counter = pair->counter;
+        }
+        if (!visit(r, pair, counter)) continue;
         if (table.getBucketCount() != before) {
             for (int ahead = r + 1; ahead < std::min(n, r + kAhead + 1); ++ahead) {
                 if (!packed[slot(ahead)]) buckets[slot(ahead)] = table.BucketOf(hashes[slot(ahead)]);
@@ -457,17 +491,19 @@ void SetDictionary::IncrementCounts(const int* sets, int k, int n, void (*missin
         return;
     }
     const auto items = [sets, k](int r) { return sets + static_cast<size_t>(r) * static_cast<size_t>(k); };
-    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair, SetCounter* counter) {
         // A pair found with its counter counts as incrementCount counts it; anything else (not
         // in memory, no counter) takes incrementCount's own path, disk store included.
-        SetCounter* counter = nullptr;
-        if (pair != nullptr && pair->counter != nullptr) {
-            counter = Increment(pair);
-        } else if (fSpillToDisk && fpDiskStore != nullptr) {
-            // Without a disk store incrementCount would only look the set up again in memory.
-            counter = incrementCount(items(r), k);
+        if (counter != nullptr) {
+            counter->incrementCount();
+            // Only the small queue reads the pair's set.
+            if (fpSmallQueueHead != nullptr) KeepQueueOrder(pair->set, counter);
+            return false;
         }
-        if (counter != nullptr) return false;
+        if (fSpillToDisk && fpDiskStore != nullptr) {
+            // Without a disk store incrementCount would only look the set up again in memory.
+            if (incrementCount(items(r), k) != nullptr) return false;
+        }
         // The caller's add may grow the table.
         missing(context, r);
         return true;
@@ -486,7 +522,7 @@ void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
         return;
     }
     std::unique_ptr<ItemSet> temp;
-    VisitAhead<false>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair) {
+    VisitAhead<false>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int r, const ISCPair* pair, const SetCounter*) {
         bool found = pair != nullptr;
         if (!found && DiskMayHold(k)) {
             // As hasSet: a set not in memory may be on disk.
@@ -500,12 +536,10 @@ void SetDictionary::hasSets(const int* sets, int k, int n, char* stored) const {
 
 void SetDictionary::checkTids(const int* sets, int k, int n, int tid) {
     if (k < 0 || k > fMaxLevel) return;
-    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int, const ISCPair* pair) {
+    VisitAhead<true>(*fvLevels[static_cast<size_t>(k)], sets, k, n, [&](int, const ISCPair*, SetCounter* counter) {
         // As hasSetCheckTid: a set in memory with a counter, not spilling, entered after tid
         // counts one more; a set found nowhere else than on disk counts nothing.
-        if (pair != nullptr && pair->counter != nullptr && !fSpillToDisk && pair->counter->getOrdinalOfEntry() > tid) {
-            pair->counter->incrementCount();
-        }
+        if (counter != nullptr && !fSpillToDisk && counter->getOrdinalOfEntry() > tid) counter->incrementCount();
         return false;
     });
 }

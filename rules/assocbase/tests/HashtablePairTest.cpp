@@ -222,7 +222,7 @@ TEST(PackedKeyMapTest, PacksOnlySetsThatFitAndKeepsThemApart) {
 
 // Random puts, overwrites, removals, copies and clears, with sets that pack and sets that do not
 // (long, large or negative items): every lookup answers what a plain map of the stored sets
-// answers, and the pair found is the one stored.
+// answers, and the pair found is the one stored, through the chains and the index entries.
 TEST(HashtablePairTest, LookupsAgreeWithAMapThroughEveryChange) {
     std::mt19937 rng(20261218);
     std::vector<std::vector<int>> universe;
@@ -254,6 +254,17 @@ TEST(HashtablePairTest, LookupsAgreeWithAMapThroughEveryChange) {
                 ASSERT_EQ(byItems->counter, it->second) << when;
                 const ItemSet& s = *byItems->set;
                 ASSERT_EQ(std::vector<int>(s.getItems(), s.getItems() + s.getSize()), items);
+            }
+            // The index entry the counting batches read names the same pair and counter.
+            if (std::uint64_t packed = 0; PackItems(items.data(), static_cast<int>(items.size()), packed)) {
+                const PackedEntry* entry = t.FindPackedEntry(packed);
+                if (it == model.end()) {
+                    ASSERT_EQ(entry, nullptr) << when;
+                } else {
+                    ASSERT_NE(entry, nullptr) << when;
+                    ASSERT_EQ(&entry->node->pair, byItems) << when;
+                    ASSERT_EQ(entry->counter, it->second) << when;
+                }
             }
         }
         ASSERT_EQ(t.size(), static_cast<int>(model.size())) << when;

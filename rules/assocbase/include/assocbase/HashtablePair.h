@@ -48,6 +48,18 @@ struct PairNode {
     std::uint32_t hash;
 };
 
+/// What a table's index holds for a set that packs: its chain node and that node's counter,
+/// kept beside the node so that counting reads the slot and the counter, not the node too.
+struct PackedEntry {
+    PairNode* node;
+    SetCounter* counter;
+};
+
+/// The vacancy test of the index: a slot without a node is empty.
+struct PackedEntryVacant {
+    bool operator()(const PackedEntry& e) const { return e.node == nullptr; }
+};
+
 /// Nodes that are in no chain, linked through next; reused before any node is allocated.
 struct PairNodeStack {
     PairNode* head = nullptr;
@@ -236,47 +248,17 @@ public:
     }
     /// The stored pair of the set packed as key (PackItems), or null.
     ISCPair* FindPacked(std::uint64_t key) const {
-        PairNode* const* node = fIndex.find(key);
-        return node != nullptr ? &(*node)->pair : nullptr;
+        const PackedEntry* entry = fIndex.find(key);
+        return entry != nullptr ? &entry->node->pair : nullptr;
     }
-    // Loading hints for a later FindPacked of key: its slot; the node the slot names (the slot
-    // loaded); the node's counter (the node loaded).
-    void PrefetchPackedSlot(std::uint64_t key) const { fIndex.prefetch(key); }
-    void PrefetchPackedNode(std::uint64_t key) const {
-        if (PairNode* const* node = fIndex.find(key)) Prefetch(*node);
-    }
-    void PrefetchPackedCounter(std::uint64_t key) const {
-        if (PairNode* const* node = fIndex.find(key)) Prefetch((*node)->pair.counter);
-    }
-
-    // Loading hints for a later Find of the set whose mixed hash is h in bucket b. They change
-    // nothing and only start memory loads, so that a caller that knows its next sets can overlap
-    // the cache misses of several lookups. Each step reads only what the step before it loaded:
-    // the bucket's slot; the chain's head node; the head's set and counter when the head's hash
-    // is h, and the second node; the head's items, and the second node's set and counter when
-    // its hash is h. A node of another hash is never compared, so its set is not loaded.
-    void PrefetchBucket(int b) const { Prefetch(&fpBuckets[b]); }
-    void PrefetchHead(int b) const {
-        if (const PairNode* node = fpBuckets[b]) Prefetch(node);
-    }
-    void PrefetchHeadPair(int b, std::uint32_t h) const {
-        if (const PairNode* node = fpBuckets[b]) {
-            if (node->hash == h) {
-                Prefetch(node->pair.set);
-                Prefetch(node->pair.counter);
-            }
-            if (node->next != nullptr) Prefetch(node->next);
-        }
-    }
-    void PrefetchHeadItems(int b, std::uint32_t h) const {
-        if (const PairNode* node = fpBuckets[b]) {
-            if (node->hash == h) Prefetch(node->pair.set->getItems());
-            if (const PairNode* second = node->next; second != nullptr && second->hash == h) {
-                Prefetch(second->pair.set);
-                Prefetch(second->pair.counter);
-            }
-        }
-    }
+    /// The index entry of the set packed as key, or null: its node's pair is what FindPacked
+    /// answers, its counter that pair's counter. Valid until the next change of the table.
+    const PackedEntry* FindPackedEntry(std::uint64_t key) const { return fIndex.find(key); }
+    // What a later lookup reads first, for a caller that loads it ahead (LoadAhead) so that
+    // the cache misses of several lookups overlap: the index slot where the probe of key
+    // begins (null when the index is empty); the bucket slot of bucket b.
+    const void* PackedProbeStart(std::uint64_t key) const { return fIndex.probeStart(key); }
+    const void* BucketSlot(int b) const { return &fpBuckets[b]; }
 
     /// The buckets and pairs, to the diagnostic stream.
     void display() const;
@@ -299,13 +281,6 @@ public:
     static int RestoredBucketCount(int n);
 
 private:
-    static void Prefetch(const void* p) {
-#if defined(__GNUC__)
-        __builtin_prefetch(p);
-#else
-        (void)p;
-#endif
-    }
     // Empties the table into the free stack and gives it b buckets.
     void ResetBuckets(int b);
     int BucketOf(const ItemSet* s) const { return BucketOf(s->GetMixedHash()); }
@@ -323,9 +298,10 @@ private:
     float fLoadFactor = 0.75f;
     int fRehashCount = 0;
     PairNodeStack fFreeNodes;
-    // The chain node of every pair whose set packs, so that a lookup reads one slot instead of
-    // a bucket, a node, a set and its items; the chains answer for the sets that do not pack.
-    PackedKeyMap<PairNode*> fIndex;
+    // The chain node and counter of every pair whose set packs, so that a lookup reads one slot
+    // instead of a bucket, a node, a set and its items; the chains answer for the sets that do
+    // not pack. Every change of a node's pair changes its entry with it.
+    PackedKeyMap<PackedEntry, PackedEntryVacant> fIndex;
 };
 
 } // namespace ASSOC_NAMESPACE_800

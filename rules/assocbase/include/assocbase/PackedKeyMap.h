@@ -65,14 +65,9 @@ public:
         }
     }
     const Value* find(std::uint64_t key) const { return const_cast<PackedKeyMap*>(this)->find(key); }
-    /// Starts loading the slot where key's probe begins.
-    void prefetch(std::uint64_t key) const {
-#if defined(__GNUC__)
-        if (fCount != 0) __builtin_prefetch(&fvSlots[SlotOf(key)]);
-#else
-        (void)key;
-#endif
-    }
+    /// The slot where key's probe begins, for loading ahead of a find; null when nothing is
+    /// entered (find then reads no slot).
+    const void* probeStart(std::uint64_t key) const { return fCount != 0 ? &fvSlots[SlotOf(key)] : nullptr; }
     /// Enters key with value (not vacant); key must not be entered.
     void insert(std::uint64_t key, const Value& value) {
         if (2 * (static_cast<std::size_t>(fCount) + 1) > fvSlots.size()) Grow();

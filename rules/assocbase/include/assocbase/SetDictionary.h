@@ -354,6 +354,9 @@ private:
     bool DiskMayHold(int k) const { return fSpillToDisk && fpDiskStore != nullptr && k == fDictLevel; }
     // Counts one more for a stored pair and keeps the small queue in order; null for null.
     SetCounter* Increment(const ISCPair* pair);
+    // After a count of a queued set: leaves the small queue when the count passes the main
+    // store's, else moves to the newest place when it passes the queue's largest count.
+    void KeepQueueOrder(ItemSet* set, const SetCounter* counter);
     // Stores a set built or given by an addSet form; owned tells whether s is to be freed when
     // it is not stored.
     int Add(ItemSet* s, SetCounter* c, bool owned);
