@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -172,6 +173,51 @@ struct Build {
     }
     std::string Name(int index) const { return process->GetVariableHandleList().GetVar(index)->GetVariableName(); }
 };
+
+// A NaN or infinite value of a numeric field is a missing value of that field: a build with one
+// such x, or with every x such, ends and dumps exactly as the build with the user-missing 99 in
+// the same rows.
+TEST(ADPProcessTest, NonFiniteValuesAreMissingValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* label;
+        double value;
+        bool everyRow;
+    };
+    const Case cases[] = {{"one NaN", nan, false},  {"one +inf", inf, false}, {"one -inf", -inf, false},
+                          {"every NaN", nan, true}, {"every +inf", inf, true}};
+    const auto run = [](double value, bool everyRow, std::string& dump) {
+        std::vector<aktest::VectorRawRecordSource::Row> rows = BuildRows();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (everyRow || r == 0) rows[r][adptest::kBX] = aktest::RawReal(value);
+        }
+        const auto settings = BuildSettings();
+        const auto dictionary = BuildDictionary();
+        ADPCancelInfo cancel;
+        ADPWarning warnings;
+        ADPProcess process(*settings, dictionary, cancel);
+        process.SetWarningCollector(&warnings);
+        aktest::VectorRawRecordSource source(rows);
+        const AkCommon_820::AkStatus status = process.HandleData(source);
+        dump = Dump(process);
+        return status;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string userMissing;
+        std::string nonFinite;
+        const AkCommon_820::AkStatus expected = run(99.0, c.everyRow, userMissing);
+        const AkCommon_820::AkStatus status = run(c.value, c.everyRow, nonFinite);
+        EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+        EXPECT_EQ(status, expected);
+        EXPECT_EQ(nonFinite, userMissing);
+    }
+    // Without row 0's x the mean that replaces a missing x is (2.5 * 3 + 6 * 0.001 + 7 * 4) / 7.001.
+    std::string dump;
+    run(nan, false, dump);
+    EXPECT_NE(dump.find("(7,30 5.07156) x"), std::string::npos) << dump;
+}
 
 TEST(ADPProcessTest, Cancels) {
     // Seen inside the first pass (before its third record): the pass's error, nothing after it.
