@@ -1,7 +1,7 @@
 #ifndef GLMMFIT_GLMMSTATUS_H
 #define GLMMFIT_GLMMSTATUS_H
 
-// The status codes of the mixed-model library, in its own range 230001 to 230121. Hosts and
+// The status codes of the mixed-model library, in its own range 230001 to 230122. Hosts and
 // stored results rely on the numbers, so a code is never renumbered. The comment gives what a
 // code means, not its severity (AkStatus carries that).
 
@@ -111,6 +111,9 @@ constexpr long kTooFewRecordsForCovariance = 230120;
 // the response has no variance about the fixed part: the scale is zero, so the likelihood and
 // the covariance of the estimates cannot be computed (datum 0: the records used)
 constexpr long kResponseWithoutVariance = 230121;
+// records dropped for a frequency or regression weight that is zero, negative, missing, NaN or
+// infinite (datum 0: how many)
+constexpr long kRecordsDroppedForWeight = 230122;
 
 // Codes of other ranges that the library raises itself and passes on with their meaning.
 constexpr long kSourceCannotRestart = 2;                    // a record source that cannot start another pass
