@@ -154,7 +154,13 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
     const std::vector<ADPOperationInfo> bivariate = {ADPOperationInfo(kHandleCategoricalFeatures, kReorderCatFeature),
                                                      ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature)};
     EXPECT_EQ(process.GetDataPasses()[4]->GetOperations(), bivariate);
-    EXPECT_EQ(warnings.GetWarning().size(), 1u);
+    // Rows 2, 3 and 4 are dropped for their frequency weights (0.4 rounds to 0, -1.6, NaN) and
+    // counted once, although every pass drops them.
+    AkCommon_820::AkStatus dropped = Status::Warning(Status::kRecordsDroppedForWeight);
+    dropped.SetDiscreteDatum(0, 3);
+    const std::vector<AkCommon_820::AkStatus> expectedWarnings = {dropped,
+                                                                  Status::Warning(Status::kUnsupervisedWithTarget)};
+    EXPECT_EQ(warnings.GetWarning(), expectedWarnings);
 }
 
 // A build of the fixture with a cancel object, a listener, or a source with a fault.
@@ -217,6 +223,29 @@ TEST(ADPProcessTest, NonFiniteValuesAreMissingValues) {
     std::string dump;
     run(nan, false, dump);
     EXPECT_NE(dump.find("(7,30 5.07156) x"), std::string::npos) << dump;
+}
+
+// An analysis weight of 0, infinity or NaN drops its record too, and the record joins the count.
+TEST(ADPProcessTest, RecordsDroppedForAnalysisWeightsAreCounted) {
+    const double values[] = {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        std::vector<aktest::VectorRawRecordSource::Row> rows = BuildRows();
+        rows[6][adptest::kBAw] = aktest::RawReal(value);
+        const auto settings = BuildSettings();
+        const auto dictionary = BuildDictionary();
+        ADPCancelInfo cancel;
+        ADPWarning warnings;
+        ADPProcess process(*settings, dictionary, cancel);
+        process.SetWarningCollector(&warnings);
+        aktest::VectorRawRecordSource source(rows);
+        const AkCommon_820::AkStatus status = process.HandleData(source);
+        EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+        AkCommon_820::AkStatus dropped = Status::Warning(Status::kRecordsDroppedForWeight);
+        dropped.SetDiscreteDatum(0, 4);  // rows 2, 3, 4 for their frequency weights, row 6 for this
+        ASSERT_FALSE(warnings.GetWarning().empty());
+        EXPECT_EQ(warnings.GetWarning().front(), dropped);
+    }
 }
 
 TEST(ADPProcessTest, Cancels) {
