@@ -180,6 +180,24 @@ struct Build {
     std::string Name(int index) const { return process->GetVariableHandleList().GetVar(index)->GetVariableName(); }
 };
 
+// A build of the fixture's settings and dictionary over other rows.
+struct BuildOver {
+    explicit BuildOver(const std::vector<aktest::VectorRawRecordSource::Row>& rows) : source(rows) {}
+    // The build's status; dump gets the process's dump.
+    AkCommon_820::AkStatus Run(std::string& dump) {
+        const auto settings = BuildSettings();
+        const auto dictionary = BuildDictionary();
+        ADPCancelInfo cancel;
+        ADPProcess process(*settings, dictionary, cancel);
+        process.SetWarningCollector(&warnings);
+        const AkCommon_820::AkStatus status = process.HandleData(source);
+        dump = Dump(process);
+        return status;
+    }
+    aktest::VectorRawRecordSource source;
+    ADPWarning warnings;
+};
+
 // A NaN or infinite value of a numeric field is a missing value of that field: a build with one
 // such x, or with every x such, ends and dumps exactly as the build with the user-missing 99 in
 // the same rows.
@@ -198,16 +216,7 @@ TEST(ADPProcessTest, NonFiniteValuesAreMissingValues) {
         for (std::size_t r = 0; r < rows.size(); ++r) {
             if (everyRow || r == 0) rows[r][adptest::kBX] = aktest::RawReal(value);
         }
-        const auto settings = BuildSettings();
-        const auto dictionary = BuildDictionary();
-        ADPCancelInfo cancel;
-        ADPWarning warnings;
-        ADPProcess process(*settings, dictionary, cancel);
-        process.SetWarningCollector(&warnings);
-        aktest::VectorRawRecordSource source(rows);
-        const AkCommon_820::AkStatus status = process.HandleData(source);
-        dump = Dump(process);
-        return status;
+        return BuildOver(rows).Run(dump);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -232,19 +241,14 @@ TEST(ADPProcessTest, RecordsDroppedForAnalysisWeightsAreCounted) {
         SCOPED_TRACE(value);
         std::vector<aktest::VectorRawRecordSource::Row> rows = BuildRows();
         rows[6][adptest::kBAw] = aktest::RawReal(value);
-        const auto settings = BuildSettings();
-        const auto dictionary = BuildDictionary();
-        ADPCancelInfo cancel;
-        ADPWarning warnings;
-        ADPProcess process(*settings, dictionary, cancel);
-        process.SetWarningCollector(&warnings);
-        aktest::VectorRawRecordSource source(rows);
-        const AkCommon_820::AkStatus status = process.HandleData(source);
+        BuildOver build(rows);
+        std::string dump;
+        const AkCommon_820::AkStatus status = build.Run(dump);
         EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
         AkCommon_820::AkStatus dropped = Status::Warning(Status::kRecordsDroppedForWeight);
         dropped.SetDiscreteDatum(0, 4);  // rows 2, 3, 4 for their frequency weights, row 6 for this
-        ASSERT_FALSE(warnings.GetWarning().empty());
-        EXPECT_EQ(warnings.GetWarning().front(), dropped);
+        ASSERT_FALSE(build.warnings.GetWarning().empty());
+        EXPECT_EQ(build.warnings.GetWarning().front(), dropped);
     }
 }
 
