@@ -84,4 +84,29 @@ TEST(GLMMDroppedWeights, BadWeightsAreDroppedAndCounted) {
     EXPECT_EQ(a->GetBeta(), b->GetBeta());
 }
 
+// Without random or repeated blocks the library fits the model; the records it skips for their
+// weights reach the host as the dropped-records warning with their count.
+TEST(GLMMDroppedWeights, LibraryFitReportsTheSkippedCount) {
+    derivtest::OrthodontOptions options;
+    options.random = false;
+    options.frequencyWeights = true;
+    options.regressionWeights = true;
+    const derivtest::Case c = derivtest::Orthodont(C::COVAR_UN, false, C::COVAR_ID, options, {});
+    ASSERT_TRUE(c.settings.GetRandomSpecs().empty());
+    Rows rows = c.rows;
+    rows[4][kFrequency] = 0.0;
+    rows[9][kRegression] = std::numeric_limits<double>::quiet_NaN();
+    rows[30][kFrequency] = -std::numeric_limits<double>::infinity();
+    algotest::AlgoRun run;
+    algotest::RunAlgorithm(run, c.settings, rows, c.nCats);
+    ASSERT_TRUE(run.algorithm);
+    ASSERT_FALSE(run.status.IsError()) << run.status.GetErrorCode();
+    ASSERT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
+    long count = -1;
+    for (const AkCommon_820::AkStatus& w : run.algorithm->GetWarningMessages().GetWarnings(true)) {
+        if (w.GetErrorCode() == Status::kRecordsDropped) count = w.GetDiscreteDatum(0);
+    }
+    EXPECT_EQ(count, 3);
+}
+
 }  // namespace glmm_dropped_weights_test
