@@ -237,6 +237,10 @@ AkStatus GEEAlgorithm::FinishEstimation(AkStatus result) {
     if (!result.IsError() && fpOptimizer->GetScale() > 0.0)
         result = fpOptimizer->ComputePostStats();
     if (!result.IsError()) {
+        // Records the first pass skipped are reported with their count, as the GZLM fit
+        // reports them; the optimizer's warnings follow, so that its last one stays the
+        // returned status.
+        GZLAlgorithm::AddNewWarning(fpDesignMatrix->GetSkippedRecordsStatus(), fvBuildModelWarnings);
         for (const AkStatus& warning : fpOptimizer->GetWarnings())
             GZLAlgorithm::AddNewWarning(warning, fvBuildModelWarnings);
     }

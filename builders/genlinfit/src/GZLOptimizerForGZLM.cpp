@@ -80,6 +80,17 @@ const AkRectMatrix& LeadingSquare(const AkRectMatrix& m, int n, AkRectMatrix& ou
     return out;
 }
 
+// The Lagrange multiplier test of the negative binomial k, as both dumps list it.
+void DisplayLagrangeMultiplier(double statistic, double significance, double df, double below, double above,
+                               double nonDirectional) {
+    AkDisplay_820::DisplayD("Lagrange multiplier statistic", statistic);
+    AkDisplay_820::DisplayD("Lagrange multiplier significance", significance);
+    AkDisplay_820::DisplayD("Lagrange multiplier df", df);
+    AkDisplay_820::DisplayD("Lagrange multiplier significance, k below 0", below);
+    AkDisplay_820::DisplayD("Lagrange multiplier significance, k above 0", above);
+    AkDisplay_820::DisplayD("Lagrange multiplier significance, non-directional", nonDirectional);
+}
+
 } // namespace
 
 GZLOptimizerForGZLM::GZLOptimizerForGZLM(GZLDesignMatrix& dm)
@@ -1119,6 +1130,7 @@ void GZLOptimizerForGZLM::Display() const {
     AkDisplay_820::DisplayD("Deviance", fDeviance);
     AkDisplay_820::DisplayD("Pearson", fPearson);
     AkDisplay_820::DisplayI("Stopping criterion", fStoppingCriterion);
+    DisplayLagrangeMultiplier(fLMValue, fLMPValue, fLMDF, fLMSigLess, fLMSigGreater, fLMSigNonDir);
     AkDisplay_820::DisplayI("Bad records", fNBadRecords);
     AkDisplay_820::DisplayB("Scale by ML", fbScaleByML);
     AkDisplay_820::DisplayB("k by ML", fbKByML);
@@ -1172,12 +1184,7 @@ void GZLOptimizerForGZLM::DebugDisplay() const {
     DisplayD("Deviance", fDeviance);
     DisplayD("Pearson", fPearson);
     DisplayI("Stopping criterion", fStoppingCriterion);
-    DisplayD("Lagrange multiplier statistic", fLMValue);
-    DisplayD("Lagrange multiplier significance", fLMPValue);
-    DisplayD("Lagrange multiplier df", fLMDF);
-    DisplayD("Lagrange multiplier significance, k below 0", fLMSigLess);
-    DisplayD("Lagrange multiplier significance, k above 0", fLMSigGreater);
-    DisplayD("Lagrange multiplier significance, non-directional", fLMSigNonDir);
+    DisplayLagrangeMultiplier(fLMValue, fLMPValue, fLMDF, fLMSigLess, fLMSigGreater, fLMSigNonDir);
     DisplayI("Bad records", fNBadRecords);
     DisplayB("Scale by ML", fbScaleByML);
     DisplayB("k by ML", fbKByML);

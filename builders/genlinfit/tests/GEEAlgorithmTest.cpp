@@ -21,10 +21,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace gee_algorithm_test {
@@ -171,6 +174,50 @@ TEST(GEEAlgorithm, BuiltThroughTheFactoryEqualsGeeglm) {
             ExpectRel(view->GetQICUValue(), ref.Get(row, "qicu"), tol, "QICu");
             ExpectRel(view->GetQBetaIValue(), ref.Get(row, "q"), tol, "Q");
         }
+    }
+}
+
+// Records with a missing or non-finite response, factor or cluster value are skipped, and the
+// fit reports how many (warning 130053, discrete datum 0) as the GZLM fit does; the estimates are
+// those of the fit without them to 1e-12 relative.
+TEST(GEEAlgorithm, SkippedRecordsAreCounted) {
+    const std::vector<std::vector<double>> clean = DietoxRows();
+    std::vector<std::vector<double>> mixed;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::pair<int, double>> bad = {{kWeight, nan},
+                                                     {kWeight, std::numeric_limits<double>::infinity()},
+                                                     {kCu, AkMV::Missing()},
+                                                     {kPig, nan}};
+    std::size_t b = 0;
+    for (std::size_t i = 0; i < clean.size(); ++i) {
+        mixed.push_back(clean[i]);
+        if (i % 50 == 7 && b < bad.size()) {
+            // A copy of the record with one value spoiled, beside it in its cluster.
+            std::vector<double> row = clean[i];
+            row[static_cast<std::size_t>(bad[b].first)] = bad[b].second;
+            mixed.push_back(row);
+            ++b;
+        }
+    }
+    ASSERT_EQ(b, bad.size());
+    const GZLSettings s = DietoxSettings(GZLConst_800::CORR_INDEPENDENT);
+    Built want(s, clean);
+    Built got(s, mixed);
+    ASSERT_FALSE(want.status.IsError()) << want.status.GetErrorCode();
+    ASSERT_FALSE(got.status.IsError()) << got.status.GetErrorCode();
+    long reported = -1;
+    for (const AkStatus& w : *got.gee->GetBuildModelWarnings()) {
+        if (w.GetErrorCode() == GZLStatus::kInvalidRecords) reported = w.GetDiscreteDatum(0);
+    }
+    EXPECT_EQ(reported, static_cast<long>(bad.size()));
+    for (const AkStatus& w : *want.gee->GetBuildModelWarnings()) EXPECT_NE(w.GetErrorCode(), GZLStatus::kInvalidRecords);
+    const auto& g = *got.View()->GetParamStats();
+    const auto& w = *want.View()->GetParamStats();
+    ASSERT_EQ(g.size(), w.size());
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        if (w[i].redundant) continue;
+        // The packed kernels group the sums by block, so the order of additions may differ.
+        EXPECT_NEAR(g[i].estimate, w[i].estimate, 1e-12 * std::max(1.0, std::fabs(w[i].estimate))) << i;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "lsqcore/AkModelEffect.h"
 #include "statbase/core/AkConst.h"
 #include "statbase/core/AkDisplay.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatusCodes.h"
 #include "statbase/protocol/AkQueryCancel.h"
 
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -688,6 +690,33 @@ TEST(GZLOptimizerForGZLMTest, DebugDisplayListsEverythingWhateverTheSwitches) {
         displaytest::Captured([&] { AkDisplay_820::DisplayD("Lagrange multiplier statistic", opt.GetLMValue()); });
     EXPECT_NE(debug.find(score), std::string::npos) << score;
     EXPECT_NE(debug.find("Converged = true"), std::string::npos);
+}
+
+// Display lists the Lagrange multiplier test of the fit, every line of it as DebugDisplay writes
+// it: the statistic (the fit's own value), its significances and degrees of freedom. The gamma
+// fit with its scale held at 0.5 has a scale score test.
+TEST(GZLOptimizerForGZLMTest, DisplayListsTheLagrangeMultiplierTest) {
+    const GZLGoldenTable fix = ReadGoldenTable("mlfit_fixture_r.csv");
+    GZLSettings s = FitSettings({AkConst::DIST_GAMMA, AkConst::LINK_POWER, kG, false, true, -1.0});
+    ASSERT_TRUE(s.SetScaleValue(0.5));
+    Fitted fx(s, fix.rows);
+    GZLOptimizerForGZLM opt(fx.dm);
+    ASSERT_TRUE(opt.BuildModel().IsOK());
+    ASSERT_TRUE(opt.ComputeScaleAndStats(false, 0.0).IsOK());
+    ASSERT_FALSE(AkCommon_820::AkMV::IsMissing(opt.GetLMValue()));
+    bNeedLoopGZLDisplay = false;
+    const std::string summary = displaytest::Captured([&] { opt.Display(); });
+    const std::string debug = displaytest::Captured([&] { opt.DebugDisplay(); });
+    std::vector<std::string> lines;
+    std::istringstream in(debug);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("Lagrange multiplier", 0) == 0) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 6u) << debug;
+    for (const std::string& line : lines) EXPECT_NE(summary.find("\n" + line + "\n"), std::string::npos) << line;
+    const std::string statistic =
+        displaytest::Captured([&] { AkDisplay_820::DisplayD("Lagrange multiplier statistic", opt.GetLMValue()); });
+    EXPECT_NE(summary.find(statistic), std::string::npos) << statistic;
 }
 
 }  // namespace gzl_optimizer_for_gzlm_test

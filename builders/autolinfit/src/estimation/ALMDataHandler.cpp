@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -132,7 +133,13 @@ AkStatus ALMDataHandler::FillFactorTables(ReVero_820::AkFactorTables* tables) {
     if (fpTrainSource->NewPass() != 0)
         return Keep(ALMStatus::Error(ALMStatus::kSourceCannotStart));
     AkStatus status;
-    // Adds the accepted records of one source to the tables.
+    fNBadWeightRecords = 0;
+    // A weight counts a record when it is a positive, finite number (the missing value is below 0).
+    auto usableWeight = [](const Record& record, int var) {
+        return var < 0 || var >= record.Size() || (record[var] > 0.0 && std::isfinite(record[var]));
+    };
+    // Adds the accepted records of one source to the tables; those refused for a weight are
+    // counted.
     auto addRecords = [&](MultiPassRecordIter& source) {
         while (source.HasMore() && !status.IsError() && !fpCancelInfo->WillCancel()) {
             const Record* record = source.Next();
@@ -142,6 +149,9 @@ AkStatus ALMDataHandler::FillFactorTables(ReVero_820::AkFactorTables* tables) {
             }
             if (fpValidator->IsValidRecord(*record, status))
                 tables->UpdateAll(*record);
+            else if (!status.IsError() &&
+                     (!usableWeight(*record, fFreqWeightVar) || !usableWeight(*record, fRegrWeightVar)))
+                ++fNBadWeightRecords;
         }
     };
     addRecords(*fpTrainSource);

@@ -479,7 +479,9 @@ AkStatus ALMModelBuilder::FinishModel(AkCommon_820::MultiPassRecordIter& trainin
         return Keep(means);
     ALMReporter::ReportStage(listener, Stage::kStageImportanceAndMeans);
     fpOutputStats->SetInference(fpInference.get());
-    fpOutputStats->SetRemovedCasesCount(fpDictionary->GetDroppedCount());
+    // The records the host dropped and those the first pass refused for their weights.
+    const double refused = fpDataHandler != nullptr ? static_cast<double>(fpDataHandler->GetNBadWeightRecords()) : 0.0;
+    fpOutputStats->SetRemovedCasesCount(fpDictionary->GetDroppedCount() + refused);
     fpOutputStats->ManagementWarningMessages();
     return fStatus;
 }

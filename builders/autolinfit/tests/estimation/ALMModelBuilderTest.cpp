@@ -18,13 +18,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <streambuf>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace alm_model_builder_test {
@@ -220,6 +224,47 @@ TEST(ALMModelBuilderTest, MethodNoneEqualsLm) {
             ExpectRel(criteria.sbc, Ref().Get(c.name, "sbc", 0), "SBC");
             ExpectRel(criteria.aicc, Ref().Get(c.name, "aicc", 0), "AICC");
         }
+    }
+}
+
+// Records whose frequency or regression weight is 0, negative, NaN or infinite are left out and
+// counted with the records the host dropped (warning 250054, the count as its number); the fit
+// is the fit of the other records.
+TEST(ALMModelBuilderTest, RecordsRefusedForTheirWeightsAreCounted) {
+    almtest::SettingsTree tree = Base("none");
+    tree.Text("FrequencyWeightField", "freq").Text("RegressionWeightField", "regw");
+    const AkALM_820::ALMSettings settings = Parsed(tree);
+    const std::vector<std::vector<double>> clean = Rows(kAllRows);
+    std::vector<std::vector<double>> spoiled = clean;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<int, double> bad[] = {{almtest::kFreq, 0.0}, {almtest::kFreq, -1.0}, {almtest::kFreq, nan},
+                                          {almtest::kRegw, inf}, {almtest::kRegw, 0.0}, {almtest::kRegw, -inf}};
+    for (std::size_t i = 0; i < std::size(bad); ++i) {
+        std::vector<double> row = clean[3 * i];
+        row[static_cast<std::size_t>(bad[i].first)] = bad[i].second;
+        spoiled.push_back(row);
+    }
+    aktest::VectorRecordSource cleanSource(clean);
+    aktest::VectorRecordSource spoiledSource(spoiled);
+    const Built want(settings, cleanSource, nullptr);
+    const Built got(settings, spoiledSource, nullptr);
+    ASSERT_FALSE(want.status.IsError()) << want.status.GetErrorCode();
+    ASSERT_FALSE(got.status.IsError()) << got.status.GetErrorCode();
+    auto excluded = [](const Built& b) {
+        for (const auto& h : b.Builder().GetOutputStats()->GetWarnings().GetMessages())
+            if (h.GetStauts().GetErrorCode() == S::kRecordsExcluded)
+                return h.GetNumberParams();
+        return std::vector<double>{};
+    };
+    EXPECT_TRUE(excluded(want).empty());
+    EXPECT_EQ(excluded(got), std::vector<double>{static_cast<double>(std::size(bad))});
+    const auto& w = want.Builder().GetOutputStats()->GetParamStats();
+    const auto& g = got.Builder().GetOutputStats()->GetParamStats();
+    ASSERT_EQ(g.size(), w.size());
+    for (std::size_t d = 0; d < w.size(); ++d) {
+        if (AkCommon_820::AkMV::IsMissing(w[d].estimate)) continue;
+        EXPECT_NEAR(g[d].estimate, w[d].estimate, 1e-9 * std::max(1.0, std::fabs(w[d].estimate))) << d;
     }
 }
 

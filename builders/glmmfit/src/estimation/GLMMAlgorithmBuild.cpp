@@ -8,6 +8,9 @@
 #include "genlinfit/GZLFactory.h"
 #include "genlinfit/GZLOutputStats.h"
 #include "genlinfit/GZLScoreStats.h"
+#include "glmmfit/design/GLMMCovarManager.h"
+#include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMDataHandler.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/estimation/GLMMOutputStats.h"
@@ -36,6 +39,31 @@ constexpr double kZeroThetaBound = 1e-8;
 
 bool IsNegBinWithEstimatedK(const GLMMSettings& s) {
     return s.GetDistType() == AkConst::DIST_NEGATIVE_BINOMIAL && s.GetDistParamType() == GZLConst_800::DIST_PARAM_MLE;
+}
+
+// The error of a fit whose residual variation is zero, or of a library fit that ended perfect (zero scale, deviance or Pearson chi-square) or
+// without a finite log-likelihood: its covariance of the estimates is zero and its likelihood
+// missing, so nothing of it can be reported. Too few records when they do not outnumber the
+// non-redundant fixed parameters and the covariance parameters (those of the mixed model the
+// library refits, or the scale), else a response without variance about the fixed part. OK
+// for any other fit.
+AkStatus DegenerateFitStatus(int records, int parameters) {
+    if (records <= parameters) {
+        AkStatus tooFew = GLMMStatus::Error(GLMMStatus::kTooFewRecordsForCovariance);
+        tooFew.SetDiscreteDatum(0, records);
+        tooFew.SetDiscreteDatum(1, parameters);
+        return tooFew;
+    }
+    AkStatus constant = GLMMStatus::Error(GLMMStatus::kResponseWithoutVariance);
+    constant.SetDiscreteDatum(0, records);
+    return constant;
+}
+
+AkStatus DegenerateFitStatus(const GZLM_NAMESPACE_800::GZLOutputStats& gzlStats, int nFixed, int nCovariance) {
+    const double minus2LL = gzlStats.GetLogLikehood();
+    if (!gzlStats.IsPerfectFit() && !AkMV::IsMissing(minus2LL) && std::isfinite(minus2LL))
+        return AkStatus();
+    return DegenerateFitStatus(gzlStats.GetNumOfRecords(), nFixed + nCovariance);
 }
 
 } // namespace
@@ -95,6 +123,9 @@ AkStatus GLMMAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training,
     if (fStatus.IsError())
         return fStatus;
 
+    // The covariance parameters a degenerate library fit is checked against: the scale when it
+    // is estimated, or the parameters of the mixed model the library refits.
+    int nCovarianceParams = fSettings.GetScaleType() == GZLConst_800::SCALE_FIXED ? 0 : 1;
     if (fSettings.GetRandomSpecs().empty() && fSettings.GetRepeated().IsDefault()) {
         // A plain generalized linear model: the library fits it whole.
         fStatus = BuildGZLModel(training);
@@ -138,7 +169,26 @@ AkStatus GLMMAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training,
         fStatus = fpBuilder->BuildModel(training);
         if (fStatus.IsWarning() && fStatus.GetErrorCode() == GLMMStatus::kPerfectFit) {
             // The mixed model fits perfectly: the library refits the model, and the document
-            // tells why.
+            // tells why. The mixed model's covariance parameters still count against the
+            // records when the refit turns out degenerate too.
+            const GLMMCovar_800::GLMMCovarManager* covariance = fpBuilder->GetCovManager();
+            if (covariance != nullptr) {
+                nCovarianceParams = covariance->GetNTheta();
+                // With a residual variance to estimate, a perfect fit leaves it at zero: the
+                // refit's likelihood and covariance of the estimates are degenerate whatever
+                // rounding leaves in its scale.
+                if (covariance->GetNRepeatedCovParams() > 0 && fpBuilder->GetAccumStats() != nullptr &&
+                    fpBuilder->GetDesignMatrix() != nullptr) {
+                    const GLMMCovar_800::GLMMDesignMatrix& design = *fpBuilder->GetDesignMatrix();
+                    const int rank =
+                        fpBuilder->GetAccumStats()->GetBetaRedundancy().InRangeS(0, design.GetNFixedParameters());
+                    const double records =
+                        design.GetFactorTables() != nullptr ? design.GetFactorTables()->GetSampleSize() : 0.0;
+                    fStatus = DegenerateFitStatus(static_cast<int>(records), rank + nCovarianceParams);
+                    fpBuilder.reset();
+                    return fStatus;
+                }
+            }
             fWarnings.AddWarning(fStatus, AkWarnings::SECOND_LIST);
             fStatus = AkStatus();
             fpBuilder.reset();
@@ -174,6 +224,13 @@ AkStatus GLMMAlgorithm::BuildModel(AkCommon_820::MultiPassRecordIter& training,
             return fStatus;
         fValidator.SetRecordInfo(fSettings);
         fpOutputStats = std::make_unique<GLMMOutputStats>(fSettings, *gzlStats, fValidator, fCancelInfo);
+        fStatus = DegenerateFitStatus(*gzlStats, fpOutputStats->GetRedundancyIndicatorsBeta().InSet(),
+                                      nCovarianceParams);
+        if (fStatus.IsError()) {
+            // Statistics of a fit that cannot be reported are not kept for any caller.
+            fpOutputStats.reset();
+            return fStatus;
+        }
         sampleSize = static_cast<double>(gzlStats->GetNumOfRecords());
         fpGZLScoreStats = std::make_unique<GZLM_NAMESPACE_800::GZLScoreStats>(fSettings.GetGZLModelType());
         // What Score hands the library for every record, worked out once.

@@ -466,6 +466,7 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
     // The values of the accepted records, for the later passes, when the settings allow it.
     StartKeeping();
     bool sawBadEventsTrials = false;
+    long nBadWeights = 0;
     bool anyValid = false;
     bool oneTargetValue = true;
     bool hasReference = false;
@@ -484,6 +485,8 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
         if (use == kScreenFailed)
             break;
         sawBadEventsTrials = sawBadEventsTrials || eventsTrialsBad;
+        if (use == kScreenInvalid && !frValidator.HasUsableWeights(*record))
+            ++nBadWeights;
         if (use != kScreenUse) {
             KeepRefusal(use == kScreenEventsTrials);
             continue;
@@ -533,6 +536,12 @@ AkStatus GLMMDataHandler::FillFactorTables(GLMMCovar_800::GLMMFactorTables* tabl
             fStatus = GLMMStatus::Error(GLMMStatus::kTargetNotCategory);
     }
     FinishKeeping();
+    // Records dropped for their weights are counted, as the library counts the records it skips.
+    if (!fStatus.IsError() && nBadWeights > 0) {
+        AkStatus dropped = GLMMStatus::Warning(GLMMStatus::kRecordsDroppedForWeight);
+        dropped.SetDiscreteDatum(0, nBadWeights);
+        frWarnings.AddWarning(dropped, AkCommon_820::AkWarnings::FIRST_LIST);
+    }
     if (fStatus.IsOK() && sawBadEventsTrials) {
         frWarnings.AddWarning(GLMMStatus::Warning(GLMMStatus::kRecordsDropped), AkCommon_820::AkWarnings::FIRST_LIST);
         const AkStatus invalid = GLMMStatus::Warning(GLMMStatus::kInvalidEventsTrials);

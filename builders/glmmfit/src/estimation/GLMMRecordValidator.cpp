@@ -23,6 +23,10 @@ std::size_t U(int i) { return static_cast<std::size_t>(i); }
 // (either would turn every sum it touches into a NaN or an infinity).
 bool IsUsableNumber(double value) { return std::isfinite(value) && !AkMV::IsMissing(value); }
 
+// A weight counts a record when it is a positive, finite number: the missing value is below 0
+// and a NaN is not above it; an infinite weight would make every weighted sum infinite.
+bool IsUsableWeight(double value) { return value > 0.0 && std::isfinite(value); }
+
 // Error 315 for a record with fewer values than there are variables.
 bool LongEnough(const Record& record, std::size_t nVariables, AkStatus& status) {
     if (record.Size() < static_cast<int>(nVariables)) {
@@ -160,6 +164,18 @@ void GLMMRecordValidator::SetRecordInfo(const GLMMSettings& settings) {
     SetFlags(fFixedVars, settings.GetModelEffects());
 }
 
+bool GLMMRecordValidator::HasUsableWeights(const Record& record) const {
+    if (record.Size() < static_cast<int>(fvVariableTypes.size()))
+        return true;
+    const double* values = record.GetAll();
+    for (std::size_t v = 0; v < fvVariableTypes.size(); ++v) {
+        if ((fvVariableTypes[v] == AkConst::VAR_FREQ_WEIGHT || fvVariableTypes[v] == AkConst::VAR_REGR_WEIGHT) &&
+            !IsUsableWeight(values[v]))
+            return false;
+    }
+    return true;
+}
+
 bool GLMMRecordValidator::IsValidRecord(const Record& record, AkStatus& status) const {
     if (!LongEnough(record, fvVariableTypes.size(), status))
         return false;
@@ -171,9 +187,7 @@ bool GLMMRecordValidator::IsValidRecord(const Record& record, AkStatus& status) 
         switch (fvVariableTypes[U(v)]) {
         case AkConst::VAR_FREQ_WEIGHT:
         case AkConst::VAR_REGR_WEIGHT:
-            // The missing value is below 0 and a NaN is not above it; an infinite weight would
-            // make every weighted sum infinite.
-            if (!(value > 0.0 && std::isfinite(value)))
+            if (!IsUsableWeight(value))
                 return false;
             break;
         case AkConst::VAR_FACTOR:

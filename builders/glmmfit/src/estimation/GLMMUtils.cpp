@@ -152,6 +152,14 @@ GLMMTranslatedStatus GLMMUtils::TranslateErrorWarningCode(const AkStatus& status
         if (status.IsWarning()) result.destination = GetDestinationOfWarningCode(status);
         return result;
     }
+    if (code == Gzl::kInvalidRecords && status.IsWarning()) {
+        // The records the library skipped (missing values, bad weights) are counted as the
+        // mixed-model passes count theirs: the dropped-records warning keeps the count.
+        result.status = GLMMStatus::Warning(GLMMStatus::kRecordsDropped);
+        result.status.SetDiscreteDatum(0, status.GetDiscreteDatum(0));
+        result.destination = GetDestinationOfWarningCode(result.status);
+        return result;
+    }
     const long mapped = MapLibraryCode(code);
     if (status.IsError()) {
         result.status = GLMMStatus::Error(mapped);

@@ -306,9 +306,12 @@ AkStatus GLMMSettingsGenerator::ParseEstimationParamaters(const AkSettings& sett
         }
     }
 
-    if (settings.GetSettingValByName(Tags::PARA_SCALEPARAMETER, text))
-        return ApplyScaleParameter(text, glmm);
-    return AkStatus();
+    // Without a "ScaleParameter" entry the family's own scale applies, as "Automatic" gives it:
+    // the record's default (maximum likelihood) cannot be fitted for a discrete distribution
+    // with the default repeated block.
+    if (!settings.GetSettingValByName(Tags::PARA_SCALEPARAMETER, text))
+        text = Tags::ENUM_SCALEPARAMETERTYPE_AUTOMATIC;
+    return ApplyScaleParameter(text, glmm);
 }
 
 } // namespace AkGLMM_800

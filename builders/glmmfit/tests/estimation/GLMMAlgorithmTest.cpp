@@ -1,7 +1,7 @@
 // The component's build: the factory's check of the settings object, the order of the build's
 // early steps (warning list 0 emptied, an earlier status answered without reading, an empty
-// source), the choice of the library for a model without random effects, the library refit of
-// a perfect mixed fit, sources that cannot restart, the ordinal perfect-classification check and
+// source), the choice of the library for a model without random effects, the error of a
+// perfect normal mixed fit, sources that cannot restart, the ordinal perfect-classification check and
 // the exports' checks.
 
 #include "AlgorithmFixture.h"
@@ -189,17 +189,19 @@ TEST(GLMMAlgorithm, SettingsWarningsGoToTheDocumentList) {
     EXPECT_NE(run.algorithm->GetModelBuilder(), nullptr);
 }
 
-// A mixed model whose fixed part fits exactly is refitted by the library: it ends built, as a
-// library model, with the perfect-fit warning in the document's list only.
-TEST(GLMMAlgorithm, PerfectMixedFitEndsAsALibraryModel) {
+// A normal mixed model whose fixed part fits exactly ends in an error that says why.
+TEST(GLMMAlgorithm, PerfectNormalMixedFitIsAnError) {
+    // y = 1 + 2x exactly: the residual variance is zero, so neither the mixed fit nor a library
+    // refit has a likelihood or a covariance of the estimates; 12 records outnumber the 2 fixed
+    // and 2 covariance parameters, so the response is the reason.
     AlgoRun run;
     RunAlgorithm(run, buildertest::PerfectFitSettings(), buildertest::PerfectFitRows(), buildertest::kPerfectFitNCats);
-    EXPECT_FALSE(run.status.IsError()) << run.status.GetErrorCode();
-    EXPECT_TRUE(run.algorithm->IsModelBuilt());
+    EXPECT_TRUE(run.status.IsError());
+    EXPECT_EQ(run.status.GetErrorCode(), S::kResponseWithoutVariance);
+    EXPECT_EQ(run.status.GetDiscreteDatum(0), 12);
+    EXPECT_FALSE(run.algorithm->IsModelBuilt());
     EXPECT_EQ(run.algorithm->GetModelBuilder(), nullptr);
-    EXPECT_NE(run.algorithm->GetGZLAlgorithm(), nullptr);
-    EXPECT_TRUE(run.HasWarning(false, S::kPerfectFit));
-    EXPECT_FALSE(run.HasWarning(true, S::kPerfectFit));
+    EXPECT_EQ(run.algorithm->GetGZLAlgorithm(), nullptr);
 }
 
 // A built model is not built again: the objects of the fit stay as they are and the source is
@@ -231,7 +233,7 @@ TEST(GLMMAlgorithm, BuiltModelIsNotBuiltAgain) {
     }
 }
 
-// A source that cannot start the pass after the perfect mixed fit, or the scoring pass, fails
+// A source that cannot start the scoring pass fails
 // the build with 2 instead of fitting or scoring nothing.
 TEST(GLMMAlgorithm, RestartFailuresAreErrors) {
     struct RestartCase {
@@ -241,24 +243,15 @@ TEST(GLMMAlgorithm, RestartFailuresAreErrors) {
         std::map<int, int> nCats;
     };
     const std::vector<RestartCase> cases = {
-        {"refit after a perfect fit", buildertest::PerfectFitSettings(), buildertest::PerfectFitRows(),
-         buildertest::kPerfectFitNCats},
         {"scoring pass of a mixed model", looptest::PoissonSettings(true), looptest::PoissonRows(), {{2, 8}}},
         {"scoring pass of a library model", looptest::PoissonFixedPart(true), looptest::PoissonRows(), {{2, 8}}},
     };
     for (const RestartCase& c : cases) {
-        // The restarts of a whole build; the refit follows the mixed fit's restarts, the scoring
-        // pass's restart is the last one.
+        // The restarts of a whole build; the scoring pass's restart is the last one.
         AlgoRun whole;
         RunAlgorithm(whole, c.settings, c.rows, c.nCats);
         ASSERT_FALSE(whole.status.IsError()) << c.label << " " << whole.status.GetErrorCode();
-        const bool refit = std::string(c.label).find("refit") != std::string::npos;
-        int failing = whole.source->RestartCalls();
-        if (refit) {
-            buildertest::Fit f;
-            buildertest::RunFit(f, c.settings, c.rows, c.nCats);
-            failing = f.source->PassCount() + 1;  // the builder's restarts, then the refit's
-        }
+        const int failing = whole.source->RestartCalls();
         AlgoRun run;
         RunAlgorithm(run, c.settings, c.rows, c.nCats,
                      [failing](HookedSource& s, GLMMAlgorithm&) { s.FailRestartCall(failing, 5); });

@@ -99,7 +99,6 @@ const std::vector<TranslationCase> kTranslationCases = {
     {Lsq::kUnknownLevel, Status::kInternalError, AsWarning::Dropped, 0},
     {Optim::kComputationFailed, Status::kInternalError, AsWarning::Dropped, 0},
     {Gzl::kInvalidSettings, Status::kInternalError, AsWarning::Dropped, 0},
-    {Gzl::kInvalidRecords, Status::kInternalError, AsWarning::Dropped, 0},
     {Gzl::kGEEExportNotSupported, Status::kInternalError, AsWarning::Dropped, 0},
     {229999, Status::kInternalError, AsWarning::Dropped, 0},
     {-5, Status::kInternalError, AsWarning::Dropped, 0},
@@ -132,6 +131,20 @@ TEST(GLMMUtilsTranslate, LibraryWarningsArePromotedKeptOrDropped) {
             break;
         }
     }
+}
+
+// The library's skipped-records warning becomes the dropped-records warning with the count (datum
+// 0) it carries; as an error it is an internal error like any other unlisted code.
+TEST(GLMMUtilsTranslate, SkippedRecordsKeepTheirCount) {
+    AkStatus skipped = AkStatus(Gzl::kInvalidRecords, true);
+    skipped.SetDiscreteDatum(0, 7);
+    const GLMMTranslatedStatus t = GLMMUtils::TranslateErrorWarningCode(skipped);
+    AkStatus expected = Status::Warning(Status::kRecordsDropped);
+    expected.SetDiscreteDatum(0, 7);
+    EXPECT_EQ(t.status, expected);
+    EXPECT_EQ(t.destination, 0);
+    EXPECT_EQ(GLMMUtils::TranslateErrorWarningCode(AkStatus(Gzl::kInvalidRecords, false)).status,
+              Status::Error(Status::kInternalError));
 }
 
 // The codes the fit raises itself from other ranges keep code, severity and details; 316 names

@@ -22,6 +22,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -138,6 +144,69 @@ TEST(GLMMSettingsDocuments, TheComponentFitsBothRecordsToTheSameNumbers) {
         EXPECT_EQ(generated->GetBeta(), handBuilt->GetBeta());
         EXPECT_EQ(generated->GetAccumStats()->GetObjective(), handBuilt->GetAccumStats()->GetObjective());
     }
+}
+
+// A copy of a fixture document with one line taken out, in a temporary file removed at the end.
+class DocumentWithoutLine {
+public:
+    DocumentWithoutLine(const std::string& name, const std::string& lineText) {
+        std::ifstream in(std::string(AK_TESTDATA_DIR) + "/settings/" + name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = text.find(lineText);
+        EXPECT_NE(at, std::string::npos) << lineText;
+        if (at != std::string::npos) text.erase(text.rfind('\n', at) + 1, text.find('\n', at) - text.rfind('\n', at));
+        const char* dir = std::getenv("TMPDIR");
+        fPath = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/glmmdocXXXXXX";
+        const int fd = mkstemp(fPath.data());
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~DocumentWithoutLine() { std::remove(fPath.c_str()); }
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+};
+
+// A binomial document without "ScaleParameter" takes the family's fixed scale of 1, as the same
+// document with "ScaleParameter" "1" does, and fits to the same numbers; the record's own
+// default (maximum likelihood) cannot be fitted with the default repeated block.
+TEST(GLMMSettingsDocuments, AbsentScaleParameterTakesTheFamilysFixedScale) {
+    const glmmestimationtest::GlmmPqlData data = glmmestimationtest::ReadGlmmPqlData("cbpp");
+    const DocumentCase c{"glmm_cbpp.xml", glmmestimationtest::CbppSettings(data), data.rows,
+                         glmmestimationtest::CbppCategories(data), {}, {}};
+    Generated withScale;
+    Generate(c, withScale);
+    ASSERT_TRUE(withScale.status.IsOK()) << withScale.status.GetErrorCode();
+
+    const DocumentWithoutLine file("glmm_cbpp.xml", "name=\"ScaleParameter\"");
+    Generated without;
+    without.doc = settingsdocument::ReadSettingsDocumentFile(file.Path());
+    ASSERT_TRUE(without.doc.errors.empty());
+    std::string scaleText;
+    ASSERT_FALSE(without.doc.settings.GetSettingValByName("ScaleParameter", scaleText));
+    without.generator = std::make_unique<GLMMSettingsGenerator>(without.doc.settings);
+    ASSERT_TRUE(without.generator->ParseRequiredVars(without.doc.vars).IsOK());
+    without.status = without.generator->GenerateGLMMSettings(ModelVarList(without.doc.vars, {}, c.rows));
+    ASSERT_TRUE(without.status.IsOK()) << without.status.GetErrorCode();
+    const GLMMSettings& generated = without.generator->GetGLMMSettings();
+    EXPECT_EQ(generated.GetScaleType(), GZLConst_800::SCALE_FIXED);
+    EXPECT_EQ(generated.GetScaleValue(), 1.0);
+    EXPECT_EQ(DisplayOf(generated), DisplayOf(withScale.generator->GetGLMMSettings()));
+
+    algotest::AlgoRun fromDocument;
+    algotest::AlgoRun withOne;
+    algotest::RunAlgorithm(fromDocument, generated, c.rows, c.nCats);
+    algotest::RunAlgorithm(withOne, withScale.generator->GetGLMMSettings(), c.rows, c.nCats);
+    ASSERT_TRUE(fromDocument.algorithm && withOne.algorithm);
+    ASSERT_FALSE(fromDocument.status.IsError()) << fromDocument.status.GetErrorCode();
+    const AkGLMM_800::GLMMModelBuilder* absent = fromDocument.algorithm->GetModelBuilder();
+    const AkGLMM_800::GLMMModelBuilder* one = withOne.algorithm->GetModelBuilder();
+    ASSERT_TRUE(absent != nullptr && one != nullptr);
+    ASSERT_TRUE(absent->IsModelBuilt() && one->IsModelBuilt());
+    EXPECT_EQ(absent->GetTheta(), one->GetTheta());
+    EXPECT_EQ(absent->GetBeta(), one->GetBeta());
 }
 
 }  // namespace glmm_settings_documents_test

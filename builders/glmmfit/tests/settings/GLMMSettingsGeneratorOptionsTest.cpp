@@ -389,7 +389,7 @@ TEST(GLMMSettingsGeneratorOptionsTest, ScaleTable) {
     constexpr int kUnchanged = -2;
     struct Case {
         AkConst::DistType dist;
-        const char* text;
+        const char* text; // empty: no "ScaleParameter" entry, which reads as "Automatic"
         bool randomBlock;
         bool repeated;
         int expected; // scale method, kError (230055) or kUnchanged
@@ -418,6 +418,12 @@ TEST(GLMMSettingsGeneratorOptionsTest, ScaleTable) {
         {AkConst::DIST_TWEEDIE, "MLE", false, false, GZLConst_800::SCALE_MLE},
         {AkConst::DIST_TWEEDIE, "1", false, false, GZLConst_800::SCALE_FIXED},
         {AkConst::DIST_TWEEDIE, "Other", false, false, GZLConst_800::SCALE_PEARSON},
+        // no entry: the family's own scale
+        {AkConst::DIST_POISSON, "", true, false, GZLConst_800::SCALE_FIXED},
+        {AkConst::DIST_POISSON, "", false, false, GZLConst_800::SCALE_PEARSON},
+        {AkConst::DIST_BINOMIAL, "", false, true, GZLConst_800::SCALE_FIXED},
+        {AkConst::DIST_NORMAL, "", true, false, GZLConst_800::SCALE_MLE},
+        {AkConst::DIST_TWEEDIE, "", false, false, kUnchanged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " dist " + std::to_string(c.dist) + " random " +
@@ -438,7 +444,8 @@ TEST(GLMMSettingsGeneratorOptionsTest, ScaleTable) {
         glmm.SetScaleType(GZLConst_800::SCALE_DEVIANCE);
         glmm.SetScaleValue(3.0);
         Tree tree;
-        tree.Text("ScaleParameter", c.text).Number("ZeroTolerance", 1e-3);
+        if (*c.text != '\0') tree.Text("ScaleParameter", c.text);
+        tree.Number("ZeroTolerance", 1e-3);
         GLMMSettingsGenerator gen(tree.Get());
         const AkStatus status = gen.ParseEstimationParamaters(tree.Get(), glmm);
         EXPECT_EQ(glmm.GetZeroTolerance(), 1e-3); // read before the scale, kept on error

@@ -119,6 +119,7 @@ using ADPReporterConst_8_0_0::BuildStage;
 
 AkStatus ADPDataPass::ReadRecords(MultiPassRawRecordIter& records) {
     ADPTransformation_8_0_0::ADPRecordGenerator generator(fFields);
+    long nBadWeights = 0;
     while (records.HasMore()) {
         if (fCancel.IsCancel()) return ADPStatus::Error(ADPStatus::kCancelled);
         const AkCommon_820::RawRecord* raw = records.NextRawRecord();
@@ -127,9 +128,19 @@ AkStatus ADPDataPass::ReadRecords(MultiPassRawRecordIter& records) {
         if (raw == nullptr) return ADPStatus::Error(ADPStatus::kNoRecords);
         const AkCommon_820::RawRecord* record = generator.TransformData(raw);
         if (generator.GetStatus().IsError()) return generator.GetStatus();
-        if (!generator.IsUsable()) continue;
+        // Without an error, a record is unusable only for one of its weights.
+        if (!generator.IsUsable()) {
+            ++nBadWeights;
+            continue;
+        }
         const AkStatus status = fFields.DoStatistics(*record);
         if (status.IsError()) return status;
+    }
+    // Every pass drops the same records; the collector lists the equal warning once.
+    if (nBadWeights > 0 && fpWarnings != nullptr) {
+        AkStatus dropped = ADPStatus::Warning(ADPStatus::kRecordsDroppedForWeight);
+        dropped.SetDiscreteDatum(0, nBadWeights);
+        fpWarnings->AddWarning(dropped);
     }
     return fFields.CollectStatisticInfo();
 }

@@ -105,6 +105,10 @@ RawRecord* ADPRecordGenerator::TransformData(const RawRecord* raw) {
     for (int index : fvOriginal) {
         RawData& value = fRecord[index];
         CopyRawValue(value, (*raw)[index]);
+        // A NaN or infinite number is no value of its field: it is missing, and counted so.
+        if (!value.missing && value.storageType >= kTypeReal && value.storageType != kTypeText &&
+            value.storageType <= kTypeTimestamp && !std::isfinite(value.realValue))
+            value.missing = true;
         if (fvHasDefinition[index]) SetMissingFlag(value, index);
         else if (value.storageType == 0) value.missing = true;
     }

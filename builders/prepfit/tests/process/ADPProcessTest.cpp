@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -153,7 +154,13 @@ TEST(ADPProcessTest, BuildWithTextDateAndTimeFields) {
     const std::vector<ADPOperationInfo> bivariate = {ADPOperationInfo(kHandleCategoricalFeatures, kReorderCatFeature),
                                                      ADPOperationInfo(kHandleCategoricalFeatures, kExcludeCatFeature)};
     EXPECT_EQ(process.GetDataPasses()[4]->GetOperations(), bivariate);
-    EXPECT_EQ(warnings.GetWarning().size(), 1u);
+    // Rows 2, 3 and 4 are dropped for their frequency weights (0.4 rounds to 0, -1.6, NaN) and
+    // counted once, although every pass drops them.
+    AkCommon_820::AkStatus dropped = Status::Warning(Status::kRecordsDroppedForWeight);
+    dropped.SetDiscreteDatum(0, 3);
+    const std::vector<AkCommon_820::AkStatus> expectedWarnings = {dropped,
+                                                                  Status::Warning(Status::kUnsupervisedWithTarget)};
+    EXPECT_EQ(warnings.GetWarning(), expectedWarnings);
 }
 
 // A build of the fixture with a cancel object, a listener, or a source with a fault.
@@ -172,6 +179,78 @@ struct Build {
     }
     std::string Name(int index) const { return process->GetVariableHandleList().GetVar(index)->GetVariableName(); }
 };
+
+// A build of the fixture's settings and dictionary over other rows.
+struct BuildOver {
+    explicit BuildOver(const std::vector<aktest::VectorRawRecordSource::Row>& rows) : source(rows) {}
+    // The build's status; dump gets the process's dump.
+    AkCommon_820::AkStatus Run(std::string& dump) {
+        const auto settings = BuildSettings();
+        const auto dictionary = BuildDictionary();
+        ADPCancelInfo cancel;
+        ADPProcess process(*settings, dictionary, cancel);
+        process.SetWarningCollector(&warnings);
+        const AkCommon_820::AkStatus status = process.HandleData(source);
+        dump = Dump(process);
+        return status;
+    }
+    aktest::VectorRawRecordSource source;
+    ADPWarning warnings;
+};
+
+// A NaN or infinite value of a numeric field is a missing value of that field: a build with one
+// such x, or with every x such, ends and dumps exactly as the build with the user-missing 99 in
+// the same rows.
+TEST(ADPProcessTest, NonFiniteValuesAreMissingValues) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* label;
+        double value;
+        bool everyRow;
+    };
+    const Case cases[] = {{"one NaN", nan, false},  {"one +inf", inf, false}, {"one -inf", -inf, false},
+                          {"every NaN", nan, true}, {"every +inf", inf, true}};
+    const auto run = [](double value, bool everyRow, std::string& dump) {
+        std::vector<aktest::VectorRawRecordSource::Row> rows = BuildRows();
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (everyRow || r == 0) rows[r][adptest::kBX] = aktest::RawReal(value);
+        }
+        return BuildOver(rows).Run(dump);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string userMissing;
+        std::string nonFinite;
+        const AkCommon_820::AkStatus expected = run(99.0, c.everyRow, userMissing);
+        const AkCommon_820::AkStatus status = run(c.value, c.everyRow, nonFinite);
+        EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+        EXPECT_EQ(status, expected);
+        EXPECT_EQ(nonFinite, userMissing);
+    }
+    // Without row 0's x the mean that replaces a missing x is (2.5 * 3 + 6 * 0.001 + 7 * 4) / 7.001.
+    std::string dump;
+    run(nan, false, dump);
+    EXPECT_NE(dump.find("(7,30 5.07156) x"), std::string::npos) << dump;
+}
+
+// An analysis weight of 0, infinity or NaN drops its record too, and the record joins the count.
+TEST(ADPProcessTest, RecordsDroppedForAnalysisWeightsAreCounted) {
+    const double values[] = {0.0, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        std::vector<aktest::VectorRawRecordSource::Row> rows = BuildRows();
+        rows[6][adptest::kBAw] = aktest::RawReal(value);
+        BuildOver build(rows);
+        std::string dump;
+        const AkCommon_820::AkStatus status = build.Run(dump);
+        EXPECT_FALSE(status.IsError()) << status.GetErrorCode();
+        AkCommon_820::AkStatus dropped = Status::Warning(Status::kRecordsDroppedForWeight);
+        dropped.SetDiscreteDatum(0, 4);  // rows 2, 3, 4 for their frequency weights, row 6 for this
+        ASSERT_FALSE(build.warnings.GetWarning().empty());
+        EXPECT_EQ(build.warnings.GetWarning().front(), dropped);
+    }
+}
 
 TEST(ADPProcessTest, Cancels) {
     // Seen inside the first pass (before its third record): the pass's error, nothing after it.

@@ -55,7 +55,8 @@ AkScore::AkStatus NaiveBayesModel::ScoreRecord(const ScoreCaseRecord* record, Sc
     const ScoreCaseRecord* derived = ModelHelpers::DerivedValues(*this, fNeedDerivedPredictor, record, derivedGiven);
 
     const int k = static_cast<int>(fvTargetCategories.size());
-    if (k == 0) return AkScore::AkStatus();
+    // Without target categories there is nothing to predict: the record is not scored.
+    if (k == 0) return ScoreStatus::Error(ScoreStatus::kNoPredictedCategory);
     // The tables are widened to the target categories once (categories learnt after a table
     // was read count 0 in it).
     if (fModel.fvPriors.size() < static_cast<size_t>(k)) fModel.SetTargetCounts(fModel.fvTargetCounts, k);

@@ -3,6 +3,7 @@
 #include "NbTestSupport.h"
 
 #include "nbeval/AkNaiveBayes.h"
+#include "pmmlcore/ScoreStatusCodes.h"
 
 #include <chrono>
 #include <cmath>
@@ -46,6 +47,23 @@ TEST_F(NbModelScoring, WithoutUsableInputThePriorsSumToOne) {
     EXPECT_EQ(static_cast<NaiveBayesClsResult*>(result)->GetPercent(nullptr), -1.0);
     StringValue other("z");
     EXPECT_EQ(static_cast<NaiveBayesClsResult*>(result)->GetPercent(&other), -1.0);
+    delete result;
+}
+
+// A model without target categories (no target, or a target without a value list) has nothing
+// to predict: the record is refused with 90038 and no prediction is set.
+TEST_F(NbModelScoring, AModelWithoutTargetCategoriesDoesNotScore) {
+    NaiveBayesModel model;
+    model.SetTargetCounts({});
+    ASSERT_TRUE(model.GetTargetCategories().empty());
+    auto record = Record({{"c", "u"}, {"x", "#5"}});
+    ScoreResult* result = nullptr;
+    const AkScore::AkStatus status = model.GetScore(record.get(), result, false);
+    EXPECT_TRUE(status.IsError());
+    EXPECT_EQ(status.GetErrorCode(), AkVelmoraScore_820::ScoreStatus::kNoPredictedCategory);
+    if (result != nullptr) {
+        EXPECT_EQ(result->GetPrediction(), nullptr);
+    }
     delete result;
 }
 

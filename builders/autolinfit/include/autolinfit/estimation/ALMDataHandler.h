@@ -75,6 +75,9 @@ public:
     /// The frequency-weight total of the accepted training records (0 before FillFactorTables).
     double GetTotalTrainWeight() const { return fTotalTrainWeight; }
     double GetTotalTestWeight() const { return fTotalTestWeight; }
+    /// The records FillFactorTables refused for a frequency or regression weight that is zero,
+    /// negative, missing, NaN or infinite (training and test records alike).
+    long GetNBadWeightRecords() const { return fNBadWeightRecords; }
 
     /// Accumulates the training records. 307 when the training source cannot start a pass
     /// (nothing read); else as UpdateMCMeansXPD.
@@ -123,6 +126,7 @@ private:
     const ReVero_820::AkRegRecordValidator* fpValidator;
     double fTotalTrainWeight;
     double fTotalTestWeight;
+    long fNBadWeightRecords = 0;
     ALMConst_820::ComputeMeansMethod fMeansMethod;
     int fFreqWeightVar;
     int fRegrWeightVar;

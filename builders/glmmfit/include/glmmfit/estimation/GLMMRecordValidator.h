@@ -42,6 +42,9 @@ public:
     /// code that is not whole or not below the variable's count (the status names the variable
     /// and the value); other refusals answer false with the status unchanged.
     bool IsValidRecord(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status) const;
+    /// True when every frequency and regression weight of the record is a positive, finite
+    /// number (also for a record shorter than the variable list, which IsValidRecord refuses).
+    bool HasUsableWeights(const AkCommon_820::Record& record) const;
     /// True without a trials variable; otherwise the trials value is at least the events value.
     /// A record shorter than the variable list answers false with 315.
     bool EventsTrialsOK(const AkCommon_820::Record& record, AkCommon_820::AkStatus& status) const;

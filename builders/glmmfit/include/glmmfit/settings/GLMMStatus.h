@@ -1,7 +1,7 @@
 #ifndef GLMMFIT_GLMMSTATUS_H
 #define GLMMFIT_GLMMSTATUS_H
 
-// The status codes of the mixed-model library, in its own range 230001 to 230119. Hosts and
+// The status codes of the mixed-model library, in its own range 230001 to 230122. Hosts and
 // stored results rely on the numbers, so a code is never renumbered. The comment gives what a
 // code means, not its severity (AkStatus carries that).
 
@@ -104,6 +104,16 @@ constexpr long kContinuousSubject = 230116;                 // a continuous subj
 constexpr long kContinuousGroup = 230117;                   // a continuous group field
 constexpr long kRecordInvalidForDistribution = 230118;      // a record invalid for the distribution
 constexpr long kNoValidCasesForDistribution = 230119;       // every record invalid for the distribution
+// too few records for the fixed and covariance parameters: the fit leaves no residual variation,
+// so its likelihood and the covariance of its estimates cannot be computed (datum 0: the records
+// used, datum 1: the fixed and covariance parameters they must outnumber)
+constexpr long kTooFewRecordsForCovariance = 230120;
+// the response has no variance about the fixed part: the scale is zero, so the likelihood and
+// the covariance of the estimates cannot be computed (datum 0: the records used)
+constexpr long kResponseWithoutVariance = 230121;
+// records dropped for a frequency or regression weight that is zero, negative, missing, NaN or
+// infinite (datum 0: how many)
+constexpr long kRecordsDroppedForWeight = 230122;
 
 // Codes of other ranges that the library raises itself and passes on with their meaning.
 constexpr long kSourceCannotRestart = 2;                    // a record source that cannot start another pass

@@ -58,6 +58,9 @@ constexpr long kNoCatFeatureForUnsupervised = 210112;   // unsupervised merging,
 constexpr long kNoValidFieldLeft = 210113;              // no valid field is left after the build
 constexpr long kUnsupervisedWithTarget = 210115;        // unsupervised merging asked for although a valid target exists
 constexpr long kDefaultNameExtension = 210116;          // a name extension was absent or empty; its default was applied
+// records dropped for a frequency or analysis weight that is zero, negative, missing, NaN or
+// infinite (datum 0: how many)
+constexpr long kRecordsDroppedForWeight = 210117;
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }
