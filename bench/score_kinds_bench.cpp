@@ -12,7 +12,8 @@
 // Prints the time per record of each beside the per-record predict() figures of a public C++
 // PMML scorer recorded on documents of these kinds (kRecorded), and their ratio.
 //
-// Usage: score_kinds_bench [records] [--repeat n]
+// Usage: score_kinds_bench [records] [--repeat n] [--kind tree|regression|logistic|forest]
+// (--kind scores that kind alone, as a profile of one kind asks)
 // Target: each kind at or below its recorded figure (release preset).
 
 #include "ScoringBench.h"
@@ -91,7 +92,17 @@ std::string LogisticDocument() {
 
 int main(int argc, char** argv) {
     const std::string source = AK_SOURCE_DIR;
-    akbench::StreamOptions options = akbench::ParseStreamOptions(argc, argv, kDefaultRecords);
+    std::string only;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string(argv[i]) == "--kind" && i + 1 < argc) {
+            only = argv[++i];
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    const akbench::StreamOptions options =
+        akbench::ParseStreamOptions(static_cast<int>(args.size()), args.data(), kDefaultRecords);
     akbench::PrintMachine();
     const std::vector<std::array<double, 4>> iris = akbench::ReadIrisRows(source + "/testdata/iris.csv");
     if (iris.empty()) {
@@ -113,6 +124,7 @@ int main(int argc, char** argv) {
     int failures = 0;
     std::printf("%-11s %12s %14s %8s  %s\n", "kind", "ours us/rec", "recorded us", "ratio", "target");
     for (const Kind& kind : kinds) {
+        if (!only.empty() && only != kind.label) continue;
         std::unique_ptr<AkVelmoraScore_820::ScoreModel> model = akbench::BuildScoringModel(kind.document, kind.names);
         if (model == nullptr) {
             std::printf("%-11s not built\n", kind.label);

@@ -1,6 +1,7 @@
 #include "pmmlcore/ResultField.h"
 
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/StringValue.h"
 
 #include "OwnedPointers.h"
@@ -56,7 +57,7 @@ bool ResultField::SetResultValue(const std::string& name, double x) {
         return true;
     }
     if (held->GetType() != ScoreValue::NUMERIC) return false;
-    if (auto* number = dynamic_cast<NumericValue*>(held)) {
+    if (auto* number = CastTo<NumericValue>(held)) {
         number->SetDoubleValue(x);
     } else {
         const NumericValue given(x);
@@ -77,7 +78,7 @@ bool ResultField::SetResultValue(const std::string& name, const std::string& tex
         return true;
     }
     if (held->GetType() != ScoreValue::STRING) return false;
-    if (auto* string = dynamic_cast<StringValue*>(held)) {
+    if (auto* string = CastTo<StringValue>(held)) {
         string->SetString(text);  // reuses the text's buffer
     } else {
         const StringValue given(text);

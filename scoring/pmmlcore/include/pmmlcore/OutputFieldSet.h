@@ -2,6 +2,8 @@
 #define PMMLCORE_OUTPUTFIELDSET_H
 
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
+#include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/StringValue.h"
 
@@ -71,6 +73,9 @@ public:
         // model's fixed entities; kNoFixedEntity until resolved.
         int entityIndex = kNoFixedEntity;
         std::string target;  // the field whose observed value a residual reads ("targetField", else the model's target)
+        // "value" read as a number once, for the numeric categories it is compared with.
+        bool valueIsNumber = false;
+        double valueNumber = 0.0;
     };
 
     /// The entities a model names for one record, best first (the tree node reached, the
@@ -154,6 +159,9 @@ private:
         int slot = -1;
     };
     mutable std::vector<TargetSlot> fvTargetSlots;
+    // The result's class and regression parts, cast once per class of result.
+    mutable RememberedCast<ScoreClsResult, ScoreResult> fClassification;
+    mutable RememberedCast<ScoreRegResult, ScoreResult> fRegression;
     mutable NumericValue fWorkNumber;
     mutable StringValue fWorkText;
 };
