@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -170,6 +171,7 @@ OutputFieldSet& OutputFieldSet::operator=(const OutputFieldSet& other) {
     fpFields = std::move(fields);
     fpOverlay = std::move(overlay);
     fvTargetSlots.assign(fvFields.size(), TargetSlot());
+    fHeldLayout = 0;
     ResolveExpressions();
     return *this;
 }
@@ -234,6 +236,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
     }
     fvExpressions.assign(fvFields.size(), nullptr);
     fvTargetSlots.assign(fvFields.size(), TargetSlot());
+    fHeldLayout = 0;
 }
 
 void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelElement, const ScoreDictionary* dataDict,
@@ -467,9 +470,33 @@ void OutputFieldSet::StoreForLater(size_t position, const ScoreValue* value) con
     }
 }
 
+void OutputFieldSet::WriteNumber(size_t position, double x, bool planned, ScoreResultField& target) const {
+    // A held number of the usual class is written as SetResultValue writes it; anything else
+    // goes through SetResultValue.
+    ScoreValue* held = planned ? fvHeld[position] : nullptr;
+    if (held != nullptr && typeid(*held) == typeid(NumericValue)) {
+        static_cast<NumericValue*>(held)->SetDoubleValue(x);
+        return;
+    }
+    target.SetResultValue(fvFields[position].name, x);
+}
+
+void OutputFieldSet::WriteText(size_t position, const std::string& text, bool planned, ScoreResultField& target) const {
+    ScoreValue* held = planned ? fvHeld[position] : nullptr;
+    if (held != nullptr && typeid(*held) == typeid(StringValue)) {
+        static_cast<StringValue*>(held)->SetString(text);
+        return;
+    }
+    target.SetResultValue(fvFields[position].name, text);
+}
+
 void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& result, const Entities* entities,
                           ScoreResultField& target) const {
     if (fpOverlay) fpOverlay->SetRecord(record);
+    // The target's held values as found on an earlier record, while their layout is unchanged.
+    ResultField* named = fNamedValues(&target);
+    const bool planned = named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout &&
+                         fvHeld.size() == fvFields.size();
     for (size_t i = 0; i < fvFields.size(); ++i) {
         const Field& field = fvFields[i];
         const ScoreValue* value = nullptr;
@@ -492,13 +519,20 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
             const bool none = value == nullptr || (value->GetType() != ScoreValue::STRING && value->IsSystemMissingValue());
             if (value != &fWorkText) fWorkText.SetString(none ? std::string() : value->GetString());
             value = &fWorkText;
-            target.SetResultValue(field.name, fWorkText.GetString());
+            WriteText(i, fWorkText.GetString(), planned, target);
         } else {
             fWorkNumber.SetDoubleValue(value != nullptr ? value->GetDouble() : NumericValue::gSysmisValue);
             value = &fWorkNumber;
-            target.SetResultValue(field.name, fWorkNumber.GetDouble());
+            WriteNumber(i, fWorkNumber.GetDouble(), planned, target);
         }
         if (fpOverlay) StoreForLater(i, value);
+    }
+    if (named != nullptr && named->GetLayout() != fHeldLayout) {
+        // The first record into this target, or names added or values replaced since: find the
+        // held values once for the records after it.
+        fvHeld.resize(fvFields.size());
+        for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
+        fHeldLayout = named->GetLayout();
     }
 }
 
