@@ -2,6 +2,7 @@
 
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/StringValue.h"
 
 namespace AkVelmoraScore_820 {
@@ -61,7 +62,7 @@ bool CaseRecord::SetValue(int index, double x) {
         return true;
     }
     if (slot->GetType() != ScoreValue::NUMERIC) return false;
-    auto* number = dynamic_cast<NumericValue*>(slot);
+    auto* number = CastTo<NumericValue>(slot);
     if (number == nullptr) return false;
     number->SetDoubleValue(x);
     return true;
@@ -97,7 +98,7 @@ bool CaseRecord::SetValue(int index, const std::string& text) {
         return true;
     }
     if (slot->GetType() != ScoreValue::STRING) return false;
-    auto* str = dynamic_cast<StringValue*>(slot);
+    auto* str = CastTo<StringValue>(slot);
     if (str == nullptr) return false;
     str->SetString(text);
     return true;

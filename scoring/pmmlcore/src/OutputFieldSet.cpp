@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -58,18 +59,20 @@ const FeatureText kFeatures[] = {
 };
 
 // The category text of a pair value against the field's "value": texts byte for byte, numbers
-// by their value.
-bool SameCategory(const ScoreValue& value, const std::string& text) {
-    if (value.GetType() != ScoreValue::NUMERIC) return value.GetString() == text;
-    char* end = nullptr;
-    const double x = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && value.GetDouble() == x;
+// by their value (the text read as a number when the field was read).
+bool SameCategory(const ScoreValue& value, const OutputFieldSet::Field& field) {
+    if (value.GetType() != ScoreValue::NUMERIC) {
+        std::string scratch;
+        return StringValue::TextOf(value, scratch) == field.value;
+    }
+    return field.valueIsNumber && value.GetDouble() == field.valueNumber;
 }
 
 // Whether two category values are the same: numbers by value, other values by their text.
 bool SameValue(const ScoreValue& a, const ScoreValue& b) {
     if (a.GetType() == ScoreValue::NUMERIC && b.GetType() == ScoreValue::NUMERIC) return a.GetDouble() == b.GetDouble();
-    return a.GetString() == b.GetString();
+    std::string scratchA, scratchB;
+    return StringValue::TextOf(a, scratchA) == StringValue::TextOf(b, scratchB);
 }
 
 // A field's "rank": 1 when absent; a rank below 1 or not a whole number is refused.
@@ -168,6 +171,7 @@ OutputFieldSet& OutputFieldSet::operator=(const OutputFieldSet& other) {
     fpFields = std::move(fields);
     fpOverlay = std::move(overlay);
     fvTargetSlots.assign(fvFields.size(), TargetSlot());
+    fHeldLayout = 0;
     ResolveExpressions();
     return *this;
 }
@@ -211,6 +215,9 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
             field.source = kUnanswered;
         }
         field.value = translator.ToString(BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE));
+        char* end = nullptr;
+        field.valueNumber = std::strtod(field.value.c_str(), &end);
+        field.valueIsNumber = end != field.value.c_str() && *end == '\0';
         field.target = translator.ToString(BaseTranslator::GetAttribute(child, kTargetFieldAttribute));
         field.rank = ReadRank(translator, child);
         // A text value: a display value always; else as the field's dataType says, and without
@@ -229,6 +236,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
     }
     fvExpressions.assign(fvFields.size(), nullptr);
     fvTargetSlots.assign(fvFields.size(), TargetSlot());
+    fHeldLayout = 0;
 }
 
 void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelElement, const ScoreDictionary* dataDict,
@@ -343,7 +351,7 @@ const ScoreValue* OutputFieldSet::ResultValue(const Field& field, const ScoreRes
         fWorkText.SetString(prediction != nullptr ? prediction->GetString() : std::string());
         return &fWorkText;
     case ScoreResultField::RF_PROBABILITY: {
-        const auto* classification = dynamic_cast<const ScoreClsResult*>(&result);
+        const ScoreClsResult* classification = fClassification(&result);
         double p = missing;
         if (field.value.empty()) {
             // The probability of the predicted category: its pair when the result lists one
@@ -359,7 +367,7 @@ const ScoreValue* OutputFieldSet::ResultValue(const Field& field, const ScoreRes
             }
         } else if (classification != nullptr) {
             for (const ScoreClsResult::ValuePercent& pair : classification->GetAllValuePercent()) {
-                if (pair.first != nullptr && SameCategory(*pair.first, field.value)) {
+                if (pair.first != nullptr && SameCategory(*pair.first, field)) {
                     p = pair.second;
                     break;
                 }
@@ -369,7 +377,7 @@ const ScoreValue* OutputFieldSet::ResultValue(const Field& field, const ScoreRes
         return &fWorkNumber;
     }
     default: {
-        const auto* regression = dynamic_cast<const ScoreRegResult*>(&result);
+        const ScoreRegResult* regression = fRegression(&result);
         fWorkNumber.SetDoubleValue(regression != nullptr ? regression->GetStdDev() : missing);
         return &fWorkNumber;
     }
@@ -412,7 +420,7 @@ const ScoreValue* OutputFieldSet::ResidualValue(size_t position, const ScoreCase
     const bool observedMissing = observed->GetType() == ScoreValue::STRING ? observed->GetString().empty()
                                                                             : observed->IsSystemMissingValue();
     if (observedMissing) return &fWorkNumber;
-    const auto* classification = dynamic_cast<const ScoreClsResult*>(&result);
+    const ScoreClsResult* classification = fClassification(&result);
     if (classification == nullptr) {
         // A regression: observed minus predicted, both numbers.
         if (observed->GetType() != ScoreValue::NUMERIC || prediction->GetType() != ScoreValue::NUMERIC ||
@@ -430,7 +438,7 @@ const ScoreValue* OutputFieldSet::ResidualValue(size_t position, const ScoreCase
     for (const ScoreClsResult::ValuePercent& pair : classification->GetAllValuePercent()) {
         if (pair.first == nullptr) continue;
         const bool isObserved = SameValue(*pair.first, *observed);
-        if (field.value.empty() ? isObserved : SameCategory(*pair.first, field.value)) {
+        if (field.value.empty() ? isObserved : SameCategory(*pair.first, field)) {
             p = pair.second;
             known = true;
             if (!field.value.empty()) indicator = isObserved ? 1.0 : 0.0;
@@ -462,9 +470,33 @@ void OutputFieldSet::StoreForLater(size_t position, const ScoreValue* value) con
     }
 }
 
+void OutputFieldSet::WriteNumber(size_t position, double x, bool planned, ScoreResultField& target) const {
+    // A held number of the usual class is written as SetResultValue writes it; anything else
+    // goes through SetResultValue.
+    ScoreValue* held = planned ? fvHeld[position] : nullptr;
+    if (held != nullptr && typeid(*held) == typeid(NumericValue)) {
+        static_cast<NumericValue*>(held)->SetDoubleValue(x);
+        return;
+    }
+    target.SetResultValue(fvFields[position].name, x);
+}
+
+void OutputFieldSet::WriteText(size_t position, const std::string& text, bool planned, ScoreResultField& target) const {
+    ScoreValue* held = planned ? fvHeld[position] : nullptr;
+    if (held != nullptr && typeid(*held) == typeid(StringValue)) {
+        static_cast<StringValue*>(held)->SetString(text);
+        return;
+    }
+    target.SetResultValue(fvFields[position].name, text);
+}
+
 void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& result, const Entities* entities,
                           ScoreResultField& target) const {
     if (fpOverlay) fpOverlay->SetRecord(record);
+    // The target's held values as found on an earlier record, while their layout is unchanged.
+    ResultField* named = fNamedValues(&target);
+    const bool planned = named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout &&
+                         fvHeld.size() == fvFields.size();
     for (size_t i = 0; i < fvFields.size(); ++i) {
         const Field& field = fvFields[i];
         const ScoreValue* value = nullptr;
@@ -487,13 +519,20 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
             const bool none = value == nullptr || (value->GetType() != ScoreValue::STRING && value->IsSystemMissingValue());
             if (value != &fWorkText) fWorkText.SetString(none ? std::string() : value->GetString());
             value = &fWorkText;
-            target.SetResultValue(field.name, fWorkText.GetString());
+            WriteText(i, fWorkText.GetString(), planned, target);
         } else {
             fWorkNumber.SetDoubleValue(value != nullptr ? value->GetDouble() : NumericValue::gSysmisValue);
             value = &fWorkNumber;
-            target.SetResultValue(field.name, fWorkNumber.GetDouble());
+            WriteNumber(i, fWorkNumber.GetDouble(), planned, target);
         }
         if (fpOverlay) StoreForLater(i, value);
+    }
+    if (named != nullptr && named->GetLayout() != fHeldLayout) {
+        // The first record into this target, or names added or values replaced since: find the
+        // held values once for the records after it.
+        fvHeld.resize(fvFields.size());
+        for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
+        fHeldLayout = named->GetLayout();
     }
 }
 

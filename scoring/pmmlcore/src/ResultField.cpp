@@ -1,9 +1,12 @@
 #include "pmmlcore/ResultField.h"
 
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/StringValue.h"
 
 #include "OwnedPointers.h"
+
+#include <atomic>
 
 namespace AkVelmoraScore_820 {
 
@@ -16,7 +19,11 @@ ScoreResultField::ValueMap CloneValues(const ScoreResultField::ValueMap& values)
     return copy;
 }
 
+std::atomic<std::uint64_t> gLastLayout{0};
+
 } // namespace
+
+std::uint64_t ResultField::NewLayout() { return gLastLayout.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 ResultField::ResultField(const ResultField& other) : ScoreResultField(other), fFieldValues(CloneValues(other.fFieldValues)) {}
 
@@ -30,6 +37,7 @@ ResultField::~ResultField() { Clear(); }
 void ResultField::Clear() {
     for (auto& entry : fFieldValues) delete entry.second;
     fFieldValues.clear();
+    fLayout = NewLayout();
 }
 
 void ResultField::SetMapResultValue(const ValueMap& values) {
@@ -37,6 +45,7 @@ void ResultField::SetMapResultValue(const ValueMap& values) {
     ValueMap copy = CloneValues(values);
     Clear();
     fFieldValues.swap(copy);
+    fLayout = NewLayout();
 }
 
 ScoreValue* ResultField::GetResultValue(const std::string& name) const {
@@ -48,15 +57,17 @@ bool ResultField::SetResultValue(const std::string& name, double x) {
     const auto found = fFieldValues.find(name);
     if (found == fFieldValues.end()) {
         fFieldValues.emplace(name, new NumericValue(x));
+        fLayout = NewLayout();
         return true;
     }
     ScoreValue*& held = found->second;
     if (held == nullptr) {
         held = new NumericValue(x);
+        fLayout = NewLayout();
         return true;
     }
     if (held->GetType() != ScoreValue::NUMERIC) return false;
-    if (auto* number = dynamic_cast<NumericValue*>(held)) {
+    if (auto* number = CastTo<NumericValue>(held)) {
         number->SetDoubleValue(x);
     } else {
         const NumericValue given(x);
@@ -69,15 +80,17 @@ bool ResultField::SetResultValue(const std::string& name, const std::string& tex
     const auto found = fFieldValues.find(name);
     if (found == fFieldValues.end()) {
         fFieldValues.emplace(name, new StringValue(text));
+        fLayout = NewLayout();
         return true;
     }
     ScoreValue*& held = found->second;
     if (held == nullptr) {
         held = new StringValue(text);
+        fLayout = NewLayout();
         return true;
     }
     if (held->GetType() != ScoreValue::STRING) return false;
-    if (auto* string = dynamic_cast<StringValue*>(held)) {
+    if (auto* string = CastTo<StringValue>(held)) {
         string->SetString(text);  // reuses the text's buffer
     } else {
         const StringValue given(text);
@@ -91,11 +104,13 @@ bool ResultField::SetResultValue(const std::string& name, const ScoreValue* valu
     const auto found = fFieldValues.find(name);
     if (found == fFieldValues.end()) {
         fFieldValues.emplace(name, value->Clone());
+        fLayout = NewLayout();
         return true;
     }
     ScoreValue*& held = found->second;
     if (held == nullptr) {
         held = value->Clone();
+        fLayout = NewLayout();
         return true;
     }
     if (held == value) return held->GetType() == ScoreValue::NUMERIC || held->GetType() == ScoreValue::STRING;
@@ -111,7 +126,7 @@ int ResultField::GetResultType(const std::string& /*name*/) const { return 0; }
 
 void ResultField::AddResultField(const std::string& name, ScoreValue* value) {
     // emplace leaves value alone when name is present.
-    fFieldValues.emplace(name, value);
+    if (fFieldValues.emplace(name, value).second) fLayout = NewLayout();
 }
 
 std::vector<std::string> ResultField::GetResultFields() const {

@@ -1,5 +1,7 @@
 #include "pmmlcore/StringValue.h"
 
+#include "pmmlcore/RememberedCast.h"
+
 #include "ScoreNumberText.h"
 
 #include <cfloat>
@@ -124,7 +126,7 @@ double StringValue::GetDouble() const {
 }
 
 std::string_view StringValue::TextOf(const ScoreValue& value, std::string& scratch) {
-    if (const auto* s = dynamic_cast<const StringValue*>(&value)) return s->fText;
+    if (const auto* s = CastTo<const StringValue>(&value)) return s->fText;
     scratch = value.GetString();
     return scratch;
 }

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +181,38 @@ TEST(ResultField, RefillingForManyRecordsAllocatesOnlyForTheFirst) {
     EXPECT_GT(firstRecord, 0);
     EXPECT_EQ(laterRecords, 0);
     EXPECT_EQ(field.GetResultValue(names[2])->GetDouble(), (kRecords - 1) / 1000.0);
+}
+
+TEST(ResultField, LayoutIsRenewedWhenHeldValuesChangeAndOnlyThen) {
+    ResultField field;
+    std::vector<std::uint64_t> seen{field.GetLayout()};
+    auto renewed = [&seen](const ResultField& f) {
+        const bool fresh = std::find(seen.begin(), seen.end(), f.GetLayout()) == seen.end();
+        seen.push_back(f.GetLayout());
+        return fresh;
+    };
+    EXPECT_TRUE(field.SetResultValue("p", 0.25));
+    EXPECT_TRUE(renewed(field));  // a name added
+    const std::uint64_t filled = field.GetLayout();
+    EXPECT_TRUE(field.SetResultValue("p", 0.5));
+    EXPECT_FALSE(field.SetResultValue("p", std::string("text")));
+    const NumericValue number(0.75);
+    EXPECT_TRUE(field.SetResultValue("p", &number));
+    EXPECT_EQ(field.GetLayout(), filled);  // written in place or refused
+    field.AddResultField("p", nullptr);
+    EXPECT_EQ(field.GetLayout(), filled);  // a present name: nothing added
+    field.AddResultField("q", nullptr);
+    EXPECT_TRUE(renewed(field));
+    EXPECT_TRUE(field.SetResultValue("q", std::string("abc")));
+    EXPECT_TRUE(renewed(field));  // a null value filled
+    const ResultField copy(field);
+    EXPECT_TRUE(renewed(copy));
+    field.SetMapResultValue(copy.GetMapResultValue());
+    EXPECT_TRUE(renewed(field));
+    ResultField other;
+    EXPECT_TRUE(renewed(other));
+    other = field;
+    EXPECT_TRUE(renewed(other));
 }
 
 TEST(ResultVar, FeatureTravelsWithCopies) {

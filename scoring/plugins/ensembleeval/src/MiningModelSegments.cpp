@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -34,6 +35,16 @@ double Median(std::vector<double>& values, std::size_t n) {
     std::sort(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n));
     if (n % 2 == 1) return values[n / 2];
     return (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// *category == value. Two texts of the same bytes are equal without the comparison's virtual
+// calls and trimming of trailing blanks; every other pair is compared by the category.
+bool SameCategory(const ScoreValue& category, const ScoreValue& value) {
+    if (typeid(category) == typeid(StringValue) && typeid(value) == typeid(StringValue) &&
+        static_cast<const StringValue&>(category).Text() == static_cast<const StringValue&>(value).Text()) {
+        return true;
+    }
+    return category == value;
 }
 
 } // namespace
@@ -130,9 +141,9 @@ bool MiningModel::SegmentSelected(std::size_t i, const ScoreCaseRecord* record, 
 
 int MiningModel::CategoryIndex(const ScoreValue* value, std::size_t hint) const {
     if (value == nullptr) return -1;
-    if (hint < fCategories.size() && *fCategories[hint] == *value) return static_cast<int>(hint);
+    if (hint < fCategories.size() && SameCategory(*fCategories[hint], *value)) return static_cast<int>(hint);
     for (std::size_t k = 0; k < fCategories.size(); ++k) {
-        if (*fCategories[k] == *value) return static_cast<int>(k);
+        if (SameCategory(*fCategories[k], *value)) return static_cast<int>(k);
     }
     return -1;
 }

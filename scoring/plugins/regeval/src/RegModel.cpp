@@ -315,10 +315,10 @@ bool RegModel::IsRegModelResult(const ScoreResult* result) const {
     if (target == nullptr || result->GetTarget() != target) return false;
     const int kind = result->GetScoreResultType();
     if (kind == ScoreResult::RT_REG_MODEL_CLS && fFunctionType == kFunctionClassification) {
-        return dynamic_cast<const RegModelClsResult*>(result) != nullptr;
+        return fClassificationPart(result) != nullptr;
     }
     if (kind == ScoreResult::RT_REG_MODEL_REG && fFunctionType == kFunctionRegression) {
-        return dynamic_cast<const ScoreRegResult*>(result) != nullptr;
+        return fRegressionPart(result) != nullptr;
     }
     return false;
 }
@@ -481,21 +481,21 @@ AkScore::AkStatus RegModel::ComputeLinearPredictors() {
 AkScore::AkStatus RegModel::FillRegressionResult(bool isNew, double y, ScoreResult* result) const {
     if (result == nullptr) return AkScore::AkStatus();
     ScoreValue* held = result->GetPrediction();
-    auto* number = dynamic_cast<NumericValue*>(held);
+    auto* number = CastTo<NumericValue>(held);
     if (isNew || number == nullptr) {
         result->SetPrediction(new NumericValue(y));
     } else {
         number->SetDoubleValue(y);
     }
     if (!fPredictionOnly) {
-        if (auto* regression = dynamic_cast<ScoreRegResult*>(result)) regression->SetStdDev(kSysmis);
+        if (ScoreRegResult* regression = fRegressionPart(result)) regression->SetStdDev(kSysmis);
     }
     return AkScore::AkStatus();
 }
 
 AkScore::AkStatus RegModel::FillClassificiationResult(bool isNew, const std::vector<double>& probabilities,
                                                       ScoreResult* result) {
-    auto* cls = dynamic_cast<RegModelClsResult*>(result);
+    RegModelClsResult* cls = fClassificationPart(result);
     if (cls == nullptr || cls->GetTarget() == nullptr || probabilities.empty()) return AkScore::AkStatus();
     if (probabilities.size() != fvCategoryEntries.size() || fpEntriesTarget != cls->GetTarget()) {
         return UnfilledClassification(cls);
@@ -549,9 +549,9 @@ void RegModel::SetPredictionForMaxCate(bool isNew, const CategoryEntry& entry, S
         result->SetPrediction(entry.value->Clone());
         return;
     }
-    if (auto* text = dynamic_cast<StringValue*>(held)) {
+    if (auto* text = CastTo<StringValue>(held)) {
         text->SetString(*entry.text);
-    } else if (auto* number = dynamic_cast<NumericValue*>(held)) {
+    } else if (auto* number = CastTo<NumericValue>(held)) {
         number->SetDoubleValue(entry.number);
     } else {
         result->SetPrediction(entry.value->Clone());
@@ -609,7 +609,7 @@ AkScore::AkStatus RegModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
     }
     if (!status.IsError() && !fOutputFields.IsEmpty()) {
         // A caller's result of the plain kind has no named values to fill.
-        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+        if (ScoreResultField* fields = fOutputPart(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
     }
     return status;
 }

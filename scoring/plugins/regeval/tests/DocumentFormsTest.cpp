@@ -9,6 +9,7 @@
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreResultField.h"
+#include "pmmlcore/StringValue.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,40 @@ TEST(RegDocumentForms, OutputFieldsAreHeldUnderTheirNames) {
         ASSERT_NE(fields->GetResultValue("Node"), nullptr);
         EXPECT_EQ(fields->GetResultValue("Node")->GetString(), "");  // an id: a text field
     }
+}
+
+// A caller may replace the result's named values between records: the Output fields are then
+// written by name again (a value of another kind left as it is, as the setters leave it), and in
+// place into the new values on the records after.
+TEST(RegDocumentForms, OutputFieldsFollowNamedValuesTheCallerReplaced) {
+    std::unique_ptr<ScoreModel> model;
+    ASSERT_EQ(thrown::Outcome([&] { model = Build(ProbitDocument(kTargetWithoutValues, "4.1", "predicted", kOutput)); }),
+              "ok");
+    ASSERT_NE(model, nullptr);
+    OwnedResult owned;
+    auto first = Record({Num("x", 1.0)});
+    ASSERT_TRUE(model->GetScore(first.get(), owned.result, false).IsOK());
+    auto* fields = dynamic_cast<ScoreResultField*>(owned.result);
+    ASSERT_NE(fields, nullptr);
+    EXPECT_NEAR(fields->GetResultValue("Probability_0")->GetDouble(), 1.0 - kPhiHalf, kProbitTolerance);
+
+    // The caller keeps one name only, now holding a text; every value held before is deleted.
+    const StringValue text("kept");
+    fields->SetMapResultValue(ScoreResultField::ValueMap{{"Probability_1", const_cast<StringValue*>(&text)}});
+    auto second = Record({Num("x", -1.0)});
+    ASSERT_TRUE(model->GetScore(second.get(), owned.result, false).IsOK());
+    ASSERT_EQ(fields->GetResultSize(), 6);
+    EXPECT_EQ(fields->GetResultValue("Probability_1")->GetString(), "kept");
+    EXPECT_NEAR(fields->GetResultValue("Probability_0")->GetDouble(), 1.0 - kPhiMinus09, kProbitTolerance);
+    EXPECT_EQ(fields->GetResultValue("Label")->GetString(), "0");
+    const ScoreValue* held = fields->GetResultValue("Probability_0");
+
+    ASSERT_TRUE(model->GetScore(first.get(), owned.result, false).IsOK());
+    EXPECT_EQ(fields->GetResultValue("Probability_0"), held);
+    EXPECT_NEAR(fields->GetResultValue("Probability_0")->GetDouble(), 1.0 - kPhiHalf, kProbitTolerance);
+    EXPECT_EQ(fields->GetResultValue("Probability_1")->GetString(), "kept");
+    EXPECT_EQ(fields->GetResultValue("Label")->GetString(), "1");
+    EXPECT_EQ(fields->GetResultValue("Predicted_Adjusted")->GetDouble(), 1.0);
 }
 
 }  // namespace document_forms_test

@@ -7,6 +7,8 @@
 #include "treeeval/TreeNode.h"
 #include "treeeval/TreeStatus.h"
 
+#include "pmmlcore/RememberedCast.h"
+
 #include <cstddef>
 #include <string>
 #include <typeinfo>
@@ -21,15 +23,8 @@ class TreeRegResult;
 
 namespace TreeParts {
 
-/// dynamic_cast<T*>(object), answering an object of exactly class Usual (T or a class derived
-/// from it) by one comparison of type identities: the walks meet their own result and node
-/// statistics classes on every record, where the general cast searches the class hierarchy and
-/// compares type names across libraries.
-template <class T, class Usual = T, class From>
-T* CastTo(From* object) {
-    if (object != nullptr && typeid(*object) == typeid(Usual)) return static_cast<Usual*>(object);
-    return dynamic_cast<T*>(object);
-}
+// The walks meet their own result and node statistics classes on every record.
+using AkVelmoraScore_820::CastTo;
 
 /// "-1", the identifier of no node.
 const std::string& NoNodeID();

@@ -2,12 +2,16 @@
 #define PMMLCORE_OUTPUTFIELDSET_H
 
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
+#include "pmmlcore/ResultField.h"
+#include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/StringValue.h"
 
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +75,9 @@ public:
         // model's fixed entities; kNoFixedEntity until resolved.
         int entityIndex = kNoFixedEntity;
         std::string target;  // the field whose observed value a residual reads ("targetField", else the model's target)
+        // "value" read as a number once, for the numeric categories it is compared with.
+        bool valueIsNumber = false;
+        double valueNumber = 0.0;
     };
 
     /// The entities a model names for one record, best first (the tree node reached, the
@@ -129,6 +136,10 @@ private:
     const ScoreValue* EntityValue(const Field& field, const Entities* entities) const;
     // The residual of the result against the observed value of the field's target in record.
     const ScoreValue* ResidualValue(size_t position, const ScoreCaseRecord* record, const ScoreResult& result) const;
+    // Writes a field's number (text) into the value the target holds for it, found once per
+    // layout of the target's values; by name where none was found.
+    void WriteNumber(size_t position, double x, bool planned, ScoreResultField& target) const;
+    void WriteText(size_t position, const std::string& text, bool planned, ScoreResultField& target) const;
     // Stores a field's value for the transformed values after it, in the field's own kind.
     void StoreForLater(size_t position, const ScoreValue* value) const;
     // The expressions' fields in fpFields, after fpFields changed.
@@ -154,6 +165,14 @@ private:
         int slot = -1;
     };
     mutable std::vector<TargetSlot> fvTargetSlots;
+    // The result's class and regression parts, cast once per class of result.
+    mutable RememberedCast<ScoreClsResult, ScoreResult> fClassification;
+    mutable RememberedCast<ScoreRegResult, ScoreResult> fRegression;
+    // The core's named values of the target, cast once per class; the value object held for
+    // each field, found in the layout fHeldLayout (0: none found).
+    mutable RememberedCast<ResultField, ScoreResultField> fNamedValues;
+    mutable std::uint64_t fHeldLayout = 0;
+    mutable std::vector<ScoreValue*> fvHeld;
     mutable NumericValue fWorkNumber;
     mutable StringValue fWorkText;
 };

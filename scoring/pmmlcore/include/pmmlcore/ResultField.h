@@ -3,6 +3,8 @@
 
 #include "pmmlcore/ScoreResultField.h"
 
+#include <cstdint>
+
 namespace AkVelmoraScore_820 {
 
 /// The core's Output field values: an ordered map from field name to an owned value (a null
@@ -28,10 +30,17 @@ public:
     void AddResultField(const std::string& name, ScoreValue* value) override;
     std::vector<std::string> GetResultFields() const override;
     int GetResultSize() const override { return static_cast<int>(fFieldValues.size()); }
+    /// The identity of the value objects held under the names: a number no other set of held
+    /// objects of any field in the process has had, renewed whenever a name is added or a held
+    /// object replaced. A caller that found the held objects of some names may write into them
+    /// in place for as long as the layout is the one it found them in.
+    std::uint64_t GetLayout() const { return fLayout; }
 
 private:
     void Clear();
+    static std::uint64_t NewLayout();
     ValueMap fFieldValues;
+    std::uint64_t fLayout = NewLayout();
 };
 
 } // namespace AkVelmoraScore_820

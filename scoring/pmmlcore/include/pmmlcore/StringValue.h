@@ -53,14 +53,18 @@ public:
     /// The leading number of the text read with '.' as decimal point; 0 when there is none.
     double GetDouble() const override;
     std::string GetString() const override { return fText; }
+    /// The text itself, without a copy.
+    const std::string& Text() const { return fText; }
     ValueType GetType() const override { return STRING; }
+
+    /// The text of a string value (GetString) without a copy: the member of one of ours, else
+    /// a copy kept in scratch.
+    static std::string_view TextOf(const ScoreValue& value, std::string& scratch);
 
 private:
     // -1, 0 or 1 as this text without trailing blanks orders against other's; false (and
     // order untouched) when other is not a string.
     bool Compare(const ScoreValue& other, int& order) const;
-    // The text of a string value: the member of one of ours, else a copy kept in scratch.
-    static std::string_view TextOf(const ScoreValue& value, std::string& scratch);
 
     std::string fText;
     int fLength = 0;

@@ -1,7 +1,7 @@
 #ifndef ENSEMBLEEVAL_MININGMODEL_H
 #define ENSEMBLEEVAL_MININGMODEL_H
 
-#include "ensembleeval/RememberedCast.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
 #include "pmmlcore/TargetRescale.h"

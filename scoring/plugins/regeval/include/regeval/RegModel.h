@@ -5,6 +5,7 @@
 
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/TargetRescale.h"
 
 #include <map>
@@ -233,6 +234,11 @@ private:
     const ScoreDictVar* fpEntriesTarget = nullptr;
 
     void SetPredictionForMaxCate(bool isNew, const CategoryEntry& entry, ScoreResult* result) const;
+
+    // The parts of the result a caller hands back record after record, cast once per class.
+    mutable RememberedCast<RegModelClsResult, ScoreResult> fClassificationPart;
+    mutable RememberedCast<ScoreRegResult, ScoreResult> fRegressionPart;
+    mutable RememberedCast<ScoreResultField, ScoreResult> fOutputPart;
 };
 
 } // namespace AkVelmoraScore_820
