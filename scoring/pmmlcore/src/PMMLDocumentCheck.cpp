@@ -7,6 +7,7 @@
 
 #include "pmmlcore/BaseTranslator.h"
 
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -33,15 +34,6 @@ namespace {
 
 namespace Tags = PMMLModelTags;
 using TranslatorReading::IsEmpty;
-
-// The model elements of the PMML schema, each of which requires "functionName".
-const char* const kModelElements[] = {
-    "AnomalyDetectionModel", "AssociationModel",     "BaselineModel",          "BayesianNetworkModel",
-    "ClusteringModel",       "GaussianProcessModel", "GeneralRegressionModel", "MiningModel",
-    "NaiveBayesModel",       "NearestNeighborModel", "NeuralNetwork",          "RegressionModel",
-    "RuleSetModel",          "Scorecard",            "SequenceModel",          "SupportVectorMachineModel",
-    "TextModel",             "TimeSeriesModel",      "TreeModel",
-};
 
 // The elements of a derived field's expression that name a field, with the attribute that does.
 const struct {
@@ -231,14 +223,11 @@ void CheckPMMLDocument(const DOMElement* root) {
             if (transformations == nullptr && e->getParentNode() == root) transformations = e;
         } else if (Is(e, Tags::XML_ELE_ARRAY)) {
             CheckArrayCount(e);
-        } else {
-            for (const char* model : kModelElements) {
-                if (!Is(e, model)) continue;
-                if (IsEmpty(BaseTranslator::GetAttribute(e, Tags::XML_ATT_FUNCTIONNAME))) {
-                    RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, model);
-                }
-                break;
-            }
+        } else if (IsEmpty(BaseTranslator::GetAttribute(e, Tags::XML_ATT_FUNCTIONNAME))) {
+            // Each model element of the schema requires "functionName".
+            const std::string name = AkXML_820::ToUTF8(e->getTagName());
+            if (IsPMMLModelElement(name))
+                RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
         }
     }
     // The transformation dictionary sees the data fields and its own fields; local
