@@ -15,8 +15,6 @@
 
 #include <xercesc/dom/DOM.hpp>
 
-#include <climits>
-#include <cstdlib>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -44,12 +42,20 @@ bool HasTag(const DOMElement* element, const char* tag) {
     return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), tag);
 }
 
-// The leading decimal integer of a text (0 when it does not begin with one), saturated.
-int LeadingInteger(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+// The bin a binned parent's row key names: its leading decimal digits, as the writer puts them
+// before the bin's label ("1 mid"), ending the text or followed by a blank, and below the number
+// of bins; -1 for any other text (a number such as "1.5", a sign, or a bin the parent does not
+// have), whose row scoring could never reach.
+int BinNumber(const std::string& text, int bins) {
+    long bin = 0;
+    size_t end = 0;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
+        bin = bin * 10 + (text[end] - '0');
+        if (bin >= bins) return -1;
+        ++end;
+    }
+    if (end == 0 || (end < text.size() && text[end] != ' ')) return -1;
+    return static_cast<int>(bin);
 }
 
 } // namespace
@@ -266,7 +272,11 @@ int BayesNetTranslator::ParentValueIndex(Parse& parse, const std::string& parent
         }
     }
     const ScoreDictVar* var = parent.empty() ? nullptr : parse.dictionary->GetVar(parent);
-    if (var != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS) return LeadingInteger(text);
+    if (var != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+        const int bin = BinNumber(text, encoder->GetNumberOfCategories());
+        if (bin < 0) RaiseMessage(kValueNotInValueList, text, parent);
+        return bin;
+    }
     if (var != nullptr) {
         const double number = Str2Double(text);
         for (int i = 0; i < encoder->GetNumberOfCategories(); ++i) {
