@@ -15,6 +15,8 @@
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <cerrno>
+#include <cstdlib>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -42,19 +44,14 @@ bool HasTag(const DOMElement* element, const char* tag) {
     return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), tag);
 }
 
-// The bin a binned parent's row key names: its leading decimal digits, as the writer puts them
-// before the bin's label ("1 mid"), ending the text or followed by a blank, and below the number
-// of bins; -1 for any other text (a number such as "1.5", a sign, or a bin the parent does not
-// have), whose row scoring could never reach.
+// The bin a binned parent's row key names: the text's leading decimal integer, 0 when it does
+// not begin with one (the writer puts the bin's label after it, "1 mid"); -1 when that is no bin
+// of the parent (below 0, past the last bin, beyond every int), whose row scoring could never
+// reach.
 int BinNumber(const std::string& text, int bins) {
-    long bin = 0;
-    size_t end = 0;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-        bin = bin * 10 + (text[end] - '0');
-        if (bin >= bins) return -1;
-        ++end;
-    }
-    if (end == 0 || (end < text.size() && text[end] != ' ')) return -1;
+    errno = 0;
+    const long bin = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || bin < 0 || bin >= bins) return -1;
     return static_cast<int>(bin);
 }
 
