@@ -3,7 +3,8 @@
 
 // The global allocation functions of a test binary, replaced: every form takes its memory from
 // malloc and gives it back with free (the aligned forms are left alone and keep pairing with
-// their own deletes), and calls are counted while an AllocationCounting::ArmedCounter lives.
+// their own deletes), and calls and their bytes are counted while an
+// AllocationCounting::ArmedCounter lives.
 // Include this header in exactly one source file of the binary.
 
 #include "ArmedAllocationCounter.h"
@@ -14,7 +15,10 @@
 namespace AllocationCounting {
 
 inline void* CountedAllocate(std::size_t size) noexcept {
-    if (gArmed.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (gArmed.load(std::memory_order_relaxed)) {
+        gAllocations.fetch_add(1, std::memory_order_relaxed);
+        gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+    }
     return std::malloc(size == 0 ? 1 : size);
 }
 

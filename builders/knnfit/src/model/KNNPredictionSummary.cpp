@@ -40,7 +40,7 @@ KNNCatPredictionSummary::KNNCatPredictionSummary(int targetField, int fieldCount
       fvOutput(static_cast<size_t>(fCategoryCount) + 1, 0.0),
       fvVotes(static_cast<size_t>(fCategoryCount), 0),
       fFieldCount(fieldCount) {
-    fvConfusion.assign(static_cast<size_t>(fCategoryCount), std::vector<int>(static_cast<size_t>(fCategoryCount), 0));
+    fvClassified.reserve(rows.size());
 }
 
 int KNNCatPredictionSummary::ObservedCode(const double* values) const {
@@ -93,7 +93,7 @@ const std::vector<double>* KNNCatPredictionSummary::PredictForEachK(const double
     const int predicted = GetClassification(neighbours, true);
     fvOutput[static_cast<size_t>(fCategoryCount + active - 1)] = predicted;
     const int observed = ObservedCode(values);
-    if (observed >= 0) ++fvConfusion[static_cast<size_t>(observed)][static_cast<size_t>(predicted)];
+    if (observed >= 0) fvClassified.emplace_back(observed, predicted);
     return &fvOutput;
 }
 
@@ -107,9 +107,13 @@ AkStatus KNNCatPredictionSummary::AccumulateError(const double* values, const st
     return AkStatus();
 }
 
-void KNNCatPredictionSummary::Clear() {
-    for (std::vector<int>& row : fvConfusion) std::fill(row.begin(), row.end(), 0);
+void KNNCatPredictionSummary::GetConfusionMatrix(std::vector<std::vector<int>>& out) const {
+    out.assign(static_cast<size_t>(fCategoryCount), std::vector<int>(static_cast<size_t>(fCategoryCount), 0));
+    for (const auto& [observed, predicted] : fvClassified)
+        ++out[static_cast<size_t>(observed)][static_cast<size_t>(predicted)];
 }
+
+void KNNCatPredictionSummary::Clear() { fvClassified.clear(); }
 
 KNNContPredictionSummary::KNNContPredictionSummary(int targetField, int fieldCount,
                                                    KNNConst_800::ComputePredValFunc function,

@@ -15,7 +15,7 @@
 
 #include <xercesc/dom/DOM.hpp>
 
-#include <climits>
+#include <cerrno>
 #include <cstdlib>
 #include <locale>
 #include <memory>
@@ -44,12 +44,15 @@ bool HasTag(const DOMElement* element, const char* tag) {
     return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), tag);
 }
 
-// The leading decimal integer of a text (0 when it does not begin with one), saturated.
-int LeadingInteger(const std::string& text) {
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+// The bin a binned parent's row key names: the text's leading decimal integer, 0 when it does
+// not begin with one (the writer puts the bin's label after it, "1 mid"); -1 when that is no bin
+// of the parent (below 0, past the last bin, beyond every int), whose row scoring could never
+// reach.
+int BinNumber(const std::string& text, int bins) {
+    errno = 0;
+    const long bin = std::strtol(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || bin < 0 || bin >= bins) return -1;
+    return static_cast<int>(bin);
 }
 
 } // namespace
@@ -266,7 +269,11 @@ int BayesNetTranslator::ParentValueIndex(Parse& parse, const std::string& parent
         }
     }
     const ScoreDictVar* var = parent.empty() ? nullptr : parse.dictionary->GetVar(parent);
-    if (var != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS) return LeadingInteger(text);
+    if (var != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
+        const int bin = BinNumber(text, encoder->GetNumberOfCategories());
+        if (bin < 0) RaiseMessage(kValueNotInValueList, text, parent);
+        return bin;
+    }
     if (var != nullptr) {
         const double number = Str2Double(text);
         for (int i = 0; i < encoder->GetNumberOfCategories(); ++i) {

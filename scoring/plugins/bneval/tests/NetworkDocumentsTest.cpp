@@ -192,6 +192,38 @@ TEST_F(BnDocuments, ArcsRowKeysAndVersion) {
     EXPECT_EQ(model->GetCPT().at("t").at({0}), (std::vector<double>{0.25, 0.75, 1}));
 }
 
+// A binned parent keys its rows by the leading decimal integer of the key (0 when there is none),
+// alone or before the bin's label; a number that names none of the parent's three bins would key
+// a row scoring never reaches, and is refused.
+TEST_F(BnDocuments, BinnedParentKeysAreBinsOfTheParent) {
+    const struct {
+        const char* bin;
+        const char* expected;
+    } cases[] = {
+        {"0", "ok"},
+        {"2", "ok"},
+        {"2 hi", "ok"},
+        {"3", "E260127(3;v)"},
+        {"-5", "E260127(-5;v)"},
+        {"-1", "E260127(-1;v)"},
+        {"+1", "ok"},
+        {"2147483648", "E260127(2147483648;v)"},
+        {"4294967297", "E260127(4294967297;v)"},
+        {"1.5", "ok"},
+        {"1e3", "ok"},
+        {"x", "ok"},
+    };
+    for (const auto& c : cases) {
+        Network doc;
+        const std::string a = doc.tables.substr(doc.tables.find("<ConditionalTable fieldName=\"a\""));
+        doc.tables.replace(doc.tables.find(a.substr(0, a.find("</ConditionalTable>"))),
+                           a.find("</ConditionalTable>"),
+                           std::string("<ConditionalTable fieldName=\"a\" parentsNumber=\"1\"><names>vb; x; y</names>") +
+                               Row("0; 0.7; 0.3") + Row(std::string(c.bin) + "; 0.2; 0.8"));
+        EXPECT_EQ(Outcome(doc.Text()), c.expected) << c.bin;
+    }
+}
+
 TEST(BnTextLists, SplitStringAndTrims) {
     const struct {
         const char* text;

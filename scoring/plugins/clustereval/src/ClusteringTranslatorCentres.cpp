@@ -22,7 +22,6 @@
 
 #include <xercesc/dom/DOMDocument.hpp>
 
-#include <cmath>
 #include <string>
 
 namespace AkVelmoraScore_820 {
@@ -34,13 +33,24 @@ using namespace clusterdom;
 namespace {
 
 // The most cells a Comparisons matrix may declare: a short document cannot claim a large memory.
-constexpr double kMaxMatrixCells = 1 << 22;
+constexpr int kMaxMatrixCells = 1 << 22;
 
-// A whole number of a Matrix attribute within [low, high], checked before any cast; else 260153
-// naming the text.
-int MatrixNumber(const std::string& text, double low, double high, const char* attribute, const char* element) {
-    const double value = BaseTranslator::VerifyDouble(text);
-    if (!(value >= low && value <= high) || value != std::trunc(value)) {
+// An integer of a Matrix attribute within [low, high]: decimal digits after at most one sign
+// (blanks around them dropped), read without a cast; else 260153 naming the text. A number
+// of another form ("1e3", "1.0") names no row or column.
+int MatrixNumber(const std::string& text, int low, int high, const char* attribute, const char* element) {
+    const std::string digits = BaseTranslator::TrimBlanks(text);
+    const bool negative = !digits.empty() && digits[0] == '-';
+    const size_t first = !digits.empty() && (negative || digits[0] == '+') ? 1 : 0;
+    bool whole = digits.size() > first;
+    long long value = 0;
+    for (size_t i = first; whole && i < digits.size(); ++i) {
+        whole = digits[i] >= '0' && digits[i] <= '9';
+        // Past high the value stops growing: it is refused whatever digits follow.
+        if (whole && value <= high) value = value * 10 + (digits[i] - '0');
+    }
+    if (negative) value = -value;
+    if (!whole || value < low || value > high) {
         RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, text, std::string(attribute), std::string(element));
     }
     return static_cast<int>(value);

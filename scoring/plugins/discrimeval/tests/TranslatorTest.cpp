@@ -281,6 +281,27 @@ TEST_F(DiscriminantTranslatorTest, OneTriangleOfAnInverseCovarianceMakesItSymmet
     EXPECT_EQ(model->GetAbsoluteDinv(), (std::vector<double>{7.0, 2.75}));
 }
 
+// The cells of the centroid and inverse covariance matrices name their function and category;
+// a text that reads as a position (past the end, negative, beyond every int, not whole) names
+// none and is refused, never taken as an index.
+TEST_F(DiscriminantTranslatorTest, CellsNamedByPositionAreRefused) {
+    namespace Msg = VlmMessageId;
+    for (const char* text : {"1", "2", "3", "0", "-5", "2147483648", "1.5", "1e3"}) {
+        DocParts inverse;
+        inverse.invCovs = std::string(R"(<inv-gcov-matrices><inv-gcov-matrix target-category="a"><cell row=")") + text +
+                          R"(" column="f1" value="1"/></inv-gcov-matrix></inv-gcov-matrices>)";
+        const DiscrimTest::Failure a = FailureOf(inverse.Render());
+        EXPECT_EQ(a.code, Msg::kInvalidAttributeValueIn) << text;
+        EXPECT_EQ(a.params, (std::vector<std::string>{text, "row", "cell"})) << text;
+
+        DocParts centroid;
+        centroid.fgc = std::string(R"(<fgc-matrix><cell row="a" column=")") + text + R"(" value="0"/></fgc-matrix>)";
+        const DiscrimTest::Failure c = FailureOf(centroid.Render());
+        EXPECT_EQ(c.code, Msg::kInvalidAttributeValueIn) << text;
+        EXPECT_EQ(c.params, (std::vector<std::string>{text, "column", "cell"})) << text;
+    }
+}
+
 TEST(DiscriminantTranslatorIndexOf, TextOrNumber) {
     XercesWrapper scope; // the transcoder belongs to the parser platform
     DiscriminantTranslator translator;

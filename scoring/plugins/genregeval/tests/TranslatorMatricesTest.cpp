@@ -241,6 +241,14 @@ TEST(TranslatorMatrices, CovarianceCellsByCategoriesAndKind) {
         {"ordinal thresholds", &kOrdinal, "pCol=\"p0\" pRow=\"p0\" value=\"0.5\" tRow=\"0\" tCol=\"1\"", "ok", 0, 1},
         {"an unknown parameter", &kGeneralLinear, "pCol=\"zz\" pRow=\"p0\" value=\"1\"",
          "E260258(zz;pCol;p0;pRow;PCovCell)", 0, 0},
+        // Categories are the target's values, never positions: a text past the three, negative,
+        // beyond every int or not whole names none.
+        {"multinomial tRow 3", &kMultinomial, plain + " tRow=\"3\" tCol=\"0\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
+        {"multinomial tRow -5", &kMultinomial, plain + " tRow=\"-5\" tCol=\"0\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
+        {"multinomial tCol 2147483648", &kMultinomial, plain + " tRow=\"0\" tCol=\"2147483648\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
+        {"multinomial tCol 1.5", &kMultinomial, plain + " tRow=\"0\" tCol=\"1.5\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
+        {"ordinal tRow 1e3", &kOrdinal, plain + " tRow=\"1e3\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
+        {"ordinal tCol -5", &kOrdinal, plain + " tCol=\"-5\"", "E260258(p1;pCol;p0;pRow;PCovCell)", 0, 0},
         {"no pRow", &kGeneralLinear, "pCol=\"p0\" value=\"1\"", "E260120(pRow;PCovCell)", 0, 0},
         {"no value", &kGeneralLinear, "pCol=\"p0\" pRow=\"p0\"", "E260120(value;PCovCell)", 0, 0},
     };

@@ -341,6 +341,35 @@ TEST_F(KNNIris, FieldsWithoutANameOrOfOneNameAreRefused) {
     EXPECT_EQ(thrown::Outcome([&] { Read(twice); }), "E260202(Species;DataDictionary)");
 }
 
+// The write system calls the process has made so far, as the kernel counts them in
+// /proc/self/io; -1 where it does not.
+long WriteCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long value = 0;
+    while (io >> key >> value) {
+        if (key == "syscw:") return value;
+    }
+    return -1;
+}
+
+TEST_F(KNNIris, TheTemporaryCopiesAreWrittenInBlocks) {
+    // Species with 2,000 more values: every value is several pieces of text of the settings
+    // copy, and a flush of every piece made each a write of its own.
+    std::string values;
+    for (int j = 0; j < 2000; ++j) values += "<Value value=\"w" + std::to_string(j) + "\"/>";
+    const std::string last = "<Value value=\"virginica\"/>";
+    const std::string document = Replaced(Document("cls_k3_euclidean"), last, last + values);
+    if (WriteCalls() < 0) GTEST_SKIP() << "the kernel does not count system calls";
+    const long before = WriteCalls();
+    EXPECT_NE(ReadOrReport(document), nullptr);
+    const long calls = WriteCalls() - before;
+    // Some 140 calls when the copies go through their streams' buffers, over 22,000 with a
+    // flush of every piece: the bound lies ten times from either.
+    EXPECT_LT(calls, 2000);
+    EXPECT_GT(calls, 0);
+}
+
 TEST_F(KNNIris, TwoThreadsBuildAtOnce) {
     const std::string document = Document("reg_k5_cityblock");
     std::unique_ptr<ScoreModel> a, b;

@@ -6,6 +6,7 @@
 
 #include "statbase/core/AkStatus.h"
 
+#include <utility>
 #include <vector>
 
 namespace KNN_800 {
@@ -58,7 +59,7 @@ public:
     const std::vector<double>* Predict(const double* values, KNNMinKValues& neighbours) override;
     const std::vector<double>* PredictForEachK(const double* values, KNNMinKValues& neighbours) override;
     double GetFinalError(double hits) const override;
-    void GetConfusionMatrix(std::vector<std::vector<int>>& out) const override { out = fvConfusion; }
+    void GetConfusionMatrix(std::vector<std::vector<int>>& out) const override;
     AkCommon_820::AkStatus AccumulateError(const double* values, const std::vector<double>& prediction,
                                            double& accumulated) override;
     void Clear() override;
@@ -71,7 +72,10 @@ private:
     // The row's target as a code, -1 when it is not one.
     int ObservedCode(const double* values) const;
 
-    std::vector<std::vector<int>> fvConfusion;
+    // The (observed, predicted) codes of every record counted since the last Clear: at most one
+    // a training row, where a categories x categories table would grow with the square of a
+    // target's values. Room for one pass is reserved when the summary is made.
+    std::vector<std::pair<int, int>> fvClassified;
     int fCategoryCount;
     int fTargetField;
     int fCaseCount;
