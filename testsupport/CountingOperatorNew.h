@@ -3,7 +3,7 @@
 
 // The global allocation functions of a test binary, replaced: every form takes its memory from
 // malloc and gives it back with free (the aligned forms are left alone and keep pairing with
-// their own deletes), and calls and their bytes are counted while an
+// their own deletes), and calls, their bytes and the largest request are counted while an
 // AllocationCounting::ArmedCounter lives.
 // Include this header in exactly one source file of the binary.
 
@@ -18,6 +18,9 @@ inline void* CountedAllocate(std::size_t size) noexcept {
     if (gArmed.load(std::memory_order_relaxed)) {
         gAllocations.fetch_add(1, std::memory_order_relaxed);
         gAllocatedBytes.fetch_add(size, std::memory_order_relaxed);
+        unsigned long long largest = gLargestRequest.load(std::memory_order_relaxed);
+        while (size > largest && !gLargestRequest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
+        }
     }
     return std::malloc(size == 0 ? 1 : size);
 }

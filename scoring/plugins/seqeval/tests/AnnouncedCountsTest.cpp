@@ -6,34 +6,14 @@
 #include "pmmlcore/VlmDynamicLoadedLibrary.h"
 #include "pmmlcore/VlmException.h"
 
+#include "ArmedAllocationCounter.h"
+#include "CountingOperatorNew.h"
+
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
-
-namespace {
-std::atomic<std::size_t> gLargest{0};
-
-void* Allocate(std::size_t size) {
-    std::size_t seen = gLargest.load(std::memory_order_relaxed);
-    while (size > seen && !gLargest.compare_exchange_weak(seen, size, std::memory_order_relaxed)) {
-    }
-    void* p = std::malloc(size == 0 ? 1 : size);
-    if (p == nullptr) throw std::bad_alloc();
-    return p;
-}
-} // namespace
-
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace announced_counts_test {
 
@@ -74,9 +54,9 @@ TEST(AnnouncedCounts, AreCheckedAgainstTheDocumentBeforeSizing) {
         {"sequences of a level", Lattice("1", "1", "100000000")},
     };
     for (const auto& c : cases) {
-        gLargest = 0;
+        AllocationCounting::ArmedCounter counter;
         EXPECT_EQ(RefusalId(c.document), 260114) << c.what;
-        EXPECT_LT(gLargest.load(), std::size_t(1) << 24) << c.what << ": the largest request";
+        EXPECT_LT(counter.Largest(), 1ULL << 24) << c.what << ": the largest request";
     }
 }
 
