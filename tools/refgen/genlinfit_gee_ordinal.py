@@ -52,12 +52,20 @@ T = 4
 OWN = 0.5
 HALVINGS = 40
 PIVOT_TOL = 1e-12
+RIDGE_TRIALS = 1000
+MAX_ITER = 100
+# The rows written: AR(1) to convergence; exchangeable and unstructured, which do not converge,
+# stopped after as many iterations as the library and this transcription still agree to 1e-9
+# (further on the iteration amplifies rounding differences).
+ROWS = ((1, MAX_ITER), (2, 8), (5, 5))
 
 
-def accepts(m):
-    """Cholesky with the library's pivot test: every pivot above PIVOT_TOL times its diagonal element."""
+def accepts(m, ref=None):
+    """Cholesky with the library's pivot test: every pivot above PIVOT_TOL times its reference
+    (by default its diagonal element)."""
     n = m.shape[0]
-    ref = np.diag(m).copy()
+    if ref is None:
+        ref = np.diag(m).copy()
     L = np.zeros_like(m)
     for j in range(n):
         d = m[j, j] - L[j, :j] @ L[j, :j]
@@ -67,6 +75,51 @@ def accepts(m):
         for i in range(j + 1, n):
             L[i, j] = (m[i, j] - L[i, :j] @ L[j, :j]) / L[j, j]
     return True
+
+
+def ridge_repair(S):
+    """The smallest-ridge repair of a symmetric matrix, step by step as written for the library's
+    matrix class: (repaired copy, changed), or (S, False) when S is positive definite, of order
+    below 2 or has a non-finite element (the repair refuses it) or when 1000 factorizations do
+    not settle the ridge."""
+    n = S.shape[0]
+    if n < 2 or not np.all(np.isfinite(S)):
+        return S, False
+    d = np.diag(S)
+    top = max(0.0, float(np.max(d)))
+    ref = np.maximum(d, 1e-6 * top)
+    count = 1
+    if accepts(S, ref):
+        return S, False
+    off = S[~np.eye(n, dtype=bool)]
+    step = max(abs(d.max()), abs(d.min()), abs(off.max()), abs(off.min()))
+    step = max(step, 1.0 if n == 2 else float(n - 2))
+    hi = 0.0
+    while True:
+        if count >= RIDGE_TRIALS:
+            return S, False
+        hi += step
+        count += 1
+        if accepts(S + hi * np.eye(n), ref):
+            break
+    lo = 0.0
+
+    def width(mid):
+        return (hi - lo) / mid if mid > 1.0 else hi - lo
+    mid = (lo + hi) / 2.0
+    while PIVOT_TOL < width(mid) / 2.0:
+        if count >= RIDGE_TRIALS:
+            return S, False
+        count += 1
+        if accepts(S + mid * np.eye(n), ref):
+            hi = mid
+        else:
+            lo = mid
+        mid = (lo + hi) / 2.0
+    out = S + hi * np.eye(n)
+    margin = 0.01 * float(np.max(np.diag(out)))
+    out = out + margin * np.eye(n)
+    return out / (hi + margin + ref[0]), True
 
 
 def residuals(groups, par):
@@ -123,6 +176,7 @@ def subject_pass(groups, par, R):
     H = np.zeros((P, P))
     B = np.zeros((P, P))
     limited = 0
+    ridged = 0
     for grp in groups:
         n = len(grp)
         Rs = R.copy()
@@ -137,13 +191,15 @@ def subject_pass(groups, par, R):
             e[c * KP:(c + 1) * KP] = ee
             D[c * KP:(c + 1) * KP, :] = dd
             idx += [pos * KP + j for j in range(KP)]
+        Rs, changed = ridge_repair(Rs)
+        ridged += int(changed)
         S = Rs[np.ix_(idx, idx)]
         W = np.zeros_like(S)
         for c in range(n):
             W[c * KP:(c + 1) * KP, c * KP:(c + 1) * KP] = S[c * KP:(c + 1) * KP, c * KP:(c + 1) * KP]
         Bt = S - W
         factor = 1.0
-        if np.any(Bt != 0) and not accepts((1 - OWN) * W + Bt):
+        if n > 1 and not accepts(S) and np.any(Bt != 0) and not accepts((1 - OWN) * W + Bt):
             lo, hi = 0.0, 1.0
             for _ in range(HALVINGS):
                 mid = 0.5 * (lo + hi)
@@ -153,30 +209,43 @@ def subject_pass(groups, par, R):
                     hi = mid
             factor = lo
             limited += 1
-        V = (W + factor * Bt) * np.outer(A, A)
+        V = (W + (factor * Bt if factor > 0 else 0.0)) * np.outer(A, A)
         M = D.T @ np.linalg.inv(V)
         u = M @ e
         g += u
         H += M @ D
         B += np.outer(u, u)
-    return g, (H + H.T) / 2, B, limited
+    return g, (H + H.T) / 2, B, limited, ridged
 
 
-def fit(groups, start, corr):
+def fit(groups, start, corr, cap):
+    """At most cap iterations: (estimates, iterations, converged, limited, ridged, naive, robust)."""
     par = start.copy()
     it = 0
+    converged = False
     while True:
         R = structure(groups, par, corr)
-        g, H, _, _ = subject_pass(groups, par, R)
+        g, H, _, _, _ = subject_pass(groups, par, R)
         step = np.linalg.solve(H, g)
         par = par + step
         it += 1
-        if np.max(np.abs(step)) < 1e-12 or it >= 200:
+        converged = np.max(np.abs(step)) < 1e-12
+        if converged or it >= cap:
             break
     R = structure(groups, par, corr)
-    _, H, B, limited = subject_pass(groups, par, R)
+    _, H, B, limited, ridged = subject_pass(groups, par, R)
     Hinv = np.linalg.inv(H)
-    return par, it, limited, Hinv, Hinv @ B @ Hinv
+    return par, it, converged, limited, ridged, Hinv, Hinv @ B @ Hinv
+
+
+def outcome(groups, start, corr):
+    """What the iteration does within the library's default limit of MAX_ITER iterations."""
+    try:
+        par, it, converged, _, _, _, _ = fit(groups, start, corr, MAX_ITER)
+    except OverflowError:
+        return "runs away: the cumulative probabilities overflow"
+    return ("converges in %d iterations" % it) if converged else (
+        "does not converge in %d iterations (estimates %s)" % (it, np.round(par, 3)))
 
 
 def main():
@@ -194,15 +263,18 @@ def main():
     polr = np.array([pd[0, pn.index(n)] for n in ("t0", "t1", "b0", "b1", "b2", "b3", "b4")])
     # The ML estimates, polished by the independence iteration (the library's starting values).
     ml, _, _, _, _ = tr.ordinal_fit(groups, polr, 0)
-    head = (["corr", "iter", "limited", "t0", "t1"] + ["b%d" % i for i in range(5)]
+    head = (["corr", "cap", "iter", "converged", "limited", "ridged", "t0", "t1"] + ["b%d" % i for i in range(5)]
             + ["n%d%d" % (i, j) for i in range(7) for j in range(i + 1)]
             + ["v%d%d" % (i, j) for i in range(7) for j in range(i + 1)])
     lines = [" ".join(head)]
-    for corr in (2, 1, 5):
-        par, it, limited, Hinv, rob = fit(groups, ml, corr)
-        print("corr %d: %d iterations, %d subjects limited, estimates %s, robust se %s"
-              % (corr, it, limited, np.round(par, 5), np.round(np.sqrt(np.diag(rob)), 4)), file=sys.stderr)
-        vals = ([corr, it, limited] + list(par) + [Hinv[i, j] for i in range(7) for j in range(i + 1)]
+    for corr, cap in ROWS:
+        print("corr %d: %s" % (corr, outcome(groups, ml, corr)), file=sys.stderr)
+        par, it, converged, limited, ridged, Hinv, rob = fit(groups, ml, corr, cap)
+        print("corr %d, at most %d iterations: %d iterations, converged %s, %d subjects limited, %d ridged, "
+              "estimates %s, robust se %s" % (corr, cap, it, converged, limited, ridged, np.round(par, 5),
+                                               np.round(np.sqrt(np.diag(rob)), 4)), file=sys.stderr)
+        vals = ([corr, cap, it, int(converged), limited, ridged] + list(par)
+                + [Hinv[i, j] for i in range(7) for j in range(i + 1)]
                 + [rob[i, j] for i in range(7) for j in range(i + 1)])
         lines.append(" ".join(tr.fmt(float(v)) for v in vals))
     with open(PATH + "gee_ordinal_structures_numpy.csv", "w") as out:

@@ -234,6 +234,7 @@ void GEEAlgorithm::RefitFromInnerStart() {
 }
 
 AkStatus GEEAlgorithm::FinishEstimation(AkStatus result) {
+    const AkStatus estimation = result;
     if (!result.IsError() && fpOptimizer->GetScale() > 0.0)
         result = fpOptimizer->ComputePostStats();
     if (!result.IsError()) {
@@ -243,6 +244,10 @@ AkStatus GEEAlgorithm::FinishEstimation(AkStatus result) {
         GZLAlgorithm::AddNewWarning(fpDesignMatrix->GetSkippedRecordsStatus(), fvBuildModelWarnings);
         for (const AkStatus& warning : fpOptimizer->GetWarnings())
             GZLAlgorithm::AddNewWarning(warning, fvBuildModelWarnings);
+        // The optimizer answers the iteration limit without listing it; listed last, it stays
+        // the fit's answer after the post-estimation pass, as a GZLM fit that did not converge
+        // answers it.
+        GZLAlgorithm::AddNewWarning(estimation, fvBuildModelWarnings);
     }
     return result;
 }

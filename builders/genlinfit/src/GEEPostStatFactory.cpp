@@ -91,7 +91,7 @@ AkStatus GEEPostStatFactory::Compute(const std::vector<double>& beta, const AkSy
             if (stopped)
                 break;
             work.LoadPositions(*group);
-            work.LimitBetweenRecords(fRStar);
+            work.RepairOrdinalSubject(fRStar);
             failed = !work.ComputeARMultinomial(fRStar, phi);
         } else {
             // The quasi-likelihood (or deviance) of every record whose mean can be formed.

@@ -137,7 +137,7 @@ void GEEStatFactory::OrdinalPass(const std::vector<double>& beta, const AkSymMat
             }
         }
         work.LoadPositions(*group);
-        if (work.LimitBetweenRecords(fRStar))
+        if (work.RepairOrdinalSubject(fRStar))
             transformed = true;
         const double w = group->rows.front().second.frequencyWeight;
         subjectFailed = !work.ComputeARMultinomial(fRStar, phi) || !work.ComputeDerivativeV(w) ||

@@ -208,13 +208,46 @@ bool GEESubjectWork::PositionsFit(const AkSymMatrix& rStar) const {
     return fK1 * (largest + 1) <= rStar.GetNRows();
 }
 
+bool GEESubjectWork::SubjectBlocksAccepted(const AkSymMatrix& rStar, double own, double factor) {
+    const int n = static_cast<int>(fvPositions.size());
+    const int k1 = fK1;
+    fTrial.SetNRows(k1 * n, false);
+    for (int s = 0; s < n; ++s) {
+        const int ps = k1 * fvPositions[static_cast<std::size_t>(s)];
+        for (int j = 0; j < k1; ++j) {
+            const int row = k1 * s + j;
+            for (int t = 0; t <= s; ++t) {
+                const int pt = k1 * fvPositions[static_cast<std::size_t>(t)];
+                const int last = t == s ? j : k1 - 1;
+                const double scale = t == s ? own : factor;
+                for (int k = 0; k <= last; ++k)
+                    fTrial.SetElem(row, k1 * t + k, scale * rStar.GetElem(ps + j, pt + k));
+            }
+        }
+    }
+    fTrial.GetDiagonal(fvTrialReference);
+    return fTrial.LTChol(fvTrialReference, kGEEPositiveDefiniteTolerance, false) == 0;
+}
+
+bool GEESubjectWork::RepairOrdinalSubject(AkSymMatrix& rStar) {
+    fBetweenFactor = 1.0;
+    bool changed = false;
+    double ridge = 0.0;
+    rStar.TransformToPositiveDefinite(kGEEPositiveDefiniteTolerance, changed, ridge);
+    // A repair that succeeded leaves every principal part of the copy positive definite with a
+    // margin, so the subject's blocks fail the test below only when the repair refused the copy.
+    if (static_cast<int>(fvPositions.size()) < 2 || fK1 < 1 || !PositionsFit(rStar) ||
+        SubjectBlocksAccepted(rStar, 1.0, 1.0))
+        return changed;
+    return LimitBetweenRecords(rStar) || changed;
+}
+
 bool GEESubjectWork::LimitBetweenRecords(const AkSymMatrix& rStar) {
     fBetweenFactor = 1.0;
     const int n = static_cast<int>(fvPositions.size());
     const int k1 = fK1;
     if (n < 2 || k1 < 1 || !PositionsFit(rStar))
         return false;
-    const int order = k1 * n;
     const double own = 1.0 - kGEEOrdinalOwnVarianceShare;
     bool anyBetween = false;
     for (int s = 1; s < n && !anyBetween; ++s) {
@@ -226,34 +259,13 @@ bool GEESubjectWork::LimitBetweenRecords(const AkSymMatrix& rStar) {
                     anyBetween = rStar.GetElem(ps + j, pt + k) != 0.0;
         }
     }
-    if (!anyBetween)
-        return false;
-    // (1 - share) W + factor B, factored with the pivot test of the ridge repair.
-    auto accepts = [&](double factor) {
-        fTrial.SetNRows(order, false);
-        for (int s = 0; s < n; ++s) {
-            const int ps = k1 * fvPositions[static_cast<std::size_t>(s)];
-            for (int j = 0; j < k1; ++j) {
-                const int row = k1 * s + j;
-                for (int t = 0; t <= s; ++t) {
-                    const int pt = k1 * fvPositions[static_cast<std::size_t>(t)];
-                    const int last = t == s ? j : k1 - 1;
-                    const double scale = t == s ? own : factor;
-                    for (int k = 0; k <= last; ++k)
-                        fTrial.SetElem(row, k1 * t + k, scale * rStar.GetElem(ps + j, pt + k));
-                }
-            }
-        }
-        fTrial.GetDiagonal(fvTrialReference);
-        return fTrial.LTChol(fvTrialReference, kGEEPositiveDefiniteTolerance, false) == 0;
-    };
-    if (accepts(1.0))
+    if (!anyBetween || SubjectBlocksAccepted(rStar, own, 1.0))
         return false;
     double low = 0.0;
     double high = 1.0;
     for (int i = 0; i < kGEEOrdinalFactorHalvings; ++i) {
         const double middle = 0.5 * (low + high);
-        if (accepts(middle))
+        if (SubjectBlocksAccepted(rStar, own, middle))
             low = middle;
         else
             high = middle;
@@ -280,8 +292,11 @@ bool GEESubjectWork::ComputeARMultinomial(const AkSymMatrix& rStar, double phi) 
                 const double factor = t == s ? 1.0 : fBetweenFactor;
                 for (int k = 0; k <= last; ++k) {
                     const int column = k1 * t + k;
+                    // A factor of 0 drops the block, whatever its elements (0 times a NaN is NaN).
                     fV.SetElem(row, column,
-                               factor * rStar.GetElem(ps + j, pt + k) * a * fvA[static_cast<std::size_t>(column)] * phi);
+                               factor == 0.0 ? 0.0
+                                             : factor * rStar.GetElem(ps + j, pt + k) * a *
+                                                   fvA[static_cast<std::size_t>(column)] * phi);
                 }
             }
         }

@@ -25,15 +25,14 @@ namespace GZLM_NAMESPACE_800 {
 constexpr double kGEEPositiveDefiniteTolerance = 1e-12;
 
 // The ordinal working correlation of a subject joins each record's exact within-record block
-// with between-record blocks estimated for all subjects alike. Where a record's categories leave
-// its indicators nearly collinear (a rare category), those blocks do not fit it and the subject's
-// matrix is indefinite or nearly singular; a ridge that only just passes a Cholesky pivot test
-// then gives that subject weights up to 1e12 in one direction, and the Fisher iteration follows
-// whichever subjects sit near the limit and never settles. So every combination of a subject's
-// responses keeps at least this share of the variance its records' own blocks give it: the
-// between-record blocks are scaled by the largest factor in [0, 1] for which
+// with between-record blocks estimated for all subjects alike, and the ridge repair makes the
+// subject's copy positive definite. Where that repair refuses the copy (an element that is not
+// finite, or a ridge that does not settle) the subject's blocks may stay indefinite; such a
+// subject's between-record blocks are scaled by the largest factor in [0, 1] for which
 // (1 - share) W + factor B stays positive definite (W the within-record, B the between-record
-// blocks), which bounds the subject's weight at 1 / share times its weight under independence.
+// blocks), so that every combination of its responses keeps at least this share of the variance
+// its records' own blocks give it and its weight stays within 1 / share times its weight under
+// independence. A factor of 0 drops the between-record blocks altogether.
 constexpr double kGEEOrdinalOwnVarianceShare = 0.5;
 // Halvings of the search for that factor: the factor is found to within 2^-40.
 constexpr int kGEEOrdinalFactorHalvings = 40;
@@ -87,11 +86,17 @@ public:
     /// A = 0 and no correlation with the others (1 stays on the diagonal).
     void EvaluateOrdinalRecord(const GZLDesignMatrixRow& row, const std::vector<double>& beta, int c,
                                ReVero_820::AkSymMatrix& rStar, int position);
-    /// After LoadPositions: the factor of the subject's between-record blocks of rStar (the
-    /// within-record blocks written by EvaluateOrdinalRecord), 1 when (1 - share) W + B is
-    /// positive definite, else the largest factor in [0, 1) found by halving for which
-    /// (1 - share) W + factor B is (0 when none is). True when the factor is below 1 and some
-    /// between-record element is not 0, that is when the subject's matrix was changed.
+    /// After LoadPositions: makes the subject's copy rStar of the working correlation (its
+    /// within-record blocks written by EvaluateOrdinalRecord) fit for use. The whole copy is
+    /// made positive definite by the ridge repair; when the subject's own blocks of it are still
+    /// not positive definite after that, LimitBetweenRecords scales its between-record blocks.
+    /// True when the ridge repair or the scaling changed the subject's matrix.
+    bool RepairOrdinalSubject(ReVero_820::AkSymMatrix& rStar);
+    /// After LoadPositions: the factor of the subject's between-record blocks of rStar, 1 when
+    /// (1 - share) W + B is positive definite, else the largest factor in [0, 1) found by
+    /// halving for which (1 - share) W + factor B is (0 when none is). True when the factor is
+    /// below 1 and some between-record element is not 0, that is when the subject's matrix was
+    /// changed.
     bool LimitBetweenRecords(const ReVero_820::AkSymMatrix& rStar);
     /// V((K-1)s + j, (K-1)t + k) = rStar((K-1)idx_s + j, (K-1)idx_t + k) A A phi, times the
     /// factor of LimitBetweenRecords for records s != t; false when A has the wrong length or a
@@ -110,6 +115,9 @@ public:
 private:
     // Whether every position is non-negative and its block lies inside rStar.
     bool PositionsFit(const ReVero_820::AkSymMatrix& rStar) const;
+    // Whether own W + factor B of the subject's blocks of rStar passes the pivot test of the
+    // ridge repair.
+    bool SubjectBlocksAccepted(const ReVero_820::AkSymMatrix& rStar, double own, double factor);
 
     const GZLSettings& fSettings;
     int fP;
@@ -134,8 +142,8 @@ private:
     std::vector<double> fvProb;
     std::vector<double> fvDensity;
     std::vector<double> fvL;
-    // The factor of the between-record blocks (LimitBetweenRecords), the trial matrix of its
-    // search and the trial's pivot references.
+    // The factor of the between-record blocks (LimitBetweenRecords), the trial matrix of the
+    // subject's blocks and the trial's pivot references.
     double fBetweenFactor = 1.0;
     ReVero_820::AkSymMatrix fTrial;
     std::vector<double> fvTrialReference;

@@ -436,6 +436,46 @@ TEST(GEEAlgorithm, ZeroIterationsRunTheOptimizerTwice) {
     EXPECT_EQ(fit.gee->GetModel()->GetScale(), s.GetScaleValue());
 }
 
+// A GEE fit that stops at the iteration limit answers warning 130051 and lists it, as a GZLM fit
+// that does not converge does, although the post-estimation pass after it succeeds: an ohio
+// binomial fit stopped after 2 iterations, and the ordinal exchangeable fit on epil, which does
+// not converge within the 100 iterations allowed (the working correlation it estimates keeps
+// moving the estimates by 0.2 to 1 at every step). A fit that converges lists no 130051.
+TEST(GEEAlgorithm, IterationLimitIsTheFitsWarning) {
+    struct LimitCase {
+        const char* name;
+        GZLSettings settings;
+        int data;
+        bool limited;
+    };
+    GZLSettings ohio = OhioSettings(GZLConst_800::CORR_EXCHANGEABLE);
+    ASSERT_TRUE(ohio.SetGEEMaxIterations(2));
+    const std::vector<LimitCase> cases = {
+        {"ohio, 2 iterations", ohio, 1, true},
+        {"ohio, converged", OhioSettings(GZLConst_800::CORR_EXCHANGEABLE), 1, false},
+        {"epil ordinal exchangeable",
+         geefit::Settings(geefit::GeeCase{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT,
+                                          GZLConst_800::CORR_EXCHANGEABLE, 0.0, false}),
+         0, true},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Built fit(c.settings, geefit::Rows(c.data));
+        ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+        const std::vector<AkStatus>& warnings = *fit.gee->GetBuildModelWarnings();
+        bool listed = false;
+        for (const AkStatus& w : warnings)
+            listed = listed || w.GetErrorCode() == GZLStatus::kLoopIterLargeMaxIter;
+        EXPECT_EQ(listed, c.limited);
+        EXPECT_EQ(fit.gee->GetModel()->GetStoppingCrit() == GZLConst_800::STOP_MAX_ITERATIONS, c.limited);
+        if (c.limited) {
+            EXPECT_TRUE(fit.status.IsWarning());
+            EXPECT_EQ(fit.status.GetErrorCode(), GZLStatus::kLoopIterLargeMaxIter);
+            EXPECT_EQ(fit.gee->GetStatus(), fit.status);
+        }
+    }
+}
+
 // Starting values from the settings with score tests prepare the null model of an ordinal target
 // only; a Poisson model without an intercept, no iterations and score tests builds cleanly and
 // prepares none.

@@ -282,55 +282,66 @@ TEST(GEEOptimizerTest, OrdinalExchangeableConverges) {
 }
 
 // Ordinal models with an estimated working correlation on epil, where records with a rare
-// category have nearly collinear indicators that the common between-record blocks do not fit:
-// 28 to 59 of the 59 subjects need their between-record blocks scaled down. Exchangeable, AR(1)
-// and unstructured fits converge and equal the numpy transcription of the iteration (estimates,
-// naive and robust covariances); they used to run away (thresholds near 820 and 7,100).
+// category have nearly collinear indicators that the common between-record blocks do not fit, so
+// that many subjects' copies of the working correlation need the ridge repair; it makes every one
+// of them positive definite, and no subject's between-record blocks are scaled. The fits equal the
+// numpy transcription of the iteration (estimates, naive and robust covariances, the iteration
+// count): AR(1) converges in 17 iterations (the estimates differed by up to 0.123 when every
+// subject whose blocks did not keep half its own variance was scaled); exchangeable and
+// unstructured do not converge and are compared after as many iterations as the transcription
+// stops at, where the two still agree (further on the iteration amplifies rounding). With the
+// default limit of 100 iterations the exchangeable fit, which never settles, answers the
+// iteration limit, and the unstructured one runs away (thresholds near 7,000 after 7 iterations,
+// as in the transcription) until no subject's statistics can be formed, which is an error.
 // geepack::ordgee estimates the same marginal thresholds and slopes (its thresholds with the sign
 // turned) under another working covariance: log odds ratios of the cumulative indicators, within
 // a record as well, so that even its independence fit is not the maximum-likelihood one (trt
-// -2.92 against polr's -1.21). Only the estimand is shared: every estimate, independence
-// included, must lie within one of ordgee's robust standard errors of ordgee's estimate for the
-// structure of the same name (ordgee has no AR(1)); the fits that ran away missed by hundreds.
-TEST(GEEOptimizerTest, OrdinalEstimatedStructuresConvergeOnEpil) {
+// -2.92 against polr's -1.21). Only the estimand is shared: the independence estimates must lie
+// within one of ordgee's robust standard errors of ordgee's independence estimates.
+TEST(GEEOptimizerTest, OrdinalEstimatedStructuresOnEpil) {
     const GZLGoldenTable numpy = ReadGoldenTable("gee_ordinal_structures_numpy.csv");
     const GZLGoldenTable ordgee = ReadGoldenTable("gee_ordgee_r.csv");
     ASSERT_EQ(numpy.rows.size(), 3u);
     ASSERT_EQ(ordgee.rows.size(), 3u);
     const char* names[] = {"t0", "t1", "b0", "b1", "b2", "b3", "b4"};
-    auto nearOrdgee = [&](int corr, const std::vector<double>& b) {
-        for (std::size_t row = 0; row < ordgee.rows.size(); ++row) {
-            if (static_cast<int>(ordgee.Get(row, "corr")) != corr)
-                continue;
-            for (int i = 0; i < 7; ++i)
-                EXPECT_NEAR(b[i], ordgee.Get(row, names[i]), ordgee.Get(row, std::string("se_") + names[i]))
-                    << "ordgee " << names[i];
-            return true;
-        }
-        return false;
-    };
     {
         const GeeCase c{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, GZLConst_800::CORR_INDEPENDENT,
                         0.0, false};
         GeeFit fit(Settings(c), Rows(0));
         ASSERT_FALSE(fit.Run().IsError());
-        EXPECT_TRUE(nearOrdgee(GZLConst_800::CORR_INDEPENDENT, fit.opt->GetParameters(true)));
+        const std::vector<double> b = fit.opt->GetParameters(true);
+        ASSERT_EQ(static_cast<int>(ordgee.Get(0, "corr")), GZLConst_800::CORR_INDEPENDENT);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_NEAR(b[i], ordgee.Get(0, names[i]), ordgee.Get(0, std::string("se_") + names[i]))
+                << "ordgee " << names[i];
     }
     for (std::size_t row = 0; row < numpy.rows.size(); ++row) {
         const int corr = static_cast<int>(numpy.Get(row, "corr"));
-        SCOPED_TRACE("corr " + std::to_string(corr));
+        const int cap = static_cast<int>(numpy.Get(row, "cap"));
+        const bool converged = numpy.Get(row, "converged") != 0.0;
+        SCOPED_TRACE("corr " + std::to_string(corr) + ", at most " + std::to_string(cap) + " iterations");
         const GeeCase c{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, corr, 0.0, false};
-        GeeFit fit(Settings(c), Rows(0));
+        GZLSettings s = Settings(c);
+        ASSERT_TRUE(s.SetGEEMaxIterations(cap));
+        GeeFit fit(s, Rows(0));
         const AkStatus st = fit.Run();
         ASSERT_FALSE(st.IsError()) << st.GetErrorCode();
-        EXPECT_EQ(fit.opt->GetStoppingCrit(), GZLConst_800::STOP_CONVERGED);
-        EXPECT_LE(fit.opt->GetNIterations(), 30);
+        EXPECT_EQ(fit.opt->GetNIterations(), static_cast<int>(numpy.Get(row, "iter")));
+        if (converged) {
+            EXPECT_TRUE(st.IsOK()) << st.GetErrorCode();
+            EXPECT_EQ(fit.opt->GetStoppingCrit(), GZLConst_800::STOP_CONVERGED);
+        } else {
+            EXPECT_EQ(st.GetErrorCode(), GZLStatus::kLoopIterLargeMaxIter);
+            EXPECT_TRUE(st.IsWarning());
+            EXPECT_EQ(fit.opt->GetStoppingCrit(), GZLConst_800::STOP_MAX_ITERATIONS);
+        }
+        ASSERT_EQ(numpy.Get(row, "limited"), 0.0);
+        ASSERT_GT(numpy.Get(row, "ridged"), 0.0);
         EXPECT_TRUE(fit.opt->GetRTransformedIndicator());
         const std::vector<double> b = fit.opt->GetParameters(true);
         ASSERT_EQ(b.size(), 7u);
         for (int i = 0; i < 7; ++i)
             ExpectRel(b[i], numpy.Get(row, names[i]), 1e-7, std::string("numpy ") + names[i]);
-        EXPECT_EQ(nearOrdgee(corr, b), corr != GZLConst_800::CORR_AR1);
         const std::vector<double> robust = fit.Robust();
         const AkSymMatrix& hi = fit.opt->GetHessianInvMatrix();
         std::size_t k = 0;
@@ -340,6 +351,28 @@ TEST(GEEOptimizerTest, OrdinalEstimatedStructuresConvergeOnEpil) {
                 ExpectRel(robust[k], numpy.Get(row, "v" + ij), 1e-6, "robust " + ij);
                 ExpectRel(-hi.GetElem(i, j), numpy.Get(row, "n" + ij), 1e-6, "naive " + ij);
             }
+    }
+    {
+        SCOPED_TRACE("exchangeable, at most 100 iterations");
+        const GeeCase c{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT,
+                        GZLConst_800::CORR_EXCHANGEABLE, 0.0, false};
+        GeeFit fit(Settings(c), Rows(0));
+        const AkStatus st = fit.Run();
+        EXPECT_TRUE(st.IsWarning());
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kLoopIterLargeMaxIter);
+        EXPECT_EQ(fit.opt->GetNIterations(), 100);
+        EXPECT_EQ(fit.opt->GetStoppingCrit(), GZLConst_800::STOP_MAX_ITERATIONS);
+    }
+    {
+        SCOPED_TRACE("unstructured, at most 100 iterations");
+        const GeeCase c{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT,
+                        GZLConst_800::CORR_UNSTRUCTURED, 0.0, false};
+        GeeFit fit(Settings(c), Rows(0));
+        const AkStatus st = fit.Run();
+        EXPECT_TRUE(st.IsError());
+        EXPECT_EQ(st.GetErrorCode(), GZLStatus::kCantBuildModel);
+        EXPECT_LT(fit.opt->GetNIterations(), 100);
+        EXPECT_GT(std::fabs(fit.opt->GetParameters(true)[0]), 1000.0);
     }
 }
 

@@ -116,8 +116,10 @@ private:
     void RunInner(AkCommon_820::MultiPassRecordIter& records);
     // Zero GEE starting iterations: the fit again from the inner fit's starting values.
     void RefitFromInnerStart();
-    // After an estimation that did not fail: the post-estimation pass (positive scale) and the
-    // optimizer's warnings into the build-model warnings; the estimation's answer or the pass's.
+    // After an estimation that did not fail: the post-estimation pass (positive scale), then the
+    // optimizer's warnings and the estimation's own warning (the iteration limit, which the
+    // optimizer does not list) into the build-model warnings; the estimation's answer or the
+    // pass's.
     AkCommon_820::AkStatus FinishEstimation(AkCommon_820::AkStatus result);
     // The post-estimation steps of BuildModel, each tested against the stored status.
     void RunInference();
