@@ -17,24 +17,37 @@ with periods 0 .. 3 (T = 4, K' = 2 responses per record: the indicators of categ
   unstructured one block per pair s > t, mean of r_s r_t' (not symmetrised). Elements at or
   beyond +-1 become +-0.9999. Diagonal blocks: identity.
 - Per subject: the diagonal block of each record replaced by the exact correlation of its
-  indicators (1 on the diagonal, -pi_j pi_k / sqrt(pi_j (1 - pi_j) pi_k (1 - pi_k)) off it);
-  W = these blocks, B = the between-record blocks at the subject's positions. The between-record
-  factor is 1 when 0.5 W + B passes a Cholesky factorization whose pivots must exceed 1e-12 times
-  their diagonal elements, else the largest factor in [0, 1) found by 40 halvings for which
-  0.5 W + factor B passes it. The subject's R = W + factor B, V = A R A with A = sqrt(pi (1 - pi)).
+  indicators (1 on the diagonal, -pi_j pi_k / sqrt(pi_j (1 - pi_j) pi_k (1 - pi_k)) off it); the
+  whole copy (order T K') then made positive definite by the smallest-ridge repair written for the
+  library's matrix class (ridge_repair: pivot references the diagonal raised to 1e-6 times its
+  largest element, pivot tolerance 1e-12, growth by one step, bisection to a relative width of
+  2e-12, 1 percent of the largest diagonal element more, divided by the ridge plus the first
+  reference; a copy with a non-finite element is refused). Only when the subject's blocks of the
+  result still fail a Cholesky factorization whose pivots must exceed 1e-12 times their diagonal
+  elements (which a repair that succeeded never leaves) are its between-record blocks B scaled:
+  by 1 when 0.5 W + B passes it, else by the largest factor in [0, 1) found by 40 halvings for
+  which 0.5 W + factor B passes (W the within-record blocks; a factor of 0 drops B). The subject's
+  R = W + factor B, V = A R A with A = sqrt(pi (1 - pi)).
 - D rows of a record: d gamma_j / d theta_j = f_j for the threshold of its own category,
   -f_j for the next one's; slopes -(f_j - f_(j-1)) x. g = sum D' V^-1 e, H = sum D' V^-1 D,
   e = indicators - pi.
 - Iteration from the ML (independence) estimates, which the library takes from its
   maximum-likelihood fit: the working correlation at the current estimates, one pass, step
-  H^-1 g; stop when the largest absolute step is below 1e-12 (at most 200 iterations).
+  H^-1 g; stop when the largest absolute step is below 1e-12, or after the row's cap of
+  iterations. With the library's default cap of 100 (printed to standard error): AR(1) converges
+  in 17 iterations; exchangeable does not converge (its steps stay between 0.2 and 1); the
+  unstructured fit runs away (thresholds near 7,000 after 7 iterations) until the cumulative
+  probabilities overflow. The rows of those two stop after 8 and 5 iterations, where the library
+  and this transcription still agree to about 1e-9 (further on the iteration amplifies rounding).
 - Naive covariance H^-1 and robust H^-1 B H^-1 (B = sum u u', u = D' V^-1 e) at the estimates,
   with the working correlation estimated there.
 
 gee_ordinal_structures_numpy.csv, one row per structure, columns
-"corr iter limited t0 t1 b0 .. b4 n00 .. n66 v00 .. v66": corr 2 exchangeable, 1 AR(1),
-5 unstructured; iter the iterations; limited the number of subjects whose between-record factor
-is below 1 at the estimates; thresholds t0, t1 and slopes b0 .. b4 (lbase, trt, lage, V4,
+"corr cap iter converged limited ridged t0 t1 b0 .. b4 n00 .. n66 v00 .. v66": corr 1 AR(1),
+2 exchangeable, 5 unstructured; cap the most iterations allowed; iter the iterations done;
+converged 1 when the last step was below 1e-12; limited the number of subjects whose
+between-record factor is below 1 at the estimates; ridged the number whose copy the ridge
+repair changed there; thresholds t0, t1 and slopes b0 .. b4 (lbase, trt, lage, V4,
 lbase_trt); the naive and robust covariances over the 7 parameters (thresholds first), lower
 triangles by rows.
 """

@@ -297,23 +297,31 @@ TEST(GEEOptimizerTest, OrdinalExchangeableConverges) {
 // turned) under another working covariance: log odds ratios of the cumulative indicators, within
 // a record as well, so that even its independence fit is not the maximum-likelihood one (trt
 // -2.92 against polr's -1.21). Only the estimand is shared: the independence estimates must lie
-// within one of ordgee's robust standard errors of ordgee's independence estimates.
+// within one of ordgee's robust standard errors of ordgee's independence estimates, and the AR(1)
+// estimates within one of those of ordgee's exchangeable ones (ordgee has no AR(1)).
 TEST(GEEOptimizerTest, OrdinalEstimatedStructuresOnEpil) {
     const GZLGoldenTable numpy = ReadGoldenTable("gee_ordinal_structures_numpy.csv");
     const GZLGoldenTable ordgee = ReadGoldenTable("gee_ordgee_r.csv");
     ASSERT_EQ(numpy.rows.size(), 3u);
     ASSERT_EQ(ordgee.rows.size(), 3u);
     const char* names[] = {"t0", "t1", "b0", "b1", "b2", "b3", "b4"};
+    auto nearOrdgee = [&](int corr, const std::vector<double>& b) {
+        for (std::size_t row = 0; row < ordgee.rows.size(); ++row) {
+            if (static_cast<int>(ordgee.Get(row, "corr")) != corr)
+                continue;
+            for (int i = 0; i < 7; ++i)
+                EXPECT_NEAR(b[i], ordgee.Get(row, names[i]), ordgee.Get(row, std::string("se_") + names[i]))
+                    << "ordgee " << names[i];
+            return true;
+        }
+        return false;
+    };
     {
         const GeeCase c{0, AkConst::DIST_ORDINAL_MULTINOMIAL, AkConst::LINK_CUM_LOGIT, GZLConst_800::CORR_INDEPENDENT,
                         0.0, false};
         GeeFit fit(Settings(c), Rows(0));
         ASSERT_FALSE(fit.Run().IsError());
-        const std::vector<double> b = fit.opt->GetParameters(true);
-        ASSERT_EQ(static_cast<int>(ordgee.Get(0, "corr")), GZLConst_800::CORR_INDEPENDENT);
-        for (int i = 0; i < 7; ++i)
-            EXPECT_NEAR(b[i], ordgee.Get(0, names[i]), ordgee.Get(0, std::string("se_") + names[i]))
-                << "ordgee " << names[i];
+        EXPECT_TRUE(nearOrdgee(GZLConst_800::CORR_INDEPENDENT, fit.opt->GetParameters(true)));
     }
     for (std::size_t row = 0; row < numpy.rows.size(); ++row) {
         const int corr = static_cast<int>(numpy.Get(row, "corr"));
@@ -342,6 +350,9 @@ TEST(GEEOptimizerTest, OrdinalEstimatedStructuresOnEpil) {
         ASSERT_EQ(b.size(), 7u);
         for (int i = 0; i < 7; ++i)
             ExpectRel(b[i], numpy.Get(row, names[i]), 1e-7, std::string("numpy ") + names[i]);
+        if (corr == GZLConst_800::CORR_AR1) {
+            EXPECT_TRUE(nearOrdgee(GZLConst_800::CORR_EXCHANGEABLE, b));
+        }
         const std::vector<double> robust = fit.Robust();
         const AkSymMatrix& hi = fit.opt->GetHessianInvMatrix();
         std::size_t k = 0;
