@@ -55,6 +55,19 @@ void MiningModel::AddSegment(ScorePredicate* predicate, double weight, ScoreMode
     fvSegmentModels.push_back(model);
     fvSegmentOutputs.emplace_back();
     if (predicate != nullptr && predicate->IsDerivedPredictor()) fSegmentsNeedDerived = true;
+    // Members of any kind may take the numbers read once; a nested MiningModel that writes
+    // into the record turns the sharing off, as the segments after it read what it wrote.
+    if (auto* nested = dynamic_cast<const MiningModel*>(model)) {
+        if (nested->WritesIntoRecord()) fSegmentsShareValues = false;
+    } else if (auto* base = dynamic_cast<BaseModel*>(model)) {
+        base->SetSharedFieldValues(&fSharedValues);
+    }
+}
+
+bool MiningModel::WritesIntoRecord() const {
+    if (fSegmentMethod == SegmentMethod::kModelChain) return true;
+    if (fSegmentMethod != SegmentMethod::kNone) return false;
+    return !fOldEnsemble;
 }
 
 void MiningModel::AddSegmentOutput(std::size_t i, const std::string& name, OutputFeature feature, ScoreValue* category) {
@@ -210,6 +223,8 @@ AkScore::AkStatus MiningModel::CombineSegments(const ScoreCaseRecord* record, co
     std::size_t voters = 0;
     double weightSum = 0.0;
     value = 0.0;
+    // The record does not change while its segments score: they share one reading of it.
+    const SharedFieldScope sharing(fSegmentsShareValues ? &fSharedValues : nullptr, record);
     for (std::size_t i = 0; i < segments; ++i) {
         if (!SegmentSelected(i, record, derived)) continue;
         AkScore::AkStatus status = fvSegmentModels[i]->GetScore(record, fpMemberResult, derivedGiven);

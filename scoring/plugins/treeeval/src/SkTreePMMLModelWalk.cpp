@@ -14,6 +14,7 @@
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScorePredicate.h"
 #include "pmmlcore/ScoreSplitVar.h"
+#include "pmmlcore/SharedFieldValues.h"
 #include "pmmlcore/SimplePredicate.h"
 
 #include <algorithm>
@@ -43,28 +44,41 @@ const CompoundPredicate* AsSurrogate(const ScorePredicate* predicate) {
 } // namespace
 
 void SkTreePMMLModel::EncodePredictors(const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
+    SharedFieldValues* shared = fvSharedReads.empty() ? nullptr : GetSharedFieldValues();
+    if (shared != nullptr && shared->IsSharing(record)) {
+        // The ensemble read the plain numbers once for all its members; the rest are this
+        // model's own.
+        const double* numbers = shared->Values();
+        for (const SharedRead& read : fvSharedReads) fEncodedValues[read.predictor] = numbers[read.position];
+        for (size_t i : fvOwnReads) EncodePredictor(i, record, derived);
+        return;
+    }
     std::fill(fEncodedValues.begin(), fEncodedValues.end(), kUnsetCode);
     const size_t count = std::min(fPredictors.size(), fEncodedValues.size());
     for (size_t i = 0; i < count; ++i) {
-        const ScoreDictVar* predictor = fPredictors[i];
-        if (predictor == nullptr) continue;
-        const ScoreValue* value = TreeParts::FindValue(*predictor, record, derived);
-        const ScoreEncoder* encoder = predictor->GetEncoder();
-        if (encoder != nullptr && value != nullptr) fEncodedValues[i] = static_cast<double>(encoder->EncodeConst(value));
-        bool missing = value == nullptr;
-        if (predictor->GetMLevel() == ScoreDictVar::NOMINAL) {
-            if (!missing) {
-                missing = encoder != nullptr ? fEncodedValues[i] == kUnsetCode || predictor->IsMissingValue(value)
-                                             : !predictor->IsValidValue(value);
-            }
-        } else {
-            missing = missing || predictor->IsMissingValue(value);
-            if (!missing && (encoder == nullptr || predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR)) {
-                fEncodedValues[i] = value->GetDouble();
-            }
-        }
-        if (missing) fEncodedValues[i] = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
+        if (fPredictors[i] != nullptr) EncodePredictor(i, record, derived);
     }
+}
+
+void SkTreePMMLModel::EncodePredictor(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
+    const ScoreDictVar* predictor = fPredictors[i];
+    fEncodedValues[i] = kUnsetCode;
+    const ScoreValue* value = TreeParts::FindValue(*predictor, record, derived);
+    const ScoreEncoder* encoder = predictor->GetEncoder();
+    if (encoder != nullptr && value != nullptr) fEncodedValues[i] = static_cast<double>(encoder->EncodeConst(value));
+    bool missing = value == nullptr;
+    if (predictor->GetMLevel() == ScoreDictVar::NOMINAL) {
+        if (!missing) {
+            missing = encoder != nullptr ? fEncodedValues[i] == kUnsetCode || predictor->IsMissingValue(value)
+                                         : !predictor->IsValidValue(value);
+        }
+    } else {
+        missing = missing || predictor->IsMissingValue(value);
+        if (!missing && (encoder == nullptr || predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR)) {
+            fEncodedValues[i] = value->GetDouble();
+        }
+    }
+    if (missing) fEncodedValues[i] = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
 }
 
 void SkTreePMMLModel::BuildFlatTree() {

@@ -5,6 +5,7 @@
 
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/SharedFieldValues.h"
 
 #include <algorithm>
 
@@ -32,11 +33,7 @@ ScoreValue* PredictionOf(const TreeNode* node) {
 const ScoreValue* FindValue(const ScoreDictVar& var, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
     const ScoreCaseRecord* source = derived != nullptr && var.IsDerivedVariable() ? derived : record;
     if (source == nullptr) return nullptr;
-    if (!source->HasMap()) return source->Get(var.GetName());
-    const int slot = var.GetValueIndex();
-    const ScoreValue* value = slot >= 0 ? source->Get(slot) : nullptr;
-    if (value == nullptr && (slot < 0 || slot >= source->Size())) value = source->Get(var.GetName());
-    return value;
+    return SharedFieldValues::Find(*source, var.GetName(), var.GetValueIndex());
 }
 
 void PrepareTree(TreeNode* node, size_t depth, size_t& height, size_t& pairs) {

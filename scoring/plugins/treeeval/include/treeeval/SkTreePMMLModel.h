@@ -154,6 +154,10 @@ private:
 
     // The predicate walk and its parts.
     void EncodePredictors(const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
+    // Reads and encodes predictor i from the records.
+    void EncodePredictor(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
+    // Adds the predictors an ensemble can read for this model to its shared values.
+    void SetUpSharedReads();
     AkScore::AkStatus GetTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                    const ScoreCaseRecord* derived);
     int ChooseChild(const TreeNode* node, int& surrogateSteps) const;
@@ -218,6 +222,16 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
+    // The predictors read once by the ensemble this model is a member of (plain continuous
+    // numbers): each one's encoded position and its position among the shared values; and the
+    // positions of the others, which the model reads itself. Empty outside an ensemble that
+    // shares its reading.
+    struct SharedRead {
+        size_t predictor;
+        size_t position;
+    };
+    std::vector<SharedRead> fvSharedReads;
+    std::vector<size_t> fvOwnReads;
 
     // The tree laid out flat once the encoded positions are fixed, for the common tree whose
     // conditions are one-range tests of continuous predictors: each node's tests in child
