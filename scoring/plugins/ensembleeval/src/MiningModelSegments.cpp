@@ -152,6 +152,12 @@ bool MiningModel::SegmentSelected(std::size_t i, const ScoreCaseRecord* record, 
     return answer == ScorePredicate::kPredTrue || answer == ScorePredicate::kPredSurrogateTrue;
 }
 
+bool MiningModel::SameCategoryText(std::size_t k, const ScoreValue* value) const {
+    const std::string* text = k < fvCategoryTexts.size() ? fvCategoryTexts[k] : nullptr;
+    return text != nullptr && value != nullptr && typeid(*value) == typeid(StringValue) &&
+           static_cast<const StringValue*>(value)->Text() == *text;
+}
+
 int MiningModel::CategoryIndex(const ScoreValue* value, std::size_t hint) const {
     if (value == nullptr) return -1;
     if (hint < fCategories.size() && SameCategory(*fCategories[hint], *value)) return static_cast<int>(hint);
@@ -188,7 +194,9 @@ AkScore::AkStatus MiningModel::AddMemberClasses(std::size_t segment, double weig
         for (std::size_t c = 0; c < categories; ++c) fvMemberScores[c][voters] = 0.0;
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-        const int k = CategoryIndex(pairs[p].first, hints[p]);
+        // The category of the pair's position in the member's last answer, most often.
+        const int k = SameCategoryText(hints[p], pairs[p].first) ? static_cast<int>(hints[p])
+                                                                  : CategoryIndex(pairs[p].first, hints[p]);
         // A probability of a category the target does not know cannot be combined.
         if (k < 0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         hints[p] = static_cast<std::size_t>(k);
