@@ -47,6 +47,13 @@ bool SameCategory(const ScoreValue& category, const ScoreValue& value) {
     return category == value;
 }
 
+// Whether value is a text value of the bytes of text (a category's text; null for a category
+// of another kind), which SameCategory answers as equal too.
+bool IsCategoryText(const std::string* text, const ScoreValue* value) {
+    return text != nullptr && value != nullptr && typeid(*value) == typeid(StringValue) &&
+           static_cast<const StringValue*>(value)->Text() == *text;
+}
+
 } // namespace
 
 void MiningModel::AddSegment(ScorePredicate* predicate, double weight, ScoreModel* model) {
@@ -152,12 +159,6 @@ bool MiningModel::SegmentSelected(std::size_t i, const ScoreCaseRecord* record, 
     return answer == ScorePredicate::kPredTrue || answer == ScorePredicate::kPredSurrogateTrue;
 }
 
-bool MiningModel::SameCategoryText(std::size_t k, const ScoreValue* value) const {
-    const std::string* text = k < fvCategoryTexts.size() ? fvCategoryTexts[k] : nullptr;
-    return text != nullptr && value != nullptr && typeid(*value) == typeid(StringValue) &&
-           static_cast<const StringValue*>(value)->Text() == *text;
-}
-
 int MiningModel::CategoryIndex(const ScoreValue* value, std::size_t hint) const {
     if (value == nullptr) return -1;
     if (hint < fCategories.size() && SameCategory(*fCategories[hint], *value)) return static_cast<int>(hint);
@@ -195,8 +196,9 @@ AkScore::AkStatus MiningModel::AddMemberClasses(std::size_t segment, double weig
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
         // The category of the pair's position in the member's last answer, most often.
-        const int k = SameCategoryText(hints[p], pairs[p].first) ? static_cast<int>(hints[p])
-                                                                  : CategoryIndex(pairs[p].first, hints[p]);
+        const std::size_t hint = hints[p];
+        const std::string* text = hint < fvCategoryTexts.size() ? fvCategoryTexts[hint] : nullptr;
+        const int k = IsCategoryText(text, pairs[p].first) ? static_cast<int>(hint) : CategoryIndex(pairs[p].first, hint);
         // A probability of a category the target does not know cannot be combined.
         if (k < 0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         hints[p] = static_cast<std::size_t>(k);

@@ -149,8 +149,6 @@ private:
                                       int& best, double& value);
     // Adds one classification member's answer to the category scores.
     AkScore::AkStatus AddMemberClasses(std::size_t segment, double weight, std::size_t voters);
-    // Whether value is the text value of category k's bytes (a match CategoryIndex answers too).
-    bool SameCategoryText(std::size_t k, const ScoreValue* value) const;
     // The index of the category equal to value, trying hint first; -1 for none.
     int CategoryIndex(const ScoreValue* value, std::size_t hint) const;
     // Whether this model writes its members' outputs into the record it scores (the chained
