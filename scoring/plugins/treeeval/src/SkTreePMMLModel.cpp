@@ -195,9 +195,11 @@ void SkTreePMMLModel::SetUpDictVarIndex(const ScoreCaseRecord* record, bool deri
 void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derivedGiven) {
     fEncodedValues.resize(fPredictors.size(), -1.0);
     fCategoricalPredictor.resize(fPredictors.size(), false);
+    fvAllReads.clear();
     for (size_t i = 0; i < fPredictors.size(); ++i) {
         ScoreDictVar* predictor = fPredictors[i];
         if (predictor == nullptr) continue;
+        fvAllReads.push_back(i);
         predictor->SetEncodedValueIndex(static_cast<int>(i));
         const ScoreDictVar::MeasureLevel level = predictor->GetMLevel();
         if (level == ScoreDictVar::NOMINAL || level == ScoreDictVar::ORDINAL) fCategoricalPredictor[i] = true;

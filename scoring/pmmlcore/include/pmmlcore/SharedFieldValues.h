@@ -43,12 +43,11 @@ public:
         return fvValues.data();
     }
 
-    /// The value of the field name at record slot slot: by the slot when the record keeps
-    /// slots, by name when it does not or when the slot is unset or outside the record. Null
-    /// when there is none.
-    static const ScoreValue* Find(const ScoreCaseRecord& record, const std::string& name, int slot);
-
 private:
+    // The value of the field name at record slot slot: by the slot when the record keeps
+    // slots, by name when it does not or when the slot is unset or outside the record (as a
+    // model finds its own fields); null when there is none.
+    static const ScoreValue* Find(const ScoreCaseRecord& record, const std::string& name, int slot);
     void Read();
 
     struct Field {

@@ -154,8 +154,6 @@ private:
 
     // The predicate walk and its parts.
     void EncodePredictors(const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
-    // Reads and encodes predictor i from the records.
-    void EncodePredictor(size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
     // Adds the predictors an ensemble can read for this model to its shared values.
     void SetUpSharedReads();
     AkScore::AkStatus GetTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
@@ -222,10 +220,12 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
-    // The predictors read once by the ensemble this model is a member of (plain continuous
-    // numbers): each one's encoded position and its position among the shared values; and the
-    // positions of the others, which the model reads itself. Empty outside an ensemble that
-    // shares its reading.
+    // The encoded positions of the predictors (the null ones left out), fixed on the first
+    // record. The predictors read once by the ensemble this model is a member of (plain
+    // continuous numbers): each one's encoded position and its position among the shared
+    // values; and the positions of the others, which the model then reads itself. Empty
+    // outside an ensemble that shares its reading.
+    std::vector<size_t> fvAllReads;
     struct SharedRead {
         size_t predictor;
         size_t position;
