@@ -11,6 +11,8 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/StringValue.h"
 
+#include <cmath>
+
 using namespace AkVelmoraScore_820;
 
 namespace ensembletest {
