@@ -10,8 +10,10 @@
 #include "pmmlcore/ScoreValue.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/StringValue.h"
 
 #include <ostream>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -73,8 +75,13 @@ void MiningModel::SetTargetVar(const ScoreDictVar* var) {
     const ScoreValueLabelSet* labels = var != nullptr ? var->GetValueLabels() : nullptr;
     if (labels == nullptr) return;
     fCategories.clear();
+    fvCategoryTexts.clear();
     for (const ScoreValueLabel* label : labels->GetAllValueLabels()) {
-        if (label != nullptr) fCategories.push_back(label->GetValue());
+        if (label == nullptr) continue;
+        ScoreValue* category = label->GetValue();
+        fCategories.push_back(category);
+        const bool text = category != nullptr && typeid(*category) == typeid(StringValue);
+        fvCategoryTexts.push_back(text ? &static_cast<const StringValue*>(category)->Text() : nullptr);
     }
 }
 

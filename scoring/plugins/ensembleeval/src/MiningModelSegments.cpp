@@ -47,6 +47,13 @@ bool SameCategory(const ScoreValue& category, const ScoreValue& value) {
     return category == value;
 }
 
+// Whether value is a text value of the bytes of text (a category's text; null for a category
+// of another kind), which SameCategory answers as equal too.
+bool IsCategoryText(const std::string* text, const ScoreValue* value) {
+    return text != nullptr && value != nullptr && typeid(*value) == typeid(StringValue) &&
+           static_cast<const StringValue*>(value)->Text() == *text;
+}
+
 } // namespace
 
 void MiningModel::AddSegment(ScorePredicate* predicate, double weight, ScoreModel* model) {
@@ -55,6 +62,19 @@ void MiningModel::AddSegment(ScorePredicate* predicate, double weight, ScoreMode
     fvSegmentModels.push_back(model);
     fvSegmentOutputs.emplace_back();
     if (predicate != nullptr && predicate->IsDerivedPredictor()) fSegmentsNeedDerived = true;
+    // Members of any kind may take the numbers read once; a nested MiningModel that writes
+    // into the record turns the sharing off, as the segments after it read what it wrote.
+    if (auto* nested = dynamic_cast<const MiningModel*>(model)) {
+        if (nested->WritesIntoRecord()) fSegmentsShareValues = false;
+    } else if (auto* base = dynamic_cast<BaseModel*>(model)) {
+        base->SetSharedFieldValues(&fSharedValues);
+    }
+}
+
+bool MiningModel::WritesIntoRecord() const {
+    if (fSegmentMethod == SegmentMethod::kModelChain) return true;
+    if (fSegmentMethod != SegmentMethod::kNone) return false;
+    return !fOldEnsemble;
 }
 
 void MiningModel::AddSegmentOutput(std::size_t i, const std::string& name, OutputFeature feature, ScoreValue* category) {
@@ -175,7 +195,10 @@ AkScore::AkStatus MiningModel::AddMemberClasses(std::size_t segment, double weig
         for (std::size_t c = 0; c < categories; ++c) fvMemberScores[c][voters] = 0.0;
     }
     for (std::size_t p = 0; p < pairs.size(); ++p) {
-        const int k = CategoryIndex(pairs[p].first, hints[p]);
+        // The category of the pair's position in the member's last answer, most often.
+        const std::size_t hint = hints[p];
+        const std::string* text = hint < fvCategoryTexts.size() ? fvCategoryTexts[hint] : nullptr;
+        const int k = IsCategoryText(text, pairs[p].first) ? static_cast<int>(hint) : CategoryIndex(pairs[p].first, hint);
         // A probability of a category the target does not know cannot be combined.
         if (k < 0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         hints[p] = static_cast<std::size_t>(k);
@@ -210,6 +233,8 @@ AkScore::AkStatus MiningModel::CombineSegments(const ScoreCaseRecord* record, co
     std::size_t voters = 0;
     double weightSum = 0.0;
     value = 0.0;
+    // The record does not change while its segments score: they share one reading of it.
+    const SharedFieldScope sharing(fSegmentsShareValues ? &fSharedValues : nullptr, record);
     for (std::size_t i = 0; i < segments; ++i) {
         if (!SegmentSelected(i, record, derived)) continue;
         AkScore::AkStatus status = fvSegmentModels[i]->GetScore(record, fpMemberResult, derivedGiven);

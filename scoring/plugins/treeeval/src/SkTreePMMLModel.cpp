@@ -10,18 +10,21 @@
 #include "treeeval/TreeRegResult.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/DictVar.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ResultVar.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/SharedFieldValues.h"
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmMessageIds.h"
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -192,14 +195,17 @@ void SkTreePMMLModel::SetUpDictVarIndex(const ScoreCaseRecord* record, bool deri
 void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derivedGiven) {
     fEncodedValues.resize(fPredictors.size(), -1.0);
     fCategoricalPredictor.resize(fPredictors.size(), false);
+    fvAllReads.clear();
     for (size_t i = 0; i < fPredictors.size(); ++i) {
         ScoreDictVar* predictor = fPredictors[i];
         if (predictor == nullptr) continue;
+        fvAllReads.push_back(i);
         predictor->SetEncodedValueIndex(static_cast<int>(i));
         const ScoreDictVar::MeasureLevel level = predictor->GetMLevel();
         if (level == ScoreDictVar::NOMINAL || level == ScoreDictVar::ORDINAL) fCategoricalPredictor[i] = true;
     }
     if (record->HasMap()) SetUpDictVarIndex(record, derivedGiven);
+    SetUpSharedReads();
 
     fvOutputFields.clear();
     // The document's Output element names the result dictionary's fields when it has one.
@@ -221,6 +227,31 @@ void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derived
     fvC5Distributions.assign(height + 1, std::vector<double>(categories, 0.0));
     fIndexSetUp = true;
     BuildFlatTree();
+}
+
+void SkTreePMMLModel::SetUpSharedReads() {
+    fvSharedReads.clear();
+    fvOwnReads.clear();
+    SharedFieldValues* shared = GetSharedFieldValues();
+    if (shared == nullptr) return;
+    for (size_t i = 0; i < fPredictors.size(); ++i) {
+        const ScoreDictVar* predictor = fPredictors[i];
+        if (predictor == nullptr) continue;
+        // Read the plain way, a predictor's encoded value is the shared number exactly: a
+        // continuous number of the record (never a derived field), the system-missing value
+        // when the value is absent or system-missing, and no missing-value ranges or other
+        // class of field that could answer otherwise.
+        const bool plain = typeid(*predictor) == typeid(DictVar) && !predictor->IsDerivedVariable() &&
+                           predictor->GetMLevel() == ScoreDictVar::CONTINUOUS &&
+                           predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR &&
+                           predictor->GetMissingValues() == nullptr;
+        if (plain) {
+            fvSharedReads.push_back({i, shared->Add(predictor->GetName(), predictor->GetValueIndex())});
+        } else {
+            fvOwnReads.push_back(i);
+        }
+    }
+    if (fvSharedReads.empty()) fvOwnReads.clear();
 }
 
 ScoreResult* SkTreePMMLModel::AcquireResult(ScoreResult*& result) const {

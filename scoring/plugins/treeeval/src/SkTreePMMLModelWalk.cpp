@@ -14,6 +14,7 @@
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScorePredicate.h"
 #include "pmmlcore/ScoreSplitVar.h"
+#include "pmmlcore/SharedFieldValues.h"
 #include "pmmlcore/SimplePredicate.h"
 
 #include <algorithm>
@@ -40,30 +41,44 @@ const CompoundPredicate* AsSurrogate(const ScorePredicate* predicate) {
     return compound != nullptr && compound->GetBoolOperator() == ScorePredicate::kSurrogate ? compound : nullptr;
 }
 
+// Reads a predictor from the records into encoded: its category code or number (kUnsetCode
+// for a valid category without encoder); false, encoded to be replaced by the missing code of
+// the predictor's kind, when it is missing.
+bool Encode(const ScoreDictVar& predictor, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
+            double& encoded) {
+    encoded = kUnsetCode;
+    const ScoreValue* value = TreeParts::FindValue(predictor, record, derived);
+    const ScoreEncoder* encoder = predictor.GetEncoder();
+    if (encoder != nullptr && value != nullptr) encoded = static_cast<double>(encoder->EncodeConst(value));
+    if (value == nullptr) return false;
+    if (predictor.GetMLevel() == ScoreDictVar::NOMINAL) {
+        return encoder != nullptr ? !(encoded == kUnsetCode || predictor.IsMissingValue(value))
+                                  : predictor.IsValidValue(value);
+    }
+    if (predictor.IsMissingValue(value)) return false;
+    if (encoder == nullptr || predictor.GetVarType() == ScoreDictVar::kNUMERIC_VAR) encoded = value->GetDouble();
+    return true;
+}
+
 } // namespace
 
 void SkTreePMMLModel::EncodePredictors(const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
-    std::fill(fEncodedValues.begin(), fEncodedValues.end(), kUnsetCode);
-    const size_t count = std::min(fPredictors.size(), fEncodedValues.size());
-    for (size_t i = 0; i < count; ++i) {
-        const ScoreDictVar* predictor = fPredictors[i];
-        if (predictor == nullptr) continue;
-        const ScoreValue* value = TreeParts::FindValue(*predictor, record, derived);
-        const ScoreEncoder* encoder = predictor->GetEncoder();
-        if (encoder != nullptr && value != nullptr) fEncodedValues[i] = static_cast<double>(encoder->EncodeConst(value));
-        bool missing = value == nullptr;
-        if (predictor->GetMLevel() == ScoreDictVar::NOMINAL) {
-            if (!missing) {
-                missing = encoder != nullptr ? fEncodedValues[i] == kUnsetCode || predictor->IsMissingValue(value)
-                                             : !predictor->IsValidValue(value);
-            }
-        } else {
-            missing = missing || predictor->IsMissingValue(value);
-            if (!missing && (encoder == nullptr || predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR)) {
-                fEncodedValues[i] = value->GetDouble();
-            }
+    SharedFieldValues* shared = fvSharedReads.empty() ? nullptr : GetSharedFieldValues();
+    const bool sharing = shared != nullptr && shared->IsSharing(record);
+    if (sharing) {
+        // The ensemble read the plain numbers once for all its members; the rest are this
+        // model's own.
+        const double* numbers = shared->Values();
+        for (const SharedRead& read : fvSharedReads) fEncodedValues[read.predictor] = numbers[read.position];
+    } else {
+        std::fill(fEncodedValues.begin(), fEncodedValues.end(), kUnsetCode);
+    }
+    for (size_t i : sharing ? fvOwnReads : fvAllReads) {
+        double encoded;
+        if (!Encode(*fPredictors[i], record, derived, encoded)) {
+            encoded = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
         }
-        if (missing) fEncodedValues[i] = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
+        fEncodedValues[i] = encoded;
     }
 }
 

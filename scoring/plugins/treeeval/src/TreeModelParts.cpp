@@ -32,6 +32,8 @@ ScoreValue* PredictionOf(const TreeNode* node) {
 const ScoreValue* FindValue(const ScoreDictVar& var, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
     const ScoreCaseRecord* source = derived != nullptr && var.IsDerivedVariable() ? derived : record;
     if (source == nullptr) return nullptr;
+    // The name is read only where the record has no slots or the slot fails: most records
+    // are read by slot alone.
     if (!source->HasMap()) return source->Get(var.GetName());
     const int slot = var.GetValueIndex();
     const ScoreValue* value = slot >= 0 ? source->Get(slot) : nullptr;

@@ -8,6 +8,8 @@
 
 namespace AkVelmoraScore_820 {
 
+class SharedFieldValues;
+
 /// The base of every scoring model: it owns the data dictionary, the transformation and result
 /// dictionaries and the version, keeps the roles of the fields and the target's name, and fills
 /// a result from the target's priors or default value when a record cannot be scored
@@ -55,6 +57,12 @@ public:
     /// variable: the result must not delete them.
     AkScore::AkStatus HandleMissingValue(ScoreResult* result) const;
 
+    /// The numbers an ensemble reads once per record for its members (not owned): a model that
+    /// reads plain numeric fields may take them from there while the ensemble shares the record
+    /// it scores. Null (the default, and in a copy) when the model reads every field itself.
+    void SetSharedFieldValues(SharedFieldValues* shared) { fpSharedValues = shared; }
+    SharedFieldValues* GetSharedFieldValues() const { return fpSharedValues; }
+
 protected:
     /// A deep copy for models that clone themselves: the dictionaries and the version are
     /// cloned (the transformation dictionary through its copy constructor), the roles, policy
@@ -69,6 +77,7 @@ private:
     std::map<std::string, VarRole> fRoleMap;
     MVPolicy fMVPolicy = kMVPolicyMissing;
     std::string fTargetName;
+    SharedFieldValues* fpSharedValues = nullptr;
 };
 
 } // namespace AkVelmoraScore_820

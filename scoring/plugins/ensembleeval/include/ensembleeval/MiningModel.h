@@ -4,6 +4,7 @@
 #include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/BaseModel.h"
 #include "pmmlcore/OutputFieldSet.h"
+#include "pmmlcore/SharedFieldValues.h"
 #include "pmmlcore/TargetRescale.h"
 
 #include <string>
@@ -101,7 +102,8 @@ public:
     void SetSegmentMethod(SegmentMethod method) { fSegmentMethod = method; }
     SegmentMethod GetSegmentMethod() const { return fSegmentMethod; }
     /// Appends a segment: its predicate (owned; null for True), its weight and its model
-    /// (owned, with dictionaries of its own).
+    /// (owned, with dictionaries of its own). The segments combined by a method read the plain
+    /// numbers of a record once for all of them (SharedFieldValues).
     void AddSegment(ScorePredicate* predicate, double weight, ScoreModel* model);
     /// Declares an output field of segment i (the last added when i is out of range is
     /// ignored): its name, what it holds and the category of a probability (owned; null for
@@ -149,6 +151,9 @@ private:
     AkScore::AkStatus AddMemberClasses(std::size_t segment, double weight, std::size_t voters);
     // The index of the category equal to value, trying hint first; -1 for none.
     int CategoryIndex(const ScoreValue* value, std::size_t hint) const;
+    // Whether this model writes its members' outputs into the record it scores (the chained
+    // form and a model chain of segments).
+    bool WritesIntoRecord() const;
     // Whether segment i takes part in this record.
     bool SegmentSelected(std::size_t i, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) const;
     // Scores the true segments of a chain in order, each one's outputs written into the record.
@@ -178,6 +183,9 @@ private:
 
     const ScoreDictVar* fTargetVar = nullptr;
     std::vector<ScoreValue*> fCategories;
+    // The text of each category that is a text value (null for the others), so that a member's
+    // probability pair is matched to its category by one comparison of bytes.
+    std::vector<const std::string*> fvCategoryTexts;
     std::vector<const ScoreDictVar*> fPredictorVars;
     std::vector<std::string> fPredictorNames;
     bool fPredictionOnly = false;
@@ -215,6 +223,12 @@ private:
     std::vector<double> fvSegmentWeights;
     std::vector<ScoreModel*> fvSegmentModels;
     bool fSegmentsNeedDerived = false;
+    // The plain numbers of the record that the segment models read, read once per record for
+    // all of them while the segments are combined; off when a segment model writes into the
+    // record (a MiningModel that chains its members), since those after it must read what it
+    // wrote.
+    SharedFieldValues fSharedValues;
+    bool fSegmentsShareValues = true;
     std::vector<std::vector<double>> fvMemberScores;
     std::vector<std::vector<std::size_t>> fvPairHints;
     struct SegmentOutput {

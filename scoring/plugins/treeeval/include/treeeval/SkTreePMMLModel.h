@@ -154,6 +154,8 @@ private:
 
     // The predicate walk and its parts.
     void EncodePredictors(const ScoreCaseRecord* record, const ScoreCaseRecord* derived);
+    // Adds the predictors an ensemble can read for this model to its shared values.
+    void SetUpSharedReads();
     AkScore::AkStatus GetTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                    const ScoreCaseRecord* derived);
     int ChooseChild(const TreeNode* node, int& surrogateSteps) const;
@@ -218,6 +220,18 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
+    // The encoded positions of the predictors (the null ones left out), fixed on the first
+    // record. The predictors read once by the ensemble this model is a member of (plain
+    // continuous numbers): each one's encoded position and its position among the shared
+    // values; and the positions of the others, which the model then reads itself. Empty
+    // outside an ensemble that shares its reading.
+    std::vector<size_t> fvAllReads;
+    struct SharedRead {
+        size_t predictor;
+        size_t position;
+    };
+    std::vector<SharedRead> fvSharedReads;
+    std::vector<size_t> fvOwnReads;
 
     // The tree laid out flat once the encoded positions are fixed, for the common tree whose
     // conditions are one-range tests of continuous predictors: each node's tests in child
