@@ -137,7 +137,7 @@ Value& Value::operator=(long long v) {
     return *this;
 }
 
-Value& Value::operator=(double v) {
+Value& Value::AssignReal(double v) {
     Clear();
     fType = REAL_TYPE;
     fU.fD = v;
@@ -413,7 +413,7 @@ long long Value::GetInteger() const {
     }
 }
 
-double Value::GetReal() const {
+double Value::RealOfOtherKind() const {
     switch (fType) {
     case BOOL_TYPE:
         return fU.fB ? 1.0 : 0.0;
@@ -515,6 +515,13 @@ Value& Value::operator[](const std::string& name) {
 
 bool Value::Contains(const std::string& name) const {
     return fType == MAP_TYPE && fU.fpM->count(name) != 0;
+}
+
+Value* Value::MemberAt(int i, const std::string& name) {
+    if (fType != MAP_TYPE || i < 0 || static_cast<std::size_t>(i) >= fU.fpM->size()) return nullptr;
+    Map::iterator member = fU.fpM->begin();
+    for (int step = 0; step < i; ++step) ++member;
+    return member->first == name ? &member->second : nullptr;
 }
 
 std::vector<std::string> Value::Names() const {

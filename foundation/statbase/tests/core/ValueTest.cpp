@@ -185,6 +185,25 @@ TEST(Value, ScalarAssignmentChangesKind) {
     EXPECT_EQ(v.GetInteger(), 1LL << 62);
 }
 
+// A real written over every kind: scalars are overwritten in place, texts, arrays and maps are
+// freed first (a leak shows under the sanitizer); the bits of the real are kept exactly.
+TEST(Value, RealAssignedOverEveryKind) {
+    Value map;
+    map["k"] = ArrayOf({Value("deep")});
+    const std::vector<Value> kinds = {Value(), Value(true), Value(-3), Value(1.5), Value("a text longer than sso"),
+                                      ArrayOf({Value("x"), Value(2)}), map};
+    const double reals[] = {-0.0, 0.1, kSysmis, std::numeric_limits<double>::denorm_min(), kNaN};
+    for (const Value& kind : kinds) {
+        for (const double x : reals) {
+            Value v = kind;
+            v = x;
+            EXPECT_EQ(v.GetType(), Value::REAL_TYPE) << kind.GetType();
+            const double back = v.GetReal();
+            EXPECT_EQ(std::memcmp(&back, &x, sizeof x), 0) << kind.GetType() << " " << x;
+        }
+    }
+}
+
 TEST(Value, ClearAndClearValue) {
     Value v(3.5);
     EXPECT_EQ(v.Clear(), Value::REAL_TYPE);
@@ -442,6 +461,33 @@ TEST(Value, MapAccess) {
 
 // ---------------------------------------------------------------------------------------------
 // Comparisons
+
+TEST(Value, MemberAtFindsAMemberByItsPositionAndKey) {
+    Value v;
+    v["c"] = 1;
+    v["a"] = 2;
+    v["b"] = 3;
+    // Positions follow the ascending key order, not the order of insertion.
+    ASSERT_NE(v.MemberAt(0, "a"), nullptr);
+    EXPECT_EQ(v.MemberAt(0, "a"), &v["a"]);
+    EXPECT_EQ(v.MemberAt(1, "b"), &v["b"]);
+    EXPECT_EQ(v.MemberAt(2, "c"), &v["c"]);
+    // Another key at the position, a position outside the map, a value that is no map.
+    EXPECT_EQ(v.MemberAt(0, "b"), nullptr);
+    EXPECT_EQ(v.MemberAt(1, "B"), nullptr);
+    EXPECT_EQ(v.MemberAt(3, "c"), nullptr);
+    EXPECT_EQ(v.MemberAt(-1, "a"), nullptr);
+    Value text("a");
+    EXPECT_EQ(text.MemberAt(0, "a"), nullptr);
+    EXPECT_EQ(text.GetType(), Value::STRING_TYPE);
+    Value empty;
+    EXPECT_EQ(empty.MemberAt(0, ""), nullptr);
+    EXPECT_TRUE(empty.IsNull());
+    // A member added before the others moves them one position on.
+    v["0"] = 4;
+    EXPECT_EQ(v.MemberAt(0, "a"), nullptr);
+    EXPECT_EQ(v.MemberAt(1, "a"), &v["a"]);
+}
 
 TEST(Value, RealEquality) {
     struct Case {

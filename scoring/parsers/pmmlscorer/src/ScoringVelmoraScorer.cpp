@@ -212,12 +212,17 @@ const ScoreDictVar* ScoringVelmoraScorer::FindVar(const std::string& name) const
 
 bool ScoringVelmoraScorer::IsReady() {
     if (fpModel == nullptr) return false;
+    // An anomaly model is given the scorer's reason count at every call; everything else below
+    // is done by the first call and holds for the scorer's life.
+    if (fReady) {
+        if (fpAnomalyModel != nullptr) fpAnomalyModel->SetNumberOfReason(fAnomalyFieldCount);
+        return true;
+    }
     const int type = fpModel->GetModelType();
-    if (type == kAnomaly)
-        if (auto* anomaly = dynamic_cast<AnomalyDetectionModel*>(fpModel)) anomaly->SetNumberOfReason(fAnomalyFieldCount);
+    if (type == kAnomaly) fpAnomalyModel = dynamic_cast<AnomalyDetectionModel*>(fpModel);
+    if (fpAnomalyModel != nullptr) fpAnomalyModel->SetNumberOfReason(fAnomalyFieldCount);
     if (fpPredictorDict == nullptr) fpPredictorDict = fpModel->GetVarsOfRole(ScoreModel::kRolePredictor);
     if (fpTransDict == nullptr) fpTransDict = fpModel->GetTransformationDictionary();
-    if (fReady) return true;
     fpResidualTarget = nullptr;
     if (const ScoreDictionary* outputs = fpModel->GetResultDictionary()) {
         for (const ScoreDictVar* var : outputs->GetScoreDictVars()) {
@@ -334,6 +339,17 @@ void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
             plan.route = kRouteText;
         }
     }
+    // The numeric inputs with a slot holding its planned value are copied in one tight loop;
+    // everything else takes the general routes, in input order.
+    fvNumberCopies.clear();
+    fvOtherInputs.clear();
+    for (size_t i = 0; i < fvInputPlans.size(); ++i) {
+        const InputPlan& plan = fvInputPlans[i];
+        if (plan.route == kRouteNumber && plan.slot >= 0 && plan.number != nullptr)
+            fvNumberCopies.push_back(NumberCopy{static_cast<int>(i), plan.slot, plan.number});
+        else if (plan.route != kRouteSkip)
+            fvOtherInputs.push_back(static_cast<int>(i));
+    }
     // An input without the target leaves its residual missing, whatever an earlier layout held.
     if (fpResidualTarget != nullptr &&
         std::find(fvInputNames.begin(), fvInputNames.end(), fpResidualTarget->GetName()) == fvInputNames.end()) {
@@ -366,7 +382,18 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
     }
     CaseRecord* record = fpValueRecord->GetCaseRecord();
     const std::vector<ScoreValue*>& slots = record->GetAllValues();
-    for (int i = 0; i < n; ++i) {
+    // A number goes straight into the numeric value the slot held when planned. The scorer's
+    // own record keeps a predictor slot's value once laid out (only the basket slot of
+    // association mode is replaced, and it is no predictor); a slot found holding another
+    // object takes the case record's own rules.
+    for (const NumberCopy& copy : fvNumberCopies) {
+        const double x = input[copy.input].GetReal();
+        if (slots[static_cast<size_t>(copy.slot)] == copy.number)
+            copy.number->SetDoubleValue(x);
+        else
+            record->SetValue(copy.slot, x);
+    }
+    for (const int i : fvOtherInputs) {
         const InputPlan& plan = fvInputPlans[static_cast<size_t>(i)];
         const int slot = plan.slot;
         const Value& v = input[i];
@@ -375,14 +402,7 @@ void ScoringVelmoraScorer::CopyInput(const ValueRecord& input) {
             break;
         case kRouteNumber:
             if (slot >= 0) {
-                // A number goes straight into the numeric value the slot held when planned. The
-                // scorer's own record keeps a predictor slot's value once laid out (only the
-                // basket slot of association mode is replaced, and it is no predictor); a slot
-                // found holding another object takes the case record's own rules.
-                if (plan.number != nullptr && slots[static_cast<size_t>(slot)] == plan.number)
-                    plan.number->SetDoubleValue(v.GetReal());
-                else
-                    record->SetValue(slot, v.GetReal());
+                record->SetValue(slot, v.GetReal());
             } else {
                 fpValueRecord->SetValue(fvInputNames[static_cast<size_t>(i)], v.GetReal());
             }
@@ -967,16 +987,27 @@ const std::string& ScoringVelmoraScorer::CategoryName(size_t position, const Sco
     return member.name;
 }
 
-void ScoringVelmoraScorer::WriteClassification(ValueRecord& output) {
-    const ScoreClsResult* cls = ViewResult().cls;
+void ScoringVelmoraScorer::WriteClassification(ValueRecord& output, const ScoreClsResult* cls) {
     if (cls == nullptr) return;
     const ScoreValue* pred = fpResult->GetPrediction();
     if (fSlots.probability >= 0) output[fSlots.probability] = cls->GetPercent(pred);
     if (fSlots.probcategory >= 0) {
         Value& members = output[fSlots.probcategory];
         const auto& all = cls->GetAllValuePercent();
-        for (size_t i = 0; i < all.size(); ++i)
-            if (all[i].first != nullptr) members[CategoryName(i, *all[i].first)] = all[i].second;
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (all[i].first == nullptr) continue;
+            const std::string& name = CategoryName(i, *all[i].first);
+            CategoryMember& member = fvCategoryMembers[i];
+            // The member at its remembered position, while the map holds it there; otherwise it
+            // is found (or added) by name and its position learnt again.
+            Value* field = member.position >= 0 ? members.MemberAt(member.position, name) : nullptr;
+            if (field == nullptr) {
+                field = &members[name];
+                const std::vector<std::string> keys = members.Names();
+                member.position = static_cast<int>(std::lower_bound(keys.begin(), keys.end(), name) - keys.begin());
+            }
+            *field = all[i].second;
+        }
     }
     if (fSlots.confidence >= 0) output[fSlots.confidence] = fpResult->GetConfidence();
 }
@@ -1079,7 +1110,7 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     }
 
     if (IsClassificationKind(kind) || (kind == 9 && fSlots.probcategory >= 0)) {
-        WriteClassification(output);
+        WriteClassification(output, view.cls);
     } else if (IsRegressionKind(kind)) {
         if (const ScoreRegResult* reg = view.reg)
             if (fSlots.stddev >= 0) output[fSlots.stddev] = reg->GetStdDev();
@@ -1091,11 +1122,10 @@ void ScoringVelmoraScorer::WriteOutputs(ValueRecord& output) {
     }
     if (kind == 21 || kind == 22 || kind == 23) WriteNeighbours(output);
     if (kind == 15) WriteRuleSet(output);
-    if (!fSlots.named.empty()) WriteNamedOutputs(output);
+    if (!fSlots.named.empty()) WriteNamedOutputs(output, view.fields);
 }
 
-void ScoringVelmoraScorer::WriteNamedOutputs(ValueRecord& output) {
-    const ScoreResultField* fields = ViewResult().fields;
+void ScoringVelmoraScorer::WriteNamedOutputs(ValueRecord& output, const ScoreResultField* fields) {
     for (size_t i = 0; i < fSlots.named.size(); ++i) {
         const int slot = fSlots.named[i];
         if (slot < 0) continue;

@@ -21,6 +21,7 @@
 
 #include <cstdarg>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -230,6 +231,68 @@ TEST_F(SmallTree, DeclaresAndWritesTheClassificationOutputs) {
     ASSERT_TRUE(scorer->Score(in, out).IsOK());
     EXPECT_EQ(out.Get("prediction").GetString(), "yes");
     EXPECT_DOUBLE_EQ(out.Get("probability").GetReal(), 5.0 / 6.0);
+}
+
+// The class members are reached by their remembered positions in the caller's "probcategory"
+// map; whatever the caller does to that map between records, each record's shares land under
+// their own classes and the caller's other members stay as they were.
+TEST_F(SmallTree, ClassMembersFollowTheCallersChangesToTheirMap) {
+    struct Edit {
+        const char* label;
+        std::function<void(Value&)> change;
+        std::vector<std::string> names;  // the map's keys after scoring
+    };
+    Value otherKeys;
+    otherKeys["zz"] = 1.0;
+    otherKeys["a"] = Value("kept");
+    Value sameKeys;
+    sameKeys["no"] = Value();
+    sameKeys["yes"] = Value();
+    const std::vector<Edit> edits = {
+        {"unchanged", [](Value&) {}, {"no", "yes"}},
+        {"a new map of the same keys", [&](Value& m) { m = sameKeys; }, {"no", "yes"}},
+        {"a member sorting first", [](Value& m) { m["aaa"] = 9.0; }, {"aaa", "no", "yes"}},
+        {"a member between", [](Value& m) { m["p"] = 8.0; }, {"aaa", "no", "p", "yes"}},
+        {"members cleared", [](Value& m) { m.ClearValue(); }, {"aaa", "no", "p", "yes"}},
+        {"a text", [](Value& m) { m = Value("gone"); }, {"no", "yes"}},
+        {"null", [](Value& m) { m = Value(); }, {"no", "yes"}},
+        {"a map of other keys", [&](Value& m) { m = otherKeys; }, {"a", "no", "yes", "zz"}},
+    };
+    ValueRecord out;
+    ASSERT_TRUE(scorer->Scorable(out).IsOK());
+    ValueRecord in;
+    in.Add("c", Value("a"));
+    in.Add("x", Value(0.0));
+    in.Add("x2", Value(0.0));
+    // x = 2.5 falls in node 3 (1 yes, 3 no), x = 0.5 in node 2 (5 yes, 1 no).
+    const double xs[] = {2.5, 0.5};
+    const double yes[] = {0.25, 5.0 / 6.0};
+    for (size_t e = 0; e < edits.size(); ++e) {
+        SCOPED_TRACE(edits[e].label);
+        for (int r = 0; r < 2; ++r) {
+            const int k = static_cast<int>((e + static_cast<size_t>(r)) % 2);
+            in[1] = Value(xs[k]);
+            if (r == 0) edits[e].change(out[out.IndexOf("probcategory")]);
+            ASSERT_TRUE(scorer->Score(in, out).IsOK());
+            Value members = out.Get("probcategory");
+            EXPECT_EQ(members.Names(), edits[e].names);
+            EXPECT_DOUBLE_EQ(members["yes"].GetReal(), yes[k]);
+            EXPECT_DOUBLE_EQ(members["no"].GetReal(), 1.0 - yes[k]);
+        }
+    }
+    Value members = out.Get("probcategory");
+    EXPECT_EQ(members["a"].GetString(), "kept");
+    EXPECT_DOUBLE_EQ(members["zz"].GetReal(), 1.0);
+
+    // Another output record of the same layout, filled after the first.
+    ValueRecord second;
+    ASSERT_TRUE(scorer->Scorable(second).IsOK());
+    in[1] = Value(0.5);
+    ASSERT_TRUE(scorer->Score(in, second).IsOK());
+    Value fresh = second.Get("probcategory");
+    EXPECT_EQ(fresh.Names(), (std::vector<std::string>{"no", "yes"}));
+    EXPECT_DOUBLE_EQ(fresh["yes"].GetReal(), 5.0 / 6.0);
+    EXPECT_DOUBLE_EQ(fresh["no"].GetReal(), 1.0 / 6.0);
 }
 
 TEST_F(SmallTree, ValueRecordsHandedOutAreTheCallers) {

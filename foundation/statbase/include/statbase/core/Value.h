@@ -58,7 +58,14 @@ public:
     Value& operator=(bool v);
     Value& operator=(int v);
     Value& operator=(long long v);
-    Value& operator=(double v);
+    // A scalar holds nothing to free: the usual case (a real written over a number) is done in
+    // place, without a call.
+    Value& operator=(double v) {
+        if (fType >= STRING_TYPE) return AssignReal(v);
+        fType = REAL_TYPE;
+        fU.fD = v;
+        return *this;
+    }
     Value& operator=(const char* text);
     Value& operator=(const std::string& text);
 
@@ -108,7 +115,7 @@ public:
     bool GetBool() const;
     // Reals are truncated toward zero and saturated to the 64-bit range; NaN gives the minimum.
     long long GetInteger() const;
-    double GetReal() const;
+    double GetReal() const { return fType == REAL_TYPE ? fU.fD : RealOfOtherKind(); }
     std::string GetString() const;
     // The text of a string value, or an empty text for any other kind.
     const std::string& GetStringRef() const;
@@ -127,6 +134,11 @@ public:
     // ambiguous with the built-in subscript through the integer conversion.
     Value& operator[](const char* name) { return (*this)[std::string(name ? name : "")]; }
     bool Contains(const std::string& name) const;
+    // The member at position i of a map in ascending key order when its key is name; null when
+    // the value is no map, i is outside it or the member there has another key. A writer that
+    // found a member's position once reaches it again without a search by name (i steps from
+    // the first member and one comparison of the key).
+    Value* MemberAt(int i, const std::string& name);
     // Map keys in ascending order; empty for other kinds.
     std::vector<std::string> Names() const;
 
@@ -168,6 +180,9 @@ private:
     };
 
     static Payload CopyPayload(unsigned short type, const Payload& p);
+    // The out-of-line parts of operator=(double) and GetReal for the kinds they do not inline.
+    Value& AssignReal(double v);
+    double RealOfOtherKind() const;
     void Swap(Value& other) noexcept;
     void ReplaceWithText(const char* text, std::size_t length);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace AkVelmoraScore_820 {
+class AnomalyDetectionModel;
 class AnomalyDetectionResult;
 class ClusteringResult;
 class CoxRegResult;
@@ -113,6 +114,13 @@ private:
         // while the slot still holds that object.
         AkVelmoraScore_820::NumericValue* number = nullptr;
     };
+    // A numeric input written straight into the numeric value of its slot: the input's
+    // position, the slot and the value the slot held when planned.
+    struct NumberCopy {
+        int input = -1;
+        int slot = -1;
+        AkVelmoraScore_820::NumericValue* number = nullptr;
+    };
     // The result object seen through the kinds the writing step reads, worked out again only
     // when the model hands back another object or an object of another class.
     struct ResultView {
@@ -127,11 +135,13 @@ private:
         const AkVelmoraScore_820::ScoreResultField* fields = nullptr;
     };
     // The "probcategory" member name of the category at one position of the result's list,
-    // kept while the category at that position stays the same.
+    // kept while the category at that position stays the same, and the member's position in
+    // the output's "probcategory" map (-1 until found), checked by its key on every use.
     struct CategoryMember {
         bool numeric = false;
         double number = 0.0;
         std::string name;
+        int position = -1;
     };
 
     void LayOut(ScoringValueRecord& record);
@@ -143,7 +153,7 @@ private:
     void DeclarePrediction(AkCommon_820::ValueRecord& output);
     void DeclareClassification(AkCommon_820::ValueRecord& output);
     bool StdDevDeclared() const;
-    void WriteClassification(AkCommon_820::ValueRecord& output);
+    void WriteClassification(AkCommon_820::ValueRecord& output, const AkVelmoraScore_820::ScoreClsResult* cls);
     void AddAssociationSlots(ScoringValueRecord& record);
     bool ItemFor(const std::string& name, const std::string& text, std::string& item) const;
     void StartBasket(const std::string& transactionId, bool hasId);
@@ -158,9 +168,10 @@ private:
     void WriteNeighbours(AkCommon_820::ValueRecord& output);
     void WriteRuleSet(AkCommon_820::ValueRecord& output);
     // The values the result holds under the model's Output field names.
-    void WriteNamedOutputs(AkCommon_820::ValueRecord& output);
+    void WriteNamedOutputs(AkCommon_820::ValueRecord& output, const AkVelmoraScore_820::ScoreResultField* fields);
 
     AkVelmoraScore_820::ScoreModel* fpModel;
+    AkVelmoraScore_820::AnomalyDetectionModel* fpAnomalyModel = nullptr;  // fpModel as an anomaly model
     AkVelmoraScore_820::ScoreDictionary* fpPredictorDict = nullptr;
     AkVelmoraScore_820::TransformationDictionary* fpTransDict = nullptr;
     // The model's target when an Output field asks for a residual: the input's observed value
@@ -172,6 +183,10 @@ private:
     std::vector<int> fvInputIndexes;
     std::vector<const AkVelmoraScore_820::ScoreDictVar*> fvInputVars;
     std::vector<InputPlan> fvInputPlans;
+    // The plans split once per input layout: the numeric inputs that go straight into their
+    // slots' values, and the positions of every other input, in input order.
+    std::vector<NumberCopy> fvNumberCopies;
+    std::vector<int> fvOtherInputs;
     const AkVelmoraScore_820::ScoreDictionary* fpPlannedDict = nullptr;  // the dictionary of the plans
     // True when the planned input carries derived fields of the model's transformation
     // dictionary (the framework evaluated the transformations into it), or the model has none;
