@@ -139,6 +139,8 @@ int QuestTreeAlgorithm::CheckRoot(QuestNode* root) {
 int QuestTreeAlgorithm::CreateRootImp() {
     auto* root = new QuestNode(GetNodeData(), &fQuestData);
     SetRoot(root);
+    fSortedColumns.Clear();
+    fpColumnsSource = nullptr;
     root->SetDataSource(GetCacheData()->GetRootNode(), true);
     int s = 0;
     if (root->PreparePass(nullptr, QuestNode::kCompetitorPass)) {
@@ -179,6 +181,93 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
     source->CloseFilesIteration(0);
 }
 
+void QuestTreeAlgorithm::SurrogateDataPass(const std::vector<StatNodeImp*>& leaves) {
+    StatNodeImp* root = GetRootImp();
+    skg_800::NodeDataSource* source = root->GetDataSource();
+    if (source == nullptr || source->GetNodeDataViews().empty()) return;
+    skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    const int numPredictors = root->GetNumPredictors();
+    if (!fSortedColumns.IsBuilt() || fpColumnsSource != source) {
+        // Each predictor's place among the view's predictors, as InitializeState finds it.
+        const skg_800::ViewTemplate& t = view.GetTemplate();
+        std::vector<int> positions(static_cast<std::size_t>(numPredictors), -1);
+        for (int v = 0; v < t.GetNumPredictors(); ++v) {
+            const int index = t.GetPredictorPosition(v) - 1;
+            if (index >= 0 && index < numPredictors && positions[static_cast<std::size_t>(index)] < 0)
+                positions[static_cast<std::size_t>(index)] = v;
+        }
+        const bool built = fSortedColumns.Build(view, positions);
+        source->CloseFilesIteration(0);
+        fpColumnsSource = built ? source : nullptr;
+        if (!built) {
+            RootDataPass(nullptr);
+            return;
+        }
+    }
+    std::vector<QuestNode*> slotted;
+    for (StatNodeImp* leaf : leaves) {
+        auto* node = static_cast<QuestNode*>(leaf);
+        if ((node->GetPassFlags() & QuestNode::kSurrogateFlag) == 0) continue;
+        node->SetSurrogateSlot(static_cast<int>(slotted.size()));
+        slotted.push_back(node);
+    }
+    const std::size_t n = fSortedColumns.GetNumRows();
+    fvSurrRows.assign(n, SurrRow());
+    const bool weighted = view.GetTemplate().GetFreqWeightPosition() >= 0;
+    if (weighted) fvSurrWeights.assign(n, 0.0);
+    std::size_t numClasses = 0;
+    bool complete = true;
+    {
+        std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
+        for (std::size_t i = 0; it->HasMore() == 0; ++i) {
+            if (GetCanceler().CheckCancel()) {
+                complete = false;
+                break;
+            }
+            const skg_800::Observation* o = it->Next();
+            if (o == nullptr) continue;
+            const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), nullptr);
+            if (reached == nullptr) continue;
+            if (reached->GetNumChildren() > 0) {
+                reached = reached->GetChild(2);
+                if (reached == nullptr) continue;
+            }
+            auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
+            if (node->GetSurrogateSlot() < 0 || i >= n) {
+                node->Update(*o);
+                continue;
+            }
+            int child = -1;
+            node->UpdateSurrogateRecord(*o, &child);
+            const double y = o->GetTarget();
+            if (child < 0 || !IsValidClassCode(y)) continue;
+            SurrRow& row = fvSurrRows[i];
+            row.slot = static_cast<std::uint32_t>(node->GetSurrogateSlot());
+            row.cls = static_cast<std::uint16_t>(y);
+            row.child = child == 1 ? 1 : 0;
+            if (row.cls >= numClasses) numClasses = std::size_t{row.cls} + 1;
+            if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
+        }
+    }
+    source->CloseFilesIteration(0);
+    if (complete) {
+        std::vector<SurrDataStore*> stores(slotted.size());
+        for (int p = 0; p < numPredictors; ++p) {
+            bool any = false;
+            for (std::size_t s = 0; s < slotted.size(); ++s) {
+                QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
+                // As Update, only a predictor registered with the records' view counts them.
+                stores[s] = predictor->IsRegisteredWithTemplate(&view.GetTemplate()) ? predictor->GetDeferredStore() : nullptr;
+                any = any || stores[s] != nullptr;
+            }
+            if (!any) continue;
+            fSortedColumns.CountCells(p, fvSurrRows.data(), weighted ? fvSurrWeights.data() : nullptr,
+                                      root->GetPredictor(p)->GetMissingValue(), numClasses, stores);
+        }
+    }
+    for (QuestNode* node : slotted) node->SetSurrogateSlot(-1);
+}
+
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
     std::vector<StatNodeImp*> leaves;
     AddLeafNodes(node, &leaves, all);
@@ -206,7 +295,7 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    RootDataPass(nullptr);
+    SurrogateDataPass(leaves);
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());

@@ -40,6 +40,13 @@ public:
     statcom_800::StatNodeImp* ChildClone() const override { return new QuestNode(*this); }
     void Update(const skg_800::Observation& o);
     void UpdatePredictors(const skg_800::Observation& o);
+    // A record of a surrogate pass whose cells are counted from the sorted columns: the node
+    // table when it is counted, and each predictor's SeeSurrogateRecord. child gets the child
+    // the primary split sends the record to (-1 for none).
+    void UpdateSurrogateRecord(const skg_800::Observation& o, int* child);
+    // The node's slot among the nodes of a surrogate pass; -1 outside one.
+    int GetSurrogateSlot() const { return fSurrogateSlot; }
+    void SetSurrogateSlot(int slot) { fSurrogateSlot = slot; }
     // Prepares the next data pass; true when some predictor takes part.
     bool PreparePass(const tree_800::SplitRuleImp* rule, DataPassReason reason);
     int GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
@@ -65,12 +72,15 @@ public:
 
 private:
     const skg_800::ViewTemplate* FirstTemplate() const;
+    // The child the primary split sends the record to in a surrogate pass; -1 for none.
+    int PrimaryChild(const skg_800::Observation& o) const;
     void ComputeCommonNodeData();
     int FindCompetitorPos(int predictor) const;
     double GetAlpha() const;
 
     QuestNodeData* fpQuestData;
     std::uint32_t fPassFlags = 0;
+    int fSurrogateSlot = -1;
 };
 
 } // namespace quest_800

@@ -53,6 +53,20 @@ public:
     void ComputeDumbRule(tree_800::SplitRuleImp& primary) const;
 
     const SurrDataStore* GetSurrogateStore() const { return fpStore.get(); }
+    // The store whose cells a surrogate pass counts from the sorted columns of the root, after
+    // the records were seen: set in a surrogate pass of this predictor alone (no competitor pass,
+    // not the primary predictor); null otherwise.
+    SurrDataStore* GetDeferredStore() {
+        return HasState(kUpdate4) && !HasState(kUpdate2 | kUpdate8) ? fpStore.get() : nullptr;
+    }
+    // A record of a surrogate pass: with a deferred store, only what the framework's Update
+    // keeps of it (a missing value seen); otherwise Update.
+    void SeeSurrogateRecord(const skg_800::Observation& o, int child) {
+        if (GetDeferredStore() != nullptr)
+            StatPredictor::Update(o, child);
+        else
+            Update(o, child);
+    }
     const QuestNodeData* GetQuestData() const { return fpQuestData; }
 
 protected:

@@ -5,6 +5,7 @@
 
 #include "questgrow/QuestNode.h"
 #include "questgrow/QuestNodeData.h"
+#include "questgrow/QuestSortedColumns.h"
 #include "treecache/CommonTreeAlgorithm.h"
 #include "treecommon/AkVersionImp.h"
 #include "treesettings/AlgSettings.h"
@@ -40,6 +41,10 @@ private:
     // Every cached record goes to the node it reaches (the dummy child of a node whose split
     // cannot route it); with a stop node only records reaching it count.
     void RootDataPass(const statcom_800::StatNodeImp* stop);
+    // The surrogate pass: RootDataPass's drop of every record, each record of a node in the pass
+    // kept as its slot, class and child; then every predictor's cells counted in one sweep of
+    // its sorted column. Falls back to RootDataPass when the columns cannot be made.
+    void SurrogateDataPass(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
     // False when the record must not reach the tree; code gets 10007 for a class code above
@@ -47,6 +52,10 @@ private:
     bool AcceptRecord(const AkTree_800::TRecord<double>& record, int* code) const;
 
     QuestNodeData fQuestData;
+    QuestSortedColumns fSortedColumns;
+    const skg_800::NodeDataSource* fpColumnsSource = nullptr;
+    std::vector<SurrRow> fvSurrRows;
+    std::vector<double> fvSurrWeights;
 };
 
 // Creates the settings of a QUEST tree and the tree; the caller owns every returned object.
