@@ -99,10 +99,22 @@ void QuestNode::UpdatePredictors(const skg_800::Observation& o) {
     for (StatPredictor* p : GetPredictors()) p->Update(o, child);
 }
 
-void QuestNode::UpdateSurrogateRecord(const skg_800::Observation& o, int* child) {
+void QuestNode::BeginColumnPass(int slot) {
+    fColumnSlot = slot;
+    fvRecordPredictors.clear();
+    for (StatPredictor* p : GetPredictors())
+        if (!static_cast<QuestPredictor*>(p)->DefersToColumns()) fvRecordPredictors.push_back(p);
+}
+
+void QuestNode::EndColumnPass() {
+    fColumnSlot = -1;
+    fvRecordPredictors.clear();
+}
+
+void QuestNode::UpdateColumnRecord(const skg_800::Observation& o, int* child) {
     if ((fPassFlags & kUpdateNodeTable) != 0) UpdateNodeTable(o);
     *child = PrimaryChild(o);
-    for (StatPredictor* p : GetPredictors()) static_cast<QuestPredictor*>(p)->SeeSurrogateRecord(o, *child);
+    for (StatPredictor* p : fvRecordPredictors) p->Update(o, *child);
 }
 
 bool QuestNode::PreparePass(const SplitRuleImp* rule, DataPassReason reason) {

@@ -16,10 +16,6 @@ namespace {
 constexpr std::size_t kMaxDistinctValues = 127;
 } // namespace
 
-bool IsValidClassCode(double target) {
-    return target >= 0.0 && target <= kMaxClassCode && std::floor(target) == target;
-}
-
 void QuestPredStats::Merge(const QuestPredStats& other) {
     fTargetValues.insert(other.fTargetValues.begin(), other.fTargetValues.end());
     fPredictorValues.insert(other.fPredictorValues.begin(), other.fPredictorValues.end());
@@ -66,8 +62,8 @@ void QuestOrdinalPredStats::Merge(const QuestPredStats& other) {
 }
 
 bool VolatileNomStats::Update(double target, double value, double w) {
-    fpStats->fTargetValues.insert(target);
-    fpStats->fPredictorValues.insert(value);
+    fTargets.Insert(fpStats->fTargetValues, target);
+    fValues.Insert(fpStats->fPredictorValues, value);
     if (fpStats->fTargetValues.size() > kMaxDistinctValues ||
         fpStats->fPredictorValues.size() > kMaxDistinctValues)
         return false;
@@ -103,7 +99,7 @@ double VolatileNomStats::GetDegreeOfFreedom() const {
 void VolatileOrdStats::UpdateANOVAFStats(double target, double x, double w, bool ordinal) {
     // A target that names no class (a missing target among them) must not size the vectors.
     if (!IsValidClassCode(target)) return;
-    fpStats->fTargetValues.insert(target);
+    fTargets.Insert(fpStats->fTargetValues, target);
     if (ordinal) fpStats->fPredictorValues.insert(x);
     if (x < fpStats->fMinimum) fpStats->fMinimum = x;
     if (x > fpStats->fMaximum) fpStats->fMaximum = x;

@@ -370,6 +370,13 @@ bool QuestOrdPredictor::Update(const skg_800::Observation& o, int child) {
     return true;
 }
 
+VolatileOrdStats* QuestOrdPredictor::GetDeferredStats(bool* levene, bool* ordinal) const {
+    if (!DefersStats()) return nullptr;
+    *levene = fLeveneMode != kAnova;
+    *ordinal = GetMeasurementLevel() == global_800::kOrdinal;
+    return fpView.get();
+}
+
 void QuestOrdPredictor::Merge(const QuestPredictor& other) {
     QuestPredictor::Merge(other);
     const auto* ord = dynamic_cast<const QuestOrdPredictor*>(&other);

@@ -81,50 +81,58 @@ bool QuestSortedColumns::Build(skg_800::NodeDataView& view, const std::vector<in
 bool QuestSortedColumns::Build(std::vector<std::vector<double>> values) {
     Clear();
     const std::size_t m = values.size();
-    fRows = m > 0 ? values[0].size() : 0;
+    const std::size_t rows = m > 0 ? values[0].size() : 0;
     for (const std::vector<double>& x : values)
-        if (x.size() != fRows || fRows >= kMaxRows) {
-            fRows = 0;
-            return false;
-        }
+        if (x.size() != rows || rows >= kMaxRows) return false;
+    fRows = rows;
     fvColumns.resize(m);
-    std::vector<std::uint64_t> keys;
-    std::vector<std::uint32_t> positions;
-    std::vector<std::uint64_t> keyScratch;
-    std::vector<std::uint32_t> positionScratch;
-    for (std::size_t p = 0; p < m; ++p) {
-        const std::vector<double>& x = values[p];
-        keys.resize(fRows);
-        positions.resize(fRows);
-        for (std::size_t i = 0; i < fRows; ++i) {
-            keys[i] = SortKey(x[i]);
-            positions[i] = static_cast<std::uint32_t>(i);
-        }
-        RadixSort(keys, positions, keyScratch, positionScratch);
-        Column& column = fvColumns[p];
-        column.order.resize(fRows);
-        for (std::size_t j = 0; j < fRows; ++j) {
-            const std::uint32_t at = positions[j];
-            const double v = x[at];
-            column.order[j] = at | (v == 0 && std::signbit(v) ? kNegativeZero : 0u);
-            if (j > 0 && keys[j] == keys[j - 1]) continue;
-            if (j > 0) column.runEnds.push_back(static_cast<std::uint32_t>(j));
-            column.runValues.push_back(v == 0 ? 0.0 : v);
-        }
-        if (fRows > 0) column.runEnds.push_back(static_cast<std::uint32_t>(fRows));
-        column.runEnds.shrink_to_fit();
-        column.runValues.shrink_to_fit();
-        std::vector<double>().swap(values[p]);
-    }
+    for (std::size_t p = 0; p < m; ++p) fvColumns[p].values = std::move(values[p]);
     fBuilt = true;
     return true;
 }
 
+const double* QuestSortedColumns::GetValues(int p) const {
+    if (!fBuilt || p < 0 || static_cast<std::size_t>(p) >= fvColumns.size()) return nullptr;
+    return fvColumns[static_cast<std::size_t>(p)].values.data();
+}
+
+void QuestSortedColumns::Sort(int p) {
+    if (!fBuilt || p < 0 || static_cast<std::size_t>(p) >= fvColumns.size()) return;
+    Column& column = fvColumns[static_cast<std::size_t>(p)];
+    if (column.sorted) return;
+    const std::vector<double>& x = column.values;
+    std::vector<std::uint64_t> keys(fRows);
+    std::vector<std::uint32_t> positions(fRows);
+    std::vector<std::uint64_t> keyScratch;
+    std::vector<std::uint32_t> positionScratch;
+    for (std::size_t i = 0; i < fRows; ++i) {
+        keys[i] = SortKey(x[i]);
+        positions[i] = static_cast<std::uint32_t>(i);
+    }
+    RadixSort(keys, positions, keyScratch, positionScratch);
+    column.order.resize(fRows);
+    for (std::size_t j = 0; j < fRows; ++j) {
+        const std::uint32_t at = positions[j];
+        const double v = x[at];
+        column.order[j] = at | (v == 0 && std::signbit(v) ? kNegativeZero : 0u);
+        if (j > 0 && keys[j] == keys[j - 1]) continue;
+        if (j > 0) column.runEnds.push_back(static_cast<std::uint32_t>(j));
+        column.runValues.push_back(v == 0 ? 0.0 : v);
+    }
+    if (fRows > 0) column.runEnds.push_back(static_cast<std::uint32_t>(fRows));
+    column.runEnds.shrink_to_fit();
+    column.runValues.shrink_to_fit();
+    column.sorted = true;
+}
+
 void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* weights, double missing,
-                                    std::size_t numClasses, const std::vector<SurrDataStore*>& stores) const {
+                                    std::size_t numClasses, const std::vector<SurrDataStore*>& stores,
+                                    std::vector<char>& missingSeen) const {
     if (!fBuilt || p < 0 || static_cast<std::size_t>(p) >= fvColumns.size() || numClasses == 0) return;
     const Column& column = fvColumns[static_cast<std::size_t>(p)];
+    if (!column.sorted) return;
     const std::size_t slots = stores.size();
+    missingSeen.assign(slots, 0);
     constexpr std::size_t kNoRun = ~std::size_t{0};
     std::vector<std::vector<double>> values(slots);
     std::vector<std::vector<double>> counts(slots);
@@ -135,6 +143,10 @@ void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* we
         const std::size_t end = column.runEnds[r];
         const double v = column.runValues[r];
         if (v == missing) {
+            for (std::size_t j = begin; j < end; ++j) {
+                const std::uint32_t slot = rows[column.order[j] & kPositionMask].slot;
+                if (slot < slots && stores[slot] != nullptr) missingSeen[slot] = 1;
+            }
             begin = end;
             continue;
         }
@@ -142,7 +154,7 @@ void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* we
             const std::uint32_t entry = column.order[j];
             const std::uint32_t at = entry & kPositionMask;
             const SurrRow& row = rows[at];
-            if (row.slot >= slots || stores[row.slot] == nullptr) continue;
+            if (row.slot >= slots || row.child >= SurrRow::kNotCounted || stores[row.slot] == nullptr) continue;
             std::vector<double>& cells = values[row.slot];
             std::vector<double>& table = counts[row.slot];
             if (lastRun[row.slot] != r) {

@@ -150,7 +150,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
         if (r != 0) s = r;
     }
     if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
-        RootDataPass(nullptr);
+        ColumnDataPass();
         const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
         if (r != 0) s = r;
         if (!RootGoesOn(s)) return s;
@@ -181,15 +181,15 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
     source->CloseFilesIteration(0);
 }
 
-void QuestTreeAlgorithm::SurrogateDataPass(const std::vector<StatNodeImp*>& leaves) {
+void QuestTreeAlgorithm::ColumnDataPass() {
     StatNodeImp* root = GetRootImp();
     skg_800::NodeDataSource* source = root->GetDataSource();
     if (source == nullptr || source->GetNodeDataViews().empty()) return;
     skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    const skg_800::ViewTemplate& t = view.GetTemplate();
     const int numPredictors = root->GetNumPredictors();
     if (!fSortedColumns.IsBuilt() || fpColumnsSource != source) {
         // Each predictor's place among the view's predictors, as InitializeState finds it.
-        const skg_800::ViewTemplate& t = view.GetTemplate();
         std::vector<int> positions(static_cast<std::size_t>(numPredictors), -1);
         for (int v = 0; v < t.GetNumPredictors(); ++v) {
             const int index = t.GetPredictorPosition(v) - 1;
@@ -204,26 +204,19 @@ void QuestTreeAlgorithm::SurrogateDataPass(const std::vector<StatNodeImp*>& leav
             return;
         }
     }
-    std::vector<QuestNode*> slotted;
-    for (StatNodeImp* leaf : leaves) {
-        auto* node = static_cast<QuestNode*>(leaf);
-        if ((node->GetPassFlags() & QuestNode::kSurrogateFlag) == 0) continue;
-        node->SetSurrogateSlot(static_cast<int>(slotted.size()));
-        slotted.push_back(node);
-    }
     const std::size_t n = fSortedColumns.GetNumRows();
     fvSurrRows.assign(n, SurrRow());
-    const bool weighted = view.GetTemplate().GetFreqWeightPosition() >= 0;
+    fvTargets.assign(n, 0.0);
+    const bool weighted = t.GetFreqWeightPosition() >= 0;
     if (weighted) fvSurrWeights.assign(n, 0.0);
+    // Every node a record reaches takes the next slot; a cancelled pass leaves the rest of the
+    // records in none, and the sweeps below count what the records seen until then give.
+    std::vector<QuestNode*> slotted;
     std::size_t numClasses = 0;
-    bool complete = true;
     {
         std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
         for (std::size_t i = 0; it->HasMore() == 0; ++i) {
-            if (GetCanceler().CheckCancel()) {
-                complete = false;
-                break;
-            }
+            if (GetCanceler().CheckCancel()) break;
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
             const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), nullptr);
@@ -233,39 +226,86 @@ void QuestTreeAlgorithm::SurrogateDataPass(const std::vector<StatNodeImp*>& leav
                 if (reached == nullptr) continue;
             }
             auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
-            if (node->GetSurrogateSlot() < 0 || i >= n) {
+            if (i >= n) {
                 node->Update(*o);
                 continue;
             }
+            if (node->GetColumnSlot() < 0) {
+                node->BeginColumnPass(static_cast<int>(slotted.size()));
+                slotted.push_back(node);
+            }
             int child = -1;
-            node->UpdateSurrogateRecord(*o, &child);
+            node->UpdateColumnRecord(*o, &child);
             const double y = o->GetTarget();
-            if (child < 0 || !IsValidClassCode(y)) continue;
             SurrRow& row = fvSurrRows[i];
-            row.slot = static_cast<std::uint32_t>(node->GetSurrogateSlot());
+            row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
+            fvTargets[i] = y;
+            if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
+            if (child < 0 || !IsValidClassCode(y)) continue;
             row.cls = static_cast<std::uint16_t>(y);
             row.child = child == 1 ? 1 : 0;
             if (row.cls >= numClasses) numClasses = std::size_t{row.cls} + 1;
-            if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
         }
     }
     source->CloseFilesIteration(0);
-    if (complete) {
-        std::vector<SurrDataStore*> stores(slotted.size());
-        for (int p = 0; p < numPredictors; ++p) {
-            bool any = false;
-            for (std::size_t s = 0; s < slotted.size(); ++s) {
-                QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
-                // As Update, only a predictor registered with the records' view counts them.
-                stores[s] = predictor->IsRegisteredWithTemplate(&view.GetTemplate()) ? predictor->GetDeferredStore() : nullptr;
-                any = any || stores[s] != nullptr;
+    const double* weights = weighted ? fvSurrWeights.data() : nullptr;
+    std::vector<SurrDataStore*> stores(slotted.size());
+    std::vector<OrdSweep> sweeps(slotted.size());
+    std::vector<char> missingSeen;
+    for (int p = 0; p < numPredictors; ++p) {
+        bool anyStore = false;
+        bool anyStats = false;
+        for (std::size_t s = 0; s < slotted.size(); ++s) {
+            QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
+            stores[s] = nullptr;
+            sweeps[s] = OrdSweep();
+            // As Update, only a predictor registered with the records' view counts them (or
+            // marks a missing value).
+            if (!predictor->IsRegisteredWithTemplate(&t)) continue;
+            stores[s] = predictor->GetDeferredStore();
+            anyStore = anyStore || stores[s] != nullptr;
+            if (auto* ordered = dynamic_cast<QuestOrdPredictor*>(predictor)) {
+                sweeps[s].stats = ordered->GetDeferredStats(&sweeps[s].levene, &sweeps[s].ordinal);
+                sweeps[s].missing = ordered->GetMissingValue();
+                anyStats = anyStats || sweeps[s].stats != nullptr;
             }
-            if (!any) continue;
-            fSortedColumns.CountCells(p, fvSurrRows.data(), weighted ? fvSurrWeights.data() : nullptr,
-                                      root->GetPredictor(p)->GetMissingValue(), numClasses, stores);
+        }
+        if (anyStore) {
+            fSortedColumns.Sort(p);
+            fSortedColumns.CountCells(p, fvSurrRows.data(), weights, root->GetPredictor(p)->GetMissingValue(),
+                                      numClasses, stores, missingSeen);
+            for (std::size_t s = 0; s < slotted.size(); ++s)
+                if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
+        }
+        if (anyStats) {
+            SweepOrdered(fSortedColumns.GetValues(p), weights, sweeps, missingSeen);
+            for (std::size_t s = 0; s < slotted.size(); ++s)
+                if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
         }
     }
-    for (QuestNode* node : slotted) node->SetSurrogateSlot(-1);
+    for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
+                                      std::vector<char>& missingSeen) const {
+    // Each node's statistics see its records in the records' order, as record by record.
+    const std::size_t slots = sweeps.size();
+    missingSeen.assign(slots, 0);
+    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+        const std::uint32_t slot = fvSurrRows[i].slot;
+        if (slot >= slots) continue;
+        const OrdSweep& sweep = sweeps[slot];
+        if (sweep.stats == nullptr) continue;
+        if (x[i] == sweep.missing) {
+            missingSeen[slot] = 1;
+            continue;
+        }
+        const double w = weights != nullptr ? weights[i] : 1.0;
+        if (sweep.levene)
+            sweep.stats->UpdateLevineFStats(fvTargets[i], x[i], w);
+        else
+            sweep.stats->UpdateANOVAFStats(fvTargets[i], x[i], w, sweep.ordinal);
+    }
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
@@ -295,7 +335,7 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    SurrogateDataPass(leaves);
+    ColumnDataPass();
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
@@ -305,7 +345,7 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
 }
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
-    RootDataPass(nullptr);
+    ColumnDataPass();
     // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
     // decided on them (the child-size rules would remove the children as if too small).
     if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {

@@ -41,10 +41,13 @@ void ExpectSameCells(const std::vector<Record>& records, std::size_t slots, std:
     std::vector<SurrDataStore> counted(slots);
     std::vector<SurrDataStore*> stores;
     for (SurrDataStore& s : counted) stores.push_back(&s);
-    sorted.CountCells(0, rows.data(), weights.data(), kMissing, numClasses, stores);
+    sorted.Sort(0);
+    std::vector<char> missingSeen;
+    sorted.CountCells(0, rows.data(), weights.data(), kMissing, numClasses, stores, missingSeen);
     std::vector<SurrDataStore> expected(slots);
     for (const Record& r : records)
-        if (r.slot < slots && r.x != kMissing) expected[r.slot].Update(r.cls, r.x, r.w, r.child);
+        if (r.slot < slots && r.child < SurrRow::kNotCounted && r.x != kMissing)
+            expected[r.slot].Update(r.cls, r.x, r.w, r.child);
     for (std::size_t s = 0; s < slots; ++s) {
         const std::vector<SurrDataCell>& got = counted[s].GetCells();
         const std::vector<SurrDataCell>& want = expected[s].GetCells();
@@ -78,7 +81,11 @@ TEST(QuestSortedColumns, ZeroKeepsTheSignOfTheSlotsFirstRecord) {
     QuestSortedColumns sorted;
     ASSERT_TRUE(sorted.Build({column}));
     SurrDataStore s0, s1;
-    sorted.CountCells(0, rows.data(), weights.data(), kMissing, 2, {&s0, &s1});
+    sorted.Sort(0);
+    std::vector<char> missingSeen;
+    sorted.CountCells(0, rows.data(), weights.data(), kMissing, 2, {&s0, &s1}, missingSeen);
+    // Only slot 0 has a record of the missing value.
+    EXPECT_EQ(missingSeen, (std::vector<char>{1, 0}));
     // Slot 0: -1.5, 0 (as +0), the missing value left out.
     const std::vector<SurrDataCell>& c0 = s0.GetCells();
     ASSERT_EQ(c0.size(), 2u);
@@ -113,7 +120,8 @@ TEST(QuestSortedColumns, AsRecordByRecordOnRandomRecords) {
             r.x = values[rng() % (sizeof values / sizeof values[0])];
             r.slot = rng() % 6 == 0 ? SurrRow::kNoSlot : static_cast<std::uint32_t>(rng() % 4);
             r.cls = static_cast<std::uint16_t>(rng() % 3);
-            r.child = static_cast<std::uint16_t>(rng() % 2);
+            // Some records reach a slot but count into no cell (no child or no class).
+            r.child = static_cast<std::uint16_t>(rng() % 7 == 0 ? SurrRow::kNotCounted : rng() % 2);
             r.w = 1.0 + static_cast<double>(rng() % 3);
             records.push_back(r);
         }

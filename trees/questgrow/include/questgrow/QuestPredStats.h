@@ -1,6 +1,7 @@
 #ifndef QUESTGROW_QUESTPREDSTATS_H
 #define QUESTGROW_QUESTPREDSTATS_H
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -58,7 +59,30 @@ public:
 // finite or above it names no class and updates nothing.
 constexpr double kMaxClassCode = 65535.0;
 // True when target is a whole class code in [0, kMaxClassCode].
-bool IsValidClassCode(double target);
+inline bool IsValidClassCode(double target) {
+    return target >= 0.0 && target <= kMaxClassCode && std::floor(target) == target;
+}
+
+// Inserts a value into one of the value sets of the statistics, looking a whole value in
+// [0, kMaxClassCode] (every class code, most category codes) up in a table of the values already
+// inserted instead of the set. The set only grows, so a value the table holds is in it.
+class SeenValues {
+public:
+    void Insert(std::set<double>& values, double x) {
+        if (!IsValidClassCode(x)) {
+            values.insert(x);
+            return;
+        }
+        const auto k = static_cast<std::size_t>(x);
+        if (k < fvSeen.size() && fvSeen[k] != 0) return;
+        if (k >= fvSeen.size()) fvSeen.resize(k + 1, 0);
+        values.insert(x);
+        fvSeen[k] = 1;
+    }
+
+private:
+    std::vector<char> fvSeen;
+};
 
 // Updates a nominal predictor's statistics and computes its chi-square.
 class VolatileNomStats {
@@ -76,6 +100,8 @@ public:
 
 private:
     QuestNominalPredStats* fpStats;
+    SeenValues fTargets;
+    SeenValues fValues;
 };
 
 // Updates an ordered predictor's statistics and computes its ANOVA and Levene F statistics.
@@ -99,6 +125,7 @@ public:
 
 private:
     QuestOrdinalPredStats* fpStats;
+    SeenValues fTargets;
     std::vector<double> fAbsDev;
     std::vector<double> fSqDev;
 };

@@ -53,20 +53,16 @@ public:
     void ComputeDumbRule(tree_800::SplitRuleImp& primary) const;
 
     const SurrDataStore* GetSurrogateStore() const { return fpStore.get(); }
-    // The store whose cells a surrogate pass counts from the sorted columns of the root, after
-    // the records were seen: set in a surrogate pass of this predictor alone (no competitor pass,
-    // not the primary predictor); null otherwise.
+    // The store whose cells a pass over the columns counts from the sorted column of the root,
+    // after the records were seen: set in a surrogate pass of this predictor alone (no
+    // competitor pass, not the primary predictor) that skips missing values; null otherwise.
     SurrDataStore* GetDeferredStore() {
-        return HasState(kUpdate4) && !HasState(kUpdate2 | kUpdate8) ? fpStore.get() : nullptr;
+        return HasState(kUpdate4) && !HasState(kUpdate2 | kUpdate8) && !ProcessesMissingValues() ? fpStore.get()
+                                                                                                : nullptr;
     }
-    // A record of a surrogate pass: with a deferred store, only what the framework's Update
-    // keeps of it (a missing value seen); otherwise Update.
-    void SeeSurrogateRecord(const skg_800::Observation& o, int child) {
-        if (GetDeferredStore() != nullptr)
-            StatPredictor::Update(o, child);
-        else
-            Update(o, child);
-    }
+    // Whether a pass over the columns counts this predictor's records after they were seen
+    // (its missing values marked by the sweep of its column, not by Update).
+    virtual bool DefersToColumns() { return GetDeferredStore() != nullptr; }
     const QuestNodeData* GetQuestData() const { return fpQuestData; }
 
 protected:
@@ -139,6 +135,11 @@ public:
     double GetMinValue() const override;
     double GetMaxValue() const override;
 
+    // The statistics a pass over the columns updates, from the column, for this predictor: in a
+    // competitor pass of this predictor (no surrogate pass) that skips missing values; null
+    // otherwise. levene tells which F the pass counts, ordinal whether the values are kept.
+    VolatileOrdStats* GetDeferredStats(bool* levene, bool* ordinal) const;
+    bool DefersToColumns() override { return QuestPredictor::DefersToColumns() || DefersStats(); }
     // Sets the cut point from the discriminant analysis of the two superclasses; 0.
     int ComputeCutOffPoint(tree_800::SplitRuleImp* rule) const;
     const QuestOrdinalPredStats* GetStatistics() const { return fpStats.get(); }
@@ -149,6 +150,9 @@ protected:
     tree_800::SplitRuleImp* ComputeBestSurrogate() const override;
 
 private:
+    bool DefersStats() const {
+        return HasState(kUpdate2) && !HasState(kUpdate4 | kUpdate8) && fpView != nullptr && !ProcessesMissingValues();
+    }
 
     int fLeveneMode = kAnova;
     std::unique_ptr<QuestOrdinalPredStats> fpStats;

@@ -41,10 +41,22 @@ private:
     // Every cached record goes to the node it reaches (the dummy child of a node whose split
     // cannot route it); with a stop node only records reaching it count.
     void RootDataPass(const statcom_800::StatNodeImp* stop);
-    // The surrogate pass: RootDataPass's drop of every record, each record of a node in the pass
-    // kept as its slot, class and child; then every predictor's cells counted in one sweep of
-    // its sorted column. Falls back to RootDataPass when the columns cannot be made.
-    void SurrogateDataPass(const std::vector<statcom_800::StatNodeImp*>& leaves);
+    // RootDataPass without a stop node, over the columns: the drop of every record, each record
+    // kept as the slot of the node it reaches (with its target, weight, and in a surrogate pass
+    // its class and child); then, predictor by predictor, the deferred surrogate cells counted in
+    // one sweep of the sorted column and the deferred ordered statistics in one sweep of the
+    // column. Falls back to RootDataPass when the columns cannot be made.
+    void ColumnDataPass();
+    // The ordered statistics of one predictor in each slot (null: none) and how they count.
+    struct OrdSweep {
+        VolatileOrdStats* stats = nullptr;
+        double missing = 0.0;
+        bool levene = false;
+        bool ordinal = false;
+    };
+    // missingSeen[s] becomes 1 when a record of slot s has the predictor's missing value.
+    void SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
+                      std::vector<char>& missingSeen) const;
     int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
     // False when the record must not reach the tree; code gets 10007 for a class code above
@@ -56,6 +68,7 @@ private:
     const skg_800::NodeDataSource* fpColumnsSource = nullptr;
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
+    std::vector<double> fvTargets;
 };
 
 // Creates the settings of a QUEST tree and the tree; the caller owns every returned object.
