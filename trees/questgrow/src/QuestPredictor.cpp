@@ -195,6 +195,20 @@ bool QuestNomPredictor::Update(const skg_800::Observation& o, int child) {
     return result;
 }
 
+void QuestNomPredictor::UpdateFromColumn(double target, double x, double w, bool missing) {
+    if (missing) {
+        AddState(kHasMissing);
+        fUpdateResult = false;
+        return;
+    }
+    bool result = true;
+    if (!fpView->Update(target, x, w)) {
+        AddState(kTooManyCategories);
+        result = false;
+    }
+    fUpdateResult = result;
+}
+
 void QuestNomPredictor::Merge(const QuestPredictor& other) {
     QuestPredictor::Merge(other);
     const auto* nom = dynamic_cast<const QuestNomPredictor*>(&other);

@@ -1,5 +1,6 @@
 #include "questgrow/QuestSortedColumns.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -138,34 +139,39 @@ void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* we
     std::vector<std::vector<double>> counts(slots);
     std::vector<std::size_t> lastRun(slots, kNoRun);
     const std::size_t width = 2 * numClasses;
-    std::size_t begin = 0;
-    for (std::size_t r = 0; r < column.runEnds.size(); ++r) {
-        const std::size_t end = column.runEnds[r];
-        const double v = column.runValues[r];
-        if (v == missing) {
-            for (std::size_t j = begin; j < end; ++j) {
-                const std::uint32_t slot = rows[column.order[j] & kPositionMask].slot;
-                if (slot < slots && stores[slot] != nullptr) missingSeen[slot] = 1;
-            }
-            begin = end;
-            continue;
-        }
+    // The rows are read in the order of the values, at random: they are gathered a block at a
+    // time in a loop of loads alone, which the processor overlaps, before the counting reads
+    // them in turn.
+    constexpr std::size_t kBlock = 2048;
+    SurrRow gathered[kBlock];
+    double gatheredWeights[kBlock];
+    std::size_t r = 0;
+    for (std::size_t begin = 0; begin < fRows; begin += kBlock) {
+        const std::size_t end = std::min(fRows, begin + kBlock);
+        const std::uint32_t* order = column.order.data() + begin;
+        for (std::size_t j = 0; j < end - begin; ++j) gathered[j] = rows[order[j] & kPositionMask];
+        if (weights != nullptr)
+            for (std::size_t j = 0; j < end - begin; ++j) gatheredWeights[j] = weights[order[j] & kPositionMask];
         for (std::size_t j = begin; j < end; ++j) {
-            const std::uint32_t entry = column.order[j];
-            const std::uint32_t at = entry & kPositionMask;
-            const SurrRow& row = rows[at];
-            if (row.slot >= slots || row.child >= SurrRow::kNotCounted || stores[row.slot] == nullptr) continue;
+            while (j >= column.runEnds[r]) ++r;
+            const SurrRow& row = gathered[j - begin];
+            if (row.slot >= slots || stores[row.slot] == nullptr) continue;
+            const double v = column.runValues[r];
+            if (v == missing) {
+                missingSeen[row.slot] = 1;
+                continue;
+            }
+            if (row.child >= SurrRow::kNotCounted) continue;
             std::vector<double>& cells = values[row.slot];
             std::vector<double>& table = counts[row.slot];
             if (lastRun[row.slot] != r) {
                 lastRun[row.slot] = r;
-                cells.push_back((entry & kNegativeZero) != 0 ? -0.0 : v);
+                cells.push_back((order[j - begin] & kNegativeZero) != 0 ? -0.0 : v);
                 table.resize(table.size() + width, 0.0);
             }
             table[table.size() - width + (row.child != 0 ? numClasses : 0) + row.cls] +=
-                weights != nullptr ? weights[at] : 1.0;
+                weights != nullptr ? gatheredWeights[j - begin] : 1.0;
         }
-        begin = end;
     }
     for (std::size_t s = 0; s < slots; ++s)
         if (stores[s] != nullptr) stores[s]->AssignOrdered(std::move(values[s]), std::move(counts[s]), numClasses);

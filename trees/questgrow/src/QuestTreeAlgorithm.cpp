@@ -251,14 +251,17 @@ void QuestTreeAlgorithm::ColumnDataPass() {
     const double* weights = weighted ? fvSurrWeights.data() : nullptr;
     std::vector<SurrDataStore*> stores(slotted.size());
     std::vector<OrdSweep> sweeps(slotted.size());
+    std::vector<NomSweep> nominal(slotted.size());
     std::vector<char> missingSeen;
     for (int p = 0; p < numPredictors; ++p) {
         bool anyStore = false;
         bool anyStats = false;
+        bool anyNominal = false;
         for (std::size_t s = 0; s < slotted.size(); ++s) {
             QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
             stores[s] = nullptr;
             sweeps[s] = OrdSweep();
+            nominal[s] = NomSweep();
             // As Update, only a predictor registered with the records' view counts them (or
             // marks a missing value).
             if (!predictor->IsRegisteredWithTemplate(&t)) continue;
@@ -268,6 +271,12 @@ void QuestTreeAlgorithm::ColumnDataPass() {
                 sweeps[s].stats = ordered->GetDeferredStats(&sweeps[s].levene, &sweeps[s].ordinal);
                 sweeps[s].missing = ordered->GetMissingValue();
                 anyStats = anyStats || sweeps[s].stats != nullptr;
+            } else if (auto* nom = dynamic_cast<QuestNomPredictor*>(predictor)) {
+                if (nom->DefersStats()) {
+                    nominal[s].predictor = nom;
+                    nominal[s].missing = nom->GetMissingValue();
+                    anyNominal = true;
+                }
             }
         }
         if (anyStore) {
@@ -282,8 +291,19 @@ void QuestTreeAlgorithm::ColumnDataPass() {
             for (std::size_t s = 0; s < slotted.size(); ++s)
                 if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
         }
+        if (anyNominal) SweepNominal(fSortedColumns.GetValues(p), weights, nominal);
     }
     for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
+    const std::size_t slots = sweeps.size();
+    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+        const std::uint32_t slot = fvSurrRows[i].slot;
+        if (slot >= slots || sweeps[slot].predictor == nullptr) continue;
+        sweeps[slot].predictor->UpdateFromColumn(fvTargets[i], x[i], weights != nullptr ? weights[i] : 1.0,
+                                                 x[i] == sweeps[slot].missing);
+    }
 }
 
 void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,

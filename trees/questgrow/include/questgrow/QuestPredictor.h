@@ -103,6 +103,15 @@ public:
     const QuestNominalPredStats* GetStatistics() const { return fpStats.get(); }
     QuestNominalPredStats* GetStatistics() { return fpStats.get(); }
     bool GetUpdateResult() const { return fUpdateResult; }
+    // Whether a pass over the columns updates the table from the column, for this predictor: in
+    // a competitor pass of this predictor (no surrogate pass) that skips missing values.
+    bool DefersStats() const {
+        return HasState(kUpdate2) && !HasState(kUpdate4 | kUpdate8) && fpView != nullptr && !ProcessesMissingValues();
+    }
+    bool DefersToColumns() override { return QuestPredictor::DefersToColumns() || DefersStats(); }
+    // One record of the predictor's column in a pass that defers to the columns, in the records'
+    // order: what Update does with it once the view is known to be the one registered.
+    void UpdateFromColumn(double target, double x, double w, bool missing);
 
 protected:
     tree_800::SplitRuleImp* ComputeBestCompetitor() override;

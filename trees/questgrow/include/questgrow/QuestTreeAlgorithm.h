@@ -54,6 +54,12 @@ private:
         bool levene = false;
         bool ordinal = false;
     };
+    // The nominal predictor of one predictor in each slot (null: none) and its missing value.
+    struct NomSweep {
+        QuestNomPredictor* predictor = nullptr;
+        double missing = 0.0;
+    };
+    void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
     // missingSeen[s] becomes 1 when a record of slot s has the predictor's missing value.
     void SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
                       std::vector<char>& missingSeen) const;
