@@ -105,11 +105,27 @@ void VolatileOrdStats::UpdateANOVAFStats(double target, double x, double w, bool
     if (x > fpStats->fMaximum) fpStats->fMaximum = x;
     const auto k = static_cast<unsigned long>(target);
     fpStats->Resize(k);
-    double& wk = fpStats->fWeights[k];
-    wk += w;
-    if (wk == 0.0) return;
-    fpStats->fMeans[k] += (x - fpStats->fMeans[k]) * w / wk;
-    fpStats->fSquares[k] += (x * x - fpStats->fSquares[k]) * w / wk;
+    AddAnovaRecord(fpStats->fWeights[k], fpStats->fMeans[k], fpStats->fSquares[k], x, w);
+}
+
+void VolatileOrdStats::SetAnovaSums(const AnovaSums* sums, const char* seen, std::size_t n, double low, double high) {
+    std::size_t top = 0;
+    bool any = false;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (seen[k] == 0) continue;
+        fTargets.Insert(fpStats->fTargetValues, static_cast<double>(k));
+        top = k;
+        any = true;
+    }
+    if (!any) return;
+    fpStats->fMinimum = low;
+    fpStats->fMaximum = high;
+    fpStats->Resize(static_cast<unsigned long>(top));
+    for (std::size_t k = 0; k <= top; ++k) {
+        fpStats->fWeights[k] = sums[k].weight;
+        fpStats->fMeans[k] = sums[k].mean;
+        fpStats->fSquares[k] = sums[k].square;
+    }
 }
 
 void VolatileOrdStats::UpdateLevineFStats(double target, double x, double w) {

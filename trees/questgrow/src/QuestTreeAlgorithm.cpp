@@ -207,6 +207,8 @@ void QuestTreeAlgorithm::ColumnDataPass() {
     const std::size_t n = fSortedColumns.GetNumRows();
     fvSurrRows.assign(n, SurrRow());
     fvTargets.assign(n, 0.0);
+    fvClassOf.assign(n, -1);
+    fNumClassesSeen = 0;
     const bool weighted = t.GetFreqWeightPosition() >= 0;
     if (weighted) fvSurrWeights.assign(n, 0.0);
     // Every node a record reaches takes the next slot; a cancelled pass leaves the rest of the
@@ -240,6 +242,10 @@ void QuestTreeAlgorithm::ColumnDataPass() {
             SurrRow& row = fvSurrRows[i];
             row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
             fvTargets[i] = y;
+            if (IsValidClassCode(y) && y <= kMaxQuestClassCode) {
+                fvClassOf[i] = static_cast<std::int32_t>(y);
+                if (static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
+            }
             if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
             if (child < 0 || !IsValidClassCode(y)) continue;
             row.cls = static_cast<std::uint16_t>(y);
@@ -307,25 +313,59 @@ void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, co
 }
 
 void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
-                                      std::vector<char>& missingSeen) const {
-    // Each node's statistics see its records in the records' order, as record by record.
+                                      std::vector<char>& missingSeen) {
+    // Each node's statistics see its records in the records' order, as record by record. A
+    // continuous predictor's ANOVA sums of a pass that began empty are counted in one flat
+    // table of every slot and class (a few cache lines for every node) and set at the end;
+    // the others are updated record by record.
     const std::size_t slots = sweeps.size();
+    const std::size_t k = fNumClassesSeen;
+    const bool flat = k > 0 && slots * k <= kMaxFlatSums;
     missingSeen.assign(slots, 0);
+    fvSums.assign(flat ? slots * k : 0, AnovaSums());
+    fvSumsSeen.assign(flat ? slots * k : 0, 0);
+    fvRanges.assign(2 * slots, 0.0);
+    std::vector<char> inTable(slots, 0);
+    for (std::size_t s = 0; s < slots; ++s) {
+        const OrdSweep& sweep = sweeps[s];
+        if (!flat || sweep.stats == nullptr || sweep.levene || sweep.ordinal || !sweep.stats->IsEmpty()) continue;
+        inTable[s] = 1;
+        fvRanges[2 * s] = sweep.stats->GetPredStats()->fMinimum;
+        fvRanges[2 * s + 1] = sweep.stats->GetPredStats()->fMaximum;
+    }
     for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
         const std::uint32_t slot = fvSurrRows[i].slot;
         if (slot >= slots) continue;
         const OrdSweep& sweep = sweeps[slot];
         if (sweep.stats == nullptr) continue;
-        if (x[i] == sweep.missing) {
+        const double v = x[i];
+        if (v == sweep.missing) {
             missingSeen[slot] = 1;
             continue;
         }
         const double w = weights != nullptr ? weights[i] : 1.0;
-        if (sweep.levene)
-            sweep.stats->UpdateLevineFStats(fvTargets[i], x[i], w);
-        else
-            sweep.stats->UpdateANOVAFStats(fvTargets[i], x[i], w, sweep.ordinal);
+        if (inTable[slot] != 0) {
+            // As UpdateANOVAFStats: a record without a class counts nowhere.
+            const std::int32_t c = fvClassOf[i];
+            if (c < 0) continue;
+            double& low = fvRanges[2 * slot];
+            double& high = fvRanges[2 * slot + 1];
+            if (v < low) low = v;
+            if (v > high) high = v;
+            const std::size_t at = slot * k + static_cast<std::size_t>(c);
+            fvSumsSeen[at] = 1;
+            AnovaSums& sums = fvSums[at];
+            AddAnovaRecord(sums.weight, sums.mean, sums.square, v, w);
+        } else if (sweep.levene) {
+            sweep.stats->UpdateLevineFStats(fvTargets[i], v, w);
+        } else {
+            sweep.stats->UpdateANOVAFStats(fvTargets[i], v, w, sweep.ordinal);
+        }
     }
+    for (std::size_t s = 0; s < slots; ++s)
+        if (inTable[s] != 0)
+            sweeps[s].stats->SetAnovaSums(fvSums.data() + s * k, fvSumsSeen.data() + s * k, k, fvRanges[2 * s],
+                                          fvRanges[2 * s + 1]);
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {

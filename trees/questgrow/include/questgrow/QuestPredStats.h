@@ -104,12 +104,34 @@ private:
     SeenValues fValues;
 };
 
+// One class's running weight, mean and mean of squares of an ordered predictor.
+struct AnovaSums {
+    double weight = 0.0;
+    double mean = 0.0;
+    double square = 0.0;
+};
+
+// Adds a record of value x and weight w to a class's running weight, mean and mean of squares.
+inline void AddAnovaRecord(double& weight, double& mean, double& square, double x, double w) {
+    weight += w;
+    if (weight == 0.0) return;
+    mean += (x - mean) * w / weight;
+    square += (x * x - square) * w / weight;
+}
+
 // Updates an ordered predictor's statistics and computes its ANOVA and Levene F statistics.
 class VolatileOrdStats {
 public:
     explicit VolatileOrdStats(QuestOrdinalPredStats* stats) : fpStats(stats) {}
 
     void UpdateANOVAFStats(double target, double x, double w, bool ordinal);
+    // Whether the statistics have seen no record yet (so that SetAnovaSums may set them).
+    bool IsEmpty() const { return fpStats->GetSize() == 0 && fpStats->fTargetValues.empty(); }
+    // The statistics of a continuous predictor's pass that began empty, from sums counted
+    // elsewhere record by record with AddAnovaRecord, as UpdateANOVAFStats counts them: sums[k]
+    // for the classes k < n, seen[k] when class k had a record; low and high the range of the
+    // values of those records, as UpdateANOVAFStats keeps it.
+    void SetAnovaSums(const AnovaSums* sums, const char* seen, std::size_t n, double low, double high);
     // The Levene pass: deviations from the class means of the first pass, weighted by the
     // class's final weight from that pass.
     void UpdateLevineFStats(double target, double x, double w);

@@ -62,7 +62,9 @@ private:
     void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
     // missingSeen[s] becomes 1 when a record of slot s has the predictor's missing value.
     void SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
-                      std::vector<char>& missingSeen) const;
+                      std::vector<char>& missingSeen);
+    // The most slots x classes whose ANOVA sums one sweep counts in its flat table (24 MB).
+    static constexpr std::size_t kMaxFlatSums = std::size_t{1} << 20;
     int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
     // False when the record must not reach the tree; code gets 10007 for a class code above
@@ -75,6 +77,11 @@ private:
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
     std::vector<double> fvTargets;
+    std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
+    std::size_t fNumClassesSeen = 0;
+    std::vector<AnovaSums> fvSums;
+    std::vector<char> fvSumsSeen;
+    std::vector<double> fvRanges;
 };
 
 // Creates the settings of a QUEST tree and the tree; the caller owns every returned object.
