@@ -1,5 +1,6 @@
 #include "questgrow/QuestTreeAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,18 @@ using tree_800::kLearningSample;
 namespace {
 
 bool Continues(int s) { return s == 0 || s == codes::kGrownWithWarning; }
+
+// Each predictor's place among the view's predictors, as InitializeState finds it; -1 for none.
+std::vector<int> PredictorPositions(const skg_800::ViewTemplate& t, int numPredictors) {
+    std::vector<int> positions(static_cast<std::size_t>(numPredictors), -1);
+    for (int v = 0; v < t.GetNumPredictors(); ++v) {
+        const int index = t.GetPredictorPosition(v) - 1;
+        if (index >= 0 && index < numPredictors && positions[static_cast<std::size_t>(index)] < 0)
+            positions[static_cast<std::size_t>(index)] = v;
+    }
+    return positions;
+}
+
 bool RootGoesOn(int s) {
     return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted ||
            s == codes::kRecordsDroppedForWeight;
@@ -79,6 +92,29 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     for (int i = 0; i < n; ++i) missing[static_cast<std::size_t>(i)] = core.GetPredictorSettings(i)->GetMissingValueCode();
     source->OpenIteration(skg_800::kOpenWrite);
     if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
+    // The root's predictors that defer to the columns are updated from the records' values kept
+    // here, in the records' order, once the records are read.
+    const skg_800::ViewTemplate* t = source->GetNodeDataViews().empty() ? nullptr : &source->GetNodeDataViews()[0]->GetTemplate();
+    const std::vector<int> positions = t != nullptr ? PredictorPositions(*t, n) : std::vector<int>();
+    bool columns = t != nullptr && std::find(positions.begin(), positions.end(), -1) == positions.end();
+    const bool weighted = t != nullptr && t->GetFreqWeightPosition() >= 0;
+    std::vector<std::vector<double>> values(columns ? static_cast<std::size_t>(n) : 0);
+    fvSurrRows.clear();
+    fvTargets.clear();
+    fvClassOf.clear();
+    fvSurrWeights.clear();
+    fNumClassesSeen = 0;
+    if (columns) root->BeginColumnPass(0);
+    // Sweeps the values kept so far; the records after them (past the most the columns hold)
+    // update the root record by record.
+    auto sweepKept = [&]() {
+        if (!columns) return;
+        QuestSortedColumns kept;
+        if (kept.Build(std::move(values))) SweepColumns(kept, {root}, *t, 0, weighted);
+        root->EndColumnPass();
+        fvSurrRows.clear();
+        columns = false;
+    };
     int status = 0;
     try {
         while (status == 0 && records->HasMore() == 0) {
@@ -96,11 +132,28 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
             for (int i = 0; i < n; ++i)
                 valid[static_cast<std::size_t>(i)] = (*record)[static_cast<std::size_t>(i) + 1] != missing[static_cast<std::size_t>(i)];
             fQuestData.AddRecord(static_cast<std::size_t>(o.GetTarget()), valid, o.GetFreqWeight());
-            root->Update(o);
+            if (columns && fvTargets.size() + 1 >= QuestSortedColumns::kMaxRows) sweepKept();
+            if (columns && &o.GetViewTemplate() == t) {
+                int child = -1;
+                root->UpdateColumnRecord(o, &child);
+                for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)].push_back(o.GetPredictorByIndex(positions[static_cast<std::size_t>(i)]));
+                SurrRow row;
+                row.slot = 0;
+                fvSurrRows.push_back(row);
+                const double y = o.GetTarget();
+                fvTargets.push_back(y);
+                const bool cls = IsValidClassCode(y) && y <= kMaxQuestClassCode;
+                fvClassOf.push_back(cls ? static_cast<std::int32_t>(y) : -1);
+                if (cls && static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
+                if (weighted) fvSurrWeights.push_back(o.GetFreqWeight());
+            } else {
+                root->Update(o);
+            }
         }
     } catch (const AkStatus& thrown) {
         status = static_cast<int>(thrown.GetErrorCode());
     }
+    sweepKept();
     if (GetTestRecords() == records) SetFlags(kTestRecordsRead);
     source->CloseIteration();
     if (cv != nullptr) cv->CloseIteration();
@@ -189,14 +242,7 @@ void QuestTreeAlgorithm::ColumnDataPass() {
     const skg_800::ViewTemplate& t = view.GetTemplate();
     const int numPredictors = root->GetNumPredictors();
     if (!fSortedColumns.IsBuilt() || fpColumnsSource != source) {
-        // Each predictor's place among the view's predictors, as InitializeState finds it.
-        std::vector<int> positions(static_cast<std::size_t>(numPredictors), -1);
-        for (int v = 0; v < t.GetNumPredictors(); ++v) {
-            const int index = t.GetPredictorPosition(v) - 1;
-            if (index >= 0 && index < numPredictors && positions[static_cast<std::size_t>(index)] < 0)
-                positions[static_cast<std::size_t>(index)] = v;
-        }
-        const bool built = fSortedColumns.Build(view, positions);
+        const bool built = fSortedColumns.Build(view, PredictorPositions(t, numPredictors));
         source->CloseFilesIteration(0);
         fpColumnsSource = built ? source : nullptr;
         if (!built) {
@@ -254,6 +300,14 @@ void QuestTreeAlgorithm::ColumnDataPass() {
         }
     }
     source->CloseFilesIteration(0);
+    SweepColumns(fSortedColumns, slotted, t, numClasses, weighted);
+    for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
+                                      const skg_800::ViewTemplate& t, std::size_t numClasses, bool weighted) {
+    if (slotted.empty()) return;
+    const int numPredictors = slotted[0]->GetNumPredictors();
     const double* weights = weighted ? fvSurrWeights.data() : nullptr;
     std::vector<SurrDataStore*> stores(slotted.size());
     std::vector<OrdSweep> sweeps(slotted.size());
@@ -286,20 +340,19 @@ void QuestTreeAlgorithm::ColumnDataPass() {
             }
         }
         if (anyStore) {
-            fSortedColumns.Sort(p);
-            fSortedColumns.CountCells(p, fvSurrRows.data(), weights, root->GetPredictor(p)->GetMissingValue(),
-                                      numClasses, stores, missingSeen);
+            columns.Sort(p);
+            columns.CountCells(p, fvSurrRows.data(), weights, slotted[0]->GetPredictor(p)->GetMissingValue(),
+                               numClasses, stores, missingSeen);
             for (std::size_t s = 0; s < slotted.size(); ++s)
                 if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
         }
         if (anyStats) {
-            SweepOrdered(fSortedColumns.GetValues(p), weights, sweeps, missingSeen);
+            SweepOrdered(columns.GetValues(p), weights, sweeps, missingSeen);
             for (std::size_t s = 0; s < slotted.size(); ++s)
                 if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
         }
-        if (anyNominal) SweepNominal(fSortedColumns.GetValues(p), weights, nominal);
+        if (anyNominal) SweepNominal(columns.GetValues(p), weights, nominal);
     }
-    for (QuestNode* node : slotted) node->EndColumnPass();
 }
 
 void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {

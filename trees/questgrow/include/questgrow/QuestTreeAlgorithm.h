@@ -47,6 +47,12 @@ private:
     // one sweep of the sorted column and the deferred ordered statistics in one sweep of the
     // column. Falls back to RootDataPass when the columns cannot be made.
     void ColumnDataPass();
+    // The sweeps of a pass over the columns, predictor by predictor, for the nodes in their slots
+    // (the records' rows, targets, classes and weights are the members'): each deferred store's
+    // surrogate cells from the sorted column, the deferred ordered and nominal statistics from
+    // the column in the records' order.
+    void SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
+                      const skg_800::ViewTemplate& t, std::size_t numClasses, bool weighted);
     // The ordered statistics of one predictor in each slot (null: none) and how they count.
     struct OrdSweep {
         VolatileOrdStats* stats = nullptr;
