@@ -142,7 +142,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
                 fvSurrRows.push_back(row);
                 const double y = o.GetTarget();
                 fvTargets.push_back(y);
-                const bool cls = IsValidClassCode(y) && y <= kMaxQuestClassCode;
+                const bool cls = IsValidClassCode(y);
                 fvClassOf.push_back(cls ? static_cast<std::int32_t>(y) : -1);
                 if (cls && static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
                 if (weighted) fvSurrWeights.push_back(o.GetFreqWeight());
@@ -288,7 +288,7 @@ void QuestTreeAlgorithm::ColumnDataPass() {
             SurrRow& row = fvSurrRows[i];
             row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
             fvTargets[i] = y;
-            if (IsValidClassCode(y) && y <= kMaxQuestClassCode) {
+            if (IsValidClassCode(y)) {
                 fvClassOf[i] = static_cast<std::int32_t>(y);
                 if (static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
             }
