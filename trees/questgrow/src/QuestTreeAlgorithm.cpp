@@ -32,6 +32,14 @@ std::vector<int> PredictorPositions(const skg_800::ViewTemplate& t, int numPredi
     return positions;
 }
 
+// The node a record reaches from the root (the dummy child of a node whose split cannot route
+// it); with a stop node only records reaching it; null for none.
+QuestNode* Reached(const StatNodeImp& root, const skg_800::Observation& o, const StatNodeImp* stop) {
+    const tree_800::NodeImp* reached = root.DropObservationThroughTree(o.GetPredictorValues(), stop);
+    if (reached != nullptr && reached->GetNumChildren() > 0) reached = reached->GetChild(2);
+    return const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
+}
+
 bool RootGoesOn(int s) {
     return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted ||
            s == codes::kRecordsDroppedForWeight;
@@ -222,13 +230,7 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
             if (GetCanceler().CheckCancel()) break;
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
-            const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), stop);
-            if (reached == nullptr) continue;
-            if (reached->GetNumChildren() > 0) {
-                reached = reached->GetChild(2);
-                if (reached == nullptr) continue;
-            }
-            const_cast<QuestNode*>(static_cast<const QuestNode*>(reached))->Update(*o);
+            if (QuestNode* reached = Reached(*root, *o, stop)) reached->Update(*o);
         }
     }
     source->CloseFilesIteration(0);
@@ -267,13 +269,8 @@ void QuestTreeAlgorithm::ColumnDataPass() {
             if (GetCanceler().CheckCancel()) break;
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
-            const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), nullptr);
-            if (reached == nullptr) continue;
-            if (reached->GetNumChildren() > 0) {
-                reached = reached->GetChild(2);
-                if (reached == nullptr) continue;
-            }
-            auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
+            QuestNode* node = Reached(*root, *o, nullptr);
+            if (node == nullptr) continue;
             if (i >= n) {
                 node->Update(*o);
                 continue;
