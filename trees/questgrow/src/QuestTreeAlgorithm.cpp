@@ -32,10 +32,13 @@ std::vector<int> PredictorPositions(const skg_800::ViewTemplate& t, int numPredi
     return positions;
 }
 
-// The node a record reaches from the root (the dummy child of a node whose split cannot route
-// it); with a stop node only records reaching it; null for none.
-QuestNode* Reached(const StatNodeImp& root, const skg_800::Observation& o, const StatNodeImp* stop) {
-    const tree_800::NodeImp* reached = root.DropObservationThroughTree(o.GetPredictorValues(), stop);
+// The node a record reaches from a node (the dummy child of a node whose split cannot route it);
+// with a stop node only records reaching it; null for none. where gets the node the drop stopped
+// at when given.
+QuestNode* Reached(const tree_800::NodeImp& from, const skg_800::Observation& o, const StatNodeImp* stop,
+                   const tree_800::NodeImp** where = nullptr) {
+    const tree_800::NodeImp* reached = from.DropObservationThroughTree(o.GetPredictorValues(), stop);
+    if (where != nullptr) *where = reached;
     if (reached != nullptr && reached->GetNumChildren() > 0) reached = reached->GetChild(2);
     return const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
 }
@@ -211,7 +214,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
         if (r != 0) s = r;
     }
     if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
-        ColumnDataPass();
+        ColumnDataPass(false);
         const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
         if (r != 0) s = r;
         if (!RootGoesOn(s)) return s;
@@ -236,7 +239,7 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
     source->CloseFilesIteration(0);
 }
 
-void QuestTreeAlgorithm::ColumnDataPass() {
+void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
     StatNodeImp* root = GetRootImp();
     skg_800::NodeDataSource* source = root->GetDataSource();
     if (source == nullptr || source->GetNodeDataViews().empty()) return;
@@ -263,13 +266,27 @@ void QuestTreeAlgorithm::ColumnDataPass() {
     // records in none, and the sweeps below count what the records seen until then give.
     std::vector<QuestNode*> slotted;
     std::size_t numClasses = 0;
+    const bool useStops = !keepStops && fStopsValid && fvStops.size() == n;
+    if (keepStops) fvStops.assign(n, nullptr);
+    fStopsValid = false;
+    bool complete = true;
     {
         std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
         for (std::size_t i = 0; it->HasMore() == 0; ++i) {
-            if (GetCanceler().CheckCancel()) break;
+            if (GetCanceler().CheckCancel()) {
+                complete = false;
+                break;
+            }
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
-            QuestNode* node = Reached(*root, *o, nullptr);
+            // A record starts where the last surrogate pass of this growth step left it: only
+            // the nodes it stopped at have grown since, so the drop from there ends where the
+            // drop from the root would.
+            const tree_800::NodeImp* from = root;
+            if (useStops && i < n && fvStops[i] != nullptr) from = fvStops[i];
+            const tree_800::NodeImp* where = nullptr;
+            QuestNode* node = Reached(*from, *o, nullptr, &where);
+            if (keepStops && i < n) fvStops[i] = where;
             if (node == nullptr) continue;
             if (i >= n) {
                 node->Update(*o);
@@ -297,6 +314,9 @@ void QuestTreeAlgorithm::ColumnDataPass() {
         }
     }
     source->CloseFilesIteration(0);
+    // Kept for the passes that follow in the same growth step; any other pass forgets them.
+    fStopsValid = keepStops && complete;
+    if (useStops) fStopsValid = true;
     SweepColumns(fSortedColumns, slotted, t, numClasses, weighted);
     for (QuestNode* node : slotted) node->EndColumnPass();
 }
@@ -419,6 +439,12 @@ void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, co
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
+    // The stops of a surrogate pass hold only until this growth step ends.
+    struct ForgetStops {
+        bool& valid;
+        ~ForgetStops() { valid = false; }
+    } forget{fStopsValid};
+    fStopsValid = false;
     std::vector<StatNodeImp*> leaves;
     AddLeafNodes(node, &leaves, all);
     if (leaves.empty()) return codes::kNothingGrown;
@@ -445,17 +471,21 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    ColumnDataPass();
+    ColumnDataPass(true);
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
-        if (r == codes::kCancelled) RemoveBranch(leaf);
+        if (r == codes::kCancelled) {
+            // The branch goes: the records may have stopped in it.
+            fStopsValid = false;
+            RemoveBranch(leaf);
+        }
     }
     return r;
 }
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
-    ColumnDataPass();
+    ColumnDataPass(false);
     // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
     // decided on them (the child-size rules would remove the children as if too small).
     if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {

@@ -45,8 +45,10 @@ private:
     // kept as the slot of the node it reaches (with its target, weight, and in a surrogate pass
     // its class and child); then, predictor by predictor, the deferred surrogate cells counted in
     // one sweep of the sorted column and the deferred ordered statistics in one sweep of the
-    // column. Falls back to RootDataPass when the columns cannot be made.
-    void ColumnDataPass();
+    // column. Falls back to RootDataPass when the columns cannot be made. keepStops (a surrogate
+    // pass) keeps the node each record's drop stopped at, from which the competitor and Levene
+    // passes of the same growth step (GrowImp) drop it, as only those nodes grow in between.
+    void ColumnDataPass(bool keepStops);
     // The sweeps of a pass over the columns, predictor by predictor, for the nodes in their slots
     // (the records' rows, targets, classes and weights are the members'): each deferred store's
     // surrogate cells from the sorted column, the deferred ordered and nominal statistics from
@@ -83,6 +85,8 @@ private:
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
     std::vector<double> fvTargets;
+    std::vector<const tree_800::NodeImp*> fvStops;  // by record: where the surrogate pass left it
+    bool fStopsValid = false;
     std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
     std::size_t fNumClassesSeen = 0;
     std::vector<AnovaSums> fvSums;
