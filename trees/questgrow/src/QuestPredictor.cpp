@@ -209,6 +209,14 @@ void QuestNomPredictor::UpdateFromColumn(double target, double x, double w, bool
     fUpdateResult = result;
 }
 
+void QuestNomPredictor::SetFromColumnCounts(const NominalCounts& counts) {
+    if (!counts.any) return;
+    ApplyNominalCounts(*fpStats, counts);
+    if (counts.missing) AddState(kHasMissing);
+    if (counts.tooMany) AddState(kTooManyCategories);
+    fUpdateResult = counts.last;
+}
+
 void QuestNomPredictor::Merge(const QuestPredictor& other) {
     QuestPredictor::Merge(other);
     const auto* nom = dynamic_cast<const QuestNomPredictor*>(&other);

@@ -373,13 +373,29 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
 }
 
 void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
+    // Nodes whose statistics are empty and whose records are whole codes are counted by code in
+    // tables and handed over at the end; the others go record by record.
     const std::size_t slots = sweeps.size();
+    std::vector<double> missing(slots, 0.0);
+    std::vector<char> included(slots, 0);
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (sweeps[s].predictor == nullptr || !sweeps[s].predictor->IsEmpty()) continue;
+        included[s] = 1;
+        missing[s] = sweeps[s].missing;
+    }
+    std::vector<char> byRecord;
+    std::vector<NominalCounts> counts;
+    std::vector<std::uint32_t> slotOf(fvSurrRows.size());
+    for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
+    CountNominalColumn(slotOf.data(), fvTargets.data(), x, weights, slotOf.size(), missing, included, byRecord, counts);
     for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
         const std::uint32_t slot = fvSurrRows[i].slot;
-        if (slot >= slots || sweeps[slot].predictor == nullptr) continue;
+        if (slot >= slots || sweeps[slot].predictor == nullptr || (included[slot] != 0 && byRecord[slot] == 0)) continue;
         sweeps[slot].predictor->UpdateFromColumn(fvTargets[i], x[i], weights != nullptr ? weights[i] : 1.0,
                                                  x[i] == sweeps[slot].missing);
     }
+    for (std::size_t s = 0; s < slots; ++s)
+        if (included[s] != 0 && byRecord[s] == 0) sweeps[s].predictor->SetFromColumnCounts(counts[s]);
 }
 
 void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,

@@ -2,6 +2,7 @@
 #define QUESTGROW_QUESTPREDSTATS_H
 
 #include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -151,6 +152,41 @@ private:
     std::vector<double> fAbsDev;
     std::vector<double> fSqDev;
 };
+
+// One node's records of a nominal predictor in a pass, counted by code: the targets and values of
+// the records that are not missing (each distinct one once, as first seen), the table's cells
+// (class code, category code, summed weight) in the order their pairs were first seen, among the
+// records before the first that made either set pass 127 values; whether such a record came,
+// whether a record was missing, the result VolatileNomStats::Update gave the last record (false
+// for a missing one), and whether there was any record.
+struct NominalCounts {
+    struct Cell {
+        int target;
+        int value;
+        double weight;
+    };
+    std::vector<double> targets;
+    std::vector<double> values;
+    std::vector<Cell> cells;
+    bool tooMany = false;
+    bool missing = false;
+    bool last = false;
+    bool any = false;
+};
+
+// Counts a nominal predictor's records of a pass for every node at once, in the records' order:
+// record i belongs to node slots[i] (none when it is not below the number of nodes or the node
+// is not included), with target targets[i], value x[i], weight weights[i] (1 when null), missing
+// when x[i] is the node's missing value. A node whose records are not all whole class and
+// category codes in [0, 65535] (the missing ones aside) is marked in byRecord and not counted;
+// false, with every node marked, when the codes are too many to count in tables.
+bool CountNominalColumn(const std::uint32_t* slots, const double* targets, const double* x,
+                        const double* weights, std::size_t n, const std::vector<double>& missing,
+                        const std::vector<char>& included, std::vector<char>& byRecord,
+                        std::vector<NominalCounts>& counts);
+
+// Sets empty statistics to what VolatileNomStats::Update leaves after the records counted.
+void ApplyNominalCounts(QuestNominalPredStats& stats, const NominalCounts& counts);
 
 } // namespace quest_800
 

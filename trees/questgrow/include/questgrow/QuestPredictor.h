@@ -112,6 +112,14 @@ public:
     // One record of the predictor's column in a pass that defers to the columns, in the records'
     // order: what Update does with it once the view is known to be the one registered.
     void UpdateFromColumn(double target, double x, double w, bool missing);
+    // What UpdateFromColumn leaves, record by record from empty statistics, from the pass's
+    // records counted elsewhere (CountNominalColumn).
+    void SetFromColumnCounts(const NominalCounts& counts);
+    // Whether the statistics have seen no record yet (so that SetFromColumnCounts may set them).
+    bool IsEmpty() const {
+        return fpStats != nullptr && fpStats->fTargetValues.empty() && fpStats->fPredictorValues.empty() &&
+               fpStats->fTable.GetPredictorValues().empty();
+    }
 
 protected:
     tree_800::SplitRuleImp* ComputeBestCompetitor() override;
