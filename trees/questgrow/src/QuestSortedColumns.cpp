@@ -61,17 +61,24 @@ void QuestSortedColumns::Clear() {
     fBuilt = false;
 }
 
+std::size_t QuestSortedColumns::MaxRows(std::size_t m) {
+    const long long memory = skg_800::NodeDataSource::GetMemoryLimit();
+    if (memory <= 0) return 0;
+    return std::min(kMaxRows, static_cast<std::size_t>(memory) / BytesPerRow(m));
+}
+
 bool QuestSortedColumns::Build(skg_800::NodeDataView& view, const std::vector<int>& viewPositions) {
     Clear();
     const std::size_t m = viewPositions.size();
     for (int at : viewPositions)
         if (at < 0 || at >= view.GetTemplate().GetNumPredictors()) return false;
+    const std::size_t limit = MaxRows(m);
     std::vector<std::vector<double>> values(m);
     std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
     std::size_t rows = 0;
     while (it->HasMore() == 0) {
         const skg_800::Observation* o = it->Next();
-        if (rows >= kMaxRows) return false;
+        if (rows >= limit) return false;
         ++rows;
         // A position the iteration gives no record for keeps a NaN; a pass counts nothing there.
         for (std::size_t p = 0; p < m; ++p) values[p].push_back(o != nullptr ? o->GetPredictorByIndex(viewPositions[p]) : NAN);
@@ -84,7 +91,7 @@ bool QuestSortedColumns::Build(std::vector<std::vector<double>> values) {
     const std::size_t m = values.size();
     const std::size_t rows = m > 0 ? values[0].size() : 0;
     for (const std::vector<double>& x : values)
-        if (x.size() != rows || rows >= kMaxRows) return false;
+        if (x.size() != rows || rows >= MaxRows(m)) return false;
     fRows = rows;
     fvColumns.resize(m);
     for (std::size_t p = 0; p < m; ++p) fvColumns[p].values = std::move(values[p]);

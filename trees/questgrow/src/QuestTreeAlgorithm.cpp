@@ -115,6 +115,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     fvClassOf.clear();
     fvSurrWeights.clear();
     fNumClassesSeen = 0;
+    const std::size_t maxColumnRows = QuestSortedColumns::MaxRows(static_cast<std::size_t>(n));
     if (columns) root->BeginColumnPass(0);
     // Sweeps the values kept so far; the records after them (past the most the columns hold)
     // update the root record by record.
@@ -143,7 +144,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
             for (int i = 0; i < n; ++i)
                 valid[static_cast<std::size_t>(i)] = (*record)[static_cast<std::size_t>(i) + 1] != missing[static_cast<std::size_t>(i)];
             fQuestData.AddRecord(static_cast<std::size_t>(o.GetTarget()), valid, o.GetFreqWeight());
-            if (columns && fvTargets.size() + 1 >= QuestSortedColumns::kMaxRows) sweepKept();
+            if (columns && fvTargets.size() + 1 >= maxColumnRows) sweepKept();
             if (columns && &o.GetViewTemplate() == t) {
                 int child = -1;
                 root->UpdateColumnRecord(o, &child);

@@ -137,4 +137,19 @@ TEST(QuestSortedColumns, RefusesColumnsOfDifferentLengths) {
     EXPECT_EQ(sorted.GetNumRows(), 2u);
 }
 
+// The columns are held only within the memory the tree cache may hold its views in: a root of
+// more records is read record by record, as its views go to files.
+TEST(QuestSortedColumns, HeldOnlyWithinTheMemoryLimit) {
+    const long long old = skg_800::NodeDataSource::GetMemoryLimit();
+    const std::size_t perRow = QuestSortedColumns::BytesPerRow(2);
+    skg_800::NodeDataSource::SetMemoryLimit(static_cast<long long>(10 * perRow));
+    EXPECT_EQ(QuestSortedColumns::MaxRows(2), 10u);
+    QuestSortedColumns sorted;
+    EXPECT_TRUE(sorted.Build({std::vector<double>(9, 1.0), std::vector<double>(9, 2.0)}));
+    EXPECT_FALSE(sorted.Build({std::vector<double>(10, 1.0), std::vector<double>(10, 2.0)}));
+    EXPECT_FALSE(sorted.IsBuilt());
+    skg_800::NodeDataSource::SetMemoryLimit(old);
+    EXPECT_TRUE(sorted.Build({std::vector<double>(10, 1.0), std::vector<double>(10, 2.0)}));
+}
+
 } // namespace quest_sorted_columns_test

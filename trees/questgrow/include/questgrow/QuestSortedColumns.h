@@ -33,6 +33,15 @@ public:
     // The largest number of records the orders can hold (a position keeps one bit for the sign
     // of a zero).
     static constexpr std::size_t kMaxRows = std::size_t{1} << 31;
+    // The bytes a record keeps while the columns of m predictors are held: a value and a sorted
+    // position per predictor, and the slot, target, class and weight a pass keeps per record.
+    static constexpr std::size_t BytesPerRow(std::size_t m) {
+        return m * (sizeof(double) + sizeof(std::uint32_t)) + sizeof(SurrRow) + 2 * sizeof(double) + sizeof(std::int32_t);
+    }
+    // The most records whose columns of m predictors are held: below kMaxRows and within the
+    // memory the tree cache may hold its views in (NodeDataSource::GetMemoryLimit), so that a
+    // root too large for memory is read record by record, as its views go to files.
+    static std::size_t MaxRows(std::size_t m);
 
     // Reads every record of the view (in the order its iteration gives, which the positions of
     // a pass are counted in) and sorts each predictor's records by value; viewPositions names
@@ -40,7 +49,7 @@ public:
     // of the view or the view holds more than kMaxRows records.
     bool Build(skg_800::NodeDataView& view, const std::vector<int>& viewPositions);
     // The same from the values themselves, one vector per predictor, each a value per position;
-    // false, with nothing kept, when they differ in length or hold kMaxRows values or more.
+    // false, with nothing kept, when they differ in length or hold MaxRows values or more.
     bool Build(std::vector<std::vector<double>> values);
     bool IsBuilt() const { return fBuilt; }
     std::size_t GetNumRows() const { return fRows; }
