@@ -85,15 +85,36 @@ void QuestNode::Update(const skg_800::Observation& o) {
     UpdatePredictors(o);
 }
 
+int QuestNode::PrimaryChild(const skg_800::Observation& o) const {
+    if ((fPassFlags & kSurrogateFlag) == 0 || GetNumCompetitors() == 0) return -1;
+    const SplitRuleImp* primary = GetCompetitorImp(0);
+    const StatPredictor* p = GetPredictor(primary->GetPredictorIndex());
+    const double* values = o.GetPredictorValues();
+    if (p != nullptr && values[primary->GetPredictorIndex()] != p->GetMissingValue()) return primary->Route(values);
+    return -1;
+}
+
 void QuestNode::UpdatePredictors(const skg_800::Observation& o) {
-    int child = -1;
-    if ((fPassFlags & kSurrogateFlag) != 0 && GetNumCompetitors() > 0) {
-        const SplitRuleImp* primary = GetCompetitorImp(0);
-        const StatPredictor* p = GetPredictor(primary->GetPredictorIndex());
-        const double* values = o.GetPredictorValues();
-        if (p != nullptr && values[primary->GetPredictorIndex()] != p->GetMissingValue()) child = primary->Route(values);
-    }
+    const int child = PrimaryChild(o);
     for (StatPredictor* p : GetPredictors()) p->Update(o, child);
+}
+
+void QuestNode::BeginColumnPass(int slot) {
+    fColumnSlot = slot;
+    fvRecordPredictors.clear();
+    for (StatPredictor* p : GetPredictors())
+        if (!static_cast<QuestPredictor*>(p)->DefersToColumns()) fvRecordPredictors.push_back(p);
+}
+
+void QuestNode::EndColumnPass() {
+    fColumnSlot = -1;
+    fvRecordPredictors.clear();
+}
+
+void QuestNode::UpdateColumnRecord(const skg_800::Observation& o, int* child) {
+    if ((fPassFlags & kUpdateNodeTable) != 0) UpdateNodeTable(o);
+    *child = PrimaryChild(o);
+    for (StatPredictor* p : fvRecordPredictors) p->Update(o, *child);
 }
 
 bool QuestNode::PreparePass(const SplitRuleImp* rule, DataPassReason reason) {

@@ -141,6 +141,20 @@ void SurrDataStore::Update(int c, double x, double w, int child) {
     const std::size_t cell = CellOf(x);
     fvCounts[(2 * cell + (child == 1 ? 1 : 0)) * fK + k] += w;
     fCellsMade = false;
+    fInOrder = false;
+}
+
+void SurrDataStore::AssignOrdered(std::vector<double> values, std::vector<double> counts, std::size_t k) {
+    fvValues = std::move(values);
+    fvCounts = std::move(counts);
+    fK = k;
+    fNaNCell = !fvValues.empty() && std::isnan(fvValues.back()) ? fvValues.size() - 1 : kNoCell;
+    // An Update that follows enters the cells into a new table first.
+    std::vector<Slot>().swap(fvSlots);
+    fShift = 64;
+    fvCells.clear();
+    fCellsMade = false;
+    fInOrder = true;
 }
 
 const std::vector<SurrDataCell>& SurrDataStore::GetCells() const {
@@ -148,10 +162,12 @@ const std::vector<SurrDataCell>& SurrDataStore::GetCells() const {
     std::vector<std::size_t> order(fvValues.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Distinct keys but for -0 and +0, which share a cell: the order is total.
-    std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-        const double x = fvValues[a], y = fvValues[b];
-        return x < y || (!std::isnan(x) && std::isnan(y));
-    });
+    if (!fInOrder) {
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            const double x = fvValues[a], y = fvValues[b];
+            return x < y || (!std::isnan(x) && std::isnan(y));
+        });
+    }
     fvCells.clear();
     fvCells.reserve(order.size());
     for (std::size_t i : order) {

@@ -195,6 +195,28 @@ bool QuestNomPredictor::Update(const skg_800::Observation& o, int child) {
     return result;
 }
 
+void QuestNomPredictor::UpdateFromColumn(double target, double x, double w, bool missing) {
+    if (missing) {
+        AddState(kHasMissing);
+        fUpdateResult = false;
+        return;
+    }
+    bool result = true;
+    if (!fpView->Update(target, x, w)) {
+        AddState(kTooManyCategories);
+        result = false;
+    }
+    fUpdateResult = result;
+}
+
+void QuestNomPredictor::SetFromColumnCounts(const NominalCounts& counts) {
+    if (!counts.any) return;
+    ApplyNominalCounts(*fpStats, counts);
+    if (counts.missing) AddState(kHasMissing);
+    if (counts.tooMany) AddState(kTooManyCategories);
+    fUpdateResult = counts.last;
+}
+
 void QuestNomPredictor::Merge(const QuestPredictor& other) {
     QuestPredictor::Merge(other);
     const auto* nom = dynamic_cast<const QuestNomPredictor*>(&other);
@@ -368,6 +390,13 @@ bool QuestOrdPredictor::Update(const skg_800::Observation& o, int child) {
             fpView->UpdateANOVAFStats(o.GetTarget(), x, WeightOf(o), GetMeasurementLevel() == global_800::kOrdinal);
     }
     return true;
+}
+
+VolatileOrdStats* QuestOrdPredictor::GetDeferredStats(bool* levene, bool* ordinal) const {
+    if (!DefersStats()) return nullptr;
+    *levene = fLeveneMode != kAnova;
+    *ordinal = GetMeasurementLevel() == global_800::kOrdinal;
+    return fpView.get();
 }
 
 void QuestOrdPredictor::Merge(const QuestPredictor& other) {

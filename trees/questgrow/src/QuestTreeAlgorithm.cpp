@@ -1,5 +1,6 @@
 #include "questgrow/QuestTreeAlgorithm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -19,6 +20,29 @@ using tree_800::kLearningSample;
 namespace {
 
 bool Continues(int s) { return s == 0 || s == codes::kGrownWithWarning; }
+
+// Each predictor's place among the view's predictors, as InitializeState finds it; -1 for none.
+std::vector<int> PredictorPositions(const skg_800::ViewTemplate& t, int numPredictors) {
+    std::vector<int> positions(static_cast<std::size_t>(numPredictors), -1);
+    for (int v = 0; v < t.GetNumPredictors(); ++v) {
+        const int index = t.GetPredictorPosition(v) - 1;
+        if (index >= 0 && index < numPredictors && positions[static_cast<std::size_t>(index)] < 0)
+            positions[static_cast<std::size_t>(index)] = v;
+    }
+    return positions;
+}
+
+// The node a record reaches from a node (the dummy child of a node whose split cannot route it);
+// with a stop node only records reaching it; null for none. where gets the node the drop stopped
+// at when given.
+QuestNode* Reached(const tree_800::NodeImp& from, const skg_800::Observation& o, const StatNodeImp* stop,
+                   const tree_800::NodeImp** where = nullptr) {
+    const tree_800::NodeImp* reached = from.DropObservationThroughTree(o.GetPredictorValues(), stop);
+    if (where != nullptr) *where = reached;
+    if (reached != nullptr && reached->GetNumChildren() > 0) reached = reached->GetChild(2);
+    return const_cast<QuestNode*>(static_cast<const QuestNode*>(reached));
+}
+
 bool RootGoesOn(int s) {
     return s == 0 || s == codes::kClassesAdjusted || s == codes::kGrownWithWarning || s == codes::kPriorsAdjusted ||
            s == codes::kRecordsDroppedForWeight;
@@ -79,6 +103,30 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     for (int i = 0; i < n; ++i) missing[static_cast<std::size_t>(i)] = core.GetPredictorSettings(i)->GetMissingValueCode();
     source->OpenIteration(skg_800::kOpenWrite);
     if (cv != nullptr) cv->OpenIteration(skg_800::kOpenWrite);
+    // The root's predictors that defer to the columns are updated from the records' values kept
+    // here, in the records' order, once the records are read.
+    const skg_800::ViewTemplate* t = source->GetNodeDataViews().empty() ? nullptr : &source->GetNodeDataViews()[0]->GetTemplate();
+    const std::vector<int> positions = t != nullptr ? PredictorPositions(*t, n) : std::vector<int>();
+    bool columns = t != nullptr && std::find(positions.begin(), positions.end(), -1) == positions.end();
+    const bool weighted = t != nullptr && t->GetFreqWeightPosition() >= 0;
+    std::vector<std::vector<double>> values(columns ? static_cast<std::size_t>(n) : 0);
+    fvSurrRows.clear();
+    fvTargets.clear();
+    fvClassOf.clear();
+    fvSurrWeights.clear();
+    fNumClassesSeen = 0;
+    const std::size_t maxColumnRows = QuestSortedColumns::MaxRows(static_cast<std::size_t>(n));
+    if (columns) root->BeginColumnPass(0);
+    // Sweeps the values kept so far; the records after them (past the most the columns hold)
+    // update the root record by record.
+    auto sweepKept = [&]() {
+        if (!columns) return;
+        QuestSortedColumns kept;
+        if (kept.Build(std::move(values))) SweepColumns(kept, {root}, *t, 0, weighted);
+        root->EndColumnPass();
+        fvSurrRows.clear();
+        columns = false;
+    };
     int status = 0;
     try {
         while (status == 0 && records->HasMore() == 0) {
@@ -96,11 +144,28 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
             for (int i = 0; i < n; ++i)
                 valid[static_cast<std::size_t>(i)] = (*record)[static_cast<std::size_t>(i) + 1] != missing[static_cast<std::size_t>(i)];
             fQuestData.AddRecord(static_cast<std::size_t>(o.GetTarget()), valid, o.GetFreqWeight());
-            root->Update(o);
+            if (columns && fvTargets.size() + 1 >= maxColumnRows) sweepKept();
+            if (columns && &o.GetViewTemplate() == t) {
+                int child = -1;
+                root->UpdateColumnRecord(o, &child);
+                for (int i = 0; i < n; ++i) values[static_cast<std::size_t>(i)].push_back(o.GetPredictorByIndex(positions[static_cast<std::size_t>(i)]));
+                SurrRow row;
+                row.slot = 0;
+                fvSurrRows.push_back(row);
+                const double y = o.GetTarget();
+                fvTargets.push_back(y);
+                const bool cls = IsValidClassCode(y);
+                fvClassOf.push_back(cls ? static_cast<std::int32_t>(y) : -1);
+                if (cls && static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
+                if (weighted) fvSurrWeights.push_back(o.GetFreqWeight());
+            } else {
+                root->Update(o);
+            }
         }
     } catch (const AkStatus& thrown) {
         status = static_cast<int>(thrown.GetErrorCode());
     }
+    sweepKept();
     if (GetTestRecords() == records) SetFlags(kTestRecordsRead);
     source->CloseIteration();
     if (cv != nullptr) cv->CloseIteration();
@@ -139,6 +204,8 @@ int QuestTreeAlgorithm::CheckRoot(QuestNode* root) {
 int QuestTreeAlgorithm::CreateRootImp() {
     auto* root = new QuestNode(GetNodeData(), &fQuestData);
     SetRoot(root);
+    fSortedColumns.Clear();
+    fpColumnsSource = nullptr;
     root->SetDataSource(GetCacheData()->GetRootNode(), true);
     int s = 0;
     if (root->PreparePass(nullptr, QuestNode::kCompetitorPass)) {
@@ -148,7 +215,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
         if (r != 0) s = r;
     }
     if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
-        RootDataPass(nullptr);
+        ColumnDataPass(false);
         const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
         if (r != 0) s = r;
         if (!RootGoesOn(s)) return s;
@@ -167,19 +234,234 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
             if (GetCanceler().CheckCancel()) break;
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
-            const tree_800::NodeImp* reached = root->DropObservationThroughTree(o->GetPredictorValues(), stop);
-            if (reached == nullptr) continue;
-            if (reached->GetNumChildren() > 0) {
-                reached = reached->GetChild(2);
-                if (reached == nullptr) continue;
-            }
-            const_cast<QuestNode*>(static_cast<const QuestNode*>(reached))->Update(*o);
+            if (QuestNode* reached = Reached(*root, *o, stop)) reached->Update(*o);
         }
     }
     source->CloseFilesIteration(0);
 }
 
+void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
+    StatNodeImp* root = GetRootImp();
+    skg_800::NodeDataSource* source = root->GetDataSource();
+    if (source == nullptr || source->GetNodeDataViews().empty()) return;
+    skg_800::NodeDataView& view = *source->GetNodeDataViews()[0];
+    const skg_800::ViewTemplate& t = view.GetTemplate();
+    const int numPredictors = root->GetNumPredictors();
+    if (!fSortedColumns.IsBuilt() || fpColumnsSource != source) {
+        const bool built = fSortedColumns.Build(view, PredictorPositions(t, numPredictors));
+        source->CloseFilesIteration(0);
+        fpColumnsSource = built ? source : nullptr;
+        if (!built) {
+            RootDataPass(nullptr);
+            return;
+        }
+    }
+    const std::size_t n = fSortedColumns.GetNumRows();
+    fvSurrRows.assign(n, SurrRow());
+    fvTargets.assign(n, 0.0);
+    fvClassOf.assign(n, -1);
+    fNumClassesSeen = 0;
+    const bool weighted = t.GetFreqWeightPosition() >= 0;
+    if (weighted) fvSurrWeights.assign(n, 0.0);
+    // Every node a record reaches takes the next slot; a cancelled pass leaves the rest of the
+    // records in none, and the sweeps below count what the records seen until then give.
+    std::vector<QuestNode*> slotted;
+    std::size_t numClasses = 0;
+    const bool useStops = !keepStops && fStopsValid && fvStops.size() == n;
+    if (keepStops) fvStops.assign(n, nullptr);
+    fStopsValid = false;
+    bool complete = true;
+    {
+        std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
+        for (std::size_t i = 0; it->HasMore() == 0; ++i) {
+            if (GetCanceler().CheckCancel()) {
+                complete = false;
+                break;
+            }
+            const skg_800::Observation* o = it->Next();
+            if (o == nullptr) continue;
+            // A record starts where the last surrogate pass of this growth step left it: only
+            // the nodes it stopped at have grown since, so the drop from there ends where the
+            // drop from the root would.
+            const tree_800::NodeImp* from = root;
+            if (useStops && i < n && fvStops[i] != nullptr) from = fvStops[i];
+            const tree_800::NodeImp* where = nullptr;
+            QuestNode* node = Reached(*from, *o, nullptr, &where);
+            if (keepStops && i < n) fvStops[i] = where;
+            if (node == nullptr) continue;
+            if (i >= n) {
+                node->Update(*o);
+                continue;
+            }
+            if (node->GetColumnSlot() < 0) {
+                node->BeginColumnPass(static_cast<int>(slotted.size()));
+                slotted.push_back(node);
+            }
+            int child = -1;
+            node->UpdateColumnRecord(*o, &child);
+            const double y = o->GetTarget();
+            SurrRow& row = fvSurrRows[i];
+            row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
+            fvTargets[i] = y;
+            if (IsValidClassCode(y)) {
+                fvClassOf[i] = static_cast<std::int32_t>(y);
+                if (static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
+            }
+            if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
+            if (child < 0 || !IsValidClassCode(y)) continue;
+            row.cls = static_cast<std::uint16_t>(y);
+            row.child = child == 1 ? 1 : 0;
+            if (row.cls >= numClasses) numClasses = std::size_t{row.cls} + 1;
+        }
+    }
+    source->CloseFilesIteration(0);
+    // Kept for the passes that follow in the same growth step; any other pass forgets them.
+    fStopsValid = keepStops && complete;
+    if (useStops) fStopsValid = true;
+    SweepColumns(fSortedColumns, slotted, t, numClasses, weighted);
+    for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
+                                      const skg_800::ViewTemplate& t, std::size_t numClasses, bool weighted) {
+    if (slotted.empty()) return;
+    const int numPredictors = slotted[0]->GetNumPredictors();
+    const double* weights = weighted ? fvSurrWeights.data() : nullptr;
+    std::vector<SurrDataStore*> stores(slotted.size());
+    std::vector<OrdSweep> sweeps(slotted.size());
+    std::vector<NomSweep> nominal(slotted.size());
+    std::vector<char> missingSeen;
+    for (int p = 0; p < numPredictors; ++p) {
+        bool anyStore = false;
+        bool anyStats = false;
+        bool anyNominal = false;
+        for (std::size_t s = 0; s < slotted.size(); ++s) {
+            QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
+            stores[s] = nullptr;
+            sweeps[s] = OrdSweep();
+            nominal[s] = NomSweep();
+            // As Update, only a predictor registered with the records' view counts them (or
+            // marks a missing value).
+            if (!predictor->IsRegisteredWithTemplate(&t)) continue;
+            stores[s] = predictor->GetDeferredStore();
+            anyStore = anyStore || stores[s] != nullptr;
+            if (auto* ordered = dynamic_cast<QuestOrdPredictor*>(predictor)) {
+                sweeps[s].stats = ordered->GetDeferredStats(&sweeps[s].levene, &sweeps[s].ordinal);
+                sweeps[s].missing = ordered->GetMissingValue();
+                anyStats = anyStats || sweeps[s].stats != nullptr;
+            } else if (auto* nom = dynamic_cast<QuestNomPredictor*>(predictor)) {
+                if (nom->DefersStats()) {
+                    nominal[s].predictor = nom;
+                    nominal[s].missing = nom->GetMissingValue();
+                    anyNominal = true;
+                }
+            }
+        }
+        if (anyStore) {
+            columns.Sort(p);
+            columns.CountCells(p, fvSurrRows.data(), weights, slotted[0]->GetPredictor(p)->GetMissingValue(),
+                               numClasses, stores, missingSeen);
+            for (std::size_t s = 0; s < slotted.size(); ++s)
+                if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
+        }
+        if (anyStats) {
+            SweepOrdered(columns.GetValues(p), weights, sweeps, missingSeen);
+            for (std::size_t s = 0; s < slotted.size(); ++s)
+                if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
+        }
+        if (anyNominal) SweepNominal(columns.GetValues(p), weights, nominal);
+    }
+}
+
+void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
+    // Nodes whose statistics are empty and whose records are whole codes are counted by code in
+    // tables and handed over at the end; the others go record by record.
+    const std::size_t slots = sweeps.size();
+    std::vector<double> missing(slots, 0.0);
+    std::vector<char> included(slots, 0);
+    for (std::size_t s = 0; s < slots; ++s) {
+        if (sweeps[s].predictor == nullptr || !sweeps[s].predictor->IsEmpty()) continue;
+        included[s] = 1;
+        missing[s] = sweeps[s].missing;
+    }
+    std::vector<char> byRecord;
+    std::vector<NominalCounts> counts;
+    std::vector<std::uint32_t> slotOf(fvSurrRows.size());
+    for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
+    CountNominalColumn(slotOf.data(), fvTargets.data(), x, weights, slotOf.size(), missing, included, byRecord, counts);
+    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+        const std::uint32_t slot = fvSurrRows[i].slot;
+        if (slot >= slots || sweeps[slot].predictor == nullptr || (included[slot] != 0 && byRecord[slot] == 0)) continue;
+        sweeps[slot].predictor->UpdateFromColumn(fvTargets[i], x[i], weights != nullptr ? weights[i] : 1.0,
+                                                 x[i] == sweeps[slot].missing);
+    }
+    for (std::size_t s = 0; s < slots; ++s)
+        if (included[s] != 0 && byRecord[s] == 0) sweeps[s].predictor->SetFromColumnCounts(counts[s]);
+}
+
+void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
+                                      std::vector<char>& missingSeen) {
+    // Each node's statistics see its records in the records' order, as record by record. A
+    // continuous predictor's ANOVA sums of a pass that began empty are counted in one flat
+    // table of every slot and class (a few cache lines for every node) and set at the end;
+    // the others are updated record by record.
+    const std::size_t slots = sweeps.size();
+    const std::size_t k = fNumClassesSeen;
+    const bool flat = k > 0 && slots * k <= kMaxFlatSums;
+    missingSeen.assign(slots, 0);
+    fvSums.assign(flat ? slots * k : 0, AnovaSums());
+    fvSumsSeen.assign(flat ? slots * k : 0, 0);
+    fvRanges.assign(2 * slots, 0.0);
+    std::vector<char> inTable(slots, 0);
+    for (std::size_t s = 0; s < slots; ++s) {
+        const OrdSweep& sweep = sweeps[s];
+        if (!flat || sweep.stats == nullptr || sweep.levene || sweep.ordinal || !sweep.stats->IsEmpty()) continue;
+        inTable[s] = 1;
+        fvRanges[2 * s] = sweep.stats->GetPredStats()->fMinimum;
+        fvRanges[2 * s + 1] = sweep.stats->GetPredStats()->fMaximum;
+    }
+    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+        const std::uint32_t slot = fvSurrRows[i].slot;
+        if (slot >= slots) continue;
+        const OrdSweep& sweep = sweeps[slot];
+        if (sweep.stats == nullptr) continue;
+        const double v = x[i];
+        if (v == sweep.missing) {
+            missingSeen[slot] = 1;
+            continue;
+        }
+        const double w = weights != nullptr ? weights[i] : 1.0;
+        if (inTable[slot] != 0) {
+            // As UpdateANOVAFStats: a record without a class counts nowhere.
+            const std::int32_t c = fvClassOf[i];
+            if (c < 0) continue;
+            double& low = fvRanges[2 * slot];
+            double& high = fvRanges[2 * slot + 1];
+            if (v < low) low = v;
+            if (v > high) high = v;
+            const std::size_t at = slot * k + static_cast<std::size_t>(c);
+            fvSumsSeen[at] = 1;
+            AnovaSums& sums = fvSums[at];
+            AddAnovaRecord(sums.weight, sums.mean, sums.square, v, w);
+        } else if (sweep.levene) {
+            sweep.stats->UpdateLevineFStats(fvTargets[i], v, w);
+        } else {
+            sweep.stats->UpdateANOVAFStats(fvTargets[i], v, w, sweep.ordinal);
+        }
+    }
+    for (std::size_t s = 0; s < slots; ++s)
+        if (inTable[s] != 0)
+            sweeps[s].stats->SetAnovaSums(fvSums.data() + s * k, fvSumsSeen.data() + s * k, k, fvRanges[2 * s],
+                                          fvRanges[2 * s + 1]);
+}
+
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
+    // The stops of a surrogate pass hold only until this growth step ends.
+    struct ForgetStops {
+        bool& valid;
+        ~ForgetStops() { valid = false; }
+    } forget{fStopsValid};
+    fStopsValid = false;
     std::vector<StatNodeImp*> leaves;
     AddLeafNodes(node, &leaves, all);
     if (leaves.empty()) return codes::kNothingGrown;
@@ -206,17 +488,21 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    RootDataPass(nullptr);
+    ColumnDataPass(true);
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
-        if (r == codes::kCancelled) RemoveBranch(leaf);
+        if (r == codes::kCancelled) {
+            // The branch goes: the records may have stopped in it.
+            fStopsValid = false;
+            RemoveBranch(leaf);
+        }
     }
     return r;
 }
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
-    RootDataPass(nullptr);
+    ColumnDataPass(false);
     // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
     // decided on them (the child-size rules would remove the children as if too small).
     if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {

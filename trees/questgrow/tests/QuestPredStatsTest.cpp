@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "questgrow/QuestPredStats.h"
@@ -135,6 +136,87 @@ TEST(QuestNomStats, ChiSquareAndRefusal) {
     for (int v = 0; v < 127; ++v) EXPECT_TRUE(big.Update(0, v, 1)) << v;
     EXPECT_FALSE(big.Update(0, 127, 1));
     EXPECT_EQ(many.fTable.GetCellValue(0, 127), 0.0);
+}
+
+// The nodes' nominal tables counted by code from a column equal VolatileNomStats::Update record
+// by record: sets (with the sign of a first -0), the table's codes and cells, the refusal once a
+// set passes 127 values (a node of 140 categories), missing values, weights, the last result; a
+// node with a fractional category or a target that is no class goes record by record.
+TEST(QuestNomStats, CountedByCodeAsRecordByRecord) {
+    constexpr double kMissingCode = -1.0;
+    std::mt19937 rng(160);
+    for (int round = 0; round < 10; ++round) {
+        constexpr std::size_t kNodes = 5;  // node 3 not included; node 4 has a fractional category
+        std::vector<std::uint32_t> slots;
+        std::vector<double> targets, x, weights;
+        const int n = 400 + 100 * round;
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t s = rng() % 7 == 0 ? 99u : static_cast<std::uint32_t>(rng() % kNodes);
+            const int categories = s == 1 ? 140 : 6;
+            double v = static_cast<double>(rng() % categories);
+            if (v == 0 && rng() % 2 == 0) v = -0.0;
+            if (rng() % 9 == 0) v = kMissingCode;
+            slots.push_back(s);
+            targets.push_back(static_cast<double>(rng() % 4));
+            x.push_back(v);
+            weights.push_back(1.0 + static_cast<double>(rng() % 3));
+            if (i == n / 2) {
+                // Node 1 sees all of its 140 categories here; node 4 one that is not whole.
+                for (int c = 139; c >= 0; --c) {
+                    slots.push_back(1);
+                    targets.push_back(static_cast<double>(c % 4));
+                    x.push_back(static_cast<double>(c));
+                    weights.push_back(1);
+                }
+                slots.push_back(4);
+                targets.push_back(0);
+                x.push_back(2.5);
+                weights.push_back(1);
+            }
+        }
+        // The last record of node 0 is missing: its last result is false.
+        slots.push_back(0);
+        targets.push_back(1);
+        x.push_back(kMissingCode);
+        weights.push_back(1);
+        const std::vector<double> missing(kNodes, kMissingCode);
+        const std::vector<char> included = {1, 1, 1, 0, 1};
+        std::vector<char> byRecord;
+        std::vector<quest_800::NominalCounts> counts;
+        ASSERT_TRUE(quest_800::CountNominalColumn(slots.data(), targets.data(), x.data(), weights.data(), slots.size(),
+                                                  missing, included, byRecord, counts));
+        EXPECT_EQ(byRecord, (std::vector<char>{0, 0, 0, 0, 1}));
+        for (std::size_t s = 0; s < 3; ++s) {
+            quest_800::QuestNominalPredStats expected;
+            quest_800::VolatileNomStats update(&expected);
+            bool tooMany = false, anyMissing = false, last = false;
+            for (std::size_t i = 0; i < slots.size(); ++i) {
+                if (slots[i] != s) continue;
+                if (x[i] == kMissingCode) {
+                    anyMissing = true;
+                    last = false;
+                    continue;
+                }
+                last = update.Update(targets[i], x[i], weights[i]);
+                tooMany = tooMany || !last;
+            }
+            quest_800::QuestNominalPredStats got;
+            quest_800::ApplyNominalCounts(got, counts[s]);
+            EXPECT_EQ(counts[s].tooMany, tooMany) << s;
+            EXPECT_EQ(counts[s].missing, anyMissing) << s;
+            EXPECT_EQ(counts[s].last, last) << s;
+            EXPECT_EQ(got.fTargetValues, expected.fTargetValues) << s;
+            ASSERT_EQ(got.fPredictorValues.size(), expected.fPredictorValues.size()) << s;
+            EXPECT_EQ(std::signbit(*got.fPredictorValues.begin()), std::signbit(*expected.fPredictorValues.begin())) << s;
+            EXPECT_EQ(got.fTable.GetPredictorValues(), expected.fTable.GetPredictorValues()) << s;
+            EXPECT_EQ(got.fTable.GetDependentValues(nullptr), expected.fTable.GetDependentValues(nullptr)) << s;
+            for (int t = 0; t < 4; ++t)
+                for (int v = 0; v < 140; ++v)
+                    EXPECT_EQ(got.fTable.GetCellValue(t, v), expected.fTable.GetCellValue(t, v)) << s << " " << t << " " << v;
+        }
+        EXPECT_TRUE(counts[1].tooMany);
+        EXPECT_FALSE(counts[0].last);
+    }
 }
 
 }  // namespace quest_pred_stats_test

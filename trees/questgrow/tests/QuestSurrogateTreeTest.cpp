@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "QuestFixture.h"
+#include "questgrow/QuestSortedColumns.h"
+#include "treecache/NodeDataSource.h"
 #include "treecache/TreeDump.h"
 
 namespace quest_surrogate_tree_test {
@@ -65,6 +67,20 @@ TEST(QuestSurrogateTree, SameTreeWithSurrogatesTiesAndMissingValues) {
     pinned << in.rdbuf();
     EXPECT_EQ(dump, pinned.str());
     EXPECT_NE(dump.find("urrogate"), std::string::npos);
+}
+
+// A memory limit too small for the root's columns: every pass reads the records one by one and
+// grows the same tree.
+TEST(QuestSurrogateTree, SameTreeWhenTheColumnsDoNotFitTheMemoryLimit) {
+    const long long old = skg_800::NodeDataSource::GetMemoryLimit();
+    skg_800::NodeDataSource::SetMemoryLimit(static_cast<long long>(100 * quest_800::QuestSortedColumns::BytesPerRow(5)));
+    const std::string dump = GrownDump();
+    skg_800::NodeDataSource::SetMemoryLimit(old);
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/quest_surrogate_tree.txt"));
+    ASSERT_TRUE(in.good());
+    std::stringstream pinned;
+    pinned << in.rdbuf();
+    EXPECT_EQ(dump, pinned.str());
 }
 
 } // namespace quest_surrogate_tree_test

@@ -2,6 +2,7 @@
 #define QUESTGROW_QUESTNODE_H
 
 #include <cstdint>
+#include <vector>
 
 #include "questgrow/QuestNodeData.h"
 #include "questgrow/QuestPredictor.h"
@@ -40,6 +41,17 @@ public:
     statcom_800::StatNodeImp* ChildClone() const override { return new QuestNode(*this); }
     void Update(const skg_800::Observation& o);
     void UpdatePredictors(const skg_800::Observation& o);
+    // Takes the node into a pass over the columns as the given slot: the predictors that do not
+    // defer to the columns are the ones its records update.
+    void BeginColumnPass(int slot);
+    void EndColumnPass();
+    // A record of a pass over the columns: the node table when it is counted, and Update of each
+    // predictor that does not defer to the columns (the columns' sweeps mark the missing values
+    // of the others). child gets the child the primary split sends the record to in a surrogate
+    // pass (-1 for none).
+    void UpdateColumnRecord(const skg_800::Observation& o, int* child);
+    // The node's slot among the nodes of a pass over the columns; -1 outside one.
+    int GetColumnSlot() const { return fColumnSlot; }
     // Prepares the next data pass; true when some predictor takes part.
     bool PreparePass(const tree_800::SplitRuleImp* rule, DataPassReason reason);
     int GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
@@ -65,12 +77,16 @@ public:
 
 private:
     const skg_800::ViewTemplate* FirstTemplate() const;
+    // The child the primary split sends the record to in a surrogate pass; -1 for none.
+    int PrimaryChild(const skg_800::Observation& o) const;
     void ComputeCommonNodeData();
     int FindCompetitorPos(int predictor) const;
     double GetAlpha() const;
 
     QuestNodeData* fpQuestData;
     std::uint32_t fPassFlags = 0;
+    int fColumnSlot = -1;
+    std::vector<statcom_800::StatPredictor*> fvRecordPredictors;
 };
 
 } // namespace quest_800

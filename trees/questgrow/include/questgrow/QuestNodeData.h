@@ -93,6 +93,9 @@ public:
     // Finds or creates the cell of x and adds w to the count of class c of child 1 when child is
     // 1, else of child 0.
     void Update(int c, double x, double w, int child);
+    // Replaces what the store holds by cells already in ascending order of value (the NaN cell,
+    // if any, last; no two of one key), each with k counts of child 0, then k of child 1.
+    void AssignOrdered(std::vector<double> values, std::vector<double> counts, std::size_t k);
     std::size_t GetNumCells() const { return fvValues.size(); }
     // The cells ascending by value, each with the counts of every class counted.
     const std::vector<SurrDataCell>& GetCells() const;
@@ -117,6 +120,7 @@ private:
     std::size_t fNaNCell = kNoCell;
     mutable std::vector<SurrDataCell> fvCells;
     mutable bool fCellsMade = false;
+    bool fInOrder = false;  // the cells were made in order of value
     static constexpr std::size_t kNoCell = ~std::size_t{0};
 };
 

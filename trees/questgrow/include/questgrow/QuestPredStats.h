@@ -1,6 +1,8 @@
 #ifndef QUESTGROW_QUESTPREDSTATS_H
 #define QUESTGROW_QUESTPREDSTATS_H
 
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -58,7 +60,30 @@ public:
 // finite or above it names no class and updates nothing.
 constexpr double kMaxClassCode = 65535.0;
 // True when target is a whole class code in [0, kMaxClassCode].
-bool IsValidClassCode(double target);
+inline bool IsValidClassCode(double target) {
+    return target >= 0.0 && target <= kMaxClassCode && std::floor(target) == target;
+}
+
+// Inserts a value into one of the value sets of the statistics, looking a whole value in
+// [0, kMaxClassCode] (every class code, most category codes) up in a table of the values already
+// inserted instead of the set. The set only grows, so a value the table holds is in it.
+class SeenValues {
+public:
+    void Insert(std::set<double>& values, double x) {
+        if (!IsValidClassCode(x)) {
+            values.insert(x);
+            return;
+        }
+        const auto k = static_cast<std::size_t>(x);
+        if (k < fvSeen.size() && fvSeen[k] != 0) return;
+        if (k >= fvSeen.size()) fvSeen.resize(k + 1, 0);
+        values.insert(x);
+        fvSeen[k] = 1;
+    }
+
+private:
+    std::vector<char> fvSeen;
+};
 
 // Updates a nominal predictor's statistics and computes its chi-square.
 class VolatileNomStats {
@@ -76,7 +101,24 @@ public:
 
 private:
     QuestNominalPredStats* fpStats;
+    SeenValues fTargets;
+    SeenValues fValues;
 };
+
+// One class's running weight, mean and mean of squares of an ordered predictor.
+struct AnovaSums {
+    double weight = 0.0;
+    double mean = 0.0;
+    double square = 0.0;
+};
+
+// Adds a record of value x and weight w to a class's running weight, mean and mean of squares.
+inline void AddAnovaRecord(double& weight, double& mean, double& square, double x, double w) {
+    weight += w;
+    if (weight == 0.0) return;
+    mean += (x - mean) * w / weight;
+    square += (x * x - square) * w / weight;
+}
 
 // Updates an ordered predictor's statistics and computes its ANOVA and Levene F statistics.
 class VolatileOrdStats {
@@ -84,6 +126,13 @@ public:
     explicit VolatileOrdStats(QuestOrdinalPredStats* stats) : fpStats(stats) {}
 
     void UpdateANOVAFStats(double target, double x, double w, bool ordinal);
+    // Whether the statistics have seen no record yet (so that SetAnovaSums may set them).
+    bool IsEmpty() const { return fpStats->GetSize() == 0 && fpStats->fTargetValues.empty(); }
+    // The statistics of a continuous predictor's pass that began empty, from sums counted
+    // elsewhere record by record with AddAnovaRecord, as UpdateANOVAFStats counts them: sums[k]
+    // for the classes k < n, seen[k] when class k had a record; low and high the range of the
+    // values of those records, as UpdateANOVAFStats keeps it.
+    void SetAnovaSums(const AnovaSums* sums, const char* seen, std::size_t n, double low, double high);
     // The Levene pass: deviations from the class means of the first pass, weighted by the
     // class's final weight from that pass.
     void UpdateLevineFStats(double target, double x, double w);
@@ -99,9 +148,45 @@ public:
 
 private:
     QuestOrdinalPredStats* fpStats;
+    SeenValues fTargets;
     std::vector<double> fAbsDev;
     std::vector<double> fSqDev;
 };
+
+// One node's records of a nominal predictor in a pass, counted by code: the targets and values of
+// the records that are not missing (each distinct one once, as first seen), the table's cells
+// (class code, category code, summed weight) in the order their pairs were first seen, among the
+// records before the first that made either set pass 127 values; whether such a record came,
+// whether a record was missing, the result VolatileNomStats::Update gave the last record (false
+// for a missing one), and whether there was any record.
+struct NominalCounts {
+    struct Cell {
+        int target;
+        int value;
+        double weight;
+    };
+    std::vector<double> targets;
+    std::vector<double> values;
+    std::vector<Cell> cells;
+    bool tooMany = false;
+    bool missing = false;
+    bool last = false;
+    bool any = false;
+};
+
+// Counts a nominal predictor's records of a pass for every node at once, in the records' order:
+// record i belongs to node slots[i] (none when it is not below the number of nodes or the node
+// is not included), with target targets[i], value x[i], weight weights[i] (1 when null), missing
+// when x[i] is the node's missing value. A node whose records are not all whole class and
+// category codes in [0, 65535] (the missing ones aside) is marked in byRecord and not counted;
+// false, with every node marked, when the codes are too many to count in tables.
+bool CountNominalColumn(const std::uint32_t* slots, const double* targets, const double* x,
+                        const double* weights, std::size_t n, const std::vector<double>& missing,
+                        const std::vector<char>& included, std::vector<char>& byRecord,
+                        std::vector<NominalCounts>& counts);
+
+// Sets empty statistics to what VolatileNomStats::Update leaves after the records counted.
+void ApplyNominalCounts(QuestNominalPredStats& stats, const NominalCounts& counts);
 
 } // namespace quest_800
 

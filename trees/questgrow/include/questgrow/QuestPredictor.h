@@ -53,6 +53,16 @@ public:
     void ComputeDumbRule(tree_800::SplitRuleImp& primary) const;
 
     const SurrDataStore* GetSurrogateStore() const { return fpStore.get(); }
+    // The store whose cells a pass over the columns counts from the sorted column of the root,
+    // after the records were seen: set in a surrogate pass of this predictor alone (no
+    // competitor pass, not the primary predictor) that skips missing values; null otherwise.
+    SurrDataStore* GetDeferredStore() {
+        return HasState(kUpdate4) && !HasState(kUpdate2 | kUpdate8) && !ProcessesMissingValues() ? fpStore.get()
+                                                                                                : nullptr;
+    }
+    // Whether a pass over the columns counts this predictor's records after they were seen
+    // (its missing values marked by the sweep of its column, not by Update).
+    virtual bool DefersToColumns() { return GetDeferredStore() != nullptr; }
     const QuestNodeData* GetQuestData() const { return fpQuestData; }
 
 protected:
@@ -93,6 +103,23 @@ public:
     const QuestNominalPredStats* GetStatistics() const { return fpStats.get(); }
     QuestNominalPredStats* GetStatistics() { return fpStats.get(); }
     bool GetUpdateResult() const { return fUpdateResult; }
+    // Whether a pass over the columns updates the table from the column, for this predictor: in
+    // a competitor pass of this predictor (no surrogate pass) that skips missing values.
+    bool DefersStats() const {
+        return HasState(kUpdate2) && !HasState(kUpdate4 | kUpdate8) && fpView != nullptr && !ProcessesMissingValues();
+    }
+    bool DefersToColumns() override { return QuestPredictor::DefersToColumns() || DefersStats(); }
+    // One record of the predictor's column in a pass that defers to the columns, in the records'
+    // order: what Update does with it once the view is known to be the one registered.
+    void UpdateFromColumn(double target, double x, double w, bool missing);
+    // What UpdateFromColumn leaves, record by record from empty statistics, from the pass's
+    // records counted elsewhere (CountNominalColumn).
+    void SetFromColumnCounts(const NominalCounts& counts);
+    // Whether the statistics have seen no record yet (so that SetFromColumnCounts may set them).
+    bool IsEmpty() const {
+        return fpStats != nullptr && fpStats->fTargetValues.empty() && fpStats->fPredictorValues.empty() &&
+               fpStats->fTable.GetPredictorValues().empty();
+    }
 
 protected:
     tree_800::SplitRuleImp* ComputeBestCompetitor() override;
@@ -125,6 +152,11 @@ public:
     double GetMinValue() const override;
     double GetMaxValue() const override;
 
+    // The statistics a pass over the columns updates, from the column, for this predictor: in a
+    // competitor pass of this predictor (no surrogate pass) that skips missing values; null
+    // otherwise. levene tells which F the pass counts, ordinal whether the values are kept.
+    VolatileOrdStats* GetDeferredStats(bool* levene, bool* ordinal) const;
+    bool DefersToColumns() override { return QuestPredictor::DefersToColumns() || DefersStats(); }
     // Sets the cut point from the discriminant analysis of the two superclasses; 0.
     int ComputeCutOffPoint(tree_800::SplitRuleImp* rule) const;
     const QuestOrdinalPredStats* GetStatistics() const { return fpStats.get(); }
@@ -135,6 +167,9 @@ protected:
     tree_800::SplitRuleImp* ComputeBestSurrogate() const override;
 
 private:
+    bool DefersStats() const {
+        return HasState(kUpdate2) && !HasState(kUpdate4 | kUpdate8) && fpView != nullptr && !ProcessesMissingValues();
+    }
 
     int fLeveneMode = kAnova;
     std::unique_ptr<QuestOrdinalPredStats> fpStats;

@@ -5,6 +5,7 @@
 
 #include "questgrow/QuestNode.h"
 #include "questgrow/QuestNodeData.h"
+#include "questgrow/QuestSortedColumns.h"
 #include "treecache/CommonTreeAlgorithm.h"
 #include "treecommon/AkVersionImp.h"
 #include "treesettings/AlgSettings.h"
@@ -40,6 +41,38 @@ private:
     // Every cached record goes to the node it reaches (the dummy child of a node whose split
     // cannot route it); with a stop node only records reaching it count.
     void RootDataPass(const statcom_800::StatNodeImp* stop);
+    // RootDataPass without a stop node, over the columns: the drop of every record, each record
+    // kept as the slot of the node it reaches (with its target, weight, and in a surrogate pass
+    // its class and child); then, predictor by predictor, the deferred surrogate cells counted in
+    // one sweep of the sorted column and the deferred ordered statistics in one sweep of the
+    // column. Falls back to RootDataPass when the columns cannot be made. keepStops (a surrogate
+    // pass) keeps the node each record's drop stopped at, from which the competitor and Levene
+    // passes of the same growth step (GrowImp) drop it, as only those nodes grow in between.
+    void ColumnDataPass(bool keepStops);
+    // The sweeps of a pass over the columns, predictor by predictor, for the nodes in their slots
+    // (the records' rows, targets, classes and weights are the members'): each deferred store's
+    // surrogate cells from the sorted column, the deferred ordered and nominal statistics from
+    // the column in the records' order.
+    void SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
+                      const skg_800::ViewTemplate& t, std::size_t numClasses, bool weighted);
+    // The ordered statistics of one predictor in each slot (null: none) and how they count.
+    struct OrdSweep {
+        VolatileOrdStats* stats = nullptr;
+        double missing = 0.0;
+        bool levene = false;
+        bool ordinal = false;
+    };
+    // The nominal predictor of one predictor in each slot (null: none) and its missing value.
+    struct NomSweep {
+        QuestNomPredictor* predictor = nullptr;
+        double missing = 0.0;
+    };
+    void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
+    // missingSeen[s] becomes 1 when a record of slot s has the predictor's missing value.
+    void SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
+                      std::vector<char>& missingSeen);
+    // The most slots x classes whose ANOVA sums one sweep counts in its flat table (24 MB).
+    static constexpr std::size_t kMaxFlatSums = std::size_t{1} << 20;
     int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
     // False when the record must not reach the tree; code gets 10007 for a class code above
@@ -47,6 +80,18 @@ private:
     bool AcceptRecord(const AkTree_800::TRecord<double>& record, int* code) const;
 
     QuestNodeData fQuestData;
+    QuestSortedColumns fSortedColumns;
+    const skg_800::NodeDataSource* fpColumnsSource = nullptr;
+    std::vector<SurrRow> fvSurrRows;
+    std::vector<double> fvSurrWeights;
+    std::vector<double> fvTargets;
+    std::vector<const tree_800::NodeImp*> fvStops;  // by record: where the surrogate pass left it
+    bool fStopsValid = false;
+    std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
+    std::size_t fNumClassesSeen = 0;
+    std::vector<AnovaSums> fvSums;
+    std::vector<char> fvSumsSeen;
+    std::vector<double> fvRanges;
 };
 
 // Creates the settings of a QUEST tree and the tree; the caller owns every returned object.
