@@ -92,6 +92,12 @@ void SkTreePMMLModel::SetMultipleNodes(TreeNode* root) {
     fMultiTree = true;
 }
 
+ScoreValue* SkTreePMMLModel::KeepNodeValue(std::unique_ptr<ScoreValue> value) {
+    if (value == nullptr) return nullptr;
+    fvNodeValues.push_back(std::move(value));
+    return fvNodeValues.back().get();
+}
+
 void SkTreePMMLModel::AddPredictor(ScoreDictVar* predictor) { fPredictors.push_back(predictor); }
 
 void SkTreePMMLModel::SetMisclassificationCost(const std::map<std::string, std::map<std::string, double>>& costs) {

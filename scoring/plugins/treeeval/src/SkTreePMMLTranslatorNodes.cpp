@@ -107,6 +107,15 @@ ScoreValue* SkTreePMMLTranslator::MakeTargetValue(const std::string& text) const
     return new NumericValue(VerifyDouble(text));
 }
 
+ScoreValue* SkTreePMMLTranslator::SharedTargetValue(const std::string& text) {
+    const std::pair<int, std::string> key(fTargetVar->GetVarType(), text);
+    const auto found = fSharedValues.find(key);
+    if (found != fSharedValues.end()) return found->second;
+    ScoreValue* value = fModel->KeepNodeValue(std::unique_ptr<ScoreValue>(MakeTargetValue(text)));
+    fSharedValues.emplace(key, value);
+    return value;
+}
+
 ScoreModel* SkTreePMMLTranslator::ParseEmbeddedModel(DOMElement* element) {
     const TreeText::DepthLevel level(gEmbeddedDepth);
     if (gEmbeddedDepth > kMaxEmbeddedDepth) RaiseMessage(VlmMessageId::kErrorInProcess, Tags::XML_ELE_DECISIONTREE);
@@ -247,8 +256,8 @@ TreeNode* SkTreePMMLTranslator::BuildRegTree(DOMElement* tree) {
 
 std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginClsNode(DOMElement* element,
                                                                                       TreeNode* parent) {
-    auto stats = std::make_unique<TreeClsNodeStats>();
-    stats->SetPrediction(MakeTargetValue(Given(element, Tags::XML_ATT_SCORE)));
+    auto stats = std::make_unique<TreeClsNodeStats>(TreeClsNodeStats::Values::kLent);
+    stats->SetPrediction(SharedTargetValue(Given(element, Tags::XML_ATT_SCORE)));
     SetNodeId(stats.get(), element);
     const std::string defaultChild = Given(element, Tags::XML_ATT_DEFAULTCHILD);
     if (!defaultChild.empty()) stats->SetDefaultChild(defaultChild);
@@ -377,15 +386,15 @@ void SkTreePMMLTranslator::SetNodeValuePercent(TreeClsNodeStats* stats, DOMEleme
             // A probability that is no number is ignored.
         }
     }
-    std::unique_ptr<ScoreValue> value(MakeTargetValue(text));
+    ScoreValue* value = SharedTargetValue(text);
     if (fTargetVar->IsEmptyCateValues()) {
         fTargetVar->AddScoreValueLabel(value->Clone(), text);
-    } else if (!fTargetVar->IsValidValue(value.get())) {
+    } else if (!fTargetVar->IsValidValue(value)) {
         RaiseMessage(VlmMessageId::kInvalidAttributeValue, text, Tags::XML_ATT_VALUE);
     }
-    ScoreValue* copy = value->Clone();
-    stats->AddValuePercent(value.release(), probability);
-    stats->AddRecordCount(copy, count);
+    // Both pairs name the category by the model's one value of it.
+    stats->AddValuePercent(value, probability);
+    stats->AddRecordCount(value, count);
 }
 
 std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginRegNode(DOMElement* element,

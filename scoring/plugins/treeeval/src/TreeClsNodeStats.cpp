@@ -2,7 +2,9 @@
 
 namespace AkVelmoraScore_820 {
 
-TreeClsNodeStats::TreeClsNodeStats() : TreeClsResult(nullptr) { OwnValues(); }
+TreeClsNodeStats::TreeClsNodeStats(Values values) : TreeClsResult(nullptr) {
+    if (values == Values::kOwned) OwnValues();
+}
 
 // The base deletes the owned values.
 TreeClsNodeStats::~TreeClsNodeStats() = default;

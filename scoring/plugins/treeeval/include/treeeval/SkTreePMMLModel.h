@@ -9,6 +9,7 @@
 #include "pmmlcore/TargetRescale.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,10 @@ public:
     TreeNode* GetRoot() const { return fRoot; }
     /// Appends the root of a further tree (owned); the model then votes.
     void SetMultipleNodes(TreeNode* root);
+    /// Keeps a value that the statistics of the model's nodes are lent (they share one object
+    /// per category instead of a copy each) until the model is deleted; answers it. Null is
+    /// ignored (answered null).
+    ScoreValue* KeepNodeValue(std::unique_ptr<ScoreValue> value);
     /// Appends a predictor; its place is its position in the encoded values.
     void AddPredictor(ScoreDictVar* predictor);
 
@@ -211,6 +216,9 @@ private:
     int fNumCategories = 0;
     ScoreValue* fDefaultPrediction = nullptr; // belongs to the root's statistics
     std::vector<TreeNode*> fMultipleNodes;
+    // The values lent to node statistics; deleted after the trees (members outlive the body of
+    // the destructor).
+    std::vector<std::unique_ptr<ScoreValue>> fvNodeValues;
     bool fMultiTree = false;
     bool fNullHandling = false;
     std::map<std::string, std::map<std::string, double>> fMisclassificationCost;

@@ -105,6 +105,9 @@ private:
                                                   std::vector<ScoreSplitVar*>& own, bool requiredField, TreeNode* parent);
     ScoreModel* ParseEmbeddedModel(DOMElement* element);
     ScoreValue* MakeTargetValue(const std::string& text) const;
+    // The value of a category text of the target, one object per text and kind of target kept
+    // by the model and lent to every classification node that names it.
+    ScoreValue* SharedTargetValue(const std::string& text);
     void SetNodeId(ScoreNodeStats* stats, DOMElement* element);
     void SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount);
     CostTable HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const;
@@ -160,6 +163,8 @@ private:
     size_t fRuleIndex = 0;
     // The nesting of the CompoundPredicate elements being read.
     int fCompoundDepth = 0;
+    // The values of SharedTargetValue by kind of target and text (the model keeps them).
+    std::map<std::pair<int, std::string>, ScoreValue*> fSharedValues;
 };
 
 } // namespace AkVelmoraScore_820

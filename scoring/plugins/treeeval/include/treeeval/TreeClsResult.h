@@ -16,7 +16,8 @@ namespace AkVelmoraScore_820 {
 /// (category, record count) pairs, the node's training record count, identifiers and Output
 /// field values (the scoring core's ResultField rules). A result owns none of its prediction
 /// and pair values: the model hands it pointers into node statistics or into its target's
-/// categories, so a result must not outlive the model that filled it. Node statistics own them.
+/// categories, so a result must not outlive the model that filled it. Node statistics own them
+/// or are lent them by the model that holds the tree.
 class TreeClsResult : public ScoreClsResult, public ScoreNodeStats, public ResultField {
 public:
     /// No prediction or pairs, node and default child "-1", biggest child -1, total record and
@@ -83,18 +84,19 @@ protected:
 private:
     static double Laplace(double count, double total, double classes);
 
+    // The small members sit together: a tree holds one of these per node.
     const ScoreDictVar* fTarget = nullptr;
     ScoreValue* fPrediction = nullptr;
     std::vector<ValuePercent> fValuePercents;
     std::vector<ValuePercent> fRecordCounts;
-    int fBiggestChild = -1;
     std::string fNodeID;
+    std::string fDefaultChild;
     double fTotalRecord = -1.0;
     double fConfidence = -1.0;
     std::vector<double> fAllConfidences;
+    int fBiggestChild = -1;
     int fChildIndexOnMaxConfidence = -1;
     bool fRuleSet = false;
-    std::string fDefaultChild;
     bool fOwnsValues = false;
 };
 
