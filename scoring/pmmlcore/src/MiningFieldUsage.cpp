@@ -83,7 +83,10 @@ void CheckMiningFieldUsages(const XERCES_CPP_NAMESPACE::DOMElement* root) {
     const std::vector<XMLCh> tag = AkXML_820::ToUTF16(PMMLModelTags::XML_ELE_MININGFIELD);
     const XERCES_CPP_NAMESPACE::DOMNodeList* fields = root->getElementsByTagName(tag.data());
     if (fields == nullptr) return;
-    for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+    // The length of a list of descendants is a walk of the document: read it once, then the items
+    // in order, which the list finds from the last one it gave.
+    const XMLSize_t count = fields->getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
         const auto* field = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(fields->item(i));
         CheckUsageType(AkXML_820::ToUTF8(BaseTranslator::GetAttribute(field, PMMLModelTags::XML_ATT_MININGFIELD_USAGETYPE)),
                        version);

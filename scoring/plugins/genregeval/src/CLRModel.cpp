@@ -4,6 +4,7 @@
 #include "genregeval/GenRegStatus.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
@@ -98,7 +99,7 @@ AkScore::AkStatus CLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
 
     ScoreValue* prediction = created ? nullptr : own->GetPrediction();
     auto* number = prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC
-                       ? dynamic_cast<NumericValue*>(prediction)
+                       ? CastTo<NumericValue>(prediction)
                        : nullptr;
     if (number != nullptr) {
         number->SetDoubleValue(share);

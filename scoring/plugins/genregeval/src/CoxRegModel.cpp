@@ -6,6 +6,7 @@
 #include "genregeval/ParamTable.h"
 #include "genregeval/ParamTableCell.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -190,7 +191,7 @@ AkScore::AkStatus CoxRegModel::GetScore(const ScoreCaseRecord* record, ScoreResu
     own->SetCumHazardValue(cumHazard);
     ScoreValue* prediction = created ? nullptr : own->GetPrediction();
     auto* number = prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC
-                       ? dynamic_cast<NumericValue*>(prediction)
+                       ? CastTo<NumericValue>(prediction)
                        : nullptr;
     if (number != nullptr) {
         number->SetDoubleValue(survival);

@@ -2,6 +2,7 @@
 
 #include "genregeval/LRResult.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/RememberedCast.h"
 
 #include <cmath>
 
@@ -30,7 +31,7 @@ double T05(double df) {
 LRResult* AcquireResult(ScoreResult*& result, const ScoreDictVar* target, bool& created) {
     created = false;
     if (result != nullptr && result->GetScoreResultType() == ScoreResult::RT_LR) {
-        if (auto* reused = dynamic_cast<LRResult*>(result)) return reused;
+        if (auto* reused = CastTo<LRResult>(result)) return reused;
     }
     delete result;
     auto* fresh = new LRResult(target);
@@ -42,7 +43,7 @@ LRResult* AcquireResult(ScoreResult*& result, const ScoreDictVar* target, bool& 
 void StorePrediction(LRResult* result, bool created, double eta) {
     ScoreValue* held = created ? nullptr : result->GetPrediction();
     if (held != nullptr && held->GetType() == ScoreValue::NUMERIC) {
-        if (auto* number = dynamic_cast<NumericValue*>(held)) {
+        if (auto* number = CastTo<NumericValue>(held)) {
             number->SetDoubleValue(eta);
             return;
         }

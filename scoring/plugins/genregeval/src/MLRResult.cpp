@@ -1,6 +1,7 @@
 #include "genregeval/MLRResult.h"
 
 #include "pmmlcore/NumericCategoryKey.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/NumericValue.h"
@@ -35,10 +36,10 @@ void MLRResult::Clear() {
 
 void MLRResult::SetPredictionKinds() {
     fpNumericPrediction = fpPrediction != nullptr && fpPrediction->GetType() == ScoreValue::NUMERIC
-                              ? dynamic_cast<NumericValue*>(fpPrediction)
+                              ? CastTo<NumericValue>(fpPrediction)
                               : nullptr;
     fpTextPrediction = fpPrediction != nullptr && fpPrediction->GetType() == ScoreValue::STRING
-                           ? dynamic_cast<StringValue*>(fpPrediction)
+                           ? CastTo<StringValue>(fpPrediction)
                            : nullptr;
 }
 
@@ -138,7 +139,7 @@ void MLRResult::SetPredictedCategory(const std::string& key, double number, bool
 MLRResult* MLRResult::Acquire(ScoreResult*& result, const ScoreDictVar* target, bool& created) {
     created = false;
     if (result != nullptr && result->GetScoreResultType() == RT_MLR) {
-        if (auto* reused = dynamic_cast<MLRResult*>(result)) return reused;
+        if (auto* reused = CastTo<MLRResult>(result)) return reused;
     }
     delete result;
     auto* fresh = new MLRResult(target);

@@ -7,6 +7,7 @@
 #include "genregeval/ParamTable.h"
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreEncoder.h"
 #include "pmmlcore/ScoreResult.h"
@@ -395,7 +396,7 @@ double RegressionModel::CachedNumber(int i, const ScoreValue* value) const {
     case ScoreValue::NUMERIC:
         return value->GetDouble();
     case ScoreValue::DATE_TIME: {
-        const auto* dateTime = dynamic_cast<const DateTimeValue*>(value);
+        const auto* dateTime = CastTo<const DateTimeValue>(value);
         return dateTime == nullptr ? value->GetDouble() : dateTime->GetDoubleValue(var->GetDateTimeType());
     }
     case ScoreValue::STRING: {
@@ -544,7 +545,7 @@ void RegressionModel::HoldNumber(size_t i, const ScoreValue* value) {
 double RegressionModel::NumberAtUse(const ScoreDictVar* var, const ScoreValue* value) {
     if (value == nullptr) return 0.0;
     if (value->GetType() == ScoreValue::DATE_TIME && var != nullptr) {
-        if (const auto* dateTime = dynamic_cast<const DateTimeValue*>(value)) {
+        if (const auto* dateTime = CastTo<const DateTimeValue>(value)) {
             return dateTime->GetDoubleValue(var->GetDateTimeType());
         }
     }
@@ -560,13 +561,13 @@ void RegressionModel::WriteMissingPrediction(ScoreResult* result, bool created, 
     if (result == nullptr) return;
     ScoreValue* prediction = created ? nullptr : result->GetPrediction();
     if (prediction != nullptr && prediction->GetType() == ScoreValue::NUMERIC) {
-        if (auto* number = dynamic_cast<NumericValue*>(prediction)) {
+        if (auto* number = CastTo<NumericValue>(prediction)) {
             number->SetDoubleValue(kSysmis);
             return;
         }
     }
     if (prediction != nullptr && prediction->GetType() == ScoreValue::STRING) {
-        if (auto* text = dynamic_cast<StringValue*>(prediction)) {
+        if (auto* text = CastTo<StringValue>(prediction)) {
             text->SetString(kMissingText);
             return;
         }
