@@ -328,27 +328,44 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
     const int numPredictors = slotted[0]->GetNumPredictors();
     const double* weights = weighted ? fvSurrWeights.data() : nullptr;
     std::vector<SurrDataStore*> stores(slotted.size());
-    std::vector<OrdSweep> sweeps(slotted.size());
     std::vector<NomSweep> nominal(slotted.size());
     std::vector<char> missingSeen;
+    // The ordered predictors wait for a group to fill (as many as fit the flat table), then are
+    // swept together; each node's statistics of a predictor still see its records in order.
+    const std::size_t tableRow = std::max<std::size_t>(1, slotted.size() * fNumClassesSeen);
+    const std::size_t groupSize = std::max<std::size_t>(1, std::min(kOrdGroup, kMaxFlatSums / tableRow));
+    std::vector<OrdColumn> group;
+    std::vector<std::vector<char>> groupMissing;
+    auto sweepGroup = [&]() {
+        if (group.empty()) return;
+        SweepOrdered(group, weights, groupMissing);
+        for (std::size_t g = 0; g < group.size(); ++g)
+            for (std::size_t s = 0; s < slotted.size(); ++s)
+                if (groupMissing[g][s] != 0)
+                    slotted[s]->GetPredictor(group[g].predictor)->AddState(statcom_800::StatPredictor::kHasMissing);
+        group.clear();
+    };
     for (int p = 0; p < numPredictors; ++p) {
         bool anyStore = false;
         bool anyStats = false;
         bool anyNominal = false;
+        OrdColumn ordered;
+        ordered.predictor = p;
+        ordered.sweeps.assign(slotted.size(), OrdSweep());
         for (std::size_t s = 0; s < slotted.size(); ++s) {
             QuestPredictor* predictor = slotted[s]->GetQuestPredictor(p);
             stores[s] = nullptr;
-            sweeps[s] = OrdSweep();
             nominal[s] = NomSweep();
             // As Update, only a predictor registered with the records' view counts them (or
             // marks a missing value).
             if (!predictor->IsRegisteredWithTemplate(&t)) continue;
             stores[s] = predictor->GetDeferredStore();
             anyStore = anyStore || stores[s] != nullptr;
-            if (auto* ordered = dynamic_cast<QuestOrdPredictor*>(predictor)) {
-                sweeps[s].stats = ordered->GetDeferredStats(&sweeps[s].levene, &sweeps[s].ordinal);
-                sweeps[s].missing = ordered->GetMissingValue();
-                anyStats = anyStats || sweeps[s].stats != nullptr;
+            if (auto* ord = dynamic_cast<QuestOrdPredictor*>(predictor)) {
+                OrdSweep& sweep = ordered.sweeps[s];
+                sweep.stats = ord->GetDeferredStats(&sweep.levene, &sweep.ordinal);
+                sweep.missing = ord->GetMissingValue();
+                anyStats = anyStats || sweep.stats != nullptr;
             } else if (auto* nom = dynamic_cast<QuestNomPredictor*>(predictor)) {
                 if (nom->DefersStats()) {
                     nominal[s].predictor = nom;
@@ -365,12 +382,13 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
                 if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
         }
         if (anyStats) {
-            SweepOrdered(columns.GetValues(p), weights, sweeps, missingSeen);
-            for (std::size_t s = 0; s < slotted.size(); ++s)
-                if (missingSeen[s] != 0) slotted[s]->GetPredictor(p)->AddState(statcom_800::StatPredictor::kHasMissing);
+            ordered.x = columns.GetValues(p);
+            group.push_back(std::move(ordered));
+            if (group.size() >= groupSize) sweepGroup();
         }
         if (anyNominal) SweepNominal(columns.GetValues(p), weights, nominal);
     }
+    sweepGroup();
 }
 
 void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
@@ -399,60 +417,98 @@ void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, co
         if (included[s] != 0 && byRecord[s] == 0) sweeps[s].predictor->SetFromColumnCounts(counts[s]);
 }
 
-void QuestTreeAlgorithm::SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
-                                      std::vector<char>& missingSeen) {
+void QuestTreeAlgorithm::SweepOrdered(const std::vector<OrdColumn>& group, const double* weights,
+                                      std::vector<std::vector<char>>& missingSeen) {
     // Each node's statistics see its records in the records' order, as record by record. A
     // continuous predictor's ANOVA sums of a pass that began empty are counted in one flat
-    // table of every slot and class (a few cache lines for every node) and set at the end;
-    // the others are updated record by record.
-    const std::size_t slots = sweeps.size();
+    // table of every predictor of the group, slot and class (a few cache lines for every node)
+    // and set at the end; the others are updated record by record, predictor by predictor.
+    const std::size_t numColumns = group.size();
+    const std::size_t slots = numColumns > 0 ? group[0].sweeps.size() : 0;
     const std::size_t k = fNumClassesSeen;
-    const bool flat = k > 0 && slots * k <= kMaxFlatSums;
-    missingSeen.assign(slots, 0);
-    fvSums.assign(flat ? slots * k : 0, AnovaSums());
-    fvSumsSeen.assign(flat ? slots * k : 0, 0);
-    fvRanges.assign(2 * slots, 0.0);
-    std::vector<char> inTable(slots, 0);
-    for (std::size_t s = 0; s < slots; ++s) {
-        const OrdSweep& sweep = sweeps[s];
-        if (!flat || sweep.stats == nullptr || sweep.levene || sweep.ordinal || !sweep.stats->IsEmpty()) continue;
-        inTable[s] = 1;
-        fvRanges[2 * s] = sweep.stats->GetPredStats()->fMinimum;
-        fvRanges[2 * s + 1] = sweep.stats->GetPredStats()->fMaximum;
+    const std::size_t cells = numColumns * slots;
+    const bool flat = k > 0 && cells * k <= kMaxFlatSums;
+    const std::size_t n = fvSurrRows.size();
+    missingSeen.resize(numColumns);
+    for (std::vector<char>& seen : missingSeen) seen.assign(slots, 0);
+    fvSums.assign(flat ? cells * k : 0, AnovaSums());
+    fvSumsSeen.assign(flat ? cells * k : 0, 0);
+    fvRanges.assign(2 * cells, 0.0);
+    // How predictor g counts slot s, at g * slots + s: not at all, in the table or record by record.
+    enum : char { kNone = 0, kInTable = 1, kByRecord = 2 };
+    std::vector<char> how(cells, kNone);
+    std::vector<double> missing(cells, 0.0);
+    bool anyTable = false;
+    for (std::size_t g = 0; g < numColumns; ++g) {
+        bool anyByRecord = false;
+        for (std::size_t s = 0; s < slots; ++s) {
+            const OrdSweep& sweep = group[g].sweeps[s];
+            if (sweep.stats == nullptr) continue;
+            const std::size_t at = g * slots + s;
+            missing[at] = sweep.missing;
+            if (flat && !sweep.levene && !sweep.ordinal && sweep.stats->IsEmpty()) {
+                how[at] = kInTable;
+                anyTable = true;
+                fvRanges[2 * at] = sweep.stats->GetPredStats()->fMinimum;
+                fvRanges[2 * at + 1] = sweep.stats->GetPredStats()->fMaximum;
+            } else {
+                how[at] = kByRecord;
+                anyByRecord = true;
+            }
+        }
+        if (!anyByRecord) continue;
+        const double* x = group[g].x;
+        const char* howOf = how.data() + g * slots;
+        const double* missingOf = missing.data() + g * slots;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t slot = fvSurrRows[i].slot;
+            if (slot >= slots || howOf[slot] != kByRecord) continue;
+            const double v = x[i];
+            if (v == missingOf[slot]) {
+                missingSeen[g][slot] = 1;
+                continue;
+            }
+            const double w = weights != nullptr ? weights[i] : 1.0;
+            const OrdSweep& sweep = group[g].sweeps[slot];
+            if (sweep.levene)
+                sweep.stats->UpdateLevineFStats(fvTargets[i], v, w);
+            else
+                sweep.stats->UpdateANOVAFStats(fvTargets[i], v, w, sweep.ordinal);
+        }
     }
-    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+    if (!anyTable) return;
+    const double* xs[kOrdGroup] = {};
+    const std::size_t together = std::min(numColumns, kOrdGroup);
+    for (std::size_t g = 0; g < together; ++g) xs[g] = group[g].x;
+    for (std::size_t i = 0; i < n; ++i) {
         const std::uint32_t slot = fvSurrRows[i].slot;
         if (slot >= slots) continue;
-        const OrdSweep& sweep = sweeps[slot];
-        if (sweep.stats == nullptr) continue;
-        const double v = x[i];
-        if (v == sweep.missing) {
-            missingSeen[slot] = 1;
-            continue;
-        }
+        const std::int32_t c = fvClassOf[i];
         const double w = weights != nullptr ? weights[i] : 1.0;
-        if (inTable[slot] != 0) {
+        for (std::size_t g = 0; g < together; ++g) {
+            const std::size_t at = g * slots + slot;
+            if (how[at] != kInTable) continue;
+            const double v = xs[g][i];
+            if (v == missing[at]) {
+                missingSeen[g][slot] = 1;
+                continue;
+            }
             // As UpdateANOVAFStats: a record without a class counts nowhere.
-            const std::int32_t c = fvClassOf[i];
             if (c < 0) continue;
-            double& low = fvRanges[2 * slot];
-            double& high = fvRanges[2 * slot + 1];
+            double& low = fvRanges[2 * at];
+            double& high = fvRanges[2 * at + 1];
             if (v < low) low = v;
             if (v > high) high = v;
-            const std::size_t at = slot * k + static_cast<std::size_t>(c);
-            fvSumsSeen[at] = 1;
-            AnovaSums& sums = fvSums[at];
+            const std::size_t cell = at * k + static_cast<std::size_t>(c);
+            fvSumsSeen[cell] = 1;
+            AnovaSums& sums = fvSums[cell];
             AddAnovaRecord(sums.weight, sums.mean, sums.square, v, w);
-        } else if (sweep.levene) {
-            sweep.stats->UpdateLevineFStats(fvTargets[i], v, w);
-        } else {
-            sweep.stats->UpdateANOVAFStats(fvTargets[i], v, w, sweep.ordinal);
         }
     }
-    for (std::size_t s = 0; s < slots; ++s)
-        if (inTable[s] != 0)
-            sweeps[s].stats->SetAnovaSums(fvSums.data() + s * k, fvSumsSeen.data() + s * k, k, fvRanges[2 * s],
-                                          fvRanges[2 * s + 1]);
+    for (std::size_t at = 0; at < cells; ++at)
+        if (how[at] == kInTable)
+            group[at / slots].sweeps[at % slots].stats->SetAnovaSums(fvSums.data() + at * k, fvSumsSeen.data() + at * k, k,
+                                                                     fvRanges[2 * at], fvRanges[2 * at + 1]);
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {

@@ -83,4 +83,62 @@ TEST(QuestSurrogateTree, SameTreeWhenTheColumnsDoNotFitTheMemoryLimit) {
     EXPECT_EQ(dump, pinned.str());
 }
 
+// 900 records of three classes with a frequency weight of 1 to 3: x0 .. x5 continuous (x3 and x5
+// close to x0 and x1, rounded to hundredths), x6 ordinal (codes 0 .. 4), x7 nominal (4
+// categories); about an eighth of each predictor missing. More ordered predictors than one
+// sweep over the columns takes together, so that the sweeps of a pass split them into groups.
+std::vector<std::vector<double>> ManyOrdered() {
+    std::mt19937 rng(1601);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const double missing = systemMissingValue();
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < 900; ++i) {
+        const double x0 = normal(rng);
+        const double x1 = normal(rng);
+        const double x2 = normal(rng) * 3;
+        const double x3 = std::round((x0 + 0.4 * normal(rng)) * 100) / 100;
+        const double x4 = unit(rng);
+        const double x5 = std::round((x1 + 0.5 * normal(rng)) * 100) / 100;
+        const double x6 = std::floor(unit(rng) * 5);
+        const double x7 = std::floor(unit(rng) * 4);
+        double y = x0 > 0.2 ? 2 : (x1 + 0.3 * x6 > 0.5 ? 1 : 0);
+        if (unit(rng) < 0.2) y = std::floor(unit(rng) * 3);
+        std::vector<double> r = {y, x0, x1, x2, x3, x4, x5, x6, x7};
+        for (std::size_t j = 1; j < r.size(); ++j) {
+            if (unit(rng) < 0.125) r[j] = missing;
+        }
+        r.push_back(1 + std::floor(unit(rng) * 3));
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+std::string ManyOrderedDump() {
+    tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2, 2, 2, 1, 0}, 3, 4, true);
+    s.SetMaxSurrogates(5);
+    QuestGrower g(s, ManyOrdered());
+    EXPECT_TRUE(g.fStatus.IsOK());
+    EXPECT_TRUE(g.fAlg->CreateRoot().IsOK());
+    EXPECT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    std::ostringstream text;
+    text.precision(17);
+    VisitTree(g.fAlg.get(), &text);
+    return text.str();
+}
+
+// The passes over the columns, their ordered predictors swept in groups, grow the tree the
+// record-by-record passes grow (every statistic to the last digit), with weights and missing
+// values.
+TEST(QuestSurrogateTree, ManyOrderedPredictorsGrowTheTreeOfTheRecordByRecordPasses) {
+    const std::string columns = ManyOrderedDump();
+    const long long old = skg_800::NodeDataSource::GetMemoryLimit();
+    skg_800::NodeDataSource::SetMemoryLimit(static_cast<long long>(100 * quest_800::QuestSortedColumns::BytesPerRow(8)));
+    const std::string byRecord = ManyOrderedDump();
+    skg_800::NodeDataSource::SetMemoryLimit(old);
+    EXPECT_EQ(columns, byRecord);
+    EXPECT_NE(columns.find("urrogate"), std::string::npos);
+    EXPECT_NE(columns.find("Node index 6"), std::string::npos);
+}
+
 } // namespace quest_surrogate_tree_test

@@ -68,10 +68,20 @@ private:
         double missing = 0.0;
     };
     void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
-    // missingSeen[s] becomes 1 when a record of slot s has the predictor's missing value.
-    void SweepOrdered(const double* x, const double* weights, const std::vector<OrdSweep>& sweeps,
-                      std::vector<char>& missingSeen);
-    // The most slots x classes whose ANOVA sums one sweep counts in its flat table (24 MB).
+    // An ordered predictor of a sweep: its column and its statistics in each slot.
+    struct OrdColumn {
+        int predictor = -1;
+        const double* x = nullptr;
+        std::vector<OrdSweep> sweeps;
+    };
+    // The most ordered predictors one sweep updates together: their running means, each a chain
+    // of divisions per node and class, then advance side by side instead of one after another.
+    static constexpr std::size_t kOrdGroup = 4;
+    // missingSeen[g][s] becomes 1 when a record of slot s has predictor g's missing value.
+    void SweepOrdered(const std::vector<OrdColumn>& group, const double* weights,
+                      std::vector<std::vector<char>>& missingSeen);
+    // The most slots x classes x predictors whose ANOVA sums one sweep counts in its flat table
+    // (24 MB).
     static constexpr std::size_t kMaxFlatSums = std::size_t{1} << 20;
     int GrowSurrogates(const std::vector<statcom_800::StatNodeImp*>& leaves);
     int GrowChildrenCompetitors(const std::vector<statcom_800::StatNodeImp*>& leaves, bool all);
