@@ -41,6 +41,8 @@ const double kSysmis = Value::GetSysmisValue();
 constexpr const char* kConnectionSourceText = "the id of a NeuralInput or of a Neuron of an earlier layer";
 constexpr const char* kMapConnectionSourceText = "the id of a NeuralInput";
 
+// The length of a list of descendants is a walk of its subtree, and an item behind the last one
+// the list gave starts the walk again: a loop reads the count once, then the items in order.
 int Count(const DOMNodeList* list) { return list == nullptr ? 0 : static_cast<int>(list->getLength()); }
 
 DOMElement* Item(const DOMNodeList* list, int i) {
@@ -237,7 +239,8 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
         const DOMNodeList* extensions = GetElementsByTagName(model, "Extension");
         bool xSet = false;
         bool ySet = false;
-        for (int i = 0; i < Count(extensions) && !(xSet && ySet); ++i) {
+        const int extensionCount = Count(extensions);
+        for (int i = 0; i < extensionCount && !(xSet && ySet); ++i) {
             DOMElement* e = Item(extensions, i);
             const std::string name = Attr(e, "name");
             const std::string value = Attr(e, "value");
@@ -249,7 +252,7 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
                 ySet = true;
             }
         }
-        if (Count(extensions) == 0) {
+        if (extensionCount == 0) {
             if (!Attr(model, "x-kohonenXDimension").empty()) x = VerifyInt(Attr(model, "x-kohonenXDimension"));
             if (!Attr(model, "x-kohonenYDimension").empty()) y = VerifyInt(Attr(model, "x-kohonenYDimension"));
         }
@@ -446,7 +449,8 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<ScoringNe
     // layer's neurons are numbered.
     const int layerStart = fNextNodeIndex;
     const DOMNodeList* list = GetElementsByTagName(layer, "Neuron");
-    for (int i = 0; i < Count(list); ++i) {
+    const int neuronCount = Count(list);
+    for (int i = 0; i < neuronCount; ++i) {
         DOMElement* e = Item(list, i);
         auto* neuron = new ScoringNeuron(GetNeuronIndex(Attr(e, "id")));
         neurons.push_back(neuron);
@@ -462,7 +466,8 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<ScoringNe
         std::vector<double> weights;
         double weight = 0.0;
         const DOMNodeList* cons = GetElementsByTagName(e, "Con");
-        for (int j = 0; j < Count(cons); ++j) {
+        const int conCount = Count(cons);
+        for (int j = 0; j < conCount; ++j) {
             DOMElement* con = Item(cons, j);
             ParseDouble(Attr(con, "weight"), weight); // a missing weight repeats the one before
             weights.push_back(weight);
@@ -507,8 +512,9 @@ AkStatus ScoringNNetParser::ParseMiningSchema(DOMElement* schema, AkVarList& lis
         if (TagNameEquals(child, "Extension")) {
             if (Attr(child, "extender") != AkPMMLTags::XML_VAL_VORNCOM || Attr(child, "name") != "DerivedFields") continue;
             const DOMNodeList* fields = GetElementsByTagName(child, "MiningField");
-            if (Count(fields) == 0) status = Fail(SS::kDerivedFieldsWithoutField, "MiningField", "Extension");
-            for (int i = 0; i < Count(fields) && status.IsOK(); ++i) status = ParseMiningField(Item(fields, i), list);
+            const int fieldCount = Count(fields);
+            if (fieldCount == 0) status = Fail(SS::kDerivedFieldsWithoutField, "MiningField", "Extension");
+            for (int i = 0; i < fieldCount && status.IsOK(); ++i) status = ParseMiningField(Item(fields, i), list);
         } else {
             status = ParseMiningField(child, list);
         }
@@ -621,8 +627,9 @@ AkStatus ScoringNNetParser::ParseNormalizationInfo(DOMElement* element, AkVarLis
     logTrace(kTraceFile, 2, "Enter:%s", "ParseNormalizationInfo");
     AkStatus status;
     const DOMNodeList* norms = GetElementsByTagName(element, "NormContinuous");
-    if (Count(norms) > 0) normalised = true;
-    for (int i = 0; i < Count(norms) && status.IsOK(); ++i) {
+    const int normCount = Count(norms);
+    if (normCount > 0) normalised = true;
+    for (int i = 0; i < normCount && status.IsOK(); ++i) {
         DOMElement* norm = Item(norms, i);
         if (Count(GetElementsByTagName(norm, "LinearNorm")) < 2) {
             status = Fail(SS::kTooFewNormPoints, "LinearNorm", "NeuralInputs");
@@ -746,10 +753,12 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
     fDefaultValues.clear();
     fMissingNumbers.clear();
     const DOMNodeList* inputs = GetElementsByTagName(neuralInputs, "NeuralInput");
-    if (Count(inputs) == 0) return Fail(SS::kElementMissing, "NeuralInput", "NeuralInputs");
-    for (int i = 0; i < Count(inputs); ++i) GetNeuronIndex(Attr(Item(inputs, i), "id"));
+    const int inputCount = Count(inputs);
+    if (inputCount == 0) return Fail(SS::kElementMissing, "NeuralInput", "NeuralInputs");
+    for (int i = 0; i < inputCount; ++i) GetNeuronIndex(Attr(Item(inputs, i), "id"));
     const DOMNodeList* derived = GetElementsByTagName(neuralInputs, "DerivedField");
-    if (Count(derived) == 0) return Fail(SS::kElementMissing, "DerivedField", "NeuralInputs");
+    const int derivedCount = Count(derived);
+    if (derivedCount == 0) return Fail(SS::kElementMissing, "DerivedField", "NeuralInputs");
     fInputCount = fNextNodeIndex;
     std::vector<std::string> rawInputs; // fields read as they are, by FieldRef
 
@@ -758,7 +767,7 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
             AddOneVariable(fOpenDiscrete, list, fvDiscreteCats, static_cast<int>(fvDiscreteCats.size()), fDiscreteAllowed);
         fvDiscreteCats.clear();
     };
-    for (int d = 0; d < Count(derived) && fStatus.IsOK(); ++d) {
+    for (int d = 0; d < derivedCount && fStatus.IsOK(); ++d) {
         DOMElement* e = GetFirstChildElement(Item(derived, d));
         if (e == nullptr) {
             Fail(SS::kElementEmpty, "DerivedField");
@@ -840,13 +849,14 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 break;
             }
             const DOMNodeList* rows = GetElementsByTagName(table, "row");
-            if (Count(rows) == 0) {
+            const int rowCount = Count(rows);
+            if (rowCount == 0) {
                 Fail(SS::kElementMissing, "row", "InlineTable");
                 break;
             }
             std::vector<std::string> collected;
             std::vector<std::string> outs;
-            for (int r = 0; r < Count(rows) && fStatus.IsOK(); ++r) {
+            for (int r = 0; r < rowCount && fStatus.IsOK(); ++r) {
                 DOMElement* in = GetFirstChildElement(Item(rows, r));
                 if (!TagNameEquals(in, "in")) {
                     Fail(SS::kElementMissing, "in", "row");
@@ -950,9 +960,11 @@ AkStatus ScoringNNetParser::ParseOutputCategs(DOMElement* neuralOutputs) {
     AkStatus status;
     int running = 0;
     const DOMNodeList* discretes = GetElementsByTagName(neuralOutputs, "NormDiscrete");
-    if (Count(discretes) == 0) {
+    const int discreteCount = Count(discretes);
+    if (discreteCount == 0) {
         const DOMNodeList* refs = GetElementsByTagName(neuralOutputs, "FieldRef");
-        for (int i = 0; i < Count(refs) && status.IsOK(); ++i) {
+        const int refCount = Count(refs);
+        for (int i = 0; i < refCount && status.IsOK(); ++i) {
             const std::string field = Attr(Item(refs, i), "field");
             auto it = fDerivedValues.find(field);
             if (it == fDerivedValues.end()) {
@@ -965,7 +977,7 @@ AkStatus ScoringNNetParser::ParseOutputCategs(DOMElement* neuralOutputs) {
         }
     } else {
         const std::vector<const IAkVariable*>& targets = fpScorer->GetTargetVars();
-        for (int i = 0; i < Count(discretes) && status.IsOK(); ++i) {
+        for (int i = 0; i < discreteCount && status.IsOK(); ++i) {
             DOMElement* e = Item(discretes, i);
             const std::string field = Attr(e, "field");
             const std::string value = Attr(e, "value");
@@ -1008,12 +1020,13 @@ AkStatus ScoringNNetParser::ParseOutputCategs(DOMElement* neuralOutputs) {
 }
 
 void ScoringNNetParser::OrderByOutputNeuron(const DOMNodeList* expressions) {
-    if (fvLayers.empty() || Count(expressions) != static_cast<int>(fvOutputValueMaps.size())) return;
+    const int count = Count(expressions);
+    if (fvLayers.empty() || count != static_cast<int>(fvOutputValueMaps.size())) return;
     const std::vector<int> positions = fvLayers.back()->GetIndexes();
     // The output unit each category reads: the place of its NeuralOutput's outputNeuron among
     // the output layer's neurons.
     std::vector<int> units;
-    for (int i = 0; i < Count(expressions); ++i) {
+    for (int i = 0; i < count; ++i) {
         const XERCES_CPP_NAMESPACE::DOMNode* node = expressions->item(static_cast<XMLSize_t>(i));
         while (node != nullptr && !(node->getNodeType() == XERCES_CPP_NAMESPACE::DOMNode::ELEMENT_NODE &&
                                     TagNameEquals(static_cast<const DOMElement*>(node), "NeuralOutput")))

@@ -228,7 +228,9 @@ bool CoxScorer::ParseDataModel(const std::string& xml, const std::string& target
             if (root != nullptr) {
                 const std::vector<XMLCh> fieldsTag = AkXML_820::ToUTF16("Fields");
                 xercesc::DOMNodeList* fieldsList = root->getElementsByTagName(fieldsTag.data());
-                for (XMLSize_t i = 0; fieldsList != nullptr && i < fieldsList->getLength(); ++i) {
+                // A list's length is a walk of its subtree: each is read once, then in order.
+                const XMLSize_t fieldsCount = fieldsList != nullptr ? fieldsList->getLength() : 0;
+                for (XMLSize_t i = 0; i < fieldsCount; ++i) {
                     const auto* fields = dynamic_cast<const xercesc::DOMElement*>(fieldsList->item(i));
                     for (const xercesc::DOMNode* child = fields != nullptr ? fields->getFirstChild() : nullptr;
                          child != nullptr; child = child->getNextSibling()) {
@@ -237,7 +239,8 @@ bool CoxScorer::ParseDataModel(const std::string& xml, const std::string& target
                             continue;
                         const std::vector<XMLCh> valueTag = AkXML_820::ToUTF16("Value");
                         xercesc::DOMNodeList* values = field->getElementsByTagName(valueTag.data());
-                        for (XMLSize_t v = 0; values != nullptr && v < values->getLength(); ++v) {
+                        const XMLSize_t valueCount = values != nullptr ? values->getLength() : 0;
+                        for (XMLSize_t v = 0; v < valueCount; ++v) {
                             const xercesc::DOMNode* value = values->item(v);
                             const std::string flag = AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "flagValue"));
                             const std::string text = AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "value"));

@@ -60,7 +60,8 @@ inline bool HasText(const DOMElement* element, const std::string& name) {
 inline std::vector<DOMElement*> Elements(const DOMNodeList* list) {
     std::vector<DOMElement*> out;
     if (list == nullptr) return out;
-    for (XMLSize_t i = 0; i < list->getLength(); ++i) {
+    const XMLSize_t count = list->getLength(); // a walk of the subtree: read once
+    for (XMLSize_t i = 0; i < count; ++i) {
         auto* element = dynamic_cast<DOMElement*>(list->item(i));
         if (element != nullptr) out.push_back(element);
     }

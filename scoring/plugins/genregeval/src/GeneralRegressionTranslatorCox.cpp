@@ -34,7 +34,10 @@ XERCES_CPP_NAMESPACE::DOMElement* ElementAt(const XERCES_CPP_NAMESPACE::DOMNodeL
 
 void GeneralRegressionTranslator::HandleBasePointElem(const DOMNodeList* basePoints,
                                                       std::map<std::string, double>& basePointMap) {
-    for (XMLSize_t i = 0; i < basePoints->getLength(); ++i) {
+    // The length of a list of descendants is a walk of the subtree: read it once, then the items
+    // in order, which the list finds from the last one it gave.
+    const XMLSize_t count = basePoints->getLength();
+    for (XMLSize_t i = 0; i < count; ++i) {
         const DOMElement* point = ElementAt(basePoints, i);
         const std::string name = ToString(GetAttributeForced(point, Tags::XML_EXT_ATT_Plenth_BASEPOINT_PARAMETERNAME));
         const double value = VerifyDouble(GetAttributeForced(point, Tags::XML_ATT_EXT_VALUE));
@@ -49,7 +52,8 @@ namespace {
 void ReadHazardCells(const XERCES_CPP_NAMESPACE::DOMElement* table, const char* cellTag,
                      CoxBaselineData::HazardTable& hazards, double& minTime) {
     const XERCES_CPP_NAMESPACE::DOMNodeList* cells = BaseTranslator::GetElementsByTagName(table, cellTag);
-    for (XMLSize_t i = 0; i < cells->getLength(); ++i) {
+    const XMLSize_t count = cells->getLength(); // a walk of the table: read once
+    for (XMLSize_t i = 0; i < count; ++i) {
         const XERCES_CPP_NAMESPACE::DOMElement* cell = ElementAt(cells, i);
         const double time = BaseTranslator::VerifyDouble(
             BaseTranslator::GetAttributeForced(cell, Tags::XML_EXT_ELE_ATT_Plenth_BASELINE_TIME));
@@ -85,7 +89,8 @@ void GeneralRegressionTranslator::HandleBaseCumHazardTablesEx(const DOMElement* 
 std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement* extension, CoxBaselineData& baseline) {
     std::string stratumVariable;
     const DOMNodeList* strata = GetElementsByTagName(extension, Tags::XML_EXT_ELE_Plenth_STRATUM);
-    if (strata->getLength() == 0) {
+    const XMLSize_t stratumCount = strata->getLength(); // a walk of the extension: read once
+    if (stratumCount == 0) {
         // One table and one upper bound for the whole model; anything else appends nothing and
         // is refused when the baseline is checked.
         const DOMNodeList* tables = GetElementsByTagName(extension, Tags::XML_EXT_ELE_Plenth_HAZARD_TABLE);
@@ -100,7 +105,7 @@ std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement*
         }
         return stratumVariable;
     }
-    for (XMLSize_t i = 0; i < strata->getLength(); ++i) {
+    for (XMLSize_t i = 0; i < stratumCount; ++i) {
         const DOMElement* stratum = ElementAt(strata, i);
         if (i == 0) stratumVariable = ToString(GetAttribute(stratum, Tags::XML_EXT_ELE_ATT_Plenth_STRATUM_VARNAME));
         const std::string value = ToString(GetAttributeForced(stratum, Tags::XML_ATT_EXT_VALUE));
@@ -123,14 +128,15 @@ std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement*
 std::string GeneralRegressionTranslator::HandleStratumElementsEx(const DOMElement* tables, CoxBaselineData& baseline) {
     std::string stratumVariable;
     const DOMNodeList* strata = GetElementsByTagName(tables, Tags::XML_ELM_BASELINESTRATUM);
-    if (strata->getLength() == 0) {
+    const XMLSize_t stratumCount = strata->getLength(); // a walk of the tables: read once
+    if (stratumCount == 0) {
         AppendTable(tables, Tags::XML_ELM_BASELINECELL, kUnstratifiedMinTime, baseline);
         const double maxTime = VerifyDouble(GetAttributeForced(tables, Tags::XML_ATT_MAXTIME));
         baseline.maxTimes.push_back(maxTime);
         baseline.stratumMaxTimes.emplace(CoxRegModel::kNoStratumKey, maxTime);
         return stratumVariable;
     }
-    for (XMLSize_t i = 0; i < strata->getLength(); ++i) {
+    for (XMLSize_t i = 0; i < stratumCount; ++i) {
         const DOMElement* stratum = ElementAt(strata, i);
         if (i == 0) stratumVariable = ToString(GetAttribute(stratum, Tags::XML_EXT_ELE_ATT_Plenth_STRATUM_VARNAME));
         const std::string value = ToString(GetAttributeForced(stratum, Tags::XML_ATT_VALUE));

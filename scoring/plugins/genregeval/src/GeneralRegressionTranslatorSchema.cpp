@@ -47,10 +47,11 @@ void GeneralRegressionTranslator::ParseMiningSchema(const DOMElement* miningSche
             continue;
         }
         DOMNodeList* fields = GetElementsByTagName(child, XML_ELE_MININGFIELD);
-        if (fields->getLength() == 0) {
+        const XMLSize_t fieldCount = fields->getLength(); // a walk of the extension: read once
+        if (fieldCount == 0) {
             RaiseMessage(kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
         }
-        for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+        for (XMLSize_t i = 0; i < fieldCount; ++i) {
             HandleMiningField(static_cast<DOMElement*>(fields->item(i)), dataDict, transformDict, true, model);
         }
     }
@@ -88,7 +89,8 @@ void GeneralRegressionTranslator::HandleMiningField(const DOMElement* miningFiel
             if (stratum != nullptr && ToString(GetAttribute(stratum, XML_ATT_NAME)) == kStatusStratum) {
                 std::string events;
                 DOMNodeList* values = GetElementsByTagName(stratum, XML_ELE_VALUE);
-                for (XMLSize_t i = 0; i < values->getLength(); ++i) {
+                const XMLSize_t valueCount = values->getLength(); // a walk of the stratum: read once
+                for (XMLSize_t i = 0; i < valueCount; ++i) {
                     events += ToString(GetAttribute(static_cast<DOMElement*>(values->item(i)), XML_ATT_VALUE));
                     events += ',';
                 }

@@ -1,6 +1,7 @@
 // The Cox regression readers of the translator: base points, the baseline cumulative hazard
 // tables in the vendor extension form and the PMML form, stratified and not, and the check that
 // hands the baseline to the model.
+#include "FastestRun.h"
 #include "GenRegReadingFixture.h"
 #include "ThrownMessage.h"
 #include "genregeval/CoxRegResult.h"
@@ -244,6 +245,39 @@ TEST(TranslatorCoxReadersTest, TheHandedBaselineScores) {
         EXPECT_DOUBLE_EQ(cox->GetPrediction()->GetDouble(), std::exp(-c.hazard));
     }
     delete result;
+}
+
+// An unstratified table of n cells at times 1, 2, ..., n - 1 and, last, 0.5.
+std::string ManyCells(int n) {
+    std::string cells;
+    for (int k = 1; k < n; ++k) cells += Pmml(k, 0.001 * k);
+    return "<BaseCumHazardTables maxTime=\"" + std::to_string(n) + "\">" + cells + Pmml(0.5, 0.0005) +
+           "</BaseCumHazardTables>";
+}
+
+// Every cell is read, the last one too (it holds the smallest time), and four times the cells
+// take about four times as long; reading the length of the table's list of cells for each cell (a
+// walk of the table each time) made it sixteen.
+TEST(TranslatorCoxReadersTest, ATableOfManyCellsIsWalkedOnce) {
+    const std::string small = ManyCells(2000);
+    const std::string large = ManyCells(8000);
+    {
+        Fragment f(kGenRegCoxExtended, kGenRegVersion4, "", large);
+        ASSERT_EQ(ReadBaseline(f), "ok");
+        const Received read(f.As<CoxRegModel>());
+        ASSERT_EQ(read.tables.size(), 1u);
+        EXPECT_EQ(read.tables[0].size(), 8000u);
+        EXPECT_EQ(read.minTimes, std::vector<double>{0.5});
+    }
+    auto seconds = [](const std::string& tables) {
+        return testsupport::FastestRunSeconds([&] {
+            Fragment f(kGenRegCoxExtended, kGenRegVersion4, "", tables);
+            EXPECT_EQ(ReadBaseline(f), "ok");
+        });
+    };
+    const double a = seconds(small);
+    const double b = seconds(large);
+    EXPECT_LT(b, 8.0 * a) << a << " s for 2,000 cells, " << b << " s for 8,000";
 }
 
 }  // namespace translator_cox_readers_test

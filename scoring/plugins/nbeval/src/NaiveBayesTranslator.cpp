@@ -122,7 +122,8 @@ ScoreModel* NaiveBayesTranslator::ParseFromTree(DOMDocument* document, const std
 
     DOMNodeList* modelList = GetElementsByTagName(document, XML_ELE_NBMODEL);
     std::vector<DOMElement*> elements;
-    for (XMLSize_t k = 0; k < modelList->getLength(); ++k) {
+    const XMLSize_t modelCount = modelList->getLength(); // a walk of the document: read once
+    for (XMLSize_t k = 0; k < modelCount; ++k) {
         elements.push_back(static_cast<DOMElement*>(modelList->item(k)));
     }
     const int n = static_cast<int>(elements.size());
@@ -180,7 +181,8 @@ bool NaiveBayesTranslator::HandleSLTargetField(DOMNode* dataDictionary, std::str
         const std::string name = ToString(GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
         if (name.empty()) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
         DOMNodeList* extensions = GetElementsByTagName(field, XML_ELE_EXTENSION);
-        for (XMLSize_t k = 0; k < extensions->getLength(); ++k) {
+        const XMLSize_t extensionCount = extensions->getLength();
+        for (XMLSize_t k = 0; k < extensionCount; ++k) {
             const auto* extension = static_cast<const DOMElement*>(extensions->item(k));
             if (IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_DATAFIELD_NAME), Tag::kIsSelfLearningTarget) &&
                 IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_VALUE), XML_ATT_EXT_VALUE_VALUE_TRUE)) {

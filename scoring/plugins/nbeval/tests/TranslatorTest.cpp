@@ -1,4 +1,5 @@
 // What the translator reads and refuses: small documents, each changed in one place.
+#include "FastestRun.h"
 #include "NbTestSupport.h"
 #include "ParsedDocument.h"
 #include "ThrownMessage.h"
@@ -349,6 +350,28 @@ TEST_F(NbTranslatorReadings, SelfLearningForm) {
     EXPECT_EQ(Outcome(SelfLearning(SubModel("A", "1", 1, 1), "<Value value=\"n\"/><Value value=\"y\"/>"
                                                              "<Value value=\"z\"/>")),
               "E260181(Value;r)");
+}
+
+// A self-learning document of n sub-models, the first one named "A", the others "m1", "m2", ...
+std::string ManySubModels(int n) {
+    std::string models;
+    for (int k = 0; k < n; ++k) models += SubModel(k == 0 ? "A" : "m" + std::to_string(k), "1", 3 + k % 5, 2);
+    return SelfLearning(models);
+}
+
+// Every sub-model is read, and four times the sub-models take about four times as long; reading
+// the length of the document's list of models for each model (a walk of the whole document each
+// time) made it sixteen.
+TEST_F(NbTranslatorReadings, ManySubModelsAreReadInOneWalk) {
+    const std::string small = ManySubModels(500);
+    const std::string large = ManySubModels(2000);
+    std::unique_ptr<SelfLearningModel> model = BuildDirect<SelfLearningModel>(large);
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->GetNumOfModels(), 2000);
+    model.reset();
+    const double a = testsupport::FastestRunSeconds([&] { BuildDirect<SelfLearningModel>(small); });
+    const double b = testsupport::FastestRunSeconds([&] { BuildDirect<SelfLearningModel>(large); });
+    EXPECT_LT(b, 8.0 * a) << a << " s for 500 sub-models, " << b << " s for 2,000";
 }
 
 }  // namespace translator_test

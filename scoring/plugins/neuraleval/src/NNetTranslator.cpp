@@ -179,7 +179,8 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
         DOMNodeList* extensions = GetElementsByTagName(network, Tags::XML_ELE_EXTENSION);
         bool haveX = false;
         bool haveY = false;
-        for (XMLSize_t i = 0; i < extensions->getLength() && !(haveX && haveY); ++i) {
+        const XMLSize_t extensionCount = extensions->getLength(); // a walk of the network: read once
+        for (XMLSize_t i = 0; i < extensionCount && !(haveX && haveY); ++i) {
             const auto* extension = static_cast<const DOMElement*>(extensions->item(i));
             const std::string name = Text(extension, Tags::XML_ATT_EXT_NAME);
             const std::string value = Text(extension, Tags::XML_ATT_EXT_VALUE);
@@ -192,7 +193,7 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
                 haveY = true;
             }
         }
-        if (extensions->getLength() == 0) {
+        if (extensionCount == 0) {
             const std::string x = Text(network, Tags::XML_ATT_KOHONENDEMX);
             const std::string y = Text(network, Tags::XML_ATT_KOHONENDEMY);
             if (!x.empty()) mapX = VerifyInt(x);
@@ -359,11 +360,12 @@ bool NNetTranslator::ParseMiningSchema(const DOMElement* schema, ScoreDictionary
             continue;
         }
         DOMNodeList* fields = GetElementsByTagName(child, Tags::XML_ELE_MININGFIELD);
-        if (fields->getLength() == 0) {
+        const XMLSize_t fieldCount = fields->getLength(); // a walk of the extension: read once
+        if (fieldCount == 0) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_MININGFIELD,
                          Tags::XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
         }
-        for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+        for (XMLSize_t i = 0; i < fieldCount; ++i) {
             several |= ParseMiningField(static_cast<DOMElement*>(fields->item(i)), data, derived, predictorCounts,
                                         predictorNames, unitCount, targetCategoryCount, targetSeen);
         }

@@ -107,16 +107,20 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
     defaultValues.clear();
     replacementValues.clear();
 
+    // The length of a list of descendants is a walk of the subtree: each list's length is read
+    // once, then its items in order, which the list finds from the last one it gave.
     DOMNodeList* inputs = GetElementsByTagName(neuralInputs, Tags::XML_ELE_NEURALINPUT);
-    if (inputs->getLength() == 0) {
+    const XMLSize_t inputCount = inputs->getLength();
+    if (inputCount == 0) {
         RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_NEURALINPUT, Tags::XML_ELE_NEURALINPUTS);
     }
-    for (XMLSize_t i = 0; i < inputs->getLength(); ++i) {
+    for (XMLSize_t i = 0; i < inputCount; ++i) {
         GetNeuronIndex(RequiredText(static_cast<const DOMElement*>(inputs->item(i)), Tags::XML_ATT_NEURALINPUTID));
     }
     fInputCount = fNextNeuronIndex;
     DOMNodeList* fields = GetElementsByTagName(neuralInputs, Tags::XML_ELE_DERIVEDFIELD);
-    if (fields->getLength() == 0) {
+    const XMLSize_t fieldCount = fields->getLength();
+    if (fieldCount == 0) {
         RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DERIVEDFIELD, Tags::XML_ELE_NEURALINPUTS);
     }
 
@@ -175,7 +179,7 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         lastRefSource.clear();
     };
 
-    for (XMLSize_t i = 0; i < fields->getLength(); ++i) {
+    for (XMLSize_t i = 0; i < fieldCount; ++i) {
         const auto* derivedField = static_cast<const DOMElement*>(fields->item(i));
         const DOMElement* expression = GetFirstChildElt(const_cast<DOMElement*>(derivedField));
         if (expression == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_DERIVEDFIELD);
@@ -257,10 +261,11 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
                              Tags::XML_ELE_FIELDCOLPAIR);
             }
             DOMNodeList* rows = GetElementsByTagName(table, Tags::XML_ELE_ROW);
-            if (rows->getLength() == 0) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_ROW, Tags::XML_ELE_INLTABLE);
+            const XMLSize_t rowCount = rows->getLength(); // a walk of the table: read once
+            if (rowCount == 0) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_ROW, Tags::XML_ELE_INLTABLE);
             std::vector<std::string> categories;
             std::vector<std::string> codes;
-            for (XMLSize_t r = 0; r < rows->getLength(); ++r) {
+            for (XMLSize_t r = 0; r < rowCount; ++r) {
                 DOMElement* in = GetFirstChildElt(rows->item(r));
                 if (in == nullptr || !IsEqual(in->getTagName(), Tags::XML_ELE_IN)) {
                     RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_IN, Tags::XML_ELE_ROW);
@@ -392,8 +397,9 @@ void NNetTranslator::AddOneVariable(std::string name, EncodingMap& encodingMap, 
 bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived) {
     try {
         DOMNodeList* norms = GetElementsByTagName(element, Tags::XML_ELE_NORMCONTINUOUS);
-        bool allUnit = norms->getLength() > 0;
-        for (XMLSize_t i = 0; i < norms->getLength(); ++i) {
+        const XMLSize_t normCount = norms->getLength(); // a walk of the subtree: read once
+        bool allUnit = normCount > 0;
+        for (XMLSize_t i = 0; i < normCount; ++i) {
             auto* norm = static_cast<DOMElement*>(norms->item(i));
             if (GetElementsByTagName(norm, Tags::XML_ELE_LINEARNORM)->getLength() < 2) {
                 RaiseMessage(VlmMessageId::kRequiredSeveral, Tags::XML_ELE_LINEARNORM, Tags::XML_ELE_NORMCONTINUOUS);
@@ -456,11 +462,13 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
 void NNetTranslator::ParseOutputCategs(const DOMElement* neuralOutputs, const ScoreDictVar* target,
                                        std::map<std::string, int>& outputCates,
                                        std::vector<const ScoreValue*>& outputValues, const TargetValueMap& targetValues) {
+    // Each list's length is a walk of the outputs: read once, then the items in order.
     DOMNodeList* discretes = GetElementsByTagName(neuralOutputs, Tags::XML_ELE_NORMDISCRETE);
-    if (discretes->getLength() > 0) {
+    const XMLSize_t discreteCount = discretes->getLength();
+    if (discreteCount > 0) {
         if (target->GetValueLabels() == nullptr) RaiseMessage(VlmMessageId::kRequiredValueList, target->GetName());
         std::string firstField;
-        for (XMLSize_t i = 0; i < discretes->getLength(); ++i) {
+        for (XMLSize_t i = 0; i < discreteCount; ++i) {
             const auto* discrete = static_cast<const DOMElement*>(discretes->item(i));
             const std::string field = Text(discrete, Tags::XML_ATT_FIELD);
             if (i == 0) {
@@ -485,7 +493,8 @@ void NNetTranslator::ParseOutputCategs(const DOMElement* neuralOutputs, const Sc
         return;
     }
     DOMNodeList* refs = GetElementsByTagName(neuralOutputs, Tags::XML_ELE_FIELDREF);
-    for (XMLSize_t i = 0; i < refs->getLength(); ++i) {
+    const XMLSize_t refCount = refs->getLength();
+    for (XMLSize_t i = 0; i < refCount; ++i) {
         const std::string field = Text(static_cast<const DOMElement*>(refs->item(i)), Tags::XML_ATT_FIELD);
         const auto entry = targetValues.find(field);
         if (entry == targetValues.end()) RaiseMessage(VlmMessageId::kMissingVariable, field, Tags::XML_ELE_TRANSFORMATION);
@@ -496,12 +505,13 @@ void NNetTranslator::ParseOutputCategs(const DOMElement* neuralOutputs, const Sc
 
 void NNetTranslator::OrderByOutputNeuron(DOMNodeList* expressions, std::map<std::string, int>& outputCates,
                                          std::vector<const ScoreValue*>& outputValues) const {
-    if (fLayers.empty() || expressions->getLength() != outputValues.size()) return;
+    const XMLSize_t count = expressions->getLength(); // a walk of the outputs: read once
+    if (fLayers.empty() || count != outputValues.size()) return;
     const std::vector<int> positions = fLayers.back()->GetIndexes();
     // The output unit each category reads: the place of its NeuralOutput's outputNeuron among
     // the output layer's neurons.
     std::vector<int> units;
-    for (XMLSize_t i = 0; i < expressions->getLength(); ++i) {
+    for (XMLSize_t i = 0; i < count; ++i) {
         const DOMNode* node = expressions->item(i);
         while (node != nullptr && !(node->getNodeType() == DOMNode::ELEMENT_NODE &&
                                     IsEqual(static_cast<const DOMElement*>(node)->getTagName(), Tags::XML_ELE_NEURALOUTPUT))) {

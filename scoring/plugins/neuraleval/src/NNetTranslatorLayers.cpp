@@ -92,8 +92,11 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
         // A connection reads an input or a neuron of an earlier layer: an id known before
         // this layer's neurons are numbered.
         const int32_t layerStart = fNextNeuronIndex;
+        // The length of a list of descendants is a walk of the subtree: each list's length is
+        // read once, then its items in order, which the list finds from the last one it gave.
         DOMNodeList* list = GetElementsByTagName(layer, Tags::XML_ELE_NEURON);
-        for (XMLSize_t i = 0; i < list->getLength(); ++i) {
+        const XMLSize_t neuronCount = list->getLength();
+        for (XMLSize_t i = 0; i < neuronCount; ++i) {
             const auto* element = static_cast<const DOMElement*>(list->item(i));
             auto* neuron = new VlmNeuron(GetNeuronIndex(Text(element, Tags::XML_ATT_NEURONID)));
             neurons.push_back(neuron);
@@ -104,7 +107,8 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
             DOMNodeList* connections = GetElementsByTagName(element, Tags::XML_ELE_CON);
             std::vector<double> weights;
             std::vector<int> from;
-            for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
+            const XMLSize_t connectionCount = connections->getLength();
+            for (XMLSize_t j = 0; j < connectionCount; ++j) {
                 const auto* con = static_cast<const DOMElement*>(connections->item(j));
                 weights.push_back(VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT)));
                 from.push_back(ConnectionSource(con, layerStart, kConnectionSourceText));
@@ -122,10 +126,11 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
 void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<double>& weights,
                                  NNetworkModel::AlgoType /*kind*/) {
     DOMNodeList* connections = GetElementsByTagName(layer, Tags::XML_ELE_CON);
-    if (connections->getLength() != weights.size()) {
+    const XMLSize_t count = connections->getLength(); // a walk of the layer: read once
+    if (count != weights.size()) {
         RaiseMessage(VlmMessageId::kNotAllHaveAttribute, Tags::XML_ELE_CON, Tags::XML_ATT_CONWEIGHT);
     }
-    for (XMLSize_t j = 0; j < connections->getLength(); ++j) {
+    for (XMLSize_t j = 0; j < count; ++j) {
         const auto* con = static_cast<const DOMElement*>(connections->item(j));
         ConnectionSource(con, fInputCount, kMapConnectionSourceText);
         weights[j] = VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT));

@@ -237,10 +237,11 @@ void RegModelTranslator::SetRegressionModel(DOMElement* modelElement, RegModel* 
 std::vector<RegTable*> RegModelTranslator::ReadTables(DOMElement* element, RegModel* model, bool recordNames) {
     const DOMElemUtility reader(this, GetTranscoder());
     std::vector<std::unique_ptr<RegTable>> tables;
-    const unsigned long n = reader.GetNodeListLength(element, XML_ELE_REGTABLE, false);
-    for (unsigned long i = 0; i < n; ++i) {
-        tables.push_back(
-            std::make_unique<RegTable>(this, GetTranscoder(), reader.GetElemFromNodeList(element, XML_ELE_REGTABLE, i, false)));
+    // The list's length read once and its items in order: each is otherwise a walk of the model.
+    const DOMNodeList* list = reader.GetDOMNodeList(element, XML_ELE_REGTABLE, false);
+    const XMLSize_t n = list != nullptr ? list->getLength() : 0;
+    for (XMLSize_t i = 0; i < n; ++i) {
+        tables.push_back(std::make_unique<RegTable>(this, GetTranscoder(), static_cast<DOMElement*>(list->item(i))));
         if (fpDataDictionary != nullptr) FillCateValuesToDataDict(fpDataDictionary, tables.back().get());
         if (!recordNames) continue;
         for (const RegTablePredictor* predictor : tables.back()->GetAllPredictors()) {
@@ -394,9 +395,10 @@ void RegModelTranslator::SetRegressionModelFromMiningModel(DOMElement* element, 
 void RegModelTranslator::ParseRegressionTable(DOMElement* element, ScoreDictionary* outputs, RegMiningModel* member) {
     const DOMElemUtility reader(this, GetTranscoder());
     std::vector<std::unique_ptr<RegTable>> tables;
-    const unsigned long n = reader.GetNodeListLength(element, XML_ELE_REGTABLE, false);
-    for (unsigned long i = 0; i < n; ++i) {
-        DOMElement* tableElement = reader.GetElemFromNodeList(element, XML_ELE_REGTABLE, i, false);
+    const DOMNodeList* list = reader.GetDOMNodeList(element, XML_ELE_REGTABLE, false);
+    const XMLSize_t n = list != nullptr ? list->getLength() : 0; // a walk of the model: read once
+    for (XMLSize_t i = 0; i < n; ++i) {
+        auto* tableElement = static_cast<DOMElement*>(list->item(i));
         const std::string feature = reader.GetAttributeToString(tableElement, XML_ATT_VAL_MINING_FEATURE, false);
         const ResultVar* matched = nullptr;
         int matchedFeature = ScoreResultField::RF_NONE;

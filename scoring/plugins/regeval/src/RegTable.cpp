@@ -5,6 +5,9 @@
 
 #include <memory>
 
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
 namespace AkVelmoraScore_820 {
 
 using namespace PMMLModelTags;
@@ -16,10 +19,15 @@ namespace {
 template <typename Kind>
 void ReadKind(PMMLTranslator* translator, VelmoraTranscoder* transcoder, XERCES_CPP_NAMESPACE::DOMElement* table,
               const char* tag, std::vector<std::unique_ptr<RegTablePredictor>>& out) {
+    if (translator == nullptr) return;
     const DOMElemUtility reader(translator, transcoder);
-    const unsigned long n = reader.GetNodeListLength(table, tag, false);
-    for (unsigned long i = 0; i < n; ++i) {
-        out.push_back(std::make_unique<Kind>(translator, transcoder, reader.GetElemFromNodeList(table, tag, i, false)));
+    // One list, its length read once and its items in order: asking the list for its length or
+    // for an item behind the last one it gave is a walk of the whole table.
+    const XERCES_CPP_NAMESPACE::DOMNodeList* list = reader.GetDOMNodeList(table, tag, false);
+    const XMLSize_t n = list != nullptr ? list->getLength() : 0;
+    for (XMLSize_t i = 0; i < n; ++i) {
+        out.push_back(std::make_unique<Kind>(translator, transcoder,
+                                             static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(list->item(i))));
     }
 }
 

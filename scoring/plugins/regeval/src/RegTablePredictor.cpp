@@ -7,6 +7,9 @@
 
 #include <utility>
 
+#include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNodeList.hpp>
+
 namespace AkVelmoraScore_820 {
 
 using namespace PMMLModelTags;
@@ -72,9 +75,12 @@ std::vector<std::string> FieldRefNames(PMMLTranslator* translator, VelmoraTransc
                                        XERCES_CPP_NAMESPACE::DOMElement* element) {
     const DOMElemUtility reader(translator, transcoder);
     std::vector<std::string> names;
-    const unsigned long n = reader.GetNodeListLength(element, XML_ELE_FIELDREF, false);
-    for (unsigned long i = 0; i < n; ++i) {
-        names.push_back(reader.GetAttributeToString(reader.GetElemFromNodeList(element, XML_ELE_FIELDREF, i, false),
+    if (translator == nullptr) return names;
+    // The list's length read once and its items in order: each is otherwise a walk of the term.
+    const XERCES_CPP_NAMESPACE::DOMNodeList* refs = reader.GetDOMNodeList(element, XML_ELE_FIELDREF, false);
+    const XMLSize_t n = refs != nullptr ? refs->getLength() : 0;
+    for (XMLSize_t i = 0; i < n; ++i) {
+        names.push_back(reader.GetAttributeToString(static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(refs->item(i)),
                                                     XML_ATT_FIELD, true));
     }
     return names;

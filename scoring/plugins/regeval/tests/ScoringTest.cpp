@@ -2,6 +2,7 @@
 // category matching, missing and invalid inputs under the missing-value policies, the choice
 // of the predicted category, result reuse and record layouts.
 
+#include "FastestRun.h"
 #include "RegEvalDocuments.h"
 #include "ThrownMessage.h"
 
@@ -289,6 +290,31 @@ TEST(RegScoring, DerivedPredictors) {
                                  Schema({"x"}, "y") + tables, "2.1", derived));
               }),
               "E260125(x2;DataDictionary;TransformationDictionary)");
+}
+
+// A table of n terms x·g with the coefficients 1, 2, ..., n.
+std::string ManyTerms(int n) {
+    std::string terms;
+    for (int k = 1; k <= n; ++k) {
+        terms += "<PredictorTerm coefficient=\"" + std::to_string(k) + "\"><FieldRef field=\"x\"/><FieldRef field=\"g\"/>"
+                 "</PredictorTerm>";
+    }
+    return RegressionDocument(Continuous("g"), terms);
+}
+
+// Every term of a long table is read (the prediction sums them all: 1 + x·g·n(n+1)/2), and four
+// times the terms take about four times as long; reading the table's list of terms by index,
+// its length and its item again for each term (a walk of the table each time), made it sixteen.
+TEST(RegScoring, ATableOfManyTermsIsWalkedOnce) {
+    const std::string small = ManyTerms(1000);
+    const std::string large = ManyTerms(4000);
+    auto model = Build(large);
+    ASSERT_NE(model, nullptr);
+    EXPECT_DOUBLE_EQ(Predict(*model, {Num("x", 0.5), Num("g", 0.25)}), 1.0 + 0.125 * 4000.0 * 4001.0 / 2.0);
+    model.reset();
+    const double a = testsupport::FastestRunSeconds([&] { Build(small); });
+    const double b = testsupport::FastestRunSeconds([&] { Build(large); });
+    EXPECT_LT(b, 8.0 * a) << a << " s for 1,000 terms, " << b << " s for 4,000";
 }
 
 }  // namespace scoring_test

@@ -44,7 +44,8 @@ using DOMNodeList = XERCES_CPP_NAMESPACE::DOMNodeList;
 
 std::vector<DOMElement*> Elements(DOMNodeList* list) {
     std::vector<DOMElement*> out;
-    for (XMLSize_t i = 0; list != nullptr && i < list->getLength(); ++i) out.push_back(static_cast<DOMElement*>(list->item(i)));
+    const XMLSize_t count = list != nullptr ? list->getLength() : 0; // a walk of the subtree: read once
+    for (XMLSize_t i = 0; i < count; ++i) out.push_back(static_cast<DOMElement*>(list->item(i)));
     return out;
 }
 

@@ -228,9 +228,12 @@ void SVMTranslator::ParseVectorDictionary(DOMElemUtility& util, DOMElement* mode
 
     std::vector<std::string> names;
     try {
-        const unsigned long count = util.GetNodeListLength(fields, XML_ELE_SVM_FIELDREF, false);
-        for (unsigned long i = 0; i < count; ++i) {
-            DOMElement* ref = util.GetElemFromNodeList(fields, XML_ELE_SVM_FIELDREF, i, true);
+        // Each list below is read once for its length and then in order: its length, or an item
+        // behind the last one it gave, is a walk of the whole subtree.
+        const DOMNodeList* refs = util.GetDOMNodeList(fields, XML_ELE_SVM_FIELDREF, false);
+        const XMLSize_t count = refs != nullptr ? refs->getLength() : 0;
+        for (XMLSize_t i = 0; i < count; ++i) {
+            auto* ref = static_cast<DOMElement*>(refs->item(i));
             names.push_back(util.GetAttributeToString(ref, XML_ATT_SVM_FIELD, true));
         }
     } catch (const VlmException&) {
@@ -249,11 +252,12 @@ void SVMTranslator::ParseVectorDictionary(DOMElemUtility& util, DOMElement* mode
     FillEmptyCategories(names, model);
     data->SetFieldRefNames(names);
 
-    const unsigned long instances = util.GetNodeListLength(dictionary, XML_ELE_SVM_VECTORINSTANCE, true);
+    const DOMNodeList* instanceList = util.GetDOMNodeList(dictionary, XML_ELE_SVM_VECTORINSTANCE, true);
+    const XMLSize_t instances = instanceList != nullptr ? instanceList->getLength() : 0;
     std::vector<int> indices;
     std::vector<double> values;
-    for (unsigned long i = 0; i < instances; ++i) {
-        DOMElement* instance = util.GetElemFromNodeList(dictionary, XML_ELE_SVM_VECTORINSTANCE, i, true);
+    for (XMLSize_t i = 0; i < instances; ++i) {
+        auto* instance = static_cast<DOMElement*>(instanceList->item(i));
         const std::string id = util.GetAttributeToString(instance, XML_ATT_SVM_ID, true);
         indices.clear();
         values.clear();
@@ -326,23 +330,28 @@ void SVMTranslator::ParseRealSparseArray(DOMElemUtility& util, DOMElement* array
 void SVMTranslator::ParseSupportVectorMachine(DOMElemUtility& util, DOMElement* modelElement, SVMModelData* data,
                                               SVMModel* model, unsigned long machineCount) {
     bool lastHasExtension = false;
+    // Each list is read once for its length and then in order (see ParseVectorDictionary).
+    const DOMNodeList* machines = util.GetDOMNodeList(modelElement, XML_ELE_SVM_SVM, true);
+    const XMLSize_t machinesFound = machines != nullptr ? machines->getLength() : 0;
     for (unsigned long i = 0; i < machineCount; ++i) {
-        DOMElement* element = util.GetElemFromNodeList(modelElement, XML_ELE_SVM_SVM, i, true);
+        auto* element = i < machinesFound ? static_cast<DOMElement*>(machines->item(i)) : nullptr;
         DOMElement* vectors = util.GetChildElemByName(element, XML_ELE_SVM_SUPPORTVECTORS, false);
         if (vectors == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_SUPPORTVECTORS, XML_ELE_SVM_SVM);
         DOMElement* coefficients = util.GetChildElemByName(element, XML_ELE_SVM_COEFFICIENTS, false);
         if (coefficients == nullptr) RaiseMessage(kMissingElementIn, XML_ELE_SVM_COEFFICIENTS, XML_ELE_SVM_SVM);
-        const unsigned long vectorCount = util.GetNodeListLength(vectors, XML_ELE_SVM_SUPPORTVECTOR, true);
-        const unsigned long coefficientCount = util.GetNodeListLength(coefficients, XML_ELE_SVM_COEFFICIENT, true);
+        const DOMNodeList* vectorList = util.GetDOMNodeList(vectors, XML_ELE_SVM_SUPPORTVECTOR, true);
+        const DOMNodeList* coefficientList = util.GetDOMNodeList(coefficients, XML_ELE_SVM_COEFFICIENT, true);
+        const XMLSize_t vectorCount = vectorList != nullptr ? vectorList->getLength() : 0;
+        const XMLSize_t coefficientCount = coefficientList != nullptr ? coefficientList->getLength() : 0;
 
         std::unique_ptr<SVMModelData::ST_SUPPORTVECTORMACHINE> machine(new SVMModelData::ST_SUPPORTVECTORMACHINE());
-        for (unsigned long j = 0; j < coefficientCount; ++j) {
+        for (XMLSize_t j = 0; j < coefficientCount; ++j) {
             std::string id;
             if (j < vectorCount) {
-                DOMElement* vector = util.GetElemFromNodeList(vectors, XML_ELE_SVM_SUPPORTVECTOR, j, true);
+                auto* vector = static_cast<DOMElement*>(vectorList->item(j));
                 id = util.GetAttributeToString(vector, XML_ATT_SVM_VECTORID, true);
             }
-            DOMElement* coefficient = util.GetElemFromNodeList(coefficients, XML_ELE_SVM_COEFFICIENT, j, true);
+            auto* coefficient = static_cast<DOMElement*>(coefficientList->item(j));
             const std::string valueText = util.GetAttributeToString(coefficient, XML_ATT_VALUE, false);
             const double value = valueText.empty() ? 0.0 : VerifyDouble(valueText);
             // A support vector naming no instance drops its pair.

@@ -2,6 +2,7 @@
 // accepted variants read.
 #include "SvmTestSupport.h"
 
+#include "FastestRun.h"
 #include "ScopedLocale.h"
 #include "ThrownMessage.h"
 #include "pmmlcore/PMMLModelTags.h"
@@ -305,5 +306,45 @@ TEST_F(SVMTranslatorEdge, DerivedFieldsOnlyFromVersion3And4) {
     }
 }
 
+
+// The small document with n vector instances, each the support vector of the one machine with
+// the coefficient k of instance k.
+SmallDocument ManySupportVectors(int n) {
+    SmallDocument doc;
+    doc.instances.clear();
+    std::string vectors, coefficients;
+    for (int k = 1; k <= n; ++k) {
+        const std::string id = "v" + std::to_string(k);
+        doc.instances += "<VectorInstance id=\"" + id + "\"><REAL-SparseArray n=\"3\"><Indices>" +
+                         std::to_string(1 + k % 3) + "</Indices><REAL-Entries>1</REAL-Entries></REAL-SparseArray>"
+                         "</VectorInstance>";
+        vectors += "<SupportVector vectorId=\"" + id + "\"/>";
+        coefficients += "<Coefficient value=\"" + std::to_string(k) + "\"/>";
+    }
+    doc.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\"><SupportVectors>" +
+                   vectors + "</SupportVectors><Coefficients absoluteValue=\"1\">" + coefficients +
+                   "</Coefficients></SupportVectorMachine>";
+    return doc;
+}
+
+// Every instance, support vector and coefficient is read in order, and four times the vectors
+// take about four times as long; reading each list's length for each of its items (a walk of
+// the dictionary or the machine each time) made it sixteen.
+TEST_F(SVMTranslatorEdge, ManySupportVectorsAreReadInOneWalk) {
+    const std::string small = ManySupportVectors(400).Text();
+    const std::string large = ManySupportVectors(1600).Text();
+    std::unique_ptr<SVMModel> model = BuildModel(large);
+    ASSERT_TRUE(model);
+    const SVMModelData* data = model->GetSupportVectorMachineModel();
+    const Machine& m = *data->GetSupportVectorMachines()[0];
+    ASSERT_EQ(m.coefficients.size(), 1600u);
+    EXPECT_EQ(m.coefficients.back(), 1600.0);
+    EXPECT_EQ(m.supportVectors.back(), data->GetVectorInstance("v1600"));
+    ASSERT_NE(data->GetVectorInstance("v1600"), nullptr);
+    model.reset();
+    const double a = testsupport::FastestRunSeconds([&] { BuildModel(small); });
+    const double b = testsupport::FastestRunSeconds([&] { BuildModel(large); });
+    EXPECT_LT(b, 8.0 * a) << a << " s for 400 vectors, " << b << " s for 1,600";
+}
 
 }  // namespace svm_translator_edge_test

@@ -108,7 +108,10 @@ ScoreModel* SkTreeTranslator::ParseFromTree(DOMDocument* document, const std::st
 
 void SkTreeTranslator::HandleDictNodes(DOMElement* dictionary) {
     DOMNodeList* variables = GetElementsByTagName(dictionary, Tags::XML_ELE_VARIABLE);
-    for (XMLSize_t i = 0; variables != nullptr && i < variables->getLength(); ++i) {
+    // The length of a list of descendants is a walk of the subtree: read it once, then the items
+    // in order, which the list finds from the last one it gave.
+    const XMLSize_t count = variables != nullptr ? variables->getLength() : 0;
+    for (XMLSize_t i = 0; i < count; ++i) {
         DictVar* var = SetVariable(static_cast<DOMElement*>(variables->item(i)));
         const std::string name = var->GetName();
         fDictionary->AddVar(name, var);

@@ -3,6 +3,7 @@
 // library is a walk of the document), which made 1,000 trees take ten seconds. The model factory
 // now gives such a forest to the plug-in of its own model element, the MiningModel.
 #include "FactoryFixture.h"
+#include "FastestRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +63,33 @@ TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesTimeLinearInItsTrees) {
         b = std::min(b, SecondsToRead(large));
     }
     EXPECT_LT(b, 12.0 * a) << a << " s for 100 trees, " << b << " s for 400";
+}
+
+// An old-format tree document whose dictionary holds n continuous inputs and the target c.
+std::string OldTreeOfManyVariables(int n) {
+    std::string text = "<Tree TargetName=\"c\"><VersionInfo Major=\"1\" Minor=\"0\"/><Dictionary>";
+    for (int v = 0; v < n; ++v) {
+        text += "<Variable Name=\"x" + std::to_string(v) + "\" MeasurementLevel=\"CONTINUOUS\" Type=\"0\"/>";
+    }
+    return text + "<Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"><Categories><Category><Value>a</Value>"
+                  "</Category></Categories></Variable></Dictionary>"
+                  "<ClsTree><ClsTerminalNode Id=\"0\"><Value>a</Value></ClsTerminalNode></ClsTree></Tree>";
+}
+
+// Every variable of the dictionary is read, the last one too, and four times the variables take
+// about four times as long; reading the length of the list of variables for each variable (a
+// walk of the dictionary every time) made it sixteen.
+TEST_F(LargeDocuments, AnOldTreeDictionaryIsWalkedOnce) {
+    const std::string small = OldTreeOfManyVariables(2000);
+    const std::string large = OldTreeOfManyVariables(8000);
+    std::unique_ptr<AkVelmoraScore_820::SkTreePMMLModel> model = Read(large);
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(model->GetDictionary()->GetVar("x7999"), nullptr);
+    EXPECT_NE(model->GetDictionary()->GetVar("c"), nullptr);
+    model.reset();
+    const double a = testsupport::FastestRunSeconds([&] { Read(small); });
+    const double b = testsupport::FastestRunSeconds([&] { Read(large); });
+    EXPECT_LT(b, 8.0 * a) << a << " s for 2,000 variables, " << b << " s for 8,000";
 }
 
 } // namespace large_documents_test

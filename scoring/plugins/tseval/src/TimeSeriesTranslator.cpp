@@ -92,7 +92,8 @@ std::vector<BaseTranslator::DOMElement*> Descendants(BaseTranslator::DOMElement*
     std::vector<BaseTranslator::DOMElement*> out;
     const BaseTranslator::DOMNodeList* list = BaseTranslator::GetElementsByTagName(element, name);
     if (list == nullptr) return out;
-    for (XMLSize_t i = 0; i < list->getLength(); ++i) {
+    const XMLSize_t count = list->getLength(); // a walk of the subtree: read once
+    for (XMLSize_t i = 0; i < count; ++i) {
         auto* e = dynamic_cast<BaseTranslator::DOMElement*>(list->item(i));
         if (e != nullptr) out.push_back(e);
     }

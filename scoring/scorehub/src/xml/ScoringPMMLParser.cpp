@@ -245,7 +245,8 @@ AkStatus ScoringPMMLParser::ReadField(AkVarList& list, DOMElement* field, const 
 
     FieldExtensions ext;
     if (DOMNodeList* extensions = GetElementsByTagName(field, "Extension")) {
-        for (XMLSize_t i = 0; i < extensions->getLength(); ++i) {
+        const XMLSize_t count = extensions->getLength(); // a walk of the field: read once
+        for (XMLSize_t i = 0; i < count; ++i) {
             const auto* extension = static_cast<const DOMElement*>(extensions->item(i));
             const std::string key = AttributeText(extension, "name");
             const std::string value = AttributeText(extension, "value");

@@ -36,10 +36,13 @@ inline void ReadDerivedFieldsExtension(const BaseTranslator& translator, BaseTra
         return;
     }
     XERCES_CPP_NAMESPACE::DOMNodeList* fields = BaseTranslator::GetElementsByTagName(extension, XML_ELE_MININGFIELD);
-    if (fields->getLength() == 0) {
+    // The length of a list of descendants is a walk of the subtree: read it once, then the items
+    // in order, which the list finds from the last one it gave.
+    const XMLSize_t count = fields->getLength();
+    if (count == 0) {
         RaiseMessage(VlmMessageId::kMissingElementIn, XML_ELE_MININGFIELD, XML_ATT_TRAN_EXT_NAME_DERIVEDFIELD);
     }
-    for (XMLSize_t k = 0; k < fields->getLength(); ++k) {
+    for (XMLSize_t k = 0; k < count; ++k) {
         const auto* field = static_cast<const BaseTranslator::DOMElement*>(fields->item(k));
         const std::string name = translator.ToString(BaseTranslator::GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
         if (derived.GetVar(name) == nullptr) RaiseMessage(VlmMessageId::kMissingVariable, name, XML_ELE_TRANSFORMATION);
