@@ -5,12 +5,11 @@
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
+#include "FastestRun.h"
 #include "ParsedDocument.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
 
 namespace mining_field_usage_test {
@@ -50,16 +49,8 @@ TEST(MiningFieldUsage, EveryFieldIsCheckedUpToTheLast) {
 TEST(MiningFieldUsage, ADocumentOfManyModelsIsWalkedOnce) {
     ParsedDocument small(Segments(1000));
     ParsedDocument large(Segments(4000));
-    auto seconds = [](ParsedDocument& document) {
-        const auto start = std::chrono::steady_clock::now();
-        CheckMiningFieldUsages(document.Root());
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    };
-    double a = seconds(small), b = seconds(large);
-    for (int i = 0; i < 2; ++i) {
-        a = std::min(a, seconds(small));
-        b = std::min(b, seconds(large));
-    }
+    const double a = testsupport::FastestRunSeconds([&] { CheckMiningFieldUsages(small.Root()); });
+    const double b = testsupport::FastestRunSeconds([&] { CheckMiningFieldUsages(large.Root()); });
     EXPECT_LT(b, 8.0 * a) << a << " s for 5,000 fields, " << b << " s for 20,000";
 }
 

@@ -5,7 +5,6 @@
 #include "FactoryFixture.h"
 #include "FastestRun.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace large_documents_test {
@@ -57,11 +56,8 @@ TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesTimeLinearInItsTrees) {
     const std::string small = Forest(100);
     const std::string large = Forest(400);
     SecondsToRead(small); // the plug-in loaded, the XML library warm
-    double a = SecondsToRead(small), b = SecondsToRead(large);
-    for (int i = 0; i < 2; ++i) {
-        a = std::min(a, SecondsToRead(small));
-        b = std::min(b, SecondsToRead(large));
-    }
+    const double a = testsupport::FastestRunSeconds([&] { SecondsToRead(small); });
+    const double b = testsupport::FastestRunSeconds([&] { SecondsToRead(large); });
     EXPECT_LT(b, 12.0 * a) << a << " s for 100 trees, " << b << " s for 400";
 }
 
