@@ -15,13 +15,6 @@ std::size_t SharedFieldValues::Add(const std::string& name, int slot) {
     return fvFields.size() - 1;
 }
 
-const ScoreValue* SharedFieldValues::Find(const ScoreCaseRecord& record, const std::string& name, int slot) {
-    if (!record.HasMap()) return record.Get(name);
-    const ScoreValue* value = slot >= 0 ? record.Get(slot) : nullptr;
-    if (value == nullptr && (slot < 0 || slot >= record.Size())) value = record.Get(name);
-    return value;
-}
-
 void SharedFieldValues::Read() {
     fRead = true;
     if (fpRecord == nullptr) return;

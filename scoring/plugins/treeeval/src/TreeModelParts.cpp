@@ -5,6 +5,7 @@
 
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
+#include "pmmlcore/SharedFieldValues.h"
 
 #include <algorithm>
 
@@ -31,14 +32,9 @@ ScoreValue* PredictionOf(const TreeNode* node) {
 
 const ScoreValue* FindValue(const ScoreDictVar& var, const ScoreCaseRecord* record, const ScoreCaseRecord* derived) {
     const ScoreCaseRecord* source = derived != nullptr && var.IsDerivedVariable() ? derived : record;
-    if (source == nullptr) return nullptr;
     // The name is read only where the record has no slots or the slot fails: most records
     // are read by slot alone.
-    if (!source->HasMap()) return source->Get(var.GetName());
-    const int slot = var.GetValueIndex();
-    const ScoreValue* value = slot >= 0 ? source->Get(slot) : nullptr;
-    if (value == nullptr && (slot < 0 || slot >= source->Size())) value = source->Get(var.GetName());
-    return value;
+    return source != nullptr ? SharedFieldValues::Find(*source, var.GetName(), var.GetValueIndex()) : nullptr;
 }
 
 void PrepareTree(TreeNode* node, size_t depth, size_t& height, size_t& pairs) {

@@ -1,14 +1,13 @@
 #ifndef PMMLCORE_SHAREDFIELDVALUES_H
 #define PMMLCORE_SHAREDFIELDVALUES_H
 
+#include "pmmlcore/ScoreCaseRecord.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
-
-class ScoreCaseRecord;
-class ScoreValue;
 
 /// The numbers of plain numeric fields of a record, read once for all the members of an
 /// ensemble that score it, instead of once by every member. A member that reads a field the
@@ -43,11 +42,18 @@ public:
         return fvValues.data();
     }
 
+    /// The value of the field name at record slot slot, as a model finds its own fields: by the
+    /// slot when the record keeps slots, by name when it does not or when the slot is unset or
+    /// outside the record; null when there is none.
+    /// Inline: the readers of every record's fields call it for each field they read.
+    static const ScoreValue* Find(const ScoreCaseRecord& record, const std::string& name, int slot) {
+        if (!record.HasMap()) return record.Get(name);
+        const ScoreValue* value = slot >= 0 ? record.Get(slot) : nullptr;
+        if (value == nullptr && (slot < 0 || slot >= record.Size())) value = record.Get(name);
+        return value;
+    }
+
 private:
-    // The value of the field name at record slot slot: by the slot when the record keeps
-    // slots, by name when it does not or when the slot is unset or outside the record (as a
-    // model finds its own fields); null when there is none.
-    static const ScoreValue* Find(const ScoreCaseRecord& record, const std::string& name, int slot);
     void Read();
 
     struct Field {
