@@ -43,11 +43,10 @@ std::vector<std::vector<double>> Generated() {
 }
 
 // The whole tree (every split, competitor and surrogate with its statistics) as the tree dump
-// writes it, with 5 surrogates a node, to depth 4.
-std::string GrownDump() {
-    tree_800::QuestSettingsImp s = Settings({2, 2, 1, 0, 2}, 3, 4);
+// writes it, grown from rows with 5 surrogates a node.
+std::string DumpOf(tree_800::QuestSettingsImp s, const std::vector<std::vector<double>>& rows) {
     s.SetMaxSurrogates(5);
-    QuestGrower g(s, Generated());
+    QuestGrower g(s, rows);
     EXPECT_TRUE(g.fStatus.IsOK());
     EXPECT_TRUE(g.fAlg->CreateRoot().IsOK());
     EXPECT_TRUE(g.fAlg->Grow(nullptr).IsOK());
@@ -57,30 +56,48 @@ std::string GrownDump() {
     return text.str();
 }
 
+// The generated records' tree, to depth 4.
+std::string GrownDump() { return DumpOf(Settings({2, 2, 1, 0, 2}, 3, 4), Generated()); }
+
+// The tree as the grower grew it when every surrogate candidate kept its values in an ordered
+// set.
+std::string PinnedDump() {
+    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/quest_surrogate_tree.txt"));
+    EXPECT_TRUE(in.good());
+    std::stringstream pinned;
+    pinned << in.rdbuf();
+    return pinned.str();
+}
+
+// The tree cache's memory limit set to what the columns of rows records of predictors
+// predictors take, so that the passes read the records one by one; the old limit is put back.
+class ColumnsOfAtMost {
+public:
+    ColumnsOfAtMost(std::size_t rows, std::size_t predictors) : fOld(skg_800::NodeDataSource::GetMemoryLimit()) {
+        skg_800::NodeDataSource::SetMemoryLimit(
+            static_cast<long long>(rows * quest_800::QuestSortedColumns::BytesPerRow(predictors)));
+    }
+    ColumnsOfAtMost(const ColumnsOfAtMost&) = delete;
+    ColumnsOfAtMost& operator=(const ColumnsOfAtMost&) = delete;
+    ~ColumnsOfAtMost() { skg_800::NodeDataSource::SetMemoryLimit(fOld); }
+
+private:
+    long long fOld;
+};
+
 // The tree pinned as the grower grew it when every surrogate candidate kept its values in an
 // ordered set: searching surrogates another way must give the same tree to the last digit.
 TEST(QuestSurrogateTree, SameTreeWithSurrogatesTiesAndMissingValues) {
     const std::string dump = GrownDump();
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/quest_surrogate_tree.txt"));
-    ASSERT_TRUE(in.good());
-    std::stringstream pinned;
-    pinned << in.rdbuf();
-    EXPECT_EQ(dump, pinned.str());
+    EXPECT_EQ(dump, PinnedDump());
     EXPECT_NE(dump.find("urrogate"), std::string::npos);
 }
 
 // A memory limit too small for the root's columns: every pass reads the records one by one and
 // grows the same tree.
 TEST(QuestSurrogateTree, SameTreeWhenTheColumnsDoNotFitTheMemoryLimit) {
-    const long long old = skg_800::NodeDataSource::GetMemoryLimit();
-    skg_800::NodeDataSource::SetMemoryLimit(static_cast<long long>(100 * quest_800::QuestSortedColumns::BytesPerRow(5)));
-    const std::string dump = GrownDump();
-    skg_800::NodeDataSource::SetMemoryLimit(old);
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/quest_surrogate_tree.txt"));
-    ASSERT_TRUE(in.good());
-    std::stringstream pinned;
-    pinned << in.rdbuf();
-    EXPECT_EQ(dump, pinned.str());
+    const ColumnsOfAtMost limit(100, 5);
+    EXPECT_EQ(GrownDump(), PinnedDump());
 }
 
 // 900 records of three classes with a frequency weight of 1 to 3: x0 .. x5 continuous (x3 and x5
@@ -114,28 +131,18 @@ std::vector<std::vector<double>> ManyOrdered() {
     return rows;
 }
 
-std::string ManyOrderedDump() {
-    tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2, 2, 2, 1, 0}, 3, 4, true);
-    s.SetMaxSurrogates(5);
-    QuestGrower g(s, ManyOrdered());
-    EXPECT_TRUE(g.fStatus.IsOK());
-    EXPECT_TRUE(g.fAlg->CreateRoot().IsOK());
-    EXPECT_TRUE(g.fAlg->Grow(nullptr).IsOK());
-    std::ostringstream text;
-    text.precision(17);
-    VisitTree(g.fAlg.get(), &text);
-    return text.str();
-}
+std::string ManyOrderedDump() { return DumpOf(Settings({2, 2, 2, 2, 2, 2, 1, 0}, 3, 4, true), ManyOrdered()); }
 
 // The passes over the columns, their ordered predictors swept in groups, grow the tree the
 // record-by-record passes grow (every statistic to the last digit), with weights and missing
 // values.
 TEST(QuestSurrogateTree, ManyOrderedPredictorsGrowTheTreeOfTheRecordByRecordPasses) {
     const std::string columns = ManyOrderedDump();
-    const long long old = skg_800::NodeDataSource::GetMemoryLimit();
-    skg_800::NodeDataSource::SetMemoryLimit(static_cast<long long>(100 * quest_800::QuestSortedColumns::BytesPerRow(8)));
-    const std::string byRecord = ManyOrderedDump();
-    skg_800::NodeDataSource::SetMemoryLimit(old);
+    std::string byRecord;
+    {
+        const ColumnsOfAtMost limit(100, 8);
+        byRecord = ManyOrderedDump();
+    }
     EXPECT_EQ(columns, byRecord);
     EXPECT_NE(columns.find("urrogate"), std::string::npos);
     EXPECT_NE(columns.find("Node index 6"), std::string::npos);
