@@ -51,7 +51,10 @@ const struct {
 
 using Names = std::unordered_set<std::string>;
 
-bool Is(const DOMElement* element, const char* name) { return BaseTranslator::IsEqual(element->getTagName(), name); }
+// Compared in place: the check visits every element of a document, so it makes no copy of a name.
+bool Is(const DOMElement* element, const char* name) { return AkXML_820::XStrEqualsUTF8Str(element->getTagName(), name); }
+
+const XMLCh kFunctionName[] = u"functionName";
 
 std::string Attribute(const DOMElement* element, const char* name) {
     return AkXML_820::ToUTF8(BaseTranslator::GetAttribute(element, name));
@@ -250,7 +253,7 @@ struct PMMLDocumentStreamCheck::Fields {
                 transformationsSeen = true;
                 transformations = ReadDerivedBlock(e);
             }
-        } else if (IsEmpty(BaseTranslator::GetAttribute(e, Tags::XML_ATT_FUNCTIONNAME))) {
+        } else if (IsEmpty(e->getAttribute(kFunctionName))) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
             if (IsPMMLModelElement(name))

@@ -20,8 +20,9 @@ namespace {
 
 // The element whose end stops the pre-scan.
 const XMLCh kPMMLName[] = {chLatin_P, chLatin_M, chLatin_M, chLatin_L, chNull};
-const char* const kTreeModelName = "TreeModel";
-const char* const kNodeName = "Node";
+const char* const kTreeModelText = "TreeModel";
+const XMLCh kTreeModelName[] = u"TreeModel";
+const XMLCh kNodeName[] = u"Node";
 
 // The pre-scan's handler that also notes the shape of the document around its TreeModel
 // elements: the root's name and children, how many TreeModel elements there are and where,
@@ -38,20 +39,23 @@ public:
             fRootIsPMML = XMLString::equals(qname, kPMMLName);
             return;
         }
-        const std::string name = AkXML_820::ToUTF8(qname);
-        if (name == kTreeModelName) {
+        // Every element passes here: names are compared in place, and only the root's children
+        // are written down.
+        const bool tree = XMLString::equals(qname, kTreeModelName);
+        if (tree) {
             ++fTrees;
             if (fDepth == 2) fTreeDepthTwo = true;
         }
         if (fDepth == 2) {
+            const std::string name = AkXML_820::ToUTF8(qname);
             if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) == fvRootChildren.end()) {
                 fvRootChildren.push_back(name);
             }
             // Everything the reader of the tree reads from the root precedes the tree.
             if (fTreeEnded) fAfterTree = true;
-            fInTree = name == kTreeModelName;
+            fInTree = tree;
         } else if (fDepth == 3 && fInTree) {
-            const bool node = name == kNodeName;
+            const bool node = XMLString::equals(qname, kNodeName);
             if (fNodeSeen && !node) fAfterNode = true;
             fNodeSeen = fNodeSeen || node;
         }
@@ -73,7 +77,7 @@ public:
         // The model the factory chooses: the first listed name the root holds as a child.
         for (const std::string& name : names) {
             if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) != fvRootChildren.end()) {
-                return name == kTreeModelName;
+                return name == kTreeModelText;
             }
         }
         return false;

@@ -58,15 +58,18 @@ public:
     explicit StreamReading(SkTreePMMLTranslator& translator) : fTranslator(translator) {}
 
     void ElementStarted(DOMElement* element) override {
-        // A document type may declare identifiers and entities that point into its elements.
-        if (element->getOwnerDocument()->getDoctype() != nullptr) throw GiveUp();
-        fCheck.ElementStarted(element);
-        const size_t position = fStarted++;
-        const DOMNode* parent = element->getParentNode();
         if (fpRoot == nullptr) {
+            // A document type, which precedes the root, may declare identifiers and entities
+            // that point into its elements.
+            if (element->getOwnerDocument()->getDoctype() != nullptr) throw GiveUp();
+            fCheck.ElementStarted(element);
+            ++fStarted;
             fpRoot = element;
             return;
         }
+        fCheck.ElementStarted(element);
+        const size_t position = fStarted++;
+        const DOMNode* parent = element->getParentNode();
         // The whole reading looks for the first Application anywhere.
         if (fPrepared && !fApplicationBefore && Named(element, Tags::XML_ELE_APPLICATION)) throw GiveUp();
         if (parent == fpRoot && Named(element, Tags::XML_ELE_TREEMODEL)) {
@@ -76,9 +79,12 @@ public:
         const bool inNode = !fvOpen.empty() && parent == fvOpen.back().element;
         if (Named(element, Tags::XML_ELE_NODE) && ((fvOpen.empty() && parent == fpTree) || inNode)) {
             if (fvOpen.size() >= static_cast<size_t>(kMaxNodeDepth)) throw GiveUp();
-            fvOpen.push_back(Open{element, position, StreamChildren()});
+            fvOpen.push_back(Open{element, position, false, StreamChildren()});
         } else if (inNode && IsEmbedded(element)) {
             throw GiveUp();
+        } else if (!fvOpen.empty() && Named(element, Tags::XML_ELE_SETPREDICATE)) {
+            // Only a Node with a set predicate can teach a field its categories.
+            fvOpen.back().hasSet = true;
         }
     }
 
@@ -103,8 +109,8 @@ public:
             fRoot = std::move(node);
         } else {
             Open& parent = fvOpen.back();
-            fTranslator.AddStreamChild(element, parent.position, done.position, parent.children, std::move(node), count,
-                                       confidence);
+            fTranslator.AddStreamChild(element, parent.position, done.position, done.hasSet, parent.children,
+                                       std::move(node), count, confidence);
         }
         return true;
     }
@@ -120,6 +126,7 @@ private:
     struct Open {
         DOMElement* element;
         size_t position;
+        bool hasSet;  // a set predicate in the Node's own content
         StreamChildren children;
     };
     SkTreePMMLTranslator& fTranslator;
@@ -190,10 +197,10 @@ std::vector<ScorePredicate*> SkTreePMMLTranslator::TakeStreamedChildren(StreamCh
     return predicates;
 }
 
-void SkTreePMMLTranslator::AddStreamChild(DOMElement* element, size_t parentPosition, size_t position,
+void SkTreePMMLTranslator::AddStreamChild(DOMElement* element, size_t parentPosition, size_t position, bool hasSet,
                                           StreamChildren& siblings, std::unique_ptr<CompositeTreeNode> node,
                                           double count, double confidence) {
-    if (LearnsFromTree(element)) throw GiveUp();
+    if (hasSet && LearnsFromTree(element)) throw GiveUp();
     // The whole reading reads a child's predicate with its parent, before the child's own part.
     fStreamKey = PredictorKey(parentPosition, position, 0);
     const int child = static_cast<int>(siblings.nodes.size());

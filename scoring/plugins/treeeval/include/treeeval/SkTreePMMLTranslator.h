@@ -100,8 +100,9 @@ private:
     bool LearnsFromTree(DOMElement* node) const;
     std::unique_ptr<CompositeTreeNode> BuildStreamNode(DOMElement* element, size_t position, StreamChildren& children,
                                                        double& count, double& confidence);
-    void AddStreamChild(DOMElement* element, size_t parentPosition, size_t position, StreamChildren& siblings,
-                        std::unique_ptr<CompositeTreeNode> node, double count, double confidence);
+    void AddStreamChild(DOMElement* element, size_t parentPosition, size_t position, bool hasSet,
+                        StreamChildren& siblings, std::unique_ptr<CompositeTreeNode> node, double count,
+                        double confidence);
     ScoreModel* FinishStream(std::unique_ptr<TreeNode> root);
     std::vector<ScorePredicate*> TakeStreamedChildren(StreamChildren& streamed, int& biggestChild,
                                                       std::vector<ScoreSplitVar*>& own);
