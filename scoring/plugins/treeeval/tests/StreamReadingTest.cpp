@@ -2,7 +2,9 @@
 // answers for the same records, the same node identifiers; a document it does not read that way
 // (a defect, a refusal, a form it leaves to the whole reading) is answered null, so that the
 // factory reads it whole and refuses it as before.
+#include "ArmedAllocationCounter.h"
 #include "FactoryFixture.h"
+#include "ThrownMessage.h"
 #include "TreeFixture.h"
 
 #include "treeeval/SkTreePMMLTranslator.h"
@@ -18,6 +20,8 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace stream_reading_test {
 
@@ -159,6 +163,77 @@ TEST_F(StreamReading, TheFactoryRefusesAsTheWholeReadingDoes) {
             }
         }
     }
+}
+
+// What follows the Node tree has the factory read the document whole: the defects there are
+// refused as the whole reading refuses them, a defect of the check before one of the translator
+// in a Node.
+TEST_F(StreamReading, ADefectAfterTheNodeTreeIsRefusedAsTheWholeReadingDoes) {
+    const std::string bad = "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"near\" value=\"1\"/></Node>";
+    const std::string badArray = "<Extension><Array n=\"5\" type=\"string\">u</Array></Extension>";
+    const std::string unknownField = "<Extension><MiningSchema><MiningField name=\"zz\"/></MiningSchema></Extension>";
+    const std::string arrayCount = "E260241(5;n;1)";
+    const std::string unknownName = "E260124(zz;DataDictionary)";
+    const struct {
+        std::string defect;
+        bool inTree;  // the defect closes the TreeModel, else follows it
+        std::string nodeDefect;
+        std::string message;
+    } cases[] = {
+        {badArray, true, "", arrayCount},
+        {badArray, false, "", arrayCount},
+        {unknownField, true, "", unknownName},
+        {unknownField, false, "", unknownName},
+        {badArray, true, bad, arrayCount},  // the check's defect first, though after the translator's
+    };
+    for (const auto& c : cases) {
+        std::string text = Classification("defaultChild", c.nodeDefect);
+        const std::string close = "</TreeModel>";
+        const size_t end = text.rfind(close);
+        text.replace(end, close.size(), c.inTree ? c.defect + close : close + c.defect);
+        const std::string outcome = thrown::Outcome([&] {
+            std::istringstream in(text);
+            std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        });
+        EXPECT_EQ(outcome, c.message) << text;
+    }
+}
+
+// A tree of n leaves under its root, each of a score, a count and a comparison, as a scoring
+// tool writes a wide tree (about 100 bytes a leaf).
+std::string WideTree(int n) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary>"
+                       "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+                       "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/>"
+                       "<Value value=\"b\"/></DataField></DataDictionary><TreeModel functionName=\"classification\">"
+                       "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"y\" usageType=\"predicted\"/>"
+                       "</MiningSchema><Node score=\"a\" recordCount=\"" + std::to_string(n) + "\"><True/>";
+    for (int i = 0; i < n; ++i) {
+        text += std::string("<Node score=\"") + "ab"[i % 2] + "\" recordCount=\"1\"><SimplePredicate field=\"x\" "
+                "operator=\"lessThan\" value=\"" + std::to_string(i + 1) + "\"/></Node>";
+    }
+    return text + "</Node></TreeModel></PMML>\n";
+}
+
+TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
+    // The whole reading holds the XML library's whole document beside the model: 20,000 leaves
+    // (2 MB of text) peaked at 52 MB of live heap, the document about 1,500 bytes a leaf of it.
+    // Read while parsed, each Node's part of the document is given back once it is read, which
+    // leaves the model and a small rest of the document: 21 MB. The bound of 30 MB leaves room
+    // for a busier allocator and lies far below the whole reading.
+    const int leaves = 20000;
+    const std::string text = WideTree(leaves);
+    std::istringstream in(text);
+    long long peak = 0;
+    std::unique_ptr<ScoreModel> model;
+    {
+        AllocationCounting::ArmedCounter counter;
+        model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        peak = counter.PeakLiveBytes();
+    }
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(text), "0.5", ""));
+    EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
 }
 
 } // namespace stream_reading_test
