@@ -69,7 +69,7 @@ struct OwnedSplits {
 __attribute__((tls_model("initial-exec"))) thread_local int gNodeDepth = 0;
 __attribute__((tls_model("initial-exec"))) thread_local int gEmbeddedDepth = 0;
 
-// Outside the recursive readings, so that the tag texts they make are not on their frames.
+// Outside the recursive readings, so that their frames stay small.
 bool IsNodeElement(const XERCES_CPP_NAMESPACE::DOMElement* element) { return Named(element, Tags::XML_ELE_NODE); }
 bool IsDistributionElement(const XERCES_CPP_NAMESPACE::DOMElement* element) {
     return Named(element, Tags::XML_ELE_SCOREDISTRIBUTION);
@@ -497,9 +497,9 @@ std::unique_ptr<CompositeTreeNode> SkTreePMMLTranslator::BuildStreamNode(DOMElem
     for (std::unique_ptr<CompositeTreeNode>& child : children.nodes) reading->added->Add(child.release());
     // The node's own content is all that is left of it in the document.
     for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
-        if (fClassification && Named(child, Tags::XML_ELE_SCOREDISTRIBUTION)) {
+        if (fClassification && IsDistributionElement(child)) {
             ReadClsDistribution(*reading, child);
-        } else if (!fClassification && Named(child, Tags::XML_ELE_EXTENSION)) {
+        } else if (!fClassification && IsExtensionElement(child)) {
             ReadRegExtension(*reading, child);
         }
     }
