@@ -3,13 +3,14 @@
 
 // The global allocation functions of a test binary, replaced: every form takes its memory from
 // malloc and gives it back with free (the aligned forms are left alone and keep pairing with
-// their own deletes), and calls, their bytes and the largest request are counted while an
-// AllocationCounting::ArmedCounter lives.
+// their own deletes), and calls, their bytes, the largest request and the live heap are counted
+// while an AllocationCounting::ArmedCounter lives.
 // Include this header in exactly one source file of the binary.
 
 #include "ArmedAllocationCounter.h"
 
 #include <cstdlib>
+#include <malloc.h>
 #include <new>
 
 namespace AllocationCounting {
@@ -22,7 +23,22 @@ inline void* CountedAllocate(std::size_t size) noexcept {
         while (size > largest && !gLargestRequest.compare_exchange_weak(largest, size, std::memory_order_relaxed)) {
         }
     }
-    return std::malloc(size == 0 ? 1 : size);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p != nullptr && gArmed.load(std::memory_order_relaxed)) {
+        const auto held = static_cast<long long>(malloc_usable_size(p));
+        const long long live = gLiveBytes.fetch_add(held, std::memory_order_relaxed) + held;
+        long long peak = gPeakLiveBytes.load(std::memory_order_relaxed);
+        while (live > peak && !gPeakLiveBytes.compare_exchange_weak(peak, live, std::memory_order_relaxed)) {
+        }
+    }
+    return p;
+}
+
+inline void CountedFree(void* p) noexcept {
+    if (p != nullptr && gArmed.load(std::memory_order_relaxed)) {
+        gLiveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(p)), std::memory_order_relaxed);
+    }
+    std::free(p);
 }
 
 inline void* CountedAllocateOrThrow(std::size_t size) {
@@ -39,11 +55,11 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Al
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
     return AllocationCounting::CountedAllocate(size);
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { AllocationCounting::CountedFree(p); }
+void operator delete[](void* p) noexcept { AllocationCounting::CountedFree(p); }
+void operator delete(void* p, std::size_t) noexcept { AllocationCounting::CountedFree(p); }
+void operator delete[](void* p, std::size_t) noexcept { AllocationCounting::CountedFree(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { AllocationCounting::CountedFree(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { AllocationCounting::CountedFree(p); }
 
 #endif

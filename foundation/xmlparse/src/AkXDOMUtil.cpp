@@ -1,6 +1,6 @@
 #include "xmlparse/AkXDOMUtil.h"
 
-#include "AkXName.h"
+#include "xmlparse/AkXName.h"
 #include "xmlparse/AkXTranscoder.h"
 
 #include "statbase/core/AkMV.h"

@@ -3,6 +3,8 @@
 #include "AkXLimitedSAX2Reader.h"
 #include "AkXRawLimits.h"
 
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttDef.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
@@ -183,6 +185,43 @@ AkXSafeDOMParser::AkXSafeDOMParser()
 }
 
 AkXSafeDOMParser::~AkXSafeDOMParser() = default;
+
+void AkXSafeDOMParser::resetDocument() {
+    fInEmptyStart = false;
+    AkXLimitCounting<XercesDOMParser>::resetDocument();
+}
+
+void AkXSafeDOMParser::startElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const XMLCh* const elemPrefix,
+                                    const RefVectorOf<XMLAttr>& attrList, const XMLSize_t attrCount, const bool isEmpty,
+                                    const bool isRoot) {
+    fInEmptyStart = isEmpty;
+    AkXLimitCounting<XercesDOMParser>::startElement(elemDecl, urlId, elemPrefix, attrList, attrCount, isEmpty, isRoot);
+    fInEmptyStart = false;
+    // The new element is the parent of what follows; an empty one was reported by endElement.
+    if (fpHook != nullptr && !isEmpty) fpHook->ElementStarted(static_cast<DOMElement*>(fCurrentParent));
+}
+
+void AkXSafeDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned int urlId, const bool isRoot,
+                                  const XMLCh* const elemPrefix) {
+    AkXLimitCounting<XercesDOMParser>::endElement(elemDecl, urlId, isRoot, elemPrefix);
+    if (fpHook == nullptr) return;
+    // The library has made the ended element the current node and its parent the current parent.
+    auto* element = static_cast<DOMElement*>(fCurrentNode);
+    if (fInEmptyStart) {
+        fInEmptyStart = false;
+        fpHook->ElementStarted(element);
+    }
+    if (!fpHook->ElementEnded(element)) return;
+    DOMNode* parent = fCurrentParent;
+    if (parent == nullptr || parent->getNodeType() != DOMNode::ELEMENT_NODE || element->getParentNode() != parent ||
+        element->getOwnerDocument()->getDoctype() != nullptr) {
+        return;
+    }
+    parent->removeChild(element);
+    element->release();
+    // Text that follows starts a text node of its own, as it would after the element.
+    fCurrentNode = parent;
+}
 
 AkXSafeSAX2Reader::AkXSafeSAX2Reader()
     : fSafety(), fpReader(new AkXLimitedSAX2Reader(XMLPlatformUtils::fgMemoryManager)) {

@@ -12,6 +12,7 @@
 #include "pmmlcore/RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXName.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -192,18 +193,21 @@ DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMDocument* document, c
     return document->getElementsByTagName(NameText(name).data());
 }
 
+// The readers ask every element for its attributes: the name goes to the DOM from the stack.
 const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::string& name) {
     static const XMLCh kEmpty[] = {0};
     if (element == nullptr) return kEmpty;
-    const XMLCh* value = element->getAttribute(NameText(name).data());
+    const AkXML_820::AkXName text(name.c_str());
+    const XMLCh* value = element->getAttribute(text.Get());
     return value != nullptr ? value : kEmpty;
 }
 
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
-    if (element == nullptr || !element->hasAttribute(NameText(name).data())) {
+    const AkXML_820::AkXName text(name.c_str());
+    if (element == nullptr || !element->hasAttribute(text.Get())) {
         RaiseMessage(VlmMessageId::kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
     }
-    return element->getAttribute(NameText(name).data());
+    return element->getAttribute(text.Get());
 }
 
 double BaseTranslator::VerifyDouble(const std::string& text) {

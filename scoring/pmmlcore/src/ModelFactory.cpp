@@ -134,6 +134,21 @@ ScoreModel* MakeNested(void* element, const std::vector<std::string>& names,
     return model;
 }
 
+// The model of a document whose tree the tree plug-in reads while the document is parsed, so
+// that the whole document never stands in memory beside the model; null when it cannot be read
+// that way (the plug-in does not load, or its reader gives up on a document it does not read
+// that way, a defect or a refusal among them), for the document to be read whole, which gives
+// every refusal in its usual order.
+ScoreModel* ReadTreeWhileParsing(const std::vector<std::string>& names, std::istream& in, const std::string& encoding) {
+    std::unique_ptr<ScoreTranslator> translator;
+    try {
+        translator = VlmLoadTranslator(names, kTreeModel, kTreeModel, true);
+    } catch (const VlmException&) {
+        return nullptr;
+    }
+    return translator->ParseFromTree(in, encoding);
+}
+
 } // namespace
 
 ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const std::string& namesFile,
@@ -168,15 +183,24 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     XercesWrapper scope;
     fModelNames = names;
 
-    const bool nearestNeighbor = ScoreSax2Parser::IsModelType(kNearestNeighborModel, in);
+    // One pre-scan tells both whether the nearest-neighbour plug-in reads the stream and
+    // whether the tree plug-in can read the document while it is parsed.
+    const ScoreDocumentScan scan = ScoreSax2Parser::ScanDocument(kNearestNeighborModel, names, in);
     ScoreSax2Parser::RewindStream(in);
-    if (nearestNeighbor) {
+    if (scan.found) {
         std::unique_ptr<ScoreTranslator> translator =
             ListedTranslator(names, kNearestNeighborModel, kNearestNeighborModel);
         ScoreModel* model = translator->ParseFromTree(in, std::string(), auxText);
         translator.reset();
         ScoringLog::GetInstance()->TraceText(1, "Make Model End");
         return model;
+    }
+    if (scan.streamableTree) {
+        if (ScoreModel* model = ReadTreeWhileParsing(names, in, encoding)) {
+            ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
+            return model;
+        }
+        ScoreSax2Parser::RewindStream(in);
     }
 
     // GetDocElement deletes the parser itself when the parse fails.

@@ -7,6 +7,8 @@
 
 #include "pmmlcore/BaseTranslator.h"
 
+#include "pmmlcore/MiningFieldUsage.h"
+
 #include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/VlmException.h"
@@ -21,6 +23,8 @@
 #include <xercesc/dom/DOMNode.hpp>
 
 #include <cstddef>
+#include <memory>
+#include <utility>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -47,7 +51,10 @@ const struct {
 
 using Names = std::unordered_set<std::string>;
 
-bool Is(const DOMElement* element, const char* name) { return BaseTranslator::IsEqual(element->getTagName(), name); }
+// Compared in place: the check visits every element of a document, so it makes no copy of a name.
+bool Is(const DOMElement* element, const char* name) { return AkXML_820::XStrEqualsUTF8Str(element->getTagName(), name); }
+
+const XMLCh kFunctionName[] = u"functionName";
 
 std::string Attribute(const DOMElement* element, const char* name) {
     return AkXML_820::ToUTF8(BaseTranslator::GetAttribute(element, name));
@@ -80,13 +87,20 @@ const DOMElement* NextElement(const DOMElement* element, const DOMElement* top) 
 bool IsXMLBlank(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 // A name attribute that must be present and hold more than blanks: a name of white space only
-// names no field any reference could mean.
-std::string RequiredName(const DOMElement* element, const char* elementName) {
+// names no field any reference could mean. False without one.
+bool HasRequiredName(const DOMElement* element, std::string& out) {
     const XMLCh* name = BaseTranslator::GetAttribute(element, Tags::XML_ATT_NAME);
     const XMLCh* p = name;
     while (p != nullptr && IsXMLBlank(*p)) ++p;
-    if (IsEmpty(p)) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_NAME, elementName);
-    return AkXML_820::ToUTF8(name);
+    if (IsEmpty(p)) return false;
+    out = AkXML_820::ToUTF8(name);
+    return true;
+}
+
+std::string RequiredName(const DOMElement* element, const char* elementName) {
+    std::string name;
+    if (!HasRequiredName(element, name)) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_NAME, elementName);
+    return name;
 }
 
 // The most entries an array's text can hold: its runs of non-blank characters, and one more
@@ -137,25 +151,37 @@ std::vector<std::string> References(const DOMElement* derived) {
     return names;
 }
 
-// One block of derived fields (a TransformationDictionary or one LocalTransformations): every
-// reference names a declared field or a field of the block, and no field depends on itself
-// directly or through other fields of the block.
-void CheckDerivedBlock(const DOMElement* block, const char* blockName, const Names& declared) {
+// What the check needs of one block of derived fields (a TransformationDictionary or one
+// LocalTransformations): its fields' names and the fields each one references.
+struct DerivedBlock {
     std::vector<std::string> fields;
     std::vector<std::vector<std::string>> references;
-    std::unordered_map<std::string, size_t> index;
+};
+
+DerivedBlock ReadDerivedBlock(const DOMElement* block) {
+    DerivedBlock read;
     for (const DOMElement* e = FirstChildElement(block); e != nullptr; e = NextSiblingElement(e)) {
         if (!Is(e, Tags::XML_ELE_DERIVEDFIELD)) continue;
         // A field without a name is the readers' refusal; here it only has its references checked.
-        fields.push_back(Attribute(e, Tags::XML_ATT_NAME));
-        if (!fields.back().empty()) index.emplace(fields.back(), fields.size() - 1);
-        references.push_back(References(e));
+        read.fields.push_back(Attribute(e, Tags::XML_ATT_NAME));
+        read.references.push_back(References(e));
+    }
+    return read;
+}
+
+// Every reference of a block names a declared field or a field of the block, and no field
+// depends on itself directly or through other fields of the block.
+void CheckDerivedBlock(const DerivedBlock& block, const char* blockName, const Names& declared) {
+    const std::vector<std::string>& fields = block.fields;
+    std::unordered_map<std::string, size_t> index;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (!fields[i].empty()) index.emplace(fields[i], i);
     }
     // Dependencies within the block; fields that are ready once their dependencies are.
     std::vector<size_t> waiting(fields.size(), 0);
     std::vector<std::vector<size_t>> dependents(fields.size());
     for (size_t i = 0; i < fields.size(); ++i) {
-        for (const std::string& name : references[i]) {
+        for (const std::string& name : block.references[i]) {
             const auto found = index.find(name);
             if (found == index.end()) {
                 if (declared.count(name) == 0) {
@@ -189,18 +215,19 @@ void CheckDerivedBlock(const DOMElement* block, const char* blockName, const Nam
 
 } // namespace
 
-void CheckPMMLDocument(const DOMElement* root) {
-    // Without a data dictionary there is nothing to check against: the readers refuse the
-    // document for its missing dictionary.
-    if (root == nullptr || BaseTranslator::GetChildByTag(const_cast<DOMElement*>(root), Tags::XML_ELE_DATADICTIONARY) == nullptr) {
-        return;
-    }
+// What the walk of the document collects for the checks that need every field of the
+// document, and the checks of one element that need nothing else.
+struct PMMLDocumentStreamCheck::Fields {
     Names dataFields;
     Names everyField;  // data, derived and output fields anywhere in the document
-    std::vector<const DOMElement*> localBlocks;
-    std::vector<const DOMElement*> miningFields;
-    const DOMElement* transformations = nullptr;
-    for (const DOMElement* e = root; e != nullptr; e = NextElement(e, root)) {
+    bool transformationsSeen = false;
+    DerivedBlock transformations;
+    std::vector<DerivedBlock> localBlocks;
+    // The mining schemas' fields: the name, or empty for a field without one.
+    std::vector<std::pair<bool, std::string>> miningFields;
+
+    // Everything of one element but the count of an Array, which needs the Array's content.
+    void Visit(const DOMElement* e, const DOMElement* root, bool blocksWhole) {
         if (Is(e, Tags::XML_ELE_DATAFIELD)) {
             const std::string name = RequiredName(e, Tags::XML_ELE_DATAFIELD);
             // The message the dictionary reader gives, for the plug-ins that read no dictionary.
@@ -215,31 +242,88 @@ void CheckPMMLDocument(const DOMElement* root) {
             const DOMNode* parent = e->getParentNode();
             if (parent != nullptr && parent->getNodeType() == DOMNode::ELEMENT_NODE &&
                 Is(static_cast<const DOMElement*>(parent), "MiningSchema")) {
-                miningFields.push_back(e);
+                std::string name;
+                const bool named = HasRequiredName(e, name);
+                miningFields.emplace_back(named, name);
             }
         } else if (Is(e, Tags::XML_ELE_LOCALTRANSFORMATIONS)) {
-            localBlocks.push_back(e);
+            if (blocksWhole) localBlocks.push_back(ReadDerivedBlock(e));
         } else if (Is(e, Tags::XML_ELE_TRANSFORMATION)) {
-            if (transformations == nullptr && e->getParentNode() == root) transformations = e;
-        } else if (Is(e, Tags::XML_ELE_ARRAY)) {
-            CheckArrayCount(e);
-        } else if (IsEmpty(BaseTranslator::GetAttribute(e, Tags::XML_ATT_FUNCTIONNAME))) {
+            if (blocksWhole && !transformationsSeen && e->getParentNode() == root) {
+                transformationsSeen = true;
+                transformations = ReadDerivedBlock(e);
+            }
+        } else if (IsEmpty(e->getAttribute(kFunctionName))) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
             if (IsPMMLModelElement(name))
                 RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
         }
     }
-    // The transformation dictionary sees the data fields and its own fields; local
-    // transformations also see the fields of every other block and the outputs of other models
-    // (the segments of an ensemble chain).
-    Names dictionaryScope = dataFields;
-    if (transformations != nullptr) CheckDerivedBlock(transformations, Tags::XML_ELE_TRANSFORMATION, dictionaryScope);
-    for (const DOMElement* block : localBlocks) CheckDerivedBlock(block, Tags::XML_ELE_LOCALTRANSFORMATIONS, everyField);
-    for (const DOMElement* field : miningFields) {
-        const std::string name = RequiredName(field, Tags::XML_ELE_MININGFIELD);
-        if (everyField.count(name) == 0) RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_DATADICTIONARY);
+
+    // The blocks once their content is read (a parse reports them when they end).
+    void BlockEnded(const DOMElement* e, const DOMElement* root) {
+        if (Is(e, Tags::XML_ELE_LOCALTRANSFORMATIONS)) {
+            localBlocks.push_back(ReadDerivedBlock(e));
+        } else if (Is(e, Tags::XML_ELE_TRANSFORMATION) && !transformationsSeen && e->getParentNode() == root) {
+            transformationsSeen = true;
+            transformations = ReadDerivedBlock(e);
+        }
     }
+
+    // The checks that need every field: the transformation dictionary sees the data fields and
+    // its own fields; local transformations also see the fields of every other block and the
+    // outputs of other models (the segments of an ensemble chain).
+    void CheckCollected() const {
+        if (transformationsSeen) CheckDerivedBlock(transformations, Tags::XML_ELE_TRANSFORMATION, dataFields);
+        for (const DerivedBlock& block : localBlocks) CheckDerivedBlock(block, Tags::XML_ELE_LOCALTRANSFORMATIONS, everyField);
+        for (const auto& [named, name] : miningFields) {
+            if (!named) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_MININGFIELD);
+            if (everyField.count(name) == 0) RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_DATADICTIONARY);
+        }
+    }
+};
+
+PMMLDocumentStreamCheck::PMMLDocumentStreamCheck() : fpFields(std::make_unique<Fields>()) {}
+
+PMMLDocumentStreamCheck::~PMMLDocumentStreamCheck() = default;
+
+void PMMLDocumentStreamCheck::ElementStarted(const DOMElement* element) {
+    if (fpRoot == nullptr) {
+        fpRoot = element;
+        fVersion = AkXML_820::ToUTF8(BaseTranslator::GetAttribute(element, PMMLModelTags::XML_ATT_VERSION));
+    }
+    if (Is(element, Tags::XML_ELE_MININGFIELD)) {
+        CheckUsageType(Attribute(element, Tags::XML_ATT_MININGFIELD_USAGETYPE), fVersion);
+    }
+    if (!Is(element, Tags::XML_ELE_ARRAY)) fpFields->Visit(element, fpRoot, false);
+}
+
+void PMMLDocumentStreamCheck::ElementEnded(const DOMElement* element) {
+    if (Is(element, Tags::XML_ELE_ARRAY)) {
+        CheckArrayCount(element);
+    } else {
+        fpFields->BlockEnded(element, fpRoot);
+    }
+}
+
+void PMMLDocumentStreamCheck::CheckCollected() const { fpFields->CheckCollected(); }
+
+void CheckPMMLDocument(const DOMElement* root) {
+    // Without a data dictionary there is nothing to check against: the readers refuse the
+    // document for its missing dictionary.
+    if (root == nullptr || BaseTranslator::GetChildByTag(const_cast<DOMElement*>(root), Tags::XML_ELE_DATADICTIONARY) == nullptr) {
+        return;
+    }
+    PMMLDocumentStreamCheck::Fields fields;
+    for (const DOMElement* e = root; e != nullptr; e = NextElement(e, root)) {
+        if (Is(e, Tags::XML_ELE_ARRAY)) {
+            CheckArrayCount(e);
+        } else {
+            fields.Visit(e, root, true);
+        }
+    }
+    fields.CheckCollected();
 }
 
 } // namespace AkVelmoraScore_820

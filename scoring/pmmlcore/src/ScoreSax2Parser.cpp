@@ -10,6 +10,8 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
+
 XERCES_CPP_NAMESPACE_USE
 
 namespace AkVelmoraScore_820 {
@@ -18,6 +20,82 @@ namespace {
 
 // The element whose end stops the pre-scan.
 const XMLCh kPMMLName[] = {chLatin_P, chLatin_M, chLatin_M, chLatin_L, chNull};
+const char* const kTreeModelText = "TreeModel";
+const XMLCh kTreeModelName[] = u"TreeModel";
+const XMLCh kNodeName[] = u"Node";
+
+// The pre-scan's handler that also notes the shape of the document around its TreeModel
+// elements: the root's name and children, how many TreeModel elements there are and where,
+// and what follows the first Node of a TreeModel that is a child of the root.
+class ShapeHandlers : public ScoreSAX2Handlers {
+public:
+    explicit ShapeHandlers(const std::string& element) : ScoreSAX2Handlers(element) {}
+
+    void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
+                      const Attributes& attrs) override {
+        ScoreSAX2Handlers::startElement(uri, localname, qname, attrs);
+        ++fDepth;
+        if (fDepth == 1) {
+            fRootIsPMML = XMLString::equals(qname, kPMMLName);
+            return;
+        }
+        // Every element passes here: names are compared in place, and only the root's children
+        // are written down.
+        const bool tree = XMLString::equals(qname, kTreeModelName);
+        if (tree) {
+            ++fTrees;
+            if (fDepth == 2) fTreeDepthTwo = true;
+        }
+        if (fDepth == 2) {
+            const std::string name = AkXML_820::ToUTF8(qname);
+            if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) == fvRootChildren.end()) {
+                fvRootChildren.push_back(name);
+            }
+            // Everything the reader of the tree reads from the root precedes the tree.
+            if (fTreeEnded) fAfterTree = true;
+            fInTree = tree;
+        } else if (fDepth == 3 && fInTree) {
+            const bool node = XMLString::equals(qname, kNodeName);
+            if (fNodeSeen && !node) fAfterNode = true;
+            fNodeSeen = fNodeSeen || node;
+        }
+    }
+
+    void endElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname) override {
+        if (fDepth == 2 && fInTree) {
+            fTreeEnded = true;
+            fInTree = false;
+        }
+        --fDepth;
+        // The root's end stops the parse: the shape is whole.
+        if (fDepth == 0) fWhole = true;
+        ScoreSAX2Handlers::endElement(uri, localname, qname);
+    }
+
+    bool StreamableTree(const std::vector<std::string>& names) const {
+        if (!fWhole || !fRootIsPMML || fTrees != 1 || !fTreeDepthTwo || fAfterTree || fAfterNode) return false;
+        // The model the factory chooses: the first listed name the root holds as a child.
+        for (const std::string& name : names) {
+            if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) != fvRootChildren.end()) {
+                return name == kTreeModelText;
+            }
+        }
+        return false;
+    }
+
+private:
+    int fDepth = 0;
+    bool fWhole = false;
+    bool fRootIsPMML = false;
+    std::vector<std::string> fvRootChildren;
+    int fTrees = 0;
+    bool fTreeDepthTwo = false;
+    bool fInTree = false;
+    bool fTreeEnded = false;
+    bool fAfterTree = false;
+    bool fNodeSeen = false;
+    bool fAfterNode = false;
+};
 
 } // namespace
 
@@ -48,7 +126,11 @@ void ScoreSAX2Handlers::error(const SAXParseException&) { throw kError; }
 
 void ScoreSAX2Handlers::fatalError(const SAXParseException&) { throw kFatalError; }
 
-bool ScoreSax2Parser::IsModelType(const std::string& element, std::istream& in) {
+namespace {
+
+// The pre-scan with handler: the answer of the handler's state, false when the parse ended
+// without one or failed in any way.
+bool Scan(ScoreSAX2Handlers& handler, std::istream& in, ScoreSAX2Handlers::HandlerState& state) {
     try {
         // The factory's reader already refuses everything outside the document; the features
         // below are the pre-scan's own (namespaces on, so that prefixed names stay prefixed
@@ -62,20 +144,39 @@ bool ScoreSax2Parser::IsModelType(const std::string& element, std::istream& in) 
         (*reader)->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
         (*reader)->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);
 
-        ScoreSAX2Handlers handler(element);
         (*reader)->setContentHandler(&handler);
         (*reader)->setErrorHandler(&handler);
         try {
             AkXML_820::AkXInputSource source(in);
             (*reader)->parse(source);
-        } catch (ScoreSAX2Handlers::HandlerState state) {
-            return state == ScoreSAX2Handlers::kFound;
+        } catch (ScoreSAX2Handlers::HandlerState stopped) {
+            state = stopped;
+            return true;
         }
     } catch (...) {
         // XMLException, OutOfMemoryException or anything else the reader throws: the full
         // parse that follows reports the document's errors.
     }
     return false;
+}
+
+} // namespace
+
+bool ScoreSax2Parser::IsModelType(const std::string& element, std::istream& in) {
+    ScoreSAX2Handlers handler(element);
+    ScoreSAX2Handlers::HandlerState state = ScoreSAX2Handlers::kError;
+    return Scan(handler, in, state) && state == ScoreSAX2Handlers::kFound;
+}
+
+ScoreDocumentScan ScoreSax2Parser::ScanDocument(const std::string& element, const std::vector<std::string>& names,
+                                                std::istream& in) {
+    ShapeHandlers handler(element);
+    ScoreSAX2Handlers::HandlerState state = ScoreSAX2Handlers::kError;
+    ScoreDocumentScan scan;
+    if (!Scan(handler, in, state)) return scan;
+    scan.found = state == ScoreSAX2Handlers::kFound;
+    scan.streamableTree = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableTree(names);
+    return scan;
 }
 
 bool ScoreSax2Parser::RewindStream(std::istream& in) {

@@ -215,6 +215,23 @@ private:
     AkXDocumentLimits fLimits;
 };
 
+// What a reader of a large document is told while the DOM parser builds it, so that it can
+// read a finished element and have it taken out of the document at once instead of holding
+// the whole document. Exceptions thrown from either call end the parse and reach the caller
+// of parse().
+class AkXElementHook {
+public:
+    virtual ~AkXElementHook() = default;
+    // The element has started: it is in the document with its attributes, without content.
+    virtual void ElementStarted(XERCES_CPP_NAMESPACE::DOMElement* element) = 0;
+    // The element has ended with all its content. Answer true to have the parser take it out of
+    // its parent and release it (its memory is reused for the rest of the document); the element
+    // and everything in it must not be used afterwards. The root element and the elements of a
+    // document with a document type (whose identifier map and entity references may point into
+    // them) are kept whatever the answer.
+    virtual bool ElementEnded(XERCES_CPP_NAMESPACE::DOMElement* element) = 0;
+};
+
 // A DOM parser with the library's defaults (no validator, default memory manager, no grammar
 // pool, no namespace processing) apart from the safety settings above, held to the document
 // limits. The resolver and the security manager are base objects constructed before and
@@ -224,6 +241,23 @@ class AkXSafeDOMParser : private AkXParserSafety,
 public:
     AkXSafeDOMParser();
     ~AkXSafeDOMParser() override;
+
+    // Tells hook (or nobody, for null) of every element of the documents parsed from now on;
+    // the hook must outlive the parses.
+    void SetElementHook(AkXElementHook* hook) { fpHook = hook; }
+
+    void resetDocument() override;
+    void startElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                      const XMLCh* const elemPrefix,
+                      const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attrList,
+                      const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
+    void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
+                    const bool isRoot, const XMLCh* const elemPrefix) override;
+
+private:
+    AkXElementHook* fpHook = nullptr;
+    // The parser reports the end of an empty element from within the handling of its start tag.
+    bool fInEmptyStart = false;
 };
 
 // A SAX2 reader of the library (the implementation its reader factory makes), made safe as

@@ -104,12 +104,12 @@ void SkTreePMMLTranslator::ReadOutputFields(DOMElement* tree) {
     if (fModel->GetResultDictionary() == nullptr) fModel->SetResultScoreDictionary(outputs.MakeResultDictionary());
 }
 
-ScoreModel* SkTreePMMLTranslator::ParseDocument(DOMDocument* document) {
+std::vector<SkTreePMMLTranslator::DOMElement*> SkTreePMMLTranslator::ReadDocumentParts(DOMDocument* document,
+                                                                                        const std::vector<DOMElement*>& trees) {
     DOMElement* root = document->getDocumentElement();
     ReadOldFormat(document);
     std::unique_ptr<ScoreDictionary> data(ParseDictionary(GetChildByTagForced(root, Tags::XML_ELE_DATADICTIONARY), false));
     fDictionary = data.get();
-    const std::vector<DOMElement*> trees = TreeText::ElementsNamed(document, Tags::XML_ELE_TREEMODEL);
     // The document's derived fields and those of the trees' LocalTransformations are read as
     // one dictionary, so that a local field may use a document one.
     std::vector<DOMElement*> sources;
@@ -151,7 +151,13 @@ ScoreModel* SkTreePMMLTranslator::ParseDocument(DOMDocument* document) {
     if (scorable == Tags::XML_VAL_FALSE) RaiseMessage(VlmMessageId::kElementFalse, Tags::XML_ATT_RM_IS_SCORABLE, Tags::XML_ELE_PMML);
     HandleMissingValueStrategy(first);
     ReadOutputFields(first);
-    std::unique_ptr<TreeNode> firstRoot(BuildTreePMML(first));
+    return costs;
+}
+
+ScoreModel* SkTreePMMLTranslator::ParseDocument(DOMDocument* document) {
+    const std::vector<DOMElement*> trees = TreeText::ElementsNamed(document, Tags::XML_ELE_TREEMODEL);
+    const std::vector<DOMElement*> costs = ReadDocumentParts(document, trees);
+    std::unique_ptr<TreeNode> firstRoot(BuildTreePMML(trees.front()));
     if (trees.size() > 1) {
         // Further trees take the first one's settings, targets and mining schema.
         fMultipleTrees = true;
@@ -279,7 +285,7 @@ void SkTreePMMLTranslator::HandleMissingValueStrategy(DOMElement* tree) {
     }
 }
 
-TreeNode* SkTreePMMLTranslator::BuildTreePMML(DOMElement* tree) {
+bool SkTreePMMLTranslator::PrepareTree(DOMElement* tree) {
     if (!fMultipleTrees && !fDecisionTree) {
         if (DOMElement* targets = GetChildByTag(tree, Tags::XML_ELE_TARGETS)) HandleTargets(targets, fDictionary);
         HandleMiningSchema(GetChildByTagForced(tree, Tags::XML_ELE_MININGSCHEMA));
@@ -289,12 +295,16 @@ TreeNode* SkTreePMMLTranslator::BuildTreePMML(DOMElement* tree) {
     }
     if (fTargetVar == nullptr) RaiseMessage(VlmMessageId::kMissingTarget);
     const ScoreDictVar::MeasureLevel level = fTargetVar->GetMLevel();
-    if (level == ScoreDictVar::ORDINAL || level == ScoreDictVar::NOMINAL) return BuildClsTree(tree);
+    if (level == ScoreDictVar::ORDINAL || level == ScoreDictVar::NOMINAL) return true;
     // A regression tree's prediction passes through its Target (bounds, rescaling, cast).
     TargetRescale rescale;
     rescale.Read(*this, tree, fTargetVar->GetName());
     fModel->SetTargetRescale(rescale);
-    return BuildRegTree(tree);
+    return false;
+}
+
+TreeNode* SkTreePMMLTranslator::BuildTreePMML(DOMElement* tree) {
+    return PrepareTree(tree) ? BuildClsTree(tree) : BuildRegTree(tree);
 }
 
 void SkTreePMMLTranslator::HandleMiningSchema(DOMElement* schema) {

@@ -69,7 +69,7 @@ struct OwnedSplits {
 __attribute__((tls_model("initial-exec"))) thread_local int gNodeDepth = 0;
 __attribute__((tls_model("initial-exec"))) thread_local int gEmbeddedDepth = 0;
 
-// Outside the recursive readings, so that the tag texts they make are not on their frames.
+// Outside the recursive readings, so that their frames stay small.
 bool IsNodeElement(const XERCES_CPP_NAMESPACE::DOMElement* element) { return Named(element, Tags::XML_ELE_NODE); }
 bool IsDistributionElement(const XERCES_CPP_NAMESPACE::DOMElement* element) {
     return Named(element, Tags::XML_ELE_SCOREDISTRIBUTION);
@@ -143,7 +143,55 @@ void SkTreePMMLTranslator::SetNodeId(ScoreNodeStats* stats, DOMElement* element)
             return;
         }
     }
-    if (!hasExtension) stats->SetNodeID(NumericValue(static_cast<double>(fNodeCount++)).GetString());
+    if (!hasExtension) NumberNode(stats);
+}
+
+void SkTreePMMLTranslator::NumberNode(ScoreNodeStats* stats) {
+    // Numbers go in document order; a tree read while parsed numbers its nodes once all are read.
+    if (fStreaming) {
+        fvStreamNumbered.emplace_back(fStreamPosition, stats);
+    } else {
+        stats->SetNodeID(NumericValue(static_cast<double>(fNodeCount++)).GetString());
+    }
+}
+
+std::unique_ptr<ScorePredicate> SkTreePMMLTranslator::ReadChildPredicate(DOMElement* node, int child, int childCount,
+                                                                         std::vector<ScoreSplitVar*>& list,
+                                                                         bool requiredField, int& biggestChild) {
+    std::unique_ptr<ScorePredicate> predicate;
+    bool met = false;
+    for (DOMElement* element = GetFirstChildElt(node); element != nullptr; element = GetNextSiblingElt(element)) {
+        const bool compound = Named(element, Tags::XML_ELE_COMPOUNDPREDICATE);
+        const bool simple = Named(element, Tags::XML_ELE_PREDICATE);
+        const bool set = Named(element, Tags::XML_ELE_SETPREDICATE);
+        const bool isTrue = Named(element, Tags::XML_ELE_TRUE);
+        const bool isFalse = Named(element, Tags::XML_ELE_FALSE);
+        if (!(compound || simple || set || isTrue || isFalse)) continue;
+        // True and False do not count: a predicate after them replaces them.
+        if (met) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_PREDICATE, Tags::XML_ELE_NODE);
+        if (compound) {
+            // A compound whose last True or False member is True marks the biggest child.
+            if (HandleCompoundPredicate(element, list, childCount, child, 0)) biggestChild = child;
+            predicate.reset(ParseCompoundPredicate(element, fDictionary, fTransDictionary, fOldFormat));
+            met = true;
+        } else if (simple) {
+            const std::string field = ToString(requiredField ? GetAttributeForced(element, Tags::XML_ATT_FIELD)
+                                                             : GetAttribute(element, Tags::XML_ATT_FIELD));
+            HandlePredicate(node, list, childCount, child, field);
+            predicate.reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
+            met = true;
+        } else if (set) {
+            HandleSetPredicate(element, list, child, ToString(GetAttributeForced(element, Tags::XML_ATT_FIELD)), 0);
+            predicate.reset(ParseSetPredicate(element, fDictionary, fTransDictionary));
+            met = true;
+        } else if (isTrue) {
+            predicate = std::make_unique<TruePredicate>();
+        } else {
+            predicate = std::make_unique<FalsePredicate>();
+        }
+    }
+    if (predicate != nullptr && predicate->IsDerivedPredictor()) fModel->SetNeedDerivedPredictor(true);
+    return predicate;
 }
 
 std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std::vector<DOMElement*>& children,
@@ -152,41 +200,9 @@ std::vector<ScorePredicate*> SkTreePMMLTranslator::ReadChildPredicates(const std
     const int childCount = static_cast<int>(children.size());
     std::vector<std::unique_ptr<ScorePredicate>> predicates(children.size());
     for (size_t s = 0; s < children.size(); ++s) {
-        bool met = false;
         // A rule set's root collects the split variables of rule s in the rule's own list.
         std::vector<ScoreSplitVar*>& list = ruleSetRoot ? fRuleSplitVars[s] : splits;
-        const int child = static_cast<int>(s);
-        for (DOMElement* element = GetFirstChildElt(children[s]); element != nullptr; element = GetNextSiblingElt(element)) {
-            const bool compound = Named(element, Tags::XML_ELE_COMPOUNDPREDICATE);
-            const bool simple = Named(element, Tags::XML_ELE_PREDICATE);
-            const bool set = Named(element, Tags::XML_ELE_SETPREDICATE);
-            const bool isTrue = Named(element, Tags::XML_ELE_TRUE);
-            const bool isFalse = Named(element, Tags::XML_ELE_FALSE);
-            if (!(compound || simple || set || isTrue || isFalse)) continue;
-            // True and False do not count: a predicate after them replaces them.
-            if (met) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_PREDICATE, Tags::XML_ELE_NODE);
-            if (compound) {
-                // A compound whose last True or False member is True marks the biggest child.
-                if (HandleCompoundPredicate(element, list, childCount, child, 0)) biggestChild = child;
-                predicates[s].reset(ParseCompoundPredicate(element, fDictionary, fTransDictionary, fOldFormat));
-                met = true;
-            } else if (simple) {
-                const std::string field = ToString(requiredField ? GetAttributeForced(element, Tags::XML_ATT_FIELD)
-                                                                 : GetAttribute(element, Tags::XML_ATT_FIELD));
-                HandlePredicate(children[s], list, childCount, child, field);
-                predicates[s].reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
-                met = true;
-            } else if (set) {
-                HandleSetPredicate(element, list, child, ToString(GetAttributeForced(element, Tags::XML_ATT_FIELD)), 0);
-                predicates[s].reset(ParseSetPredicate(element, fDictionary, fTransDictionary));
-                met = true;
-            } else if (isTrue) {
-                predicates[s] = std::make_unique<TruePredicate>();
-            } else {
-                predicates[s] = std::make_unique<FalsePredicate>();
-            }
-        }
-        if (predicates[s] != nullptr && predicates[s]->IsDerivedPredictor()) fModel->SetNeedDerivedPredictor(true);
+        predicates[s] = ReadChildPredicate(children[s], static_cast<int>(s), childCount, list, requiredField, biggestChild);
     }
     std::vector<ScorePredicate*> out;
     for (std::unique_ptr<ScorePredicate>& predicate : predicates) out.push_back(predicate.release());
@@ -255,7 +271,8 @@ TreeNode* SkTreePMMLTranslator::BuildRegTree(DOMElement* tree) {
 }
 
 std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginClsNode(DOMElement* element,
-                                                                                      TreeNode* parent) {
+                                                                                      TreeNode* parent,
+                                                                                      StreamChildren* streamed) {
     auto stats = std::make_unique<TreeClsNodeStats>(TreeClsNodeStats::Values::kLent);
     stats->SetPrediction(SharedTargetValue(Given(element, Tags::XML_ATT_SCORE)));
     SetNodeId(stats.get(), element);
@@ -303,7 +320,9 @@ std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginCl
 
     int biggestByPredicate = -1;
     OwnedSplits own;
-    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, false, parent);
+    std::vector<ScorePredicate*> predicates =
+        streamed != nullptr ? TakeStreamedChildren(*streamed, biggestByPredicate, own.items)
+                            : ReadNodeChildren(children, biggestByPredicate, own.items, false, parent);
     auto reading = std::make_unique<NodeReading>();
     reading->clsStats = stats.get();
     reading->count = count;
@@ -345,7 +364,7 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertClsTreeNode(DOMElement* element, 
                                                            double& confidence) {
     const TreeText::DepthLevel level(gNodeDepth);
     if (gNodeDepth > kMaxNodeDepth) RaiseNodeTooDeep();
-    const std::unique_ptr<NodeReading> reading = BeginClsNode(element, parent);
+    const std::unique_ptr<NodeReading> reading = BeginClsNode(element, parent, nullptr);
     try {
         for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
             if (IsNodeElement(child)) {
@@ -398,7 +417,8 @@ void SkTreePMMLTranslator::SetNodeValuePercent(TreeClsNodeStats* stats, DOMEleme
 }
 
 std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginRegNode(DOMElement* element,
-                                                                                      TreeNode* parent) {
+                                                                                      TreeNode* parent,
+                                                                                      StreamChildren* streamed) {
     auto stats = std::make_unique<TreeRegNodeStats>();
     const std::string score = Given(element, Tags::XML_ATT_SCORE);
     if (!score.empty()) stats->SetPrediction(MakeTargetValue(score));
@@ -418,15 +438,16 @@ std::unique_ptr<SkTreePMMLTranslator::NodeReading> SkTreePMMLTranslator::BeginRe
     }
     int biggestByPredicate = -1;
     OwnedSplits own;
-    std::vector<ScorePredicate*> predicates = ReadNodeChildren(children, biggestByPredicate, own.items, true, parent);
+    std::vector<ScorePredicate*> predicates =
+        streamed != nullptr ? TakeStreamedChildren(*streamed, biggestByPredicate, own.items)
+                            : ReadNodeChildren(children, biggestByPredicate, own.items, true, parent);
     auto reading = std::make_unique<NodeReading>();
     reading->regStats = stats.get();
     reading->added = AttachNode(stats.release(), predicates, NodeSplits(own.items, parent), embedded.Release(),
                                 biggestByPredicate, parent, reading->node);
     return reading;
 }
-void SkTreePMMLTranslator::CountRegChild(NodeReading& reading, DOMElement* child) const {
-    const std::string countText = Given(child, Tags::XML_ATT_RECORDCOUNT);
+void SkTreePMMLTranslator::CountRegChild(NodeReading& reading, const std::string& countText) const {
     if (!countText.empty()) {
         const double childCount = VerifyDouble(countText);
         if (childCount > reading.largestCount) {
@@ -446,11 +467,11 @@ void SkTreePMMLTranslator::ReadRegExtension(NodeReading& reading, DOMElement* ex
 CompositeTreeNode* SkTreePMMLTranslator::InsertRegTreeNode(DOMElement* element, TreeNode* parent) {
     const TreeText::DepthLevel level(gNodeDepth);
     if (gNodeDepth > kMaxNodeDepth) RaiseNodeTooDeep();
-    const std::unique_ptr<NodeReading> reading = BeginRegNode(element, parent);
+    const std::unique_ptr<NodeReading> reading = BeginRegNode(element, parent, nullptr);
     try {
         for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
             if (IsNodeElement(child)) {
-                CountRegChild(*reading, child);
+                CountRegChild(*reading, Given(child, Tags::XML_ATT_RECORDCOUNT));
                 InsertRegTreeNode(child, reading->added);
                 ++reading->position;
             } else if (IsExtensionElement(child)) {
@@ -463,6 +484,42 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertRegTreeNode(DOMElement* element, 
         throw;
     }
     return parent != nullptr ? reading->added : reading->node.release();
+}
+
+// A node read while the document is parsed, once it ended: its own part as the whole reading
+// reads it, its children read before, then what the whole reading does after the children.
+std::unique_ptr<CompositeTreeNode> SkTreePMMLTranslator::BuildStreamNode(DOMElement* element, size_t position,
+                                                                         StreamChildren& children, double& count,
+                                                                         double& confidence) {
+    fStreamPosition = position;
+    const std::unique_ptr<NodeReading> reading =
+        fClassification ? BeginClsNode(element, nullptr, &children) : BeginRegNode(element, nullptr, &children);
+    for (std::unique_ptr<CompositeTreeNode>& child : children.nodes) reading->added->Add(child.release());
+    // The node's own content is all that is left of it in the document.
+    for (DOMElement* child = GetFirstChildElt(element); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (fClassification && IsDistributionElement(child)) {
+            ReadClsDistribution(*reading, child);
+        } else if (!fClassification && IsExtensionElement(child)) {
+            ReadRegExtension(*reading, child);
+        }
+    }
+    if (fClassification) {
+        for (size_t c = 0; c < children.counts.size(); ++c) {
+            reading->childCount = children.counts[c];
+            reading->childConfidence = children.confidences[c];
+            CountClsChild(*reading);
+        }
+        FinishClsNode(*reading);
+        count = reading->count;
+        confidence = reading->clsStats->GetConfidence();
+    } else {
+        for (const std::string& text : children.countTexts) {
+            CountRegChild(*reading, text);
+            ++reading->position;
+        }
+        if (reading->regStats->GetBiggestChild() == -1) reading->regStats->SetBiggestChild(reading->countLeader);
+    }
+    return std::move(reading->node);
 }
 
 } // namespace AkVelmoraScore_820

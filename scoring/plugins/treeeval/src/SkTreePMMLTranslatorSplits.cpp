@@ -64,8 +64,17 @@ ScoreDictVar* SkTreePMMLTranslator::FindSplitField(const std::string& field) {
             fModel->SetVarRole(field, ScoreModel::kRolePredictor);
             const ScoreDictVar::MeasureLevel level = var->GetMLevel();
             if (level == ScoreDictVar::NOMINAL || level == ScoreDictVar::ORDINAL) SetupCatEncoder(var);
-            fModel->AddPredictor(var);
+            // Read while parsed, the predictors are added in the order the whole reading meets them.
+            if (fStreaming) {
+                fStreamPredictors.emplace(var, fStreamKey);
+            } else {
+                fModel->AddPredictor(var);
+            }
+        } else if (var != nullptr && fStreaming) {
+            const auto found = fStreamPredictors.find(var);
+            if (found != fStreamPredictors.end() && fStreamKey < found->second) found->second = fStreamKey;
         }
+        std::get<2>(fStreamKey)++;
     }
     if (var == nullptr) {
         RaiseMessage(VlmMessageId::kMissingVariableInEither, field, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_TRANSFORMATION);

@@ -5,6 +5,8 @@
 
 #include "pmmlcore/BaseTranslator.h"
 
+#include "xmlparse/AkXDOMUtil.h"
+
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -15,9 +17,13 @@
 namespace AkVelmoraScore_820 {
 namespace TreeText {
 
-/// Whether the element (non-null) has that tag name.
+/// Whether the element (non-null) has that tag name, compared in place: the readings ask this
+/// of every element.
+inline bool Named(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* tag) {
+    return element != nullptr && AkXML_820::XStrEqualsUTF8Str(element->getTagName(), tag);
+}
 inline bool Named(const XERCES_CPP_NAMESPACE::DOMElement* element, const std::string& tag) {
-    return element != nullptr && BaseTranslator::IsEqual(element->getTagName(), tag);
+    return Named(element, tag.c_str());
 }
 
 /// Whether the element carries the attribute at all (present, even when empty).

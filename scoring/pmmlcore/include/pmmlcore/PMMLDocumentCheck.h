@@ -3,6 +3,9 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <memory>
+#include <string>
+
 namespace AkVelmoraScore_820 {
 
 /// The checks of a whole PMML document (its root element) that hold whichever plug-in reads
@@ -21,6 +24,35 @@ namespace AkVelmoraScore_820 {
 /// of the document does not matter. A document without a DataDictionary is left to the
 /// readers, which refuse it for that.
 void CheckPMMLDocument(const XERCES_CPP_NAMESPACE::DOMElement* root);
+
+/// The checks of CheckMiningFieldUsages and CheckPMMLDocument made on a document while it is
+/// parsed, for a reader that takes elements out of the document as they end: each element is
+/// checked when it starts (its attributes) and when it ends (an Array's count, a block of
+/// derived fields), and what needs every field of the document when the parse is over. It
+/// tells only whether the document passes: a call throws VlmException at a defect, which is
+/// not necessarily the one the whole-document checks report first, so a caller that meets one
+/// checks the whole document to refuse it. The first element started is the root.
+class PMMLDocumentStreamCheck {
+public:
+    PMMLDocumentStreamCheck();
+    ~PMMLDocumentStreamCheck();
+    PMMLDocumentStreamCheck(const PMMLDocumentStreamCheck&) = delete;
+    PMMLDocumentStreamCheck& operator=(const PMMLDocumentStreamCheck&) = delete;
+
+    void ElementStarted(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    void ElementEnded(const XERCES_CPP_NAMESPACE::DOMElement* element);
+    /// The checks against every field seen so far (the derived field blocks' references and
+    /// cycles, the mining schemas' fields): passed at the end of the document, they hold for
+    /// it; passed earlier, they hold for the blocks and fields read until then.
+    void CheckCollected() const;
+
+    struct Fields;
+
+private:
+    std::unique_ptr<Fields> fpFields;
+    const XERCES_CPP_NAMESPACE::DOMElement* fpRoot = nullptr;
+    std::string fVersion;
+};
 
 } // namespace AkVelmoraScore_820
 

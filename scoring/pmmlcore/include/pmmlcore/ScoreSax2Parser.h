@@ -45,6 +45,17 @@ private:
     std::vector<XMLCh> fvElementName;  // the wanted name as XML text, NUL-terminated
 };
 
+/// What the one pre-scan of a model document found.
+struct ScoreDocumentScan {
+    /// The answer IsModelType gives for the element.
+    bool found = false;
+    /// The document is a PMML document whose model, chosen from the names list as the factory
+    /// chooses it, is its only TreeModel element, a child of the root followed by no other
+    /// child of the root, with nothing but Node elements after its first Node: a document whose
+    /// tree can be read while the document is parsed.
+    bool streamableTree = false;
+};
+
 /// The document pre-scan: tells, without building a DOM, whether a document holds a given
 /// element before the end of its "PMML" element.
 class ScoreSax2Parser {
@@ -56,6 +67,12 @@ public:
     /// errors. The stream is left where the parse stopped (RewindStream puts it back). Needs an
     /// initialised parser platform (XercesWrapper).
     static bool IsModelType(const std::string& element, std::istream& in);
+
+    /// IsModelType for element, and the shape of the document around its TreeModel for the
+    /// list of model names (ScoreDocumentScan); the scan goes on to the end of the "PMML"
+    /// element unless element starts. Reports nothing: a scan that fails answers both false.
+    static ScoreDocumentScan ScanDocument(const std::string& element, const std::vector<std::string>& names,
+                                          std::istream& in);
 
     /// Puts a stream back to its start after a pre-scan: unless its bad bit is set (such a
     /// stream is left alone), clears its state and seeks to position 0. The stream must be

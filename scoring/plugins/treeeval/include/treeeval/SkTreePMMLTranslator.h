@@ -5,7 +5,10 @@
 
 #include <map>
 #include <memory>
+#include <istream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
@@ -48,6 +51,17 @@ public:
     /// A tree element nested in parent (an ensemble member or a tree node's model): it shares
     /// the parent's dictionaries and takes the parent's roles and target (260133 without one).
     ScoreModel* ParseFromTree(DOMElement* element, ScoreModel* parent, const std::string& encoding) override;
+    /// The model of a whole PMML document read while it is parsed, for the documents the model
+    /// factory's pre-scan finds fit (one TreeModel, the last child of the root, with nothing but
+    /// Node elements after its first Node): each Node is read when it ends, from its own content
+    /// and its children read before, and is then taken out of the document, so that the document
+    /// never stands whole beside the model. The factory's document check is made on the way
+    /// (PMMLDocumentStreamCheck). Answers null, for the caller to read the document whole (which
+    /// gives every refusal in its usual order), when the document does not parse, fails a check,
+    /// is refused, or holds what this reading leaves to the whole reading: a document type, rule
+    /// sets, embedded models, fields that learn their categories from the tree, Nodes nested
+    /// beyond kMaxNodeDepth, a document without Nodes. Throws nothing.
+    ScoreModel* ParseFromTree(std::istream& in, const std::string& encoding) override;
     using PMMLTranslator::ParseFromTree;
 
     /// The deepest nesting of Node elements that is read, counted through embedded trees too;
@@ -59,6 +73,46 @@ public:
     static constexpr int kMaxEmbeddedDepth = 16;
 
 private:
+    class StreamReading;
+    friend class StreamReading;
+    // What a node read while the document is parsed has of its children, read when each ended:
+    // the nodes, their predicates and split variables, the biggest child a predicate marked, and
+    // each child's count and confidence (classification) or record count text (regression).
+    struct StreamChildren {
+        StreamChildren();
+        ~StreamChildren();
+        StreamChildren(StreamChildren&&) noexcept;
+        StreamChildren(const StreamChildren&) = delete;
+        StreamChildren& operator=(const StreamChildren&) = delete;
+        std::vector<std::unique_ptr<CompositeTreeNode>> nodes;
+        std::vector<std::unique_ptr<ScorePredicate>> predicates;
+        std::vector<ScoreSplitVar*> splits;  // owned until the node takes them
+        int biggestChild = -1;
+        std::vector<double> counts;
+        std::vector<double> confidences;
+        std::vector<std::string> countTexts;
+    };
+    // Reading while parsed: the document's and the tree's parts before the first Node (the
+    // misclassification costs), whether this reading can go on with them, a node once it ended
+    // (with its children read before), a child's predicate in its parent's children, and the
+    // model once the document is read.
+    void PrepareStream(DOMDocument* document, DOMElement* tree);
+    bool LearnsFromTree(DOMElement* node) const;
+    std::unique_ptr<CompositeTreeNode> BuildStreamNode(DOMElement* element, size_t position, StreamChildren& children,
+                                                       double& count, double& confidence);
+    void AddStreamChild(DOMElement* element, size_t parentPosition, size_t position, bool hasSet,
+                        StreamChildren& siblings, std::unique_ptr<CompositeTreeNode> node, double count,
+                        double confidence);
+    ScoreModel* FinishStream(std::unique_ptr<TreeNode> root);
+    std::vector<ScorePredicate*> TakeStreamedChildren(StreamChildren& streamed, int& biggestChild,
+                                                      std::vector<ScoreSplitVar*>& own);
+    // The model's number for a node without an identifier, in document order.
+    void NumberNode(ScoreNodeStats* stats);
+    // The document parts before the trees (old format, dictionaries, costs); the costs.
+    std::vector<DOMElement*> ReadDocumentParts(DOMDocument* document, const std::vector<DOMElement*>& trees);
+    // A tree's own parts before its nodes: targets, mining schema, target; true for classification.
+    bool PrepareTree(DOMElement* tree);
+
     // The tree element's Output fields onto the model (nothing without them): held by name in
     // every result; they name the result dictionary when the model has none.
     void ReadOutputFields(XERCES_CPP_NAMESPACE::DOMElement* tree);
@@ -80,15 +134,18 @@ private:
     // children's predicates, embedded model, the node attached), each child's count, and the
     // node's closing (biggest child, totals, confidence).
     struct NodeReading;
-    std::unique_ptr<NodeReading> BeginClsNode(DOMElement* element, TreeNode* parent);
+    std::unique_ptr<NodeReading> BeginClsNode(DOMElement* element, TreeNode* parent, StreamChildren* streamed);
     void CountClsChild(NodeReading& reading) const;
     void ReadClsDistribution(NodeReading& reading, DOMElement* distribution);
     void FinishClsNode(NodeReading& reading) const;
-    std::unique_ptr<NodeReading> BeginRegNode(DOMElement* element, TreeNode* parent);
-    void CountRegChild(NodeReading& reading, DOMElement* child) const;
+    std::unique_ptr<NodeReading> BeginRegNode(DOMElement* element, TreeNode* parent, StreamChildren* streamed);
+    void CountRegChild(NodeReading& reading, const std::string& countText) const;
     void ReadRegExtension(NodeReading& reading, DOMElement* extension) const;
     // The predicate of each child Node (null when it has none) and whether a compound
     // predicate ending in True marks a child as the biggest (its index, else -1).
+    std::unique_ptr<ScorePredicate> ReadChildPredicate(DOMElement* node, int child, int childCount,
+                                                       std::vector<ScoreSplitVar*>& list, bool requiredField,
+                                                       int& biggestChild);
     std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild,
                                                      std::vector<ScoreSplitVar*>& splits, bool ruleSetRoot, bool requiredField);
     // A new node with the predicates, no split variables, the embedded model and the statistics
@@ -165,6 +222,18 @@ private:
     int fCompoundDepth = 0;
     // The values of SharedTargetValue by kind of target and text (the model keeps them).
     std::map<std::pair<int, std::string>, ScoreValue*> fSharedValues;
+
+    // Reading while parsed: on, the document position of the node being read, the nodes to
+    // number, the derived fields the predicates made predictors by where the whole reading
+    // would meet them first (parent node, child node, order), and the costs.
+    bool fStreaming = false;
+    bool fClassification = false;
+    size_t fStreamPosition = 0;
+    std::vector<std::pair<size_t, ScoreNodeStats*>> fvStreamNumbered;
+    using PredictorKey = std::tuple<size_t, size_t, size_t>;
+    PredictorKey fStreamKey{0, 0, 0};
+    std::map<ScoreDictVar*, PredictorKey> fStreamPredictors;
+    std::vector<DOMElement*> fvStreamCosts;
 };
 
 } // namespace AkVelmoraScore_820

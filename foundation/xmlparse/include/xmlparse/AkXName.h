@@ -1,5 +1,5 @@
-#ifndef XMLPARSE_SRC_AKXNAME_H
-#define XMLPARSE_SRC_AKXNAME_H
+#ifndef XMLPARSE_AKXNAME_H
+#define XMLPARSE_AKXNAME_H
 
 #include "xmlparse/AkXDOMUtil.h"
 

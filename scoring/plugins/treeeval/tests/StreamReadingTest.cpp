@@ -1,0 +1,239 @@
+// A tree document read while it is parsed gives the model the whole reading gives: the same
+// answers for the same records, the same node identifiers; a document it does not read that way
+// (a defect, a refusal, a form it leaves to the whole reading) is answered null, so that the
+// factory reads it whole and refuses it as before.
+#include "ArmedAllocationCounter.h"
+#include "FactoryFixture.h"
+#include "ThrownMessage.h"
+#include "TreeFixture.h"
+
+#include "treeeval/SkTreePMMLTranslator.h"
+
+#include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreParserFactory.h"
+#include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmException.h"
+#include "pmmlcore/XercesWrapper.h"
+
+#include <xercesc/framework/MemBufInputSource.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace stream_reading_test {
+
+using namespace AkVelmoraScore_820;
+using treetest::FactoryReading;
+using treetest::NodeIDOf;
+using treetest::PredictionText;
+
+const char kHead[] =
+    "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+    "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"u\"/><Value value=\"v\"/>"
+    "<Value value=\"w\"/></DataField>";
+const char kClassTarget[] =
+    "<DataField name=\"t\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/>"
+    "<Value value=\"d\"/></DataField></DataDictionary>";
+const char kRegTarget[] = "<DataField name=\"t\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>";
+const char kSchema[] = "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"c\"/>"
+                       "<MiningField name=\"t\" usageType=\"predicted\"/></MiningSchema>";
+
+std::string Dist(int a, int b, int d) {
+    return "<ScoreDistribution value=\"a\" recordCount=\"" + std::to_string(a) + "\"/><ScoreDistribution value=\"b\" "
+           "recordCount=\"" + std::to_string(b) + "\"/><ScoreDistribution value=\"d\" recordCount=\"" +
+           std::to_string(d) + "\"/>";
+}
+
+// Three levels, distributions, nodes without identifiers, a set predicate and a compound one
+// with a surrogate.
+std::string Classification(const std::string& strategy, const std::string& defect = "") {
+    return std::string(kHead) + kClassTarget + "<TreeModel functionName=\"classification\" missingValueStrategy=\"" +
+           strategy + "\">" + kSchema + "<Node score=\"a\"><True/>" + Dist(6, 3, 3) +
+           "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"lessThan\" value=\"2\"/>" + Dist(4, 1, 1) +
+           "<Node id=\"L\" score=\"a\"><SimpleSetPredicate field=\"c\" booleanOperator=\"isIn\"><Array n=\"2\" "
+           "type=\"string\">u v</Array></SimpleSetPredicate>" + Dist(3, 0, 1) + "</Node>"
+           "<Node score=\"d\"><SimpleSetPredicate field=\"c\" booleanOperator=\"isNotIn\"><Array n=\"2\" "
+           "type=\"string\">u v</Array></SimpleSetPredicate>" + Dist(1, 1, 0) + "</Node></Node>"
+           "<Node score=\"b\"><CompoundPredicate booleanOperator=\"surrogate\"><SimplePredicate field=\"x\" "
+           "operator=\"greaterOrEqual\" value=\"2\"/><SimplePredicate field=\"c\" operator=\"equal\" value=\"w\"/>"
+           "<False/></CompoundPredicate>" + Dist(2, 2, 2) + defect + "</Node></Node></TreeModel></PMML>";
+}
+
+// A regression tree over a local derived field.
+std::string Regression() {
+    return std::string(kHead) + kRegTarget +
+           "<TreeModel functionName=\"regression\" noTrueChildStrategy=\"returnLastPrediction\">" + kSchema +
+           "<LocalTransformations><DerivedField name=\"x2\" optype=\"continuous\" dataType=\"double\">"
+           "<Apply function=\"*\"><FieldRef field=\"x\"/><Constant>2</Constant></Apply></DerivedField>"
+           "</LocalTransformations><Node score=\"10\" recordCount=\"9\"><True/>"
+           "<Node score=\"4\" recordCount=\"3\"><SimplePredicate field=\"x2\" operator=\"lessThan\" value=\"3\"/></Node>"
+           "<Node score=\"7\" recordCount=\"6\"><SimplePredicate field=\"x2\" operator=\"greaterOrEqual\" value=\"3\"/>"
+           "<Node score=\"8\"><SimplePredicate field=\"c\" operator=\"equal\" value=\"u\"/></Node></Node>"
+           "</Node></TreeModel></PMML>";
+}
+
+class StreamReading : public FactoryReading {
+protected:
+    // The model of the whole reading: the document parsed whole, then translated.
+    static std::unique_ptr<ScoreModel> Whole(const std::string& text) {
+        XercesWrapper scope;
+        std::unique_ptr<ScoreDOMParser> parser(ScoreParserFactory::MakeDOMParser());
+        XERCES_CPP_NAMESPACE::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()), text.size(),
+                                                       "whole");
+        parser->parse(source);
+        SkTreePMMLTranslator translator;
+        return std::unique_ptr<ScoreModel>(translator.ParseFromTree(parser->getDocument(), "UTF-8"));
+    }
+    static std::unique_ptr<ScoreModel> Streamed(const std::string& text) {
+        XercesWrapper scope;
+        std::istringstream in(text);
+        SkTreePMMLTranslator translator;
+        return std::unique_ptr<ScoreModel>(translator.ParseFromTree(in, "UTF-8"));
+    }
+    // Prediction, confidence and node of a record (x blank for missing).
+    static std::string Answer(ScoreModel& model, const std::string& x, const std::string& c) {
+        CaseRecord record;
+        record.Add("x", new NumericValue(0.0));
+        if (x.empty()) {
+            record.SetMissingValue("x");
+        } else {
+            record.SetValue("x", std::stod(x));
+        }
+        record.Add("c", new StringValue(c));
+        ScoreResult* result = nullptr;
+        const bool ok = model.GetScore(&record, result, false).IsOK();
+        std::unique_ptr<ScoreResult> owned(result);
+        std::ostringstream out;
+        out << ok << " " << PredictionText(result) << " " << (result != nullptr ? result->GetConfidence() : -1.0) << " "
+            << NodeIDOf(result);
+        return out.str();
+    }
+};
+
+TEST_F(StreamReading, BothReadingsGiveTheSameModel) {
+    const std::string documents[] = {Classification("defaultChild"), Classification("weightedConfidence"),
+                                     Classification("aggregateNodes"), Classification("lastPrediction"), Regression()};
+    const std::pair<const char*, const char*> records[] = {{"1", "u"}, {"1", "w"}, {"5", "u"}, {"", "w"},
+                                                           {"", "v"},  {"", ""},   {"1.5", "v"}};
+    for (const std::string& text : documents) {
+        std::unique_ptr<ScoreModel> whole = Whole(text);
+        std::unique_ptr<ScoreModel> streamed = Streamed(text);
+        ASSERT_NE(whole, nullptr);
+        ASSERT_NE(streamed, nullptr) << text;
+        for (const auto& [x, c] : records) {
+            EXPECT_EQ(Answer(*streamed, x, c), Answer(*whole, x, c)) << x << "," << c << " " << text;
+        }
+    }
+}
+
+TEST_F(StreamReading, WhatItDoesNotReadIsLeftToTheWholeReading) {
+    const std::string bad = "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"near\" value=\"1\"/></Node>";
+    const std::string badArray = "<Node score=\"a\"><SimpleSetPredicate field=\"c\" booleanOperator=\"isIn\">"
+                                 "<Array n=\"5\" type=\"string\">u</Array></SimpleSetPredicate></Node>";
+    const std::string cases[] = {
+        Classification("defaultChild", bad),                  // a refusal in a Node
+        Classification("defaultChild", badArray),             // a check defect in a Node
+        Classification("defaultChild", bad + badArray),       // two defects in different Nodes
+        Classification("noSuchStrategy"),                     // a refusal before the Nodes
+        "<!DOCTYPE PMML>" + Classification("defaultChild"),   // a document type
+        Classification("defaultChild").substr(0, 600),        // a document cut short
+    };
+    for (const std::string& text : cases) EXPECT_EQ(Streamed(text), nullptr) << text;
+}
+
+TEST_F(StreamReading, TheFactoryRefusesAsTheWholeReadingDoes) {
+    // The check's defect comes before the translator's refusal, wherever they stand.
+    const std::string bad = "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"near\" value=\"1\"/></Node>";
+    const std::string badArray = "<Node score=\"a\"><SimpleSetPredicate field=\"c\" booleanOperator=\"isIn\">"
+                                 "<Array n=\"5\" type=\"string\">u</Array></SimpleSetPredicate></Node>";
+    for (const std::string& text : {Classification("defaultChild", bad), Classification("defaultChild", bad + badArray)}) {
+        std::istringstream in(text);
+        try {
+            std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+            ADD_FAILURE() << "accepted";
+        } catch (const VlmException& e) {
+            const std::string message = e.what();
+            if (text.find("n=\"5\"") != std::string::npos) {
+                EXPECT_NE(message.find("5"), std::string::npos) << message;
+            } else {
+                EXPECT_NE(message.find("near"), std::string::npos) << message;
+            }
+        }
+    }
+}
+
+// What follows the Node tree has the factory read the document whole: the defects there are
+// refused as the whole reading refuses them, a defect of the check before one of the translator
+// in a Node.
+TEST_F(StreamReading, ADefectAfterTheNodeTreeIsRefusedAsTheWholeReadingDoes) {
+    const std::string bad = "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"near\" value=\"1\"/></Node>";
+    const std::string badArray = "<Extension><Array n=\"5\" type=\"string\">u</Array></Extension>";
+    const std::string unknownField = "<Extension><MiningSchema><MiningField name=\"zz\"/></MiningSchema></Extension>";
+    const std::string arrayCount = "E260241(5;n;1)";
+    const std::string unknownName = "E260124(zz;DataDictionary)";
+    const struct {
+        std::string defect;
+        bool inTree;  // the defect closes the TreeModel, else follows it
+        std::string nodeDefect;
+        std::string message;
+    } cases[] = {
+        {badArray, true, "", arrayCount},
+        {badArray, false, "", arrayCount},
+        {unknownField, true, "", unknownName},
+        {unknownField, false, "", unknownName},
+        {badArray, true, bad, arrayCount},  // the check's defect first, though after the translator's
+    };
+    for (const auto& c : cases) {
+        std::string text = Classification("defaultChild", c.nodeDefect);
+        const std::string close = "</TreeModel>";
+        const size_t end = text.rfind(close);
+        text.replace(end, close.size(), c.inTree ? c.defect + close : close + c.defect);
+        const std::string outcome = thrown::Outcome([&] {
+            std::istringstream in(text);
+            std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        });
+        EXPECT_EQ(outcome, c.message) << text;
+    }
+}
+
+// A tree of n leaves under its root, each of a score, a count and a comparison, as a scoring
+// tool writes a wide tree (about 100 bytes a leaf).
+std::string WideTree(int n) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary>"
+                       "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+                       "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/>"
+                       "<Value value=\"b\"/></DataField></DataDictionary><TreeModel functionName=\"classification\">"
+                       "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"y\" usageType=\"predicted\"/>"
+                       "</MiningSchema><Node score=\"a\" recordCount=\"" + std::to_string(n) + "\"><True/>";
+    for (int i = 0; i < n; ++i) {
+        text += std::string("<Node score=\"") + "ab"[i % 2] + "\" recordCount=\"1\"><SimplePredicate field=\"x\" "
+                "operator=\"lessThan\" value=\"" + std::to_string(i + 1) + "\"/></Node>";
+    }
+    return text + "</Node></TreeModel></PMML>\n";
+}
+
+TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
+    // The whole reading holds the XML library's whole document beside the model: 20,000 leaves
+    // (2 MB of text) peaked at 52 MB of live heap, the document about 1,500 bytes a leaf of it.
+    // Read while parsed, each Node's part of the document is given back once it is read, which
+    // leaves the model and a small rest of the document: 21 MB. The bound of 30 MB leaves room
+    // for a busier allocator and lies far below the whole reading.
+    const int leaves = 20000;
+    const std::string text = WideTree(leaves);
+    std::istringstream in(text);
+    long long peak = 0;
+    std::unique_ptr<ScoreModel> model;
+    {
+        AllocationCounting::ArmedCounter counter;
+        model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        peak = counter.PeakLiveBytes();
+    }
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(text), "0.5", ""));
+    EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
+}
+
+} // namespace stream_reading_test
