@@ -19,10 +19,10 @@ SimplePredicate::SimplePredicate(const ScoreSplitVar* split) : SimplePredicate()
 SimplePredicate::SimplePredicate(const SimplePredicate& other)
     : ScorePredicate(other),
       fpSplit(other.fpSplit != nullptr ? other.fpSplit->Clone() : nullptr),
-      fValueIsMissing(other.fValueIsMissing),
       fPredValue(other.fPredValue),
       fPredText(other.fPredText),
-      fPredOperator(other.fPredOperator) {}
+      fPredOperator(other.fPredOperator),
+      fValueIsMissing(other.fValueIsMissing) {}
 
 SimplePredicate::~SimplePredicate() { delete fpSplit; }
 

@@ -1,5 +1,7 @@
 #include "treeeval/TreeClsResult.h"
 
+#include "TreeModelParts.h"
+
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
@@ -24,7 +26,7 @@ double FirstEqual(const std::vector<ScoreClsResult::ValuePercent>& pairs, const 
 } // namespace
 
 TreeClsResult::TreeClsResult(const ScoreDictVar* target)
-    : fTarget(target), fNodeID(kNoNodeID), fDefaultChild(kNoNodeID) {}
+    : fTarget(target), fNodeID(kNoNodeID) {}
 
 TreeClsResult::~TreeClsResult() {
     if (!fOwnsValues) return;
@@ -58,6 +60,10 @@ void TreeClsResult::RemoveValuePercent() {
     }
     fValuePercents.clear();
 }
+
+void TreeClsResult::SetDefaultChild(const std::string& id) { TreeParts::HoldID(fpDefaultChild, id); }
+
+const std::string& TreeClsResult::GetDefaultChild() const { return TreeParts::HeldID(fpDefaultChild); }
 
 bool TreeClsResult::operator==(const ScoreNodeStats& other) const { return fNodeID == other.GetNodeID(); }
 

@@ -9,7 +9,9 @@ namespace AkVelmoraScore_820 {
 /// The value range. Numeric containment uses two limits that follow the numeric bounds (a
 /// bound of another kind leaves its limit infinite). A system-missing numeric lower bound means
 /// no lower bound and becomes minus infinity; a system-missing upper bound stays, so that its
-/// limit is the missing number.
+/// limit is the missing number. A bound that is the number of its limit, as every bound of the
+/// numeric constructor is, lives inside the range (no allocation of its own); a value handed in
+/// is owned and kept as it is.
 class Range : public ScoreValueRange {
 public:
     /// What the containment of a number reads of a range, copied out so that a caller scoring
@@ -43,7 +45,7 @@ public:
     bool IsInRange(const ScoreValue* value) const override;
     bool IsInRange(double x) const override;
     /// The limits IsInRange(double) tests.
-    Limits GetLimits() const { return {fLowerLimit, fUpperLimit, fLowIncluded, fHighIncluded, fSingleValue}; }
+    Limits GetLimits() const { return {LowerLimit(), UpperLimit(), fLowIncluded, fHighIncluded, fSingleValue}; }
     /// IsInRange(double) of the range whose limits these are: a single-value range holds the
     /// value tolerantly equal to its lower limit; otherwise a number that is not
     /// system-missing inside the limits or tolerantly equal to an included one.
@@ -52,8 +54,8 @@ public:
         if (x == NumericValue::GetSysmisValue()) return false;
         return WithinLimits(limits, x);
     }
-    ScoreValue* GetMin() const override { return fpMin; }
-    ScoreValue* GetMax() const override { return fpMax; }
+    ScoreValue* GetMin() const override { return fpMin != nullptr ? fpMin : &fLower; }
+    ScoreValue* GetMax() const override { return fpMax != nullptr ? fpMax : &fUpper; }
     bool GetHighEnd() const override { return fHighIncluded; }
     bool GetLowEnd() const override { return fLowIncluded; }
     std::ostream& Display(std::ostream& out) const override;
@@ -69,14 +71,20 @@ private:
     // A system-missing numeric value becomes minus infinity.
     static void MissingToMinusInfinity(ScoreValue* value);
     void UpdateSingleValue();
+    // The limits, read without a virtual call (the members are of exactly this kind).
+    double LowerLimit() const { return fLower.NumericValue::GetDouble(); }
+    double UpperLimit() const { return fUpper.NumericValue::GetDouble(); }
 
+    // The limits; each is also the bound while no bound is held apart. The getters hand the
+    // bounds out as modifiable values, so these are mutable.
+    mutable NumericValue fLower{-NumericValue::gInfinity};
+    mutable NumericValue fUpper{NumericValue::gInfinity};
+    // Owned bounds held apart; null while the bound is the limit above.
     ScoreValue* fpMin = nullptr;
     ScoreValue* fpMax = nullptr;
     bool fHighIncluded = false;
     bool fLowIncluded = false;
     bool fSingleValue = false;
-    double fLowerLimit;
-    double fUpperLimit;
 };
 
 } // namespace AkVelmoraScore_820

@@ -6,6 +6,7 @@
 #include "pmmlcore/ResultField.h"
 #include "pmmlcore/ScoreResult.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,8 @@ public:
     void SetChildIndexOnMaxConfidence(int child) override { fChildIndexOnMaxConfidence = child; }
     int GetChildIndexOnMaxConfidence() const override { return fChildIndexOnMaxConfidence; }
     void SetRuleSet(bool on) override { fRuleSet = on; }
-    void SetDefaultChild(const std::string& id) override { fDefaultChild = id; }
-    const std::string& GetDefaultChild() const override { return fDefaultChild; }
+    void SetDefaultChild(const std::string& id) override;
+    const std::string& GetDefaultChild() const override;
 
     /// Appends (value, count) to the record counts; true.
     virtual bool AddRecordCount(ScoreValue* value, double count);
@@ -90,7 +91,8 @@ private:
     std::vector<ValuePercent> fValuePercents;
     std::vector<ValuePercent> fRecordCounts;
     std::string fNodeID;
-    std::string fDefaultChild;
+    // Held only once a default child other than "-1" is given: most nodes name none.
+    std::unique_ptr<std::string> fpDefaultChild;
     double fTotalRecord = -1.0;
     double fConfidence = -1.0;
     std::vector<double> fAllConfidences;
