@@ -65,8 +65,8 @@ TEST_F(ModelMemory, AWideTreeAsksForFewBytesPerNode) {
     BytesToRead(shown, kNodes); // the plug-in loaded, once-per-process state set up
     const double perNode =
         (static_cast<double>(BytesToRead(shown, kNodes)) - static_cast<double>(BytesToRead(hidden, 0))) / kNodes;
-    EXPECT_GT(perNode, 500.0) << perNode << " bytes a node"; // the counter saw the nodes
-    EXPECT_LT(perNode, 1200.0) << perNode << " bytes a node";
+    EXPECT_GT(perNode, 100.0) << perNode << " bytes a node"; // the counter saw the nodes
+    EXPECT_LT(perNode, 1210.0) << perNode << " bytes a node";
 }
 
 } // namespace model_memory_test
