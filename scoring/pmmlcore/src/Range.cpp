@@ -29,11 +29,21 @@ void Range::MissingToMinusInfinity(ScoreValue* value) {
 
 void Range::UpdateSingleValue() { fSingleValue = (*GetMin() == *GetMax()); }
 
+void Range::HoldApart(bool upper, ScoreValue* value) {
+    if (fpApart == nullptr) {
+        if (value == nullptr) return;
+        fpApart = std::make_unique<Apart>();
+    }
+    std::unique_ptr<ScoreValue>& held = upper ? fpApart->max : fpApart->min;
+    if (held.get() != value) held.reset(value);
+    if (fpApart->min == nullptr && fpApart->max == nullptr) fpApart.reset();
+}
+
 Range::Range(ScoreValue* min, ScoreValue* max, bool lowIncluded, bool highIncluded)
     : fHighIncluded(highIncluded), fLowIncluded(lowIncluded) {
     // Null bounds are the infinite limits themselves; values handed in stay the bounds.
     if (min != nullptr) {
-        fpMin = min;
+        HoldApart(false, min);
         if (IsNumeric(min) && min->IsSystemMissingValue()) {
             MissingToMinusInfinity(min);  // no lower bound; the limit stays minus infinity
         } else if (IsNumeric(min)) {
@@ -41,9 +51,9 @@ Range::Range(ScoreValue* min, ScoreValue* max, bool lowIncluded, bool highInclud
         }
     }
     if (max != nullptr && max == min) {
-        fpMax = min->Clone();  // the upper limit stays plus infinity
+        HoldApart(true, min->Clone());  // the upper limit stays plus infinity
     } else if (max != nullptr) {
-        fpMax = max;
+        HoldApart(true, max);
         if (IsNumeric(max)) fUpper.SetDoubleValue(max->GetDouble());
     }
     UpdateSingleValue();
@@ -52,37 +62,36 @@ Range::Range(ScoreValue* min, ScoreValue* max, bool lowIncluded, bool highInclud
 Range::Range(double min, double max, bool lowIncluded, bool highIncluded)
     : fLower(min), fUpper(max), fHighIncluded(highIncluded), fLowIncluded(lowIncluded), fSingleValue(min == max) {
     // The missing number as lower limit: the bound is minus infinity, so it is held apart.
-    if (NumericValue::IsSystemMissingValue(min)) fpMin = new NumericValue(-NumericValue::GetInfinity());
+    if (NumericValue::IsSystemMissingValue(min)) HoldApart(false, new NumericValue(-NumericValue::GetInfinity()));
 }
 
 Range::Range(ScoreValue* value) : fHighIncluded(true), fLowIncluded(true), fSingleValue(true) {
     if (value == nullptr) return;
     MissingToMinusInfinity(value);
-    fpMin = value;
+    HoldApart(false, value);
     fLower.SetDoubleValue(value->GetDouble());
     fUpper.SetDoubleValue(value->GetDouble());
     // The upper bound is a copy of the value: a plain number is the limit itself.
-    if (typeid(*value) != typeid(NumericValue)) fpMax = value->Clone();
+    if (typeid(*value) != typeid(NumericValue)) HoldApart(true, value->Clone());
 }
 
 Range::Range(const Range& other)
     : ScoreValueRange(other),
       fLower(other.fLower),
       fUpper(other.fUpper),
-      fpMin(other.fpMin != nullptr ? other.fpMin->Clone() : nullptr),
-      fpMax(other.fpMax != nullptr ? other.fpMax->Clone() : nullptr),
       fHighIncluded(other.fHighIncluded),
       fLowIncluded(other.fLowIncluded),
-      fSingleValue(other.fSingleValue) {}
+      fSingleValue(other.fSingleValue) {
+    if (other.fpApart == nullptr) return;
+    const Apart& apart = *other.fpApart;
+    HoldApart(false, apart.min != nullptr ? apart.min->Clone() : nullptr);
+    HoldApart(true, apart.max != nullptr ? apart.max->Clone() : nullptr);
+}
 
 Range& Range::operator=(const Range& other) {
     if (this != &other) {
-        ScoreValue* min = other.fpMin != nullptr ? other.fpMin->Clone() : nullptr;
-        ScoreValue* max = other.fpMax != nullptr ? other.fpMax->Clone() : nullptr;
-        delete fpMin;
-        delete fpMax;
-        fpMin = min;
-        fpMax = max;
+        Range copy(other);
+        fpApart = std::move(copy.fpApart);
         fLower = other.fLower;
         fUpper = other.fUpper;
         fHighIncluded = other.fHighIncluded;
@@ -92,10 +101,8 @@ Range& Range::operator=(const Range& other) {
     return *this;
 }
 
-Range::~Range() {
-    delete fpMin;
-    delete fpMax;
-}
+// The block deletes the bounds held apart.
+Range::~Range() = default;
 
 bool Range::operator==(const ScoreValueRange& other) const {
     const ScoreValue* min = other.GetMin();
@@ -108,8 +115,7 @@ ScoreValueRange* Range::Clone() const { return new Range(*this); }
 
 void Range::SetMin(ScoreValue* value) {
     if (value == nullptr) return;
-    if (value != fpMin) delete fpMin;
-    fpMin = value != &fLower ? value : nullptr;  // the bound held inside is the limit again
+    HoldApart(false, value != &fLower ? value : nullptr);  // the bound held inside is the limit again
     MissingToMinusInfinity(value);
     // A bound that is not numeric leaves its limit infinite.
     fLower.SetDoubleValue(IsNumeric(value) ? value->GetDouble() : -NumericValue::GetInfinity());
@@ -118,8 +124,7 @@ void Range::SetMin(ScoreValue* value) {
 
 void Range::SetMax(ScoreValue* value) {
     if (value == nullptr) return;
-    if (value != fpMax) delete fpMax;
-    fpMax = value != &fUpper ? value : nullptr;  // the bound held inside is the limit again
+    HoldApart(true, value != &fUpper ? value : nullptr);  // the bound held inside is the limit again
     fUpper.SetDoubleValue(IsNumeric(value) ? value->GetDouble() : NumericValue::GetInfinity());
     UpdateSingleValue();
 }

@@ -4,6 +4,8 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreValueRange.h"
 
+#include <memory>
+
 namespace AkVelmoraScore_820 {
 
 /// The value range. Numeric containment uses two limits that follow the numeric bounds (a
@@ -54,8 +56,14 @@ public:
         if (x == NumericValue::GetSysmisValue()) return false;
         return WithinLimits(limits, x);
     }
-    ScoreValue* GetMin() const override { return fpMin != nullptr ? fpMin : &fLower; }
-    ScoreValue* GetMax() const override { return fpMax != nullptr ? fpMax : &fUpper; }
+    ScoreValue* GetMin() const override {
+        ScoreValue* held = fpApart != nullptr ? fpApart->min.get() : nullptr;
+        return held != nullptr ? held : &fLower;
+    }
+    ScoreValue* GetMax() const override {
+        ScoreValue* held = fpApart != nullptr ? fpApart->max.get() : nullptr;
+        return held != nullptr ? held : &fUpper;
+    }
     bool GetHighEnd() const override { return fHighIncluded; }
     bool GetLowEnd() const override { return fLowIncluded; }
     std::ostream& Display(std::ostream& out) const override;
@@ -71,6 +79,9 @@ private:
     // A system-missing numeric value becomes minus infinity.
     static void MissingToMinusInfinity(ScoreValue* value);
     void UpdateSingleValue();
+    // Holds value (owned) apart as the upper or lower bound, deleting the one held before unless
+    // it is value; null makes the bound the one held inside again.
+    void HoldApart(bool upper, ScoreValue* value);
     // The limits, read without a virtual call (the members are of exactly this kind).
     double LowerLimit() const { return fLower.NumericValue::GetDouble(); }
     double UpperLimit() const { return fUpper.NumericValue::GetDouble(); }
@@ -79,9 +90,13 @@ private:
     // bounds out as modifiable values, so these are mutable.
     mutable NumericValue fLower{-NumericValue::gInfinity};
     mutable NumericValue fUpper{NumericValue::gInfinity};
-    // Owned bounds held apart; null while the bound is the limit above.
-    ScoreValue* fpMin = nullptr;
-    ScoreValue* fpMax = nullptr;
+    // Bounds held apart from their limits, owned; a null one is the limit above. Most ranges
+    // hold none, and then no block.
+    struct Apart {
+        std::unique_ptr<ScoreValue> min;
+        std::unique_ptr<ScoreValue> max;
+    };
+    std::unique_ptr<Apart> fpApart;
     bool fHighIncluded = false;
     bool fLowIncluded = false;
     bool fSingleValue = false;
