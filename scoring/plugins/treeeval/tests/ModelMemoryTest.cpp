@@ -13,6 +13,8 @@
 #include "ArmedAllocationCounter.h"
 #include "FactoryFixture.h"
 
+#include "treeeval/TreeNode.h"
+
 #include <string>
 
 namespace model_memory_test {
