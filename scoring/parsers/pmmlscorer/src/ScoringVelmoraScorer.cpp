@@ -978,10 +978,11 @@ const std::string& ScoringVelmoraScorer::CategoryName(size_t position, const Sco
             member.name = MemberName(value);
         }
     } else {
-        std::string text = value.GetString();
+        // The text read in place: a string value of ours is not copied per record.
+        const std::string_view text = StringValue::TextOf(value, fCategoryText);
         if (member.numeric || member.name != text) {
             member.numeric = false;
-            member.name = std::move(text);
+            member.name.assign(text.data(), text.size());
         }
     }
     return member.name;

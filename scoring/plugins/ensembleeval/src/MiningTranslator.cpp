@@ -450,8 +450,12 @@ std::string MiningTranslator::SegmentDocument(DOMElement* root, DOMElement* mini
             dictionary->appendChild(declared);
         }
         if (!targetName.empty()) {
+            // The target's name is in the caller's encoding: it is read back through the
+            // translator's transcoder, not as UTF-8.
+            const std::unique_ptr<XMLCh[]> name(ToUTF16(targetName.c_str()));
+            if (name == nullptr) RaiseMessage(kErrorInProcess, kSegmentation);
             DOMElement* added = document->createElementNS(space, miningField);
-            added->setAttribute(nameText, Text(targetName.c_str()));
+            added->setAttribute(nameText, name.get());
             added->setAttribute(usageType, Text(kPredicted));
             schema->appendChild(added);
         }

@@ -13,6 +13,7 @@
 #include "pmmlcore/ScoreValue.h"
 #include "pmmlcore/ScoreVarStats.h"
 #include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/StringValue.h"
 
 #include <cmath>
 
@@ -265,8 +266,11 @@ AkScore::AkStatus CoxRegModel::LinearPredictor(double& eta) const {
 int CoxRegModel::FindStratum(const ScoreValue& value) const {
     const bool numeric = value.GetType() == ScoreValue::NUMERIC;
     const double number = numeric ? value.GetDouble() : 0.0;
+    // The text is read once, in place for a string value of the core.
+    std::string scratch;
+    const std::string_view text = numeric ? std::string_view() : StringValue::TextOf(value, scratch);
     for (size_t s = 0; s < fvStratumCategories.size(); ++s) {
-        const bool match = numeric ? number == fvStratumNumbers[s] : value.GetString() == fvStratumCategories[s];
+        const bool match = numeric ? number == fvStratumNumbers[s] : text == fvStratumCategories[s];
         if (match) return static_cast<int>(s);
     }
     return -1;

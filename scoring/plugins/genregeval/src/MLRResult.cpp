@@ -105,7 +105,7 @@ bool MLRResult::SetPercent(const std::string& text, double percent) {
         // Numbers are matched by the key their category is filed under: the six-digit text
         // would give 1000001 and 1000002 the same "1e+06".
         const bool match = pair.first->GetType() == ScoreValue::NUMERIC ? NumericPairKey(i) == text
-                                                                        : pair.first->GetString() == text;
+                                                                        : StringValue::TextOf(*pair.first, fTextScratch) == text;
         if (match) {
             pair.second = percent;
             return true;

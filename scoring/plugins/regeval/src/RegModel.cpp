@@ -451,7 +451,9 @@ double RegModel::ComputePredictedValue(size_t table, bool& finite) const {
                                     ? 1.0
                                     : 0.0;
                     } else {
-                        input = value->GetString() == *term.category ? 1.0 : 0.0;
+                        // Read in place: a string value of the core is not copied.
+                        std::string scratch;
+                        input = StringValue::TextOf(*value, scratch) == *term.category ? 1.0 : 0.0;
                     }
                 }
                 contribution = term.coefficient * input;

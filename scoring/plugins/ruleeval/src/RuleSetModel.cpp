@@ -12,6 +12,7 @@
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
 #include "pmmlcore/ScoringLog.h"
+#include "pmmlcore/StringValue.h"
 
 #include <algorithm>
 #include <limits>
@@ -96,8 +97,9 @@ int RuleSetModel::CategoryIndexOf(const std::string& score) const {
         if (fpTargetEncoder != nullptr) {
             code = fpTargetEncoder->EncodeConst(score);
         } else {
+            std::string scratch;
             for (int c = 0; c < count && code < 0; ++c) {
-                if (fvCategories[static_cast<size_t>(c)]->GetString() == score) code = c;
+                if (StringValue::TextOf(*fvCategories[static_cast<size_t>(c)], scratch) == score) code = c;
             }
         }
         return code >= 0 && code < count ? code : -1;

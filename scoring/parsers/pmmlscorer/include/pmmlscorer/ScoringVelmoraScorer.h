@@ -194,6 +194,8 @@ private:
     bool fDerivedGiven = true;
     ResultView fResultView;
     std::vector<CategoryMember> fvCategoryMembers;
+    // Room for the text of a category value that is not one of the core's string values.
+    std::string fCategoryText;
     double fAnomalyCutoff = 0.0;
     bool fSuppressNonAnomalous = false;
     int fAnomalyFieldCount = 0;

@@ -81,6 +81,7 @@ private:
     StringValue* fpTextPrediction = nullptr;
     std::vector<ValuePercent> fvValuePercents;
     std::vector<PairKey> fvPairKeys; // one per pair
+    std::string fTextScratch;        // a category's text when it is not one of the core's strings
 };
 
 } // namespace AkVelmoraScore_820
