@@ -110,8 +110,7 @@ void SimplePredicate::SetPredicateValue(const std::string& text) {
         fPredValue = static_cast<double>(encoder->Encode(text));
         return;
     }
-    const std::unique_ptr<ScoreValue> value(var->ToMyValue(text));
-    if (value != nullptr) fPredValue = value->GetDouble();
+    var->ToMyNumber(text, fPredValue);  // left unchanged when the field cannot read text
 }
 
 } // namespace AkVelmoraScore_820

@@ -9,7 +9,9 @@
 // about 560 bytes a node); what the model keeps is the rest. With the bounds of every interval
 // in separate values, an empty child list, predicate list and split list in every leaf and a
 // default-child text in every node's statistics, and a list of its own for the one interval of
-// every condition, a node asked for 1,276 bytes; it now asks for about 1,120.
+// every condition, a node asked for 1,276 bytes; without them about 1,120. With the Output-field
+// map of every node's statistics, its percent and record-count lists made only when filled, and
+// no value made to read each condition's number, a node asks for about 1,010.
 #include "ArmedAllocationCounter.h"
 #include "FactoryFixture.h"
 
@@ -68,7 +70,7 @@ TEST_F(ModelMemory, AWideTreeAsksForFewBytesPerNode) {
     const double perNode =
         (static_cast<double>(BytesToRead(shown, kNodes)) - static_cast<double>(BytesToRead(hidden, 0))) / kNodes;
     EXPECT_GT(perNode, 100.0) << perNode << " bytes a node"; // the counter saw the nodes
-    EXPECT_LT(perNode, 1200.0) << perNode << " bytes a node";
+    EXPECT_LT(perNode, 1070.0) << perNode << " bytes a node";
 }
 
 } // namespace model_memory_test
