@@ -30,11 +30,6 @@ const ScoreResultField::ValueMap& ResultField::EmptyValues() {
     return kEmpty;
 }
 
-ScoreResultField::ValueMap& ResultField::Values() {
-    if (fpFieldValues == nullptr) fpFieldValues = std::make_unique<ValueMap>();
-    return *fpFieldValues;
-}
-
 ResultField::ResultField(const ResultField& other)
     : ScoreResultField(other),
       fpFieldValues(other.fpFieldValues != nullptr ? std::make_unique<ValueMap>(CloneValues(*other.fpFieldValues)) : nullptr) {}

@@ -27,10 +27,7 @@ double FirstEqual(const std::vector<ScoreClsResult::ValuePercent>& pairs, const 
 
 const TreeClsResult::Lists TreeClsResult::kNoLists;
 
-TreeClsResult::Lists& TreeClsResult::MyLists() {
-    if (fpLists == nullptr) fpLists = std::make_unique<Lists>();
-    return *fpLists;
-}
+void TreeClsResult::MakeLists() { fpLists = std::make_unique<Lists>(); }
 
 TreeClsResult::TreeClsResult(const ScoreDictVar* target)
     : fTarget(target), fNodeID(kNoNodeID) {}

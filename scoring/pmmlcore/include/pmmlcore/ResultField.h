@@ -45,7 +45,10 @@ private:
     // The map every result without one answers.
     static const ValueMap& EmptyValues();
     // The map, made on first use.
-    ValueMap& Values();
+    ValueMap& Values() {
+        if (fpFieldValues == nullptr) fpFieldValues = std::make_unique<ValueMap>();
+        return *fpFieldValues;
+    }
     std::unique_ptr<ValueMap> fpFieldValues;
     std::uint64_t fLayout = NewLayout();
 };

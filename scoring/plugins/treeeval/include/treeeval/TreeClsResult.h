@@ -94,7 +94,11 @@ private:
         std::vector<double> allConfidences;
     };
     const Lists& ListsOrEmpty() const { return fpLists != nullptr ? *fpLists : kNoLists; }
-    Lists& MyLists();
+    Lists& MyLists() {
+        if (fpLists == nullptr) MakeLists();
+        return *fpLists;
+    }
+    void MakeLists();
     static const Lists kNoLists;
 
     // The small members sit together: a tree holds one of these per node.
