@@ -161,6 +161,19 @@ ScoreValue* DictVar::ToMyValue(const std::string& text) const {
     return nullptr;
 }
 
+bool DictVar::ToMyNumber(const std::string& text, double& x) const {
+    // The values ToMyValue makes, read in place.
+    if (fVarType == STRING_VAR) {
+        x = StringValue(text).GetDouble();
+        return true;
+    }
+    if (fVarType == kNUMERIC_VAR) {
+        x = NumericValue(text).GetDouble();
+        return true;
+    }
+    return false;
+}
+
 void DictVar::Display(std::ostream& out) const {
     out << "Start ScoreDictVar Display:\n";
     out << "Var Name = " << fName << "; ";

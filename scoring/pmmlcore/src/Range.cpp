@@ -2,6 +2,8 @@
 
 #include "pmmlcore/NumericValue.h"
 
+#include <typeinfo>
+
 namespace AkVelmoraScore_820 {
 
 namespace {
@@ -25,92 +27,87 @@ void Range::MissingToMinusInfinity(ScoreValue* value) {
     if (auto* number = dynamic_cast<NumericValue*>(value)) number->SetDoubleValue(-NumericValue::GetInfinity());
 }
 
-void Range::UpdateSingleValue() { fSingleValue = (*fpMin == *fpMax); }
+void Range::UpdateSingleValue() { fSingleValue = (*GetMin() == *GetMax()); }
+
+void Range::HoldApart(bool upper, ScoreValue* value) {
+    if (fpApart == nullptr) {
+        if (value == nullptr) return;
+        fpApart = std::make_unique<Apart>();
+    }
+    std::unique_ptr<ScoreValue>& held = upper ? fpApart->max : fpApart->min;
+    if (held.get() != value) held.reset(value);
+    if (fpApart->min == nullptr && fpApart->max == nullptr) fpApart.reset();
+}
 
 Range::Range(ScoreValue* min, ScoreValue* max, bool lowIncluded, bool highIncluded)
-    : fHighIncluded(highIncluded),
-      fLowIncluded(lowIncluded),
-      fLowerLimit(-NumericValue::GetInfinity()),
-      fUpperLimit(NumericValue::GetInfinity()) {
-    if (min == nullptr) {
-        fpMin = new NumericValue(-NumericValue::GetInfinity());
-    } else {
-        fpMin = min;
+    : fHighIncluded(highIncluded), fLowIncluded(lowIncluded) {
+    // Null bounds are the infinite limits themselves; values handed in stay the bounds.
+    if (min != nullptr) {
+        HoldApart(false, min);
         if (IsNumeric(min) && min->IsSystemMissingValue()) {
             MissingToMinusInfinity(min);  // no lower bound; the limit stays minus infinity
         } else if (IsNumeric(min)) {
-            fLowerLimit = min->GetDouble();
+            fLower.SetDoubleValue(min->GetDouble());
         }
     }
     if (max != nullptr && max == min) {
-        fpMax = min->Clone();
-    } else if (max == nullptr) {
-        fpMax = new NumericValue(NumericValue::GetInfinity());
-    } else {
-        fpMax = max;
-        if (IsNumeric(max)) fUpperLimit = max->GetDouble();
+        HoldApart(true, min->Clone());  // the upper limit stays plus infinity
+    } else if (max != nullptr) {
+        HoldApart(true, max);
+        if (IsNumeric(max)) fUpper.SetDoubleValue(max->GetDouble());
     }
     UpdateSingleValue();
 }
 
 Range::Range(double min, double max, bool lowIncluded, bool highIncluded)
-    : fpMin(new NumericValue(NumericValue::IsSystemMissingValue(min) ? -NumericValue::GetInfinity() : min)),
-      fpMax(new NumericValue(max)),
-      fHighIncluded(highIncluded),
-      fLowIncluded(lowIncluded),
-      fSingleValue(min == max),
-      fLowerLimit(min),
-      fUpperLimit(max) {}
+    : fLower(min), fUpper(max), fHighIncluded(highIncluded), fLowIncluded(lowIncluded), fSingleValue(min == max) {
+    // The missing number as lower limit: the bound is minus infinity, so it is held apart.
+    if (NumericValue::IsSystemMissingValue(min)) HoldApart(false, new NumericValue(-NumericValue::GetInfinity()));
+}
 
 Range::Range(ScoreValue* value) : fHighIncluded(true), fLowIncluded(true), fSingleValue(true) {
-    if (value == nullptr) {
-        fpMin = new NumericValue(-NumericValue::GetInfinity());
-        fpMax = new NumericValue(NumericValue::GetInfinity());
-    } else {
-        MissingToMinusInfinity(value);
-        fpMin = value;
-        fpMax = value->Clone();
-    }
-    fLowerLimit = fpMin->GetDouble();
-    fUpperLimit = fpMax->GetDouble();
+    if (value == nullptr) return;
+    MissingToMinusInfinity(value);
+    HoldApart(false, value);
+    fLower.SetDoubleValue(value->GetDouble());
+    fUpper.SetDoubleValue(value->GetDouble());
+    // The upper bound is a copy of the value: a plain number is the limit itself.
+    if (typeid(*value) != typeid(NumericValue)) HoldApart(true, value->Clone());
 }
 
 Range::Range(const Range& other)
     : ScoreValueRange(other),
-      fpMin(other.fpMin->Clone()),
-      fpMax(other.fpMax->Clone()),
+      fLower(other.fLower),
+      fUpper(other.fUpper),
       fHighIncluded(other.fHighIncluded),
       fLowIncluded(other.fLowIncluded),
-      fSingleValue(other.fSingleValue),
-      fLowerLimit(other.fLowerLimit),
-      fUpperLimit(other.fUpperLimit) {}
+      fSingleValue(other.fSingleValue) {
+    if (other.fpApart == nullptr) return;
+    const Apart& apart = *other.fpApart;
+    HoldApart(false, apart.min != nullptr ? apart.min->Clone() : nullptr);
+    HoldApart(true, apart.max != nullptr ? apart.max->Clone() : nullptr);
+}
 
 Range& Range::operator=(const Range& other) {
     if (this != &other) {
-        ScoreValue* min = other.fpMin->Clone();
-        ScoreValue* max = other.fpMax->Clone();
-        delete fpMin;
-        delete fpMax;
-        fpMin = min;
-        fpMax = max;
+        Range copy(other);
+        fpApart = std::move(copy.fpApart);
+        fLower = other.fLower;
+        fUpper = other.fUpper;
         fHighIncluded = other.fHighIncluded;
         fLowIncluded = other.fLowIncluded;
         fSingleValue = other.fSingleValue;
-        fLowerLimit = other.fLowerLimit;
-        fUpperLimit = other.fUpperLimit;
     }
     return *this;
 }
 
-Range::~Range() {
-    delete fpMin;
-    delete fpMax;
-}
+// The block deletes the bounds held apart.
+Range::~Range() = default;
 
 bool Range::operator==(const ScoreValueRange& other) const {
     const ScoreValue* min = other.GetMin();
     const ScoreValue* max = other.GetMax();
-    return min != nullptr && max != nullptr && *fpMin == *min && *fpMax == *max &&
+    return min != nullptr && max != nullptr && *GetMin() == *min && *GetMax() == *max &&
            fHighIncluded == other.GetHighEnd() && fLowIncluded == other.GetLowEnd();
 }
 
@@ -118,25 +115,23 @@ ScoreValueRange* Range::Clone() const { return new Range(*this); }
 
 void Range::SetMin(ScoreValue* value) {
     if (value == nullptr) return;
-    if (value != fpMin) delete fpMin;
-    fpMin = value;
+    HoldApart(false, value != &fLower ? value : nullptr);  // the bound held inside is the limit again
     MissingToMinusInfinity(value);
     // A bound that is not numeric leaves its limit infinite.
-    fLowerLimit = IsNumeric(value) ? value->GetDouble() : -NumericValue::GetInfinity();
+    fLower.SetDoubleValue(IsNumeric(value) ? value->GetDouble() : -NumericValue::GetInfinity());
     UpdateSingleValue();
 }
 
 void Range::SetMax(ScoreValue* value) {
     if (value == nullptr) return;
-    if (value != fpMax) delete fpMax;
-    fpMax = value;
-    fUpperLimit = IsNumeric(value) ? value->GetDouble() : NumericValue::GetInfinity();
+    HoldApart(true, value != &fUpper ? value : nullptr);  // the bound held inside is the limit again
+    fUpper.SetDoubleValue(IsNumeric(value) ? value->GetDouble() : NumericValue::GetInfinity());
     UpdateSingleValue();
 }
 
 bool Range::IsInRange(const ScoreValue* value) const {
     if (value == nullptr) return false;
-    if (fSingleValue) return *value == *fpMin;
+    if (fSingleValue) return *value == *GetMin();
     const ScoreValue::ValueType kind = value->GetType();
     if ((kind != ScoreValue::NUMERIC && kind != ScoreValue::DATE_TIME) || value->IsSystemMissingValue()) return false;
     return WithinLimits(GetLimits(), value->GetDouble());
@@ -147,9 +142,9 @@ bool Range::IsInRange(double x) const { return Contains(GetLimits(), x); }
 std::ostream& Range::Display(std::ostream& out) const {
     out << "  Start Range Display   \n"
         << "MinValue: ";
-    WriteBound(out, fpMin);
+    WriteBound(out, GetMin());
     out << ";  MaxValue: ";
-    WriteBound(out, fpMax);
+    WriteBound(out, GetMax());
     out << (fHighIncluded ? "; High End included" : "; High End not included")
         << (fLowIncluded ? "; lower End included" : "; lower End not included") << "\n End of Range Display\n\n";
     return out;

@@ -25,18 +25,27 @@ std::atomic<std::uint64_t> gLastLayout{0};
 
 std::uint64_t ResultField::NewLayout() { return gLastLayout.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-ResultField::ResultField(const ResultField& other) : ScoreResultField(other), fFieldValues(CloneValues(other.fFieldValues)) {}
+const ScoreResultField::ValueMap& ResultField::EmptyValues() {
+    static const ValueMap kEmpty;
+    return kEmpty;
+}
+
+ResultField::ResultField(const ResultField& other)
+    : ScoreResultField(other),
+      fpFieldValues(other.fpFieldValues != nullptr ? std::make_unique<ValueMap>(CloneValues(*other.fpFieldValues)) : nullptr) {}
 
 ResultField& ResultField::operator=(const ResultField& other) {
-    if (this != &other) SetMapResultValue(other.fFieldValues);
+    if (this != &other) SetMapResultValue(other.GetMapResultValue());
     return *this;
 }
 
 ResultField::~ResultField() { Clear(); }
 
 void ResultField::Clear() {
-    for (auto& entry : fFieldValues) delete entry.second;
-    fFieldValues.clear();
+    if (fpFieldValues != nullptr) {
+        for (auto& entry : *fpFieldValues) delete entry.second;
+        fpFieldValues->clear();  // the map is kept for the names to come
+    }
     fLayout = NewLayout();
 }
 
@@ -44,19 +53,21 @@ void ResultField::SetMapResultValue(const ValueMap& values) {
     // Clone first: values may be this field's own map or hold its own values.
     ValueMap copy = CloneValues(values);
     Clear();
-    fFieldValues.swap(copy);
+    if (!copy.empty() || fpFieldValues != nullptr) Values().swap(copy);
     fLayout = NewLayout();
 }
 
 ScoreValue* ResultField::GetResultValue(const std::string& name) const {
-    const auto found = fFieldValues.find(name);
-    return found != fFieldValues.end() ? found->second : nullptr;
+    if (fpFieldValues == nullptr) return nullptr;
+    const auto found = fpFieldValues->find(name);
+    return found != fpFieldValues->end() ? found->second : nullptr;
 }
 
 bool ResultField::SetResultValue(const std::string& name, double x) {
-    const auto found = fFieldValues.find(name);
-    if (found == fFieldValues.end()) {
-        fFieldValues.emplace(name, new NumericValue(x));
+    ValueMap& fieldValues = Values();
+    const auto found = fieldValues.find(name);
+    if (found == fieldValues.end()) {
+        fieldValues.emplace(name, new NumericValue(x));
         fLayout = NewLayout();
         return true;
     }
@@ -77,9 +88,10 @@ bool ResultField::SetResultValue(const std::string& name, double x) {
 }
 
 bool ResultField::SetResultValue(const std::string& name, const std::string& text) {
-    const auto found = fFieldValues.find(name);
-    if (found == fFieldValues.end()) {
-        fFieldValues.emplace(name, new StringValue(text));
+    ValueMap& fieldValues = Values();
+    const auto found = fieldValues.find(name);
+    if (found == fieldValues.end()) {
+        fieldValues.emplace(name, new StringValue(text));
         fLayout = NewLayout();
         return true;
     }
@@ -101,9 +113,10 @@ bool ResultField::SetResultValue(const std::string& name, const std::string& tex
 
 bool ResultField::SetResultValue(const std::string& name, const ScoreValue* value) {
     if (value == nullptr) return false;
-    const auto found = fFieldValues.find(name);
-    if (found == fFieldValues.end()) {
-        fFieldValues.emplace(name, value->Clone());
+    ValueMap& fieldValues = Values();
+    const auto found = fieldValues.find(name);
+    if (found == fieldValues.end()) {
+        fieldValues.emplace(name, value->Clone());
         fLayout = NewLayout();
         return true;
     }
@@ -126,13 +139,14 @@ int ResultField::GetResultType(const std::string& /*name*/) const { return 0; }
 
 void ResultField::AddResultField(const std::string& name, ScoreValue* value) {
     // emplace leaves value alone when name is present.
-    if (fFieldValues.emplace(name, value).second) fLayout = NewLayout();
+    if (Values().emplace(name, value).second) fLayout = NewLayout();
 }
 
 std::vector<std::string> ResultField::GetResultFields() const {
     std::vector<std::string> names;
-    names.reserve(fFieldValues.size());
-    for (const auto& entry : fFieldValues) names.push_back(entry.first);
+    if (fpFieldValues == nullptr) return names;
+    names.reserve(fpFieldValues->size());
+    for (const auto& entry : *fpFieldValues) names.push_back(entry.first);
     return names;
 }
 

@@ -19,10 +19,10 @@ SimplePredicate::SimplePredicate(const ScoreSplitVar* split) : SimplePredicate()
 SimplePredicate::SimplePredicate(const SimplePredicate& other)
     : ScorePredicate(other),
       fpSplit(other.fpSplit != nullptr ? other.fpSplit->Clone() : nullptr),
-      fValueIsMissing(other.fValueIsMissing),
       fPredValue(other.fPredValue),
       fPredText(other.fPredText),
-      fPredOperator(other.fPredOperator) {}
+      fPredOperator(other.fPredOperator),
+      fValueIsMissing(other.fValueIsMissing) {}
 
 SimplePredicate::~SimplePredicate() { delete fpSplit; }
 
@@ -110,8 +110,7 @@ void SimplePredicate::SetPredicateValue(const std::string& text) {
         fPredValue = static_cast<double>(encoder->Encode(text));
         return;
     }
-    const std::unique_ptr<ScoreValue> value(var->ToMyValue(text));
-    if (value != nullptr) fPredValue = value->GetDouble();
+    var->ToMyNumber(text, fPredValue);  // left unchanged when the field cannot read text
 }
 
 } // namespace AkVelmoraScore_820

@@ -16,9 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace dict_var_test {
@@ -256,6 +258,24 @@ TEST(DictVar, ToMyValueFollowsTheType) {
     EXPECT_EQ(s->GetType(), ScoreValue::STRING);
     EXPECT_EQ(s->GetString(), "12");
     EXPECT_EQ(dateTime.ToMyValue("12"), nullptr);
+}
+
+// The number read in place is the number of the value ToMyValue makes, for every type and for
+// texts that are numbers, start with one, overflow or are none.
+TEST(DictVar, ToMyNumberIsTheNumberOfToMyValue) {
+    const DictVar numeric("n", ScoreDictVar::kNUMERIC_VAR);
+    const DictVar text("s", ScoreDictVar::STRING_VAR);
+    const DictVar dateTime("d", ScoreDictVar::DATE_TIME_VAR);
+    for (const DictVar* var : {&numeric, &text, &dateTime}) {
+        for (const std::string given : {"12", "-0.5e3", "7abc", "abc", "", "1e999", "-1e999", " 3"}) {
+            const std::unique_ptr<ScoreValue> value(var->ToMyValue(given));
+            double x = 42.0;
+            EXPECT_EQ(var->ToMyNumber(given, x), value != nullptr) << var->GetName() << " '" << given << "'";
+            const double expected = value != nullptr ? value->GetDouble() : 42.0;
+            EXPECT_TRUE(x == expected || (std::isnan(x) && std::isnan(expected)))
+                << var->GetName() << " '" << given << "': " << x << " vs " << expected;
+        }
+    }
 }
 
 TEST(DictVar, AddScoreValueLabelOwnership) {

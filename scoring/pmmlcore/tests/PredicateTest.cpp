@@ -326,10 +326,20 @@ TEST(SimplePredicate, PredicateValueFromTheSplitField) {
 
     DictVar number("n", ScoreDictVar::kNUMERIC_VAR);
     SimplePredicate onNumber(AtMost(&number, 1.0));
-    onNumber.SetPredicateValue("2.5");
+    {
+        // The number is read without a value made for it (the text fits in place).
+        AllocationCounting::ArmedCounter counter;
+        onNumber.SetPredicateValue("2.5");
+        EXPECT_EQ(counter.Count(), 0);
+    }
     EXPECT_EQ(onNumber.GetPredValueByDouble(), 2.5);
     onNumber.SetPredicateValue("abc");  // read as the system-missing number
     EXPECT_EQ(onNumber.GetPredValueByDouble(), S);
+
+    DictVar code("c", ScoreDictVar::STRING_VAR);  // a string field without an encoder
+    SimplePredicate onCode(AtMost(&code, 1.0));
+    onCode.SetPredicateValue("7.5");
+    EXPECT_EQ(onCode.GetPredValueByDouble(), 7.5);
 
     DictVar when("t", ScoreDictVar::DATE_TIME_VAR);
     SimplePredicate onDate(AtMost(&when, 1.0));

@@ -163,6 +163,43 @@ TEST(Range, SettersEqualityCopiesAndDisplay) {
                           "included\n End of Range Display\n\n");
 }
 
+// Bounds held inside the range and bounds handed in behave alike through copies, assignment and
+// setters that give back a bound the range handed out.
+TEST(Range, BoundsHeldInsideAndApart) {
+    const Range missingLow(S, 10.0, true, false); // bound minus infinity, limit the missing number
+    Range copy(missingLow);
+    EXPECT_NE(copy.GetMin(), missingLow.GetMin());
+    EXPECT_EQ(copy.GetMin()->GetDouble(), -kInf);
+    EXPECT_EQ(copy.GetLimits().lower, S);
+    EXPECT_TRUE(copy.IsInRange(-1e308));
+    EXPECT_FALSE(copy.IsInRange(10.0));
+
+    // A given bound is kept as given; giving back the bound held inside makes it the bound again.
+    Range r(1.0, 5.0, true, true);
+    ScoreValue* inside = r.GetMin();
+    auto* given = new NumericValue(2.0);
+    r.SetMin(given);
+    EXPECT_EQ(r.GetMin(), given);
+    EXPECT_FALSE(r.IsInRange(1.5));
+    inside->SetValue(given); // the value held inside, unused meanwhile, now holds 2
+    r.SetMin(inside);        // the given bound is deleted (the sanitizer checks)
+    EXPECT_EQ(r.GetMin(), inside);
+    EXPECT_TRUE(r.IsInRange(2.0));
+    EXPECT_FALSE(r.IsInRange(1.5));
+    copy = r;
+    EXPECT_TRUE(copy == r);
+    EXPECT_NE(copy.GetMax(), r.GetMax());
+
+    // One plain number: its upper bound is a copy held inside, apart from the value given.
+    auto* seven = new NumericValue(7.0);
+    const Range single(seven);
+    EXPECT_EQ(single.GetMin(), seven);
+    EXPECT_NE(single.GetMax(), seven);
+    EXPECT_EQ(single.GetMax()->GetDouble(), 7.0);
+    EXPECT_TRUE(single.IsInRange(7.0));
+    EXPECT_TRUE(Range(single).IsInRange(7.0));
+}
+
 TEST(MissingValueSet, RefusesEqualRangesAndCopiesDeeply) {
     MissingValueSet set;
     EXPECT_TRUE(set.Add(new Range(new NumericValue(-9.0))));

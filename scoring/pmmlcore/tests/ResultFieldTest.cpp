@@ -29,6 +29,31 @@ TEST(ResultField, NewFieldIsEmpty) {
     EXPECT_TRUE(field.GetMapResultValue().empty());
 }
 
+// A field emptied, copied or assigned from an empty one answers as a new one does, and an emptied
+// field takes names again.
+TEST(ResultField, EmptiedCopiedAndAssignedEmptyFieldsAnswerAsNewOnes) {
+    ResultField filled;
+    filled.SetResultValue("p", 0.5);
+    filled.SetMapResultValue({});
+    const ResultField empty;
+    const ResultField copied(empty);
+    ResultField assigned;
+    assigned.SetResultValue("q", std::string("a"));
+    assigned = empty;
+    for (const ResultField* field : std::vector<const ResultField*>{&filled, &copied, &assigned}) {
+        EXPECT_EQ(field->GetResultSize(), 0);
+        EXPECT_TRUE(field->GetResultFields().empty());
+        EXPECT_EQ(field->GetResultValue("p"), nullptr);
+        EXPECT_EQ(field->GetResultValue("q"), nullptr);
+        EXPECT_TRUE(field->GetMapResultValue().empty());
+    }
+    EXPECT_TRUE(filled.SetResultValue("p", 0.25));
+    ASSERT_NE(filled.GetResultValue("p"), nullptr);
+    EXPECT_EQ(filled.GetResultValue("p")->GetDouble(), 0.25);
+    EXPECT_EQ(filled.GetMapResultValue().size(), 1u);
+    EXPECT_TRUE(empty.GetMapResultValue().empty());
+}
+
 TEST(ResultField, SettersUpdateInPlaceAndRefuseAChangeOfKind) {
     ResultField field;
     EXPECT_TRUE(field.SetResultValue("p", 0.25));

@@ -91,6 +91,34 @@ TEST(ScaleSplit, FirstRangeAddedWins) {
     EXPECT_EQ(split.GetSplitValueRangeFirst(), split.GetSplitRanges()[0].first);
 }
 
+// The entries keep their order and children while the split grows past one range and past
+// every doubling of its room, and a copy holds its own ranges (the sanitizer sees a range
+// deleted twice or lost otherwise).
+TEST(ScaleSplit, ManyRangesKeepTheirOrder) {
+    DictVar x("x", ScoreDictVar::kNUMERIC_VAR);
+    ScaleSplit split(&x);
+    EXPECT_TRUE(split.GetSplitRanges().empty());
+    constexpr int kRanges = 17;
+    for (int i = 0; i < kRanges; ++i) {
+        split.PutSplit(new Range(static_cast<double>(i), static_cast<double>(i + 1), true, false), 100 + i);
+        ASSERT_EQ(split.GetSplitRanges().size(), static_cast<size_t>(i + 1));
+        for (int j = 0; j <= i; ++j) ExpectChild(split, j + 0.5, 100 + j);
+    }
+    split.PutSplit(nullptr, 7); // ignored
+    const std::unique_ptr<ScoreSplitVar> copy(split.Clone());
+    const auto& copied = *static_cast<const ScaleSplit*>(copy.get());
+    ASSERT_EQ(copied.GetSplitRanges().size(), static_cast<size_t>(kRanges));
+    int expected = 100;
+    for (const auto& [range, child] : copied.GetSplitRanges()) {
+        EXPECT_EQ(child, expected);
+        EXPECT_EQ(range->GetMin()->GetDouble(), expected - 100.0);
+        EXPECT_NE(range, split.GetSplitValueRangeForIndex(child));
+        ++expected;
+    }
+    ExpectChild(copied, 16.5, 116);
+    ExpectChild(copied, 17.0, -1);
+}
+
 TEST(ScaleSplit, DeclaredMissingValuesOnlyOnTheValuePath) {
     DictVar x("x", ScoreDictVar::kNUMERIC_VAR);
     auto* missing = new MissingValueSet();

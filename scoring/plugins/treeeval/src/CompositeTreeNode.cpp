@@ -31,14 +31,23 @@ void DeleteAll(std::vector<T*>& items) {
 
 } // namespace
 
+const CompositeTreeNode::Branches CompositeTreeNode::kNoBranches;
+
 CompositeTreeNode::CompositeTreeNode(bool allowsChildren) : fAllowsChildren(allowsChildren) {}
 
 CompositeTreeNode::~CompositeTreeNode() {
-    DeleteAll(fChildren);
+    if (fpBranches != nullptr) DeleteAll(fpBranches->fvChildren);
     delete fNodeStats;
-    DeleteAll(fSplitVars);
-    DeleteAll(fPredicates);
+    if (fpBranches != nullptr) {
+        DeleteAll(fpBranches->fvSplitVars);
+        DeleteAll(fpBranches->fvPredicates);
+    }
     DeleteEmbeddedModel();
+}
+
+CompositeTreeNode::Branches& CompositeTreeNode::Own() {
+    if (fpBranches == nullptr) fpBranches = std::make_unique<Branches>();
+    return *fpBranches;
 }
 
 void CompositeTreeNode::DeleteEmbeddedModel() {
@@ -62,7 +71,7 @@ void CompositeTreeNode::Insert(TreeNode* node, int /*index*/) {
         if (composite == nullptr || !composite->Detach(node)) return;
     }
     node->SetParent(this);
-    fChildren.push_back(node);
+    Own().fvChildren.push_back(node);
 }
 
 void CompositeTreeNode::Add(TreeNode* node) {
@@ -72,14 +81,16 @@ void CompositeTreeNode::Add(TreeNode* node) {
 bool CompositeTreeNode::Detach(const TreeNode* child) {
     const int slot = SlotOf(child);
     if (slot < 0) return false;
-    fChildren.erase(fChildren.begin() + slot);
+    std::vector<TreeNode*>& children = fpBranches->fvChildren;
+    children.erase(children.begin() + slot);
     return true;
 }
 
 int CompositeTreeNode::SlotOf(const TreeNode* child) const {
     if (child == nullptr) return -1;
-    for (size_t i = 0; i < fChildren.size(); ++i) {
-        if (fChildren[i] == child) return static_cast<int>(i);
+    const std::vector<TreeNode*>& children = Held().fvChildren;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] == child) return static_cast<int>(i);
     }
     return -1;
 }
@@ -88,14 +99,14 @@ void CompositeTreeNode::Remove(int index) {
     TreeNode* target = GetChildAt(index);
     if (target == nullptr) return;
     // Every other child with the same identifier goes too; the slots stay, emptied.
-    for (size_t i = 0; i < fChildren.size(); ++i) {
-        TreeNode*& child = fChildren[i];
+    std::vector<TreeNode*>& children = fpBranches->fvChildren;
+    for (TreeNode*& child : children) {
         if (child != nullptr && child != target && *child == *target) {
             delete child;
             child = nullptr;
         }
     }
-    fChildren[static_cast<size_t>(index)] = nullptr;
+    children[static_cast<size_t>(index)] = nullptr;
     delete target;
 }
 
@@ -125,21 +136,25 @@ void CompositeTreeNode::SetNodeStats(ScoreNodeStats* stats) {
 }
 
 void CompositeTreeNode::SetSplitVar(const std::vector<ScoreSplitVar*>& splits) {
-    for (ScoreSplitVar* held : fSplitVars) {
+    if (fpBranches == nullptr && splits.empty()) return;
+    std::vector<ScoreSplitVar*>& held = Own().fvSplitVars;
+    for (ScoreSplitVar* split : held) {
         bool kept = false;
-        for (const ScoreSplitVar* split : splits) kept = kept || split == held;
-        if (!kept) delete held;
+        for (const ScoreSplitVar* given : splits) kept = kept || given == split;
+        if (!kept) delete split;
     }
-    fSplitVars = splits;
+    held = splits;
 }
 
 void CompositeTreeNode::SetPredicates(const std::vector<ScorePredicate*>& predicates) {
-    for (ScorePredicate* held : fPredicates) {
+    if (fpBranches == nullptr && predicates.empty()) return;
+    std::vector<ScorePredicate*>& held = Own().fvPredicates;
+    for (ScorePredicate* predicate : held) {
         bool kept = false;
-        for (const ScorePredicate* predicate : predicates) kept = kept || predicate == held;
-        if (!kept) delete held;
+        for (const ScorePredicate* given : predicates) kept = kept || given == predicate;
+        if (!kept) delete predicate;
     }
-    fPredicates = predicates;
+    held = predicates;
 }
 
 void CompositeTreeNode::SetEmbeddedModel(ScoreModel* model) {
@@ -150,13 +165,14 @@ void CompositeTreeNode::SetEmbeddedModel(ScoreModel* model) {
 
 TreeNode* CompositeTreeNode::GetChildAt(int index) const {
     if (index < 0 || index >= GetChildCount()) return nullptr;
-    return fChildren[static_cast<size_t>(index)];
+    return fpBranches->fvChildren[static_cast<size_t>(index)];
 }
 
 int CompositeTreeNode::GetIndex(const TreeNode* node) const {
     if (node == nullptr) return -1;
-    for (size_t i = 0; i < fChildren.size(); ++i) {
-        if (fChildren[i] != nullptr && *fChildren[i] == *node) return static_cast<int>(i);
+    const std::vector<TreeNode*>& children = Held().fvChildren;
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i] != nullptr && *children[i] == *node) return static_cast<int>(i);
     }
     return -1;
 }
@@ -167,9 +183,9 @@ TreeNode* CompositeTreeNode::GetRoot() const {
     return const_cast<TreeNode*>(node);
 }
 
-TreeNode* CompositeTreeNode::GetFirstChild() const { return fChildren.empty() ? nullptr : fChildren.front(); }
+TreeNode* CompositeTreeNode::GetFirstChild() const { return IsLeaf() ? nullptr : fpBranches->fvChildren.front(); }
 
-TreeNode* CompositeTreeNode::GetLastChild() const { return fChildren.empty() ? nullptr : fChildren.back(); }
+TreeNode* CompositeTreeNode::GetLastChild() const { return IsLeaf() ? nullptr : fpBranches->fvChildren.back(); }
 
 TreeNode* CompositeTreeNode::GetChildAfter(const TreeNode* child) const {
     const int slot = SlotOf(child);
@@ -265,21 +281,21 @@ void CompositeTreeNode::Display(std::ostream& out) const {
     if (fNodeStats != nullptr && fNodeStats->GetChildIndexOnMaxConfidence() >= 0) {
         out << " Biggest Child Index On Confidence = " << fNodeStats->GetChildIndexOnMaxConfidence() << "\n";
     }
-    for (const TreeNode* child : fChildren) {
+    for (const TreeNode* child : Held().fvChildren) {
         if (child == nullptr) continue;
         out << "       Child NodeID = " << NodeIDOf(child) << "\n";
         out.flush();
     }
     out << "  Level = " << GetLevel() << "\n\n";
-    if (!fSplitVars.empty()) {
+    if (!GetSplitVar().empty()) {
         out << "Split Var Information: " << "\n";
-        for (const ScoreSplitVar* split : fSplitVars) {
+        for (const ScoreSplitVar* split : GetSplitVar()) {
             if (split != nullptr) split->Display(out);
         }
     }
-    if (!fPredicates.empty()) {
+    if (!GetPredicates().empty()) {
         out << "Predicates Information: " << "\n";
-        for (const ScorePredicate* predicate : fPredicates) {
+        for (const ScorePredicate* predicate : GetPredicates()) {
             if (predicate != nullptr) predicate->Display(out);
         }
     }

@@ -1,5 +1,7 @@
 #include "treeeval/TreeClsResult.h"
 
+#include "TreeModelParts.h"
+
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
@@ -23,14 +25,19 @@ double FirstEqual(const std::vector<ScoreClsResult::ValuePercent>& pairs, const 
 
 } // namespace
 
+const TreeClsResult::Lists TreeClsResult::kNoLists;
+
+void TreeClsResult::MakeLists() { fpLists = std::make_unique<Lists>(); }
+
 TreeClsResult::TreeClsResult(const ScoreDictVar* target)
-    : fTarget(target), fNodeID(kNoNodeID), fDefaultChild(kNoNodeID) {}
+    : fTarget(target), fNodeID(kNoNodeID) {}
 
 TreeClsResult::~TreeClsResult() {
     if (!fOwnsValues) return;
     delete fPrediction;
-    for (ValuePercent& pair : fValuePercents) delete pair.first;
-    for (ValuePercent& pair : fRecordCounts) delete pair.first;
+    if (fpLists == nullptr) return;
+    for (ValuePercent& pair : fpLists->percents) delete pair.first;
+    for (ValuePercent& pair : fpLists->recordCounts) delete pair.first;
 }
 
 void TreeClsResult::SetPrediction(ScoreValue* value) {
@@ -39,25 +46,30 @@ void TreeClsResult::SetPrediction(ScoreValue* value) {
 }
 
 bool TreeClsResult::AddValuePercent(ScoreValue* value, double percent) {
-    fValuePercents.emplace_back(value, percent);
+    MyLists().percents.emplace_back(value, percent);
     return true;
 }
 
-double TreeClsResult::GetPercent(const ScoreValue* value) const { return FirstEqual(fValuePercents, value); }
+double TreeClsResult::GetPercent(const ScoreValue* value) const { return FirstEqual(ListsOrEmpty().percents, value); }
 
 bool TreeClsResult::AddRecordCount(ScoreValue* value, double count) {
-    fRecordCounts.emplace_back(value, count);
+    MyLists().recordCounts.emplace_back(value, count);
     return true;
 }
 
-double TreeClsResult::GetRecordCount(const ScoreValue* value) const { return FirstEqual(fRecordCounts, value); }
+double TreeClsResult::GetRecordCount(const ScoreValue* value) const { return FirstEqual(ListsOrEmpty().recordCounts, value); }
 
 void TreeClsResult::RemoveValuePercent() {
+    if (fpLists == nullptr) return;
     if (fOwnsValues) {
-        for (ValuePercent& pair : fValuePercents) delete pair.first;
+        for (ValuePercent& pair : fpLists->percents) delete pair.first;
     }
-    fValuePercents.clear();
+    fpLists->percents.clear();
 }
+
+void TreeClsResult::SetDefaultChild(const std::string& id) { TreeParts::HoldID(fpDefaultChild, id); }
+
+const std::string& TreeClsResult::GetDefaultChild() const { return TreeParts::HeldID(fpDefaultChild); }
 
 bool TreeClsResult::operator==(const ScoreNodeStats& other) const { return fNodeID == other.GetNodeID(); }
 
@@ -67,7 +79,7 @@ double TreeClsResult::Laplace(double count, double total, double classes) {
 
 void TreeClsResult::ComputeConfidence() {
     const double count = GetPercent(fPrediction) * fTotalRecord;
-    const double classes = fRuleSet ? kRuleClasses : static_cast<double>(fValuePercents.size());
+    const double classes = fRuleSet ? kRuleClasses : static_cast<double>(ListsOrEmpty().percents.size());
     fConfidence = Laplace(count, fTotalRecord, classes);
 }
 
@@ -75,11 +87,12 @@ void TreeClsResult::ComputeAllConfidences() {
     const ScoreValueLabelSet* labels = fTarget != nullptr ? fTarget->GetValueLabels() : nullptr;
     if (labels == nullptr) return;
     const std::vector<ScoreValueLabel*>& categories = labels->GetAllValueLabels();
-    fAllConfidences.resize(categories.size());
+    std::vector<double>& allConfidences = MyLists().allConfidences;
+    allConfidences.resize(categories.size());
     const double classes = fRuleSet ? kRuleClasses : static_cast<double>(categories.size());
     for (size_t k = 0; k < categories.size(); ++k) {
         const ScoreValue* category = categories[k] != nullptr ? categories[k]->GetValue() : nullptr;
-        fAllConfidences[k] = Laplace(GetPercent(category) * fTotalRecord, fTotalRecord, classes);
+        allConfidences[k] = Laplace(GetPercent(category) * fTotalRecord, fTotalRecord, classes);
     }
 }
 

@@ -17,6 +17,16 @@ const std::string& NoNodeID() {
     return noNode;
 }
 
+void HoldID(std::unique_ptr<std::string>& held, const std::string& id) {
+    if (held != nullptr) {
+        *held = id;
+    } else if (id != NoNodeID()) {
+        held = std::make_unique<std::string>(id);
+    }
+}
+
+const std::string& HeldID(const std::unique_ptr<std::string>& held) { return held != nullptr ? *held : NoNodeID(); }
+
 TreeClsResult* ClsStats(const TreeNode* node) {
     return node != nullptr ? CastTo<TreeClsResult, TreeClsNodeStats>(node->GetNodeStats()) : nullptr;
 }

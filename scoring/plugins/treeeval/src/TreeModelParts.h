@@ -10,6 +10,7 @@
 #include "pmmlcore/RememberedCast.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -33,6 +34,11 @@ const std::string& NoNodeID();
 /// statistics of the other kind.
 TreeClsResult* ClsStats(const TreeNode* node);
 TreeRegResult* RegStats(const TreeNode* node);
+
+/// A node identifier kept only when it is not "-1" (a default child most nodes do not name):
+/// HeldID answers "-1" while nothing is held.
+void HoldID(std::unique_ptr<std::string>& held, const std::string& id);
+const std::string& HeldID(const std::unique_ptr<std::string>& held);
 
 /// The prediction of the node's statistics; null when there is none.
 ScoreValue* PredictionOf(const TreeNode* node);

@@ -1,5 +1,7 @@
 #include "treeeval/TreeRegResult.h"
 
+#include "TreeModelParts.h"
+
 #include "pmmlcore/ScoreValue.h"
 
 namespace AkVelmoraScore_820 {
@@ -12,7 +14,7 @@ const char* const kNoNodeID = "-1";
 } // namespace
 
 TreeRegResult::TreeRegResult(const ScoreDictVar* target)
-    : fTarget(target), fNodeID(kNoNodeID), fDefaultChild(kNoNodeID) {}
+    : fTarget(target), fNodeID(kNoNodeID) {}
 
 TreeRegResult::~TreeRegResult() {
     if (fOwnsValues) delete fPrediction;
@@ -22,6 +24,10 @@ void TreeRegResult::SetPrediction(ScoreValue* value) {
     if (fOwnsValues && value != fPrediction) delete fPrediction;
     fPrediction = value;
 }
+
+void TreeRegResult::SetDefaultChild(const std::string& id) { TreeParts::HoldID(fpDefaultChild, id); }
+
+const std::string& TreeRegResult::GetDefaultChild() const { return TreeParts::HeldID(fpDefaultChild); }
 
 bool TreeRegResult::operator==(const ScoreNodeStats& other) const { return fNodeID == other.GetNodeID(); }
 

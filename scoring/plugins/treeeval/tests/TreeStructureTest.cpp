@@ -5,6 +5,7 @@
 
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/ScaleSplit.h"
 #include "pmmlcore/TruePredicate.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,16 @@ TEST(TreeResult, FreshResultsAnswerTheirDefaults) {
     EXPECT_EQ(reg.GetCount(), -1.0);
     EXPECT_EQ(reg.GetNodeID(), "-1");
     EXPECT_EQ(reg.GetScoreResultType(), 1);
+    // A default child is kept once given, and can be given back as none.
+    TreeClsResult named(nullptr);
+    for (ScoreNodeStats* stats : {static_cast<ScoreNodeStats*>(&named), static_cast<ScoreNodeStats*>(&reg)}) {
+        stats->SetDefaultChild("-1");
+        EXPECT_EQ(stats->GetDefaultChild(), "-1");
+        stats->SetDefaultChild("node 12 of a long identifier");
+        EXPECT_EQ(stats->GetDefaultChild(), "node 12 of a long identifier");
+        stats->SetDefaultChild("-1");
+        EXPECT_EQ(stats->GetDefaultChild(), "-1");
+    }
 }
 
 // A node of 10 records predicting A with 0.7 over the pairs A .7, B .3; the target has three
@@ -144,6 +155,40 @@ TEST(TreeNodes, InsertRefusesAncestorsAndMovesWithoutDestroying) {
     EXPECT_TRUE(closed.IsLeaf());
     delete loose;
     delete root; // deletes "1" and "2" once (the sanitizer checks)
+}
+
+// A node keeps its lists in one block made when the first list is given: a leaf answers empty
+// lists, a node given predicates and splits without children keeps and deletes them (the
+// sanitizer checks), and a node whose children all moved away is a leaf again.
+TEST(TreeNodes, ListsOfLeavesAndOfNodesWithoutChildren) {
+    CompositeTreeNode leaf(true);
+    leaf.SetPredicates({});
+    leaf.SetSplitVar({});
+    EXPECT_TRUE(leaf.IsLeaf());
+    EXPECT_TRUE(leaf.GetPredicates().empty());
+    EXPECT_TRUE(leaf.GetSplitVar().empty());
+    EXPECT_TRUE(leaf.Children().empty());
+    EXPECT_EQ(leaf.GetFirstChild(), nullptr);
+    EXPECT_EQ(leaf.GetLastChild(), nullptr);
+    EXPECT_EQ(leaf.GetChildAt(0), nullptr);
+
+    auto* kept = new TruePredicate();
+    leaf.SetPredicates({kept, new TruePredicate()});
+    leaf.SetPredicates({kept}); // the other one is deleted
+    leaf.SetSplitVar({new ScaleSplit(nullptr)});
+    EXPECT_TRUE(leaf.IsLeaf());
+    EXPECT_EQ(leaf.GetPredicates().size(), 1u);
+    EXPECT_EQ(leaf.GetSplitVar().size(), 1u);
+
+    CompositeTreeNode parent(true);
+    auto* child = new CompositeTreeNode(true);
+    leaf.Add(child);
+    EXPECT_FALSE(leaf.IsLeaf());
+    EXPECT_EQ(leaf.GetFirstChild(), child);
+    parent.Add(child); // moved: leaf has no child left
+    EXPECT_TRUE(leaf.IsLeaf());
+    EXPECT_EQ(leaf.GetChildCount(), 0);
+    EXPECT_EQ(parent.GetLastChild(), child);
 }
 
 // An embedded model shares the tree model's dictionaries; the node gives it null for them

@@ -45,6 +45,7 @@ public:
     void SetMissingValues(ScoreMissingValueSet* missing) override;
     void SetValueLabels(ScoreValueLabelSet* labels) override;
     ScoreValue* ToMyValue(const std::string& text) const override;
+    bool ToMyNumber(const std::string& text, double& x) const override;
     void Display(std::ostream& out) const override;
     int GetNumberOfCats() const override;
     void SetValueIndex(int index) override { fValueIndex = index; }

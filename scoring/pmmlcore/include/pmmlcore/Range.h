@@ -4,12 +4,16 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreValueRange.h"
 
+#include <memory>
+
 namespace AkVelmoraScore_820 {
 
 /// The value range. Numeric containment uses two limits that follow the numeric bounds (a
 /// bound of another kind leaves its limit infinite). A system-missing numeric lower bound means
 /// no lower bound and becomes minus infinity; a system-missing upper bound stays, so that its
-/// limit is the missing number.
+/// limit is the missing number. A bound that is the number of its limit, as every bound of the
+/// numeric constructor is, lives inside the range (no allocation of its own); a value handed in
+/// is owned and kept as it is.
 class Range : public ScoreValueRange {
 public:
     /// What the containment of a number reads of a range, copied out so that a caller scoring
@@ -43,7 +47,7 @@ public:
     bool IsInRange(const ScoreValue* value) const override;
     bool IsInRange(double x) const override;
     /// The limits IsInRange(double) tests.
-    Limits GetLimits() const { return {fLowerLimit, fUpperLimit, fLowIncluded, fHighIncluded, fSingleValue}; }
+    Limits GetLimits() const { return {LowerLimit(), UpperLimit(), fLowIncluded, fHighIncluded, fSingleValue}; }
     /// IsInRange(double) of the range whose limits these are: a single-value range holds the
     /// value tolerantly equal to its lower limit; otherwise a number that is not
     /// system-missing inside the limits or tolerantly equal to an included one.
@@ -52,8 +56,14 @@ public:
         if (x == NumericValue::GetSysmisValue()) return false;
         return WithinLimits(limits, x);
     }
-    ScoreValue* GetMin() const override { return fpMin; }
-    ScoreValue* GetMax() const override { return fpMax; }
+    ScoreValue* GetMin() const override {
+        ScoreValue* held = fpApart != nullptr ? fpApart->min.get() : nullptr;
+        return held != nullptr ? held : &fLower;
+    }
+    ScoreValue* GetMax() const override {
+        ScoreValue* held = fpApart != nullptr ? fpApart->max.get() : nullptr;
+        return held != nullptr ? held : &fUpper;
+    }
     bool GetHighEnd() const override { return fHighIncluded; }
     bool GetLowEnd() const override { return fLowIncluded; }
     std::ostream& Display(std::ostream& out) const override;
@@ -69,14 +79,27 @@ private:
     // A system-missing numeric value becomes minus infinity.
     static void MissingToMinusInfinity(ScoreValue* value);
     void UpdateSingleValue();
+    // Holds value (owned) apart as the upper or lower bound, deleting the one held before unless
+    // it is value; null makes the bound the one held inside again.
+    void HoldApart(bool upper, ScoreValue* value);
+    // The limits, read without a virtual call (the members are of exactly this kind).
+    double LowerLimit() const { return fLower.NumericValue::GetDouble(); }
+    double UpperLimit() const { return fUpper.NumericValue::GetDouble(); }
 
-    ScoreValue* fpMin = nullptr;
-    ScoreValue* fpMax = nullptr;
+    // The limits; each is also the bound while no bound is held apart. The getters hand the
+    // bounds out as modifiable values, so these are mutable.
+    mutable NumericValue fLower{-NumericValue::gInfinity};
+    mutable NumericValue fUpper{NumericValue::gInfinity};
+    // Bounds held apart from their limits, owned; a null one is the limit above. Most ranges
+    // hold none, and then no block.
+    struct Apart {
+        std::unique_ptr<ScoreValue> min;
+        std::unique_ptr<ScoreValue> max;
+    };
+    std::unique_ptr<Apart> fpApart;
     bool fHighIncluded = false;
     bool fLowIncluded = false;
     bool fSingleValue = false;
-    double fLowerLimit;
-    double fUpperLimit;
 };
 
 } // namespace AkVelmoraScore_820

@@ -4,12 +4,15 @@
 #include "pmmlcore/ScoreResultField.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace AkVelmoraScore_820 {
 
 /// The core's Output field values: an ordered map from field name to an owned value (a null
 /// value may stand in it). A result reused from record to record updates its values in place
-/// when their kind matches and allocates only the first time a name is filled.
+/// when their kind matches and allocates only the first time a name is filled. The map itself is
+/// made when the first name is stored and kept from then on (emptying the values keeps it): a
+/// result that is never given a name, as most tree node statistics are, holds no map.
 class ResultField : public ScoreResultField {
 public:
     ResultField() = default;
@@ -21,7 +24,7 @@ public:
     ~ResultField() override;
 
     void SetMapResultValue(const ValueMap& values) override;
-    const ValueMap& GetMapResultValue() const override { return fFieldValues; }
+    const ValueMap& GetMapResultValue() const override { return fpFieldValues != nullptr ? *fpFieldValues : EmptyValues(); }
     ScoreValue* GetResultValue(const std::string& name) const override;
     bool SetResultValue(const std::string& name, double x) override;
     bool SetResultValue(const std::string& name, const std::string& text) override;
@@ -29,7 +32,7 @@ public:
     int GetResultType(const std::string& name) const override;
     void AddResultField(const std::string& name, ScoreValue* value) override;
     std::vector<std::string> GetResultFields() const override;
-    int GetResultSize() const override { return static_cast<int>(fFieldValues.size()); }
+    int GetResultSize() const override { return fpFieldValues != nullptr ? static_cast<int>(fpFieldValues->size()) : 0; }
     /// The identity of the value objects held under the names: a number no other set of held
     /// objects of any field in the process has had, renewed whenever a name is added or a held
     /// object replaced. A caller that found the held objects of some names may write into them
@@ -39,7 +42,14 @@ public:
 private:
     void Clear();
     static std::uint64_t NewLayout();
-    ValueMap fFieldValues;
+    // The map every result without one answers.
+    static const ValueMap& EmptyValues();
+    // The map, made on first use.
+    ValueMap& Values() {
+        if (fpFieldValues == nullptr) fpFieldValues = std::make_unique<ValueMap>();
+        return *fpFieldValues;
+    }
+    std::unique_ptr<ValueMap> fpFieldValues;
     std::uint64_t fLayout = NewLayout();
 };
 

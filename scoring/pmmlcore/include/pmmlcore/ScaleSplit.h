@@ -4,16 +4,36 @@
 #include "pmmlcore/ScoreSplitVar.h"
 #include "pmmlcore/ScoreValueRange.h"
 
+#include <cstddef>
+#include <memory>
 #include <utility>
-#include <vector>
 
 namespace AkVelmoraScore_820 {
 
 /// The split of a continuous field: intervals, each leading to a child. Ranges are searched in
 /// the order added and the first one containing the value decides, so overlapping ranges are
-/// allowed. The split owns its ranges.
+/// allowed. The split owns its ranges. A split of one range, the split of every simple
+/// predicate, holds it without a list of its own.
 class ScaleSplit : public ScoreSplitVar {
 public:
+    /// A range and the child it leads to.
+    using Entry = std::pair<ScoreValueRange*, int>;
+    /// The entries of a split in the order added, viewed in place (valid until the split changes).
+    class Entries {
+    public:
+        Entries(const Entry* first, size_t count) : fpFirst(first), fCount(count) {}
+        const Entry* begin() const { return fpFirst; }
+        const Entry* end() const { return fpFirst + fCount; }
+        size_t size() const { return fCount; }
+        bool empty() const { return fCount == 0; }
+        const Entry& operator[](size_t i) const { return fpFirst[i]; }
+        const Entry& front() const { return *fpFirst; }
+
+    private:
+        const Entry* fpFirst;
+        size_t fCount;
+    };
+
     /// No ranges, missing-value map -1; the field is lent.
     explicit ScaleSplit(const ScoreDictVar* var);
     /// The same field, a clone of every range, the same children and missing-value map.
@@ -38,11 +58,15 @@ public:
     /// The first range added, still owned by the split; null without ranges.
     ScoreValueRange* GetSplitValueRangeFirst() const;
     /// The ranges and their children in the order added, still owned by the split.
-    const std::vector<std::pair<ScoreValueRange*, int>>& GetSplitRanges() const { return fvRanges; }
+    Entries GetSplitRanges() const { return {fCount > 1 ? fpMany.get() : &fOne, static_cast<size_t>(fCount)}; }
     void Display(std::ostream& out) const override;
 
 private:
-    std::vector<std::pair<ScoreValueRange*, int>> fvRanges;
+    // The entries: the only one in fOne; from the second on all of them in fpMany, whose room
+    // is the count rounded up to a power of two (it doubles when a full one is added to).
+    int fCount = 0;
+    Entry fOne{nullptr, -1};
+    std::unique_ptr<Entry[]> fpMany;
 };
 
 } // namespace AkVelmoraScore_820

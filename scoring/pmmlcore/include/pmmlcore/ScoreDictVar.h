@@ -149,6 +149,10 @@ public:
     /// The text of the true category of a flag field.
     virtual void SetFalgTypeTrueValue(const std::string& text) = 0;
     virtual std::string GetFalgTypeTrueValue() const = 0;
+    /// The number of the value ToMyValue would read from text (its GetDouble), without making
+    /// the value: true with x set for a numeric or string variable, false (x unchanged) for
+    /// other types.
+    virtual bool ToMyNumber(const std::string& text, double& x) const = 0;
 
 protected:
     ScoreDictVar() = default;

@@ -91,11 +91,12 @@ private:
     // True or false from whether the split takes a present value.
     PredicateResult Answer(const ScoreDictVar& var, bool taken) const;
 
+    // The small members sit together: a tree holds one of these per node.
     ScoreSplitVar* fpSplit = nullptr;
-    bool fValueIsMissing = false;
     double fPredValue;
     std::string fPredText;
     int fPredOperator = kEqual;
+    bool fValueIsMissing = false;
 };
 
 } // namespace AkVelmoraScore_820

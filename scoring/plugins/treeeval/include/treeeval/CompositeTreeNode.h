@@ -3,6 +3,7 @@
 
 #include "treeeval/TreeNode.h"
 
+#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace AkVelmoraScore_820 {
 /// predicates and embedded model; deleting a node deletes its subtree (empty child slots are
 /// skipped). The embedded model shares the tree model's data and transformation dictionaries:
 /// the node detaches them (gives it null) before deleting the model. Equality of nodes is
-/// equality of their statistics, that is of their node identifiers.
+/// equality of their statistics, that is of their node identifiers. A node holds its children,
+/// predicates and split variables in one block made when the first of them is given, so that a
+/// leaf, most of a tree's nodes, holds no empty lists.
 class CompositeTreeNode : public TreeNode {
 public:
     /// An empty node; allowsChildren tells whether children may be added.
@@ -32,23 +35,23 @@ public:
     void Remove(TreeNode* node) override;
     /// Removes this node from its parent, which deletes it: nothing may use the node afterwards.
     void RemoveFromParent() override;
-    bool IsLeaf() const override { return fChildren.empty(); }
+    bool IsLeaf() const override { return fpBranches == nullptr || fpBranches->fvChildren.empty(); }
     void SetNodeStats(ScoreNodeStats* stats) override;
     void SetParent(TreeNode* parent) override { fParent = parent; }
     void SetSplitVar(const std::vector<ScoreSplitVar*>& splits) override;
     ScoreNodeStats* GetNodeStats() const override { return fNodeStats; }
     TreeNode* GetChildAt(int index) const override;
-    int GetChildCount() const override { return static_cast<int>(fChildren.size()); }
+    int GetChildCount() const override { return static_cast<int>(Held().fvChildren.size()); }
     TreeNode* GetParent() const override { return fParent; }
     int GetIndex(const TreeNode* node) const override;
     bool GetAllowsChildren() const override { return fAllowsChildren; }
-    const std::vector<ScoreSplitVar*>& GetSplitVar() const override { return fSplitVars; }
+    const std::vector<ScoreSplitVar*>& GetSplitVar() const override { return Held().fvSplitVars; }
     void SetPredicates(const std::vector<ScorePredicate*>& predicates) override;
-    const std::vector<ScorePredicate*>& GetPredicates() const override { return fPredicates; }
+    const std::vector<ScorePredicate*>& GetPredicates() const override { return Held().fvPredicates; }
     ScoreModel* GetEmbeddedModel() const override { return fEmbeddedModel; }
     void SetEmbeddedModel(ScoreModel* model) override;
     void Display(std::ostream& out) const override;
-    std::vector<TreeNode*> Children() override { return fChildren; }
+    std::vector<TreeNode*> Children() override { return Held().fvChildren; }
     /// Insert at the end (for a child of this node: moved to the end).
     void Add(TreeNode* node) override;
     TreeNode* GetRoot() const override;
@@ -86,6 +89,19 @@ public:
     TreeNode* GetPreviousLeaf() const;
 
 private:
+    // The children, their predicates and the node's split variables, all owned.
+    struct Branches {
+        std::vector<TreeNode*> fvChildren;
+        std::vector<ScoreSplitVar*> fvSplitVars;
+        std::vector<ScorePredicate*> fvPredicates;
+    };
+    // The lists every node without a block answers: all empty.
+    static const Branches kNoBranches;
+
+    const Branches& Held() const { return fpBranches != nullptr ? *fpBranches : kNoBranches; }
+    // The node's block, made when missing.
+    Branches& Own();
+
     // Takes child out of the child list (the first slot holding exactly that node) without
     // deleting it; false when it is not there.
     bool Detach(const TreeNode* child);
@@ -95,12 +111,10 @@ private:
     void DeleteEmbeddedModel();
 
     TreeNode* fParent = nullptr;
-    std::vector<TreeNode*> fChildren;
-    bool fAllowsChildren = true;
-    std::vector<ScoreSplitVar*> fSplitVars;
-    std::vector<ScorePredicate*> fPredicates;
+    std::unique_ptr<Branches> fpBranches; // null until a child, predicate or split is given
     ScoreModel* fEmbeddedModel = nullptr;
     ScoreNodeStats* fNodeStats = nullptr;
+    bool fAllowsChildren = true;
 };
 
 /// Writes the dump of every node below node (not node itself), depth-first in pre-order.

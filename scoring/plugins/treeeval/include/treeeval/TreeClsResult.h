@@ -6,6 +6,7 @@
 #include "pmmlcore/ResultField.h"
 #include "pmmlcore/ScoreResult.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ public:
     /// The percent of the first pair whose value equals value (the value's operator==); -1.0
     /// when there is none or value is null.
     double GetPercent(const ScoreValue* value) const override;
-    const std::vector<ValuePercent>& GetAllValuePercent() const override { return fValuePercents; }
+    const std::vector<ValuePercent>& GetAllValuePercent() const override { return ListsOrEmpty().percents; }
 
     bool operator==(const ScoreNodeStats& other) const override;
     void SetBiggestChild(int child) override { fBiggestChild = child; }
@@ -50,8 +51,8 @@ public:
     void SetChildIndexOnMaxConfidence(int child) override { fChildIndexOnMaxConfidence = child; }
     int GetChildIndexOnMaxConfidence() const override { return fChildIndexOnMaxConfidence; }
     void SetRuleSet(bool on) override { fRuleSet = on; }
-    void SetDefaultChild(const std::string& id) override { fDefaultChild = id; }
-    const std::string& GetDefaultChild() const override { return fDefaultChild; }
+    void SetDefaultChild(const std::string& id) override;
+    const std::string& GetDefaultChild() const override;
 
     /// Appends (value, count) to the record counts; true.
     virtual bool AddRecordCount(ScoreValue* value, double count);
@@ -68,13 +69,13 @@ public:
     /// with K the number of categories; nothing without a target or value labels.
     void ComputeAllConfidences();
     /// A copy of the per-category confidences.
-    std::vector<double> GetAllConfidence() const { return fAllConfidences; }
+    std::vector<double> GetAllConfidence() const { return ListsOrEmpty().allConfidences; }
     /// The per-category confidences themselves, for scoring without a copy.
-    const std::vector<double>& AllConfidences() const { return fAllConfidences; }
+    const std::vector<double>& AllConfidences() const { return ListsOrEmpty().allConfidences; }
     /// Empties the percent pairs (keeping their room, so a reused result allocates nothing).
     void RemoveValuePercent();
     /// Makes room for that many percent pairs.
-    void ReserveValuePercents(size_t count) { fValuePercents.reserve(count); }
+    void ReserveValuePercents(size_t count) { MyLists().percents.reserve(count); }
 
 protected:
     /// Node statistics own their prediction and pair values.
@@ -84,16 +85,31 @@ protected:
 private:
     static double Laplace(double count, double total, double classes);
 
+    // The pair lists and per-category confidences, made when the first of them is filled: a
+    // node without a score distribution holds none, and a result reused from record to record
+    // keeps them with their room.
+    struct Lists {
+        std::vector<ValuePercent> percents;
+        std::vector<ValuePercent> recordCounts;
+        std::vector<double> allConfidences;
+    };
+    const Lists& ListsOrEmpty() const { return fpLists != nullptr ? *fpLists : kNoLists; }
+    Lists& MyLists() {
+        if (fpLists == nullptr) MakeLists();
+        return *fpLists;
+    }
+    void MakeLists();
+    static const Lists kNoLists;
+
     // The small members sit together: a tree holds one of these per node.
     const ScoreDictVar* fTarget = nullptr;
     ScoreValue* fPrediction = nullptr;
-    std::vector<ValuePercent> fValuePercents;
-    std::vector<ValuePercent> fRecordCounts;
+    std::unique_ptr<Lists> fpLists;
     std::string fNodeID;
-    std::string fDefaultChild;
+    // Held only once a default child other than "-1" is given: most nodes name none.
+    std::unique_ptr<std::string> fpDefaultChild;
     double fTotalRecord = -1.0;
     double fConfidence = -1.0;
-    std::vector<double> fAllConfidences;
     int fBiggestChild = -1;
     int fChildIndexOnMaxConfidence = -1;
     bool fRuleSet = false;

@@ -6,6 +6,7 @@
 #include "pmmlcore/ResultField.h"
 #include "pmmlcore/ScoreResult.h"
 
+#include <memory>
 #include <string>
 
 namespace AkVelmoraScore_820 {
@@ -47,8 +48,8 @@ public:
     int GetChildIndexOnMaxConfidence() const override { return -1; }
     /// Ignored.
     void SetRuleSet(bool) override {}
-    void SetDefaultChild(const std::string& id) override { fDefaultChild = id; }
-    const std::string& GetDefaultChild() const override { return fDefaultChild; }
+    void SetDefaultChild(const std::string& id) override;
+    const std::string& GetDefaultChild() const override;
 
     void SetCount(double count) { fCount = count; }
     double GetCount() const { return fCount; }
@@ -60,13 +61,15 @@ protected:
 private:
     static constexpr double kNoConfidence = -1.0;
 
+    // The small members sit together: a tree holds one of these per node.
     const ScoreDictVar* fTarget = nullptr;
     ScoreValue* fPrediction = nullptr;
     double fStdDev = -1.0;
-    int fBiggestChild = -1;
-    std::string fNodeID;
     double fCount = -1.0;
-    std::string fDefaultChild;
+    std::string fNodeID;
+    // Held only once a default child other than "-1" is given: most nodes name none.
+    std::unique_ptr<std::string> fpDefaultChild;
+    int fBiggestChild = -1;
     bool fOwnsValues = false;
 };
 
