@@ -40,7 +40,9 @@ std::string WideTree(int n, bool hidden) {
                 std::to_string(i + 1) + "\"/></Node>";
     }
     text += hidden ? "</Extension>" : "";
-    return text + "</Node></TreeModel></PMML>";
+    // An element after the tree has both documents read whole, not while parsed (which asks the
+    // XML library for less), so that they differ only by the model.
+    return text + "</Node></TreeModel><Extension name=\"after\"/></PMML>";
 }
 
 class ModelMemory : public FactoryReading {
