@@ -99,11 +99,14 @@ void QuestNode::UpdatePredictors(const skg_800::Observation& o) {
     for (StatPredictor* p : GetPredictors()) p->Update(o, child);
 }
 
-void QuestNode::BeginColumnPass(int slot) {
+void QuestNode::BeginColumnPass(int slot, const skg_800::ViewTemplate& t) {
     fColumnSlot = slot;
     fvRecordPredictors.clear();
+    // A predictor not registered with the records' view ignores them (most of a node's
+    // predictors outside their own pass): only the others are handed each record.
     for (StatPredictor* p : GetPredictors())
-        if (!static_cast<QuestPredictor*>(p)->DefersToColumns()) fvRecordPredictors.push_back(p);
+        if (p->IsRegisteredWithTemplate(&t) && !static_cast<QuestPredictor*>(p)->DefersToColumns())
+            fvRecordPredictors.push_back(p);
 }
 
 void QuestNode::EndColumnPass() {

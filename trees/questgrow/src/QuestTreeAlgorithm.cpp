@@ -116,7 +116,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     fvSurrWeights.clear();
     fNumClassesSeen = 0;
     const std::size_t maxColumnRows = QuestSortedColumns::MaxRows(static_cast<std::size_t>(n));
-    if (columns) root->BeginColumnPass(0);
+    if (columns) root->BeginColumnPass(0, *t);
     // Sweeps the values kept so far; the records after them (past the most the columns hold)
     // update the root record by record.
     auto sweepKept = [&]() {
@@ -294,7 +294,7 @@ void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
                 continue;
             }
             if (node->GetColumnSlot() < 0) {
-                node->BeginColumnPass(static_cast<int>(slotted.size()));
+                node->BeginColumnPass(static_cast<int>(slotted.size()), t);
                 slotted.push_back(node);
             }
             int child = -1;

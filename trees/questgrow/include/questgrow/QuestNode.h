@@ -41,9 +41,10 @@ public:
     statcom_800::StatNodeImp* ChildClone() const override { return new QuestNode(*this); }
     void Update(const skg_800::Observation& o);
     void UpdatePredictors(const skg_800::Observation& o);
-    // Takes the node into a pass over the columns as the given slot: the predictors that do not
-    // defer to the columns are the ones its records update.
-    void BeginColumnPass(int slot);
+    // Takes the node into a pass over the columns of records of view t as the given slot: the
+    // predictors registered with t that do not defer to the columns are the ones its records
+    // update.
+    void BeginColumnPass(int slot, const skg_800::ViewTemplate& t);
     void EndColumnPass();
     // A record of a pass over the columns: the node table when it is counted, and Update of each
     // predictor that does not defer to the columns (the columns' sweeps mark the missing values
