@@ -109,6 +109,13 @@ void QuestNode::BeginColumnPass(int slot, const skg_800::ViewTemplate& t) {
             fvRecordPredictors.push_back(p);
 }
 
+bool QuestNode::TakesPart(const skg_800::ViewTemplate& t) const {
+    if (fPassFlags != 0) return true;
+    for (const StatPredictor* p : GetPredictors())
+        if (p->IsRegisteredWithTemplate(&t)) return true;
+    return false;
+}
+
 void QuestNode::EndColumnPass() {
     fColumnSlot = -1;
     fvRecordPredictors.clear();

@@ -206,6 +206,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
     SetRoot(root);
     fSortedColumns.Clear();
     fpColumnsSource = nullptr;
+    fvStopSerials.clear();
     root->SetDataSource(GetCacheData()->GetRootNode(), true);
     int s = 0;
     if (root->PreparePass(nullptr, QuestNode::kCompetitorPass)) {
@@ -215,7 +216,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
         if (r != 0) s = r;
     }
     if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
-        ColumnDataPass(false);
+        ColumnDataPass();
         const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
         if (r != 0) s = r;
         if (!RootGoesOn(s)) return s;
@@ -240,7 +241,7 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
     source->CloseFilesIteration(0);
 }
 
-void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
+void QuestTreeAlgorithm::ColumnDataPass() {
     StatNodeImp* root = GetRootImp();
     skg_800::NodeDataSource* source = root->GetDataSource();
     if (source == nullptr || source->GetNodeDataViews().empty()) return;
@@ -267,47 +268,53 @@ void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
     // records in none, and the sweeps below count what the records seen until then give.
     std::vector<QuestNode*> slotted;
     std::size_t numClasses = 0;
-    const bool useStops = !keepStops && fStopsValid && fvStops.size() == n;
-    if (keepStops) fvStops.assign(n, nullptr);
-    fStopsValid = false;
-    bool complete = true;
+    // A record starts at the node its last drop stopped at while that node is in the tree: a
+    // node's split and surrogates stay as they are once it has children (the merge of the dummy
+    // child only routes the records that stopped at it), so the drop from there ends where the
+    // drop from the root would. A node removed since, or a record never dropped, starts at the
+    // root.
+    MarkNodes(t);
+    if (fvStopSerials.size() != n) fvStopSerials.assign(n, 0);
     {
         std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
         for (std::size_t i = 0; it->HasMore() == 0; ++i) {
-            if (GetCanceler().CheckCancel()) {
-                complete = false;
-                break;
-            }
+            if (GetCanceler().CheckCancel()) break;
             const skg_800::Observation* o = it->Next();
             if (o == nullptr) continue;
-            // A record starts where the last surrogate pass of this growth step left it: only
-            // the nodes it stopped at have grown since, so the drop from there ends where the
-            // drop from the root would.
             const tree_800::NodeImp* from = root;
-            if (useStops && i < n && fvStops[i] != nullptr) from = fvStops[i];
-            const tree_800::NodeImp* where = nullptr;
-            QuestNode* node = Reached(*from, *o, nullptr, &where);
-            if (keepStops && i < n) fvStops[i] = where;
+            if (i < n && fvStopSerials[i] != 0 && fvStopSerials[i] < fvBySerial.size() &&
+                fvBySerial[fvStopSerials[i]] != nullptr)
+                from = fvBySerial[fvStopSerials[i]];
+            QuestNode* node = nullptr;
+            if (from->GetNumChildren() == 0) {
+                node = const_cast<QuestNode*>(static_cast<const QuestNode*>(from));
+            } else {
+                const tree_800::NodeImp* where = nullptr;
+                node = Reached(*from, *o, nullptr, &where);
+                if (i < n) fvStopSerials[i] = static_cast<const QuestNode*>(where)->GetSerial();
+            }
             if (node == nullptr) continue;
             if (i >= n) {
                 node->Update(*o);
                 continue;
             }
-            if (node->GetColumnSlot() < 0) {
-                node->BeginColumnPass(static_cast<int>(slotted.size()), t);
-                slotted.push_back(node);
-            }
-            int child = -1;
-            node->UpdateColumnRecord(*o, &child);
             const double y = o->GetTarget();
-            SurrRow& row = fvSurrRows[i];
-            row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
             fvTargets[i] = y;
             if (IsValidClassCode(y)) {
                 fvClassOf[i] = static_cast<std::int32_t>(y);
                 if (static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
             }
             if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
+            // A node that takes no part in the pass counts nothing of its records.
+            if (fvTakesPart[node->GetSerial()] == 0) continue;
+            if (node->GetColumnSlot() < 0) {
+                node->BeginColumnPass(static_cast<int>(slotted.size()), t);
+                slotted.push_back(node);
+            }
+            int child = -1;
+            node->UpdateColumnRecord(*o, &child);
+            SurrRow& row = fvSurrRows[i];
+            row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
             if (child < 0 || !IsValidClassCode(y)) continue;
             row.cls = static_cast<std::uint16_t>(y);
             row.child = child == 1 ? 1 : 0;
@@ -315,11 +322,24 @@ void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
         }
     }
     source->CloseFilesIteration(0);
-    // Kept for the passes that follow in the same growth step; any other pass forgets them.
-    fStopsValid = keepStops && complete;
-    if (useStops) fStopsValid = true;
     SweepColumns(fSortedColumns, slotted, t, numClasses, weighted);
     for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+void QuestTreeAlgorithm::MarkNodes(const skg_800::ViewTemplate& t) {
+    fvBySerial.assign(fNextSerial, nullptr);
+    fvTakesPart.assign(fNextSerial, 0);
+    tree_800::PrefixNodeIterator it(GetRootImp());
+    while (const tree_800::Node* visited = it.Next()) {
+        auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(visited));
+        if (node->GetSerial() == 0) {
+            node->SetSerial(fNextSerial++);
+            fvBySerial.push_back(nullptr);
+            fvTakesPart.push_back(0);
+        }
+        fvBySerial[node->GetSerial()] = node;
+        fvTakesPart[node->GetSerial()] = node->TakesPart(t) ? 1 : 0;
+    }
 }
 
 void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
@@ -512,12 +532,6 @@ void QuestTreeAlgorithm::SweepOrdered(const std::vector<OrdColumn>& group, const
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
-    // The stops of a surrogate pass hold only until this growth step ends.
-    struct ForgetStops {
-        bool& valid;
-        ~ForgetStops() { valid = false; }
-    } forget{fStopsValid};
-    fStopsValid = false;
     std::vector<StatNodeImp*> leaves;
     AddLeafNodes(node, &leaves, all);
     if (leaves.empty()) return codes::kNothingGrown;
@@ -544,21 +558,17 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    ColumnDataPass(true);
+    ColumnDataPass();
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
-        if (r == codes::kCancelled) {
-            // The branch goes: the records may have stopped in it.
-            fStopsValid = false;
-            RemoveBranch(leaf);
-        }
+        if (r == codes::kCancelled) RemoveBranch(leaf);
     }
     return r;
 }
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
-    ColumnDataPass(false);
+    ColumnDataPass();
     // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
     // decided on them (the child-size rules would remove the children as if too small).
     if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {

@@ -53,6 +53,13 @@ public:
     void UpdateColumnRecord(const skg_800::Observation& o, int* child);
     // The node's slot among the nodes of a pass over the columns; -1 outside one.
     int GetColumnSlot() const { return fColumnSlot; }
+    // Whether the node's records count in the pass prepared (PreparePass) over records of view
+    // t: it has pass flags or a predictor registered with t.
+    bool TakesPart(const skg_800::ViewTemplate& t) const;
+    // The number the tree algorithm gave the node, never given to another node of its tree; 0
+    // for none yet (a copy takes none).
+    std::uint32_t GetSerial() const { return fSerial; }
+    void SetSerial(std::uint32_t serial) { fSerial = serial; }
     // Prepares the next data pass; true when some predictor takes part.
     bool PreparePass(const tree_800::SplitRuleImp* rule, DataPassReason reason);
     int GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
@@ -87,6 +94,7 @@ private:
     QuestNodeData* fpQuestData;
     std::uint32_t fPassFlags = 0;
     int fColumnSlot = -1;
+    std::uint32_t fSerial = 0;
     std::vector<statcom_800::StatPredictor*> fvRecordPredictors;
 };
 
