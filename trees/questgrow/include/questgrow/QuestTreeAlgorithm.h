@@ -50,6 +50,14 @@ private:
     // statistics in one sweep of the column. Falls back to RootDataPass when the columns cannot
     // be made.
     void ColumnDataPass();
+    // The source of each column of a row of view t, by record, from the columns and the records'
+    // kept fields; false when a column has none (or two), or a predictor's column is not the one
+    // its column of the root's values was read from.
+    bool RowSources(const skg_800::ViewTemplate& t, std::vector<const double*>& sources) const;
+    // The node the drop of record i from node from stops at (as the tree's drop), its values of
+    // predictor p read from values[p] by record; null when a rule's predictor has no values.
+    static const tree_800::NodeImp* DropRecord(const tree_800::NodeImp& from, const std::vector<const double*>& values,
+                                               std::size_t i);
     // Gives every node of the tree without one the next serial number, and notes by serial the
     // nodes in the tree and whether each takes part in a pass over records of view t.
     void MarkNodes(const skg_800::ViewTemplate& t);
@@ -99,11 +107,18 @@ private:
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
     std::vector<double> fvTargets;
+    std::vector<double> fvIds;          // by record: its id, when the view has the column
+    std::vector<double> fvCaseWeights;  // by record: its case weight, when the view has the column
+    // Whether the records' targets, classes, weights and ids were kept by a pass that read every
+    // record of the view the columns were read from.
+    bool fRecordFieldsKept = false;
     // By record: the serial of the node its last drop over the columns stopped at (0: none).
     std::vector<std::uint32_t> fvStopSerials;
     std::uint32_t fNextSerial = 1;
     std::vector<QuestNode*> fvBySerial;  // by serial: the node while it is in the tree, else null
     std::vector<char> fvTakesPart;       // by serial: whether the node takes part in the pass
+    // By serial: the columns of a record's row the node's counting reads in the pass.
+    std::vector<std::vector<int>> fvRowColumns;
     std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
     std::size_t fNumClassesSeen = 0;
     std::vector<AnovaSums> fvSums;
