@@ -511,6 +511,7 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
     const std::size_t groupSize = std::max<std::size_t>(1, std::min(kOrdGroup, kMaxFlatSums / tableRow));
     std::vector<OrdColumn> group;
     std::vector<std::vector<char>> groupMissing;
+    std::vector<std::uint32_t> slotOf;  // by record: its slot, made for the first nominal sweep
     auto sweepGroup = [&]() {
         if (group.empty()) return;
         SweepOrdered(group, weights, groupMissing);
@@ -561,12 +562,19 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
             group.push_back(std::move(ordered));
             if (group.size() >= groupSize) sweepGroup();
         }
-        if (anyNominal) SweepNominal(columns.GetValues(p), weights, nominal);
+        if (anyNominal) {
+            if (slotOf.size() != fvSurrRows.size()) {
+                slotOf.resize(fvSurrRows.size());
+                for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
+            }
+            SweepNominal(columns.GetValues(p), weights, slotOf, nominal);
+        }
     }
     sweepGroup();
 }
 
-void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
+void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<std::uint32_t>& slotOf,
+                                      const std::vector<NomSweep>& sweeps) const {
     // Nodes whose statistics are empty and whose records are whole codes are counted by code in
     // tables and handed over at the end; the others go record by record.
     const std::size_t slots = sweeps.size();
@@ -579,10 +587,11 @@ void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, co
     }
     std::vector<char> byRecord;
     std::vector<NominalCounts> counts;
-    std::vector<std::uint32_t> slotOf(fvSurrRows.size());
-    for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
     CountNominalColumn(slotOf.data(), fvTargets.data(), x, weights, slotOf.size(), missing, included, byRecord, counts);
-    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+    bool anyByRecord = false;
+    for (std::size_t s = 0; s < slots; ++s)
+        if (sweeps[s].predictor != nullptr && (included[s] == 0 || byRecord[s] != 0)) anyByRecord = true;
+    for (std::size_t i = 0; anyByRecord && i < fvSurrRows.size(); ++i) {
         const std::uint32_t slot = fvSurrRows[i].slot;
         if (slot >= slots || sweeps[slot].predictor == nullptr || (included[slot] != 0 && byRecord[slot] == 0)) continue;
         sweeps[slot].predictor->UpdateFromColumn(fvTargets[i], x[i], weights != nullptr ? weights[i] : 1.0,

@@ -79,7 +79,9 @@ private:
         QuestNomPredictor* predictor = nullptr;
         double missing = 0.0;
     };
-    void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
+    // slotOf: each record's slot.
+    void SweepNominal(const double* x, const double* weights, const std::vector<std::uint32_t>& slotOf,
+                      const std::vector<NomSweep>& sweeps) const;
     // An ordered predictor of a sweep: its column and its statistics in each slot.
     struct OrdColumn {
         int predictor = -1;
