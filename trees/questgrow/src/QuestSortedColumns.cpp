@@ -57,6 +57,7 @@ void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& pos
 
 void QuestSortedColumns::Clear() {
     fvColumns.clear();
+    ReleaseSortBuffers();
     fRows = 0;
     fBuilt = false;
 }
@@ -109,15 +110,17 @@ void QuestSortedColumns::Sort(int p) {
     Column& column = fvColumns[static_cast<std::size_t>(p)];
     if (column.sorted) return;
     const std::vector<double>& x = column.values;
-    std::vector<std::uint64_t> keys(fRows);
-    std::vector<std::uint32_t> positions(fRows);
-    std::vector<std::uint64_t> keyScratch;
-    std::vector<std::uint32_t> positionScratch;
+    // The sort's buffers serve every column in turn (fresh memory costs a fault a page) and go
+    // once every column is sorted.
+    std::vector<std::uint64_t>& keys = fvKeys;
+    std::vector<std::uint32_t>& positions = fvPositions;
+    keys.resize(fRows);
+    positions.resize(fRows);
     for (std::size_t i = 0; i < fRows; ++i) {
         keys[i] = SortKey(x[i]);
         positions[i] = static_cast<std::uint32_t>(i);
     }
-    RadixSort(keys, positions, keyScratch, positionScratch);
+    RadixSort(keys, positions, fvKeyScratch, fvPositionScratch);
     column.order.resize(fRows);
     for (std::size_t j = 0; j < fRows; ++j) {
         const std::uint32_t at = positions[j];
@@ -131,6 +134,16 @@ void QuestSortedColumns::Sort(int p) {
     column.runEnds.shrink_to_fit();
     column.runValues.shrink_to_fit();
     column.sorted = true;
+    for (const Column& c : fvColumns)
+        if (!c.sorted) return;
+    ReleaseSortBuffers();
+}
+
+void QuestSortedColumns::ReleaseSortBuffers() {
+    std::vector<std::uint64_t>().swap(fvKeys);
+    std::vector<std::uint64_t>().swap(fvKeyScratch);
+    std::vector<std::uint32_t>().swap(fvPositions);
+    std::vector<std::uint32_t>().swap(fvPositionScratch);
 }
 
 void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* weights, double missing,

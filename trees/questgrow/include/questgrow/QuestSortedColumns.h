@@ -76,7 +76,14 @@ private:
         std::vector<std::uint32_t> runEnds;  // the end of each run of one value in order
         std::vector<double> runValues;       // each run's value (+0 for the run of 0)
     };
+    void ReleaseSortBuffers();
+
     std::vector<Column> fvColumns;
+    // The sort's keys and positions and their scratch, kept from one column's sort to the next.
+    std::vector<std::uint64_t> fvKeys;
+    std::vector<std::uint64_t> fvKeyScratch;
+    std::vector<std::uint32_t> fvPositions;
+    std::vector<std::uint32_t> fvPositionScratch;
     std::size_t fRows = 0;
     bool fBuilt = false;
 };
