@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "treecache/AlgSettingsUtil.h"
@@ -263,16 +264,16 @@ void QuestTreeAlgorithm::ColumnDataPass() {
     fvSurrRows.assign(n, SurrRow());
     fNumClassesSeen = 0;
     const bool weighted = t.GetFreqWeightPosition() >= 0;
-    // Once a pass has read every record of the view, the records' own fields (target, weights,
-    // id) and the columns make each record's row: the passes after it read no view, and a
-    // record that stays in a node taking no part in the pass is not read at all.
+    // Once a pass has read every record of the view, the records' own fields (target and
+    // weights) and the columns make each record's row: the passes after it read no view, and a
+    // record that stays in a node taking no part in the pass is not read at all. (No pass reads
+    // a record's id.)
     std::vector<const double*> sources;
     const bool fromColumns = fRecordFieldsKept && RowSources(t, sources);
     if (!fromColumns) {
         fvTargets.assign(n, 0.0);
         fvClassOf.assign(n, -1);
         if (weighted) fvSurrWeights.assign(n, 0.0);
-        fvIds.assign(t.GetIDPosition() >= 0 ? n : 0, 0.0);
         fvCaseWeights.assign(t.GetCaseWeightPosition() >= 0 ? n : 0, 0.0);
     }
     fRecordFieldsKept = false;
@@ -323,6 +324,8 @@ void QuestTreeAlgorithm::ColumnDataPass() {
         skg_800::Observation o(t);
         double* buffer = o.getBuffer();
         const std::size_t width = sources.size();
+        // A column no counting reads is never filled: it holds a NaN, not what the memory held.
+        std::fill(buffer, buffer + width, std::numeric_limits<double>::quiet_NaN());
         // A split rule routes by values[p] of the predictor values that follow the target (and
         // id): read here from the columns those values are made from.
         const std::size_t first = t.HasId() ? 2 : 1;
@@ -342,7 +345,8 @@ void QuestTreeAlgorithm::ColumnDataPass() {
                 const tree_800::NodeImp* where = DropRecord(*from, values, i);
                 if (where == nullptr) {
                     // A rule of a predictor beyond the row's: the drop of the whole row.
-                    for (std::size_t c = 0; c < width; ++c) buffer[c] = sources[c][i];
+                    for (std::size_t c = 0; c < width; ++c)
+                        if (sources[c] != nullptr) buffer[c] = sources[c][i];
                     node = reach(i, o, from);
                 } else {
                     fvStopSerials[i] = static_cast<const QuestNode*>(where)->GetSerial();
@@ -359,7 +363,6 @@ void QuestTreeAlgorithm::ColumnDataPass() {
         fRecordFieldsKept = complete;
     } else {
         std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
-        const int idAt = t.GetIDPosition();
         std::size_t seen = 0;
         bool complete = true;
         bool beyond = false;  // a record beyond the columns' rows
@@ -379,7 +382,6 @@ void QuestTreeAlgorithm::ColumnDataPass() {
                 fvTargets[i] = y;
                 fvClassOf[i] = IsValidClassCode(y) ? static_cast<std::int32_t>(y) : -1;
                 if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
-                if (idAt >= 0) fvIds[i] = o->getBuffer()[idAt];
                 if (!fvCaseWeights.empty()) fvCaseWeights[i] = o->GetCaseWeight();
             }
             QuestNode* node = reach(i, *o, startOf(i));
@@ -409,7 +411,7 @@ bool QuestTreeAlgorithm::RowSources(const skg_800::ViewTemplate& t, std::vector<
         sources[static_cast<std::size_t>(column)] = values.data();
         return true;
     };
-    if (fvTargets.size() != n || !take(t.GetTargetPosition(), fvTargets) || !take(t.GetIDPosition(), fvIds) ||
+    if (fvTargets.size() != n || !take(t.GetTargetPosition(), fvTargets) ||
         !take(t.GetFreqWeightPosition(), fvSurrWeights) || !take(t.GetCaseWeightPosition(), fvCaseWeights))
         return false;
     // Each predictor's column holds the values of the view's first predictor of its code: only
@@ -425,8 +427,8 @@ bool QuestTreeAlgorithm::RowSources(const skg_800::ViewTemplate& t, std::vector<
         sources[column] = fSortedColumns.GetValues(p);
         if (sources[column] == nullptr) return false;
     }
-    for (const double* source : sources)
-        if (source == nullptr) return false;
+    for (std::size_t c = 0; c < width; ++c)
+        if (sources[c] == nullptr && static_cast<int>(c) != t.GetIDPosition()) return false;
     return true;
 }
 
@@ -453,7 +455,7 @@ void QuestTreeAlgorithm::MarkNodes(const skg_800::ViewTemplate& t) {
         // What a node's counting of a record reads of its row (UpdateColumnRecord): the target
         // and weights for the node table, the primary split's predictor for the child, and
         // the predictor of each predictor the record is handed to.
-        for (int c : {t.GetTargetPosition(), t.GetIDPosition(), t.GetFreqWeightPosition(), t.GetCaseWeightPosition()})
+        for (int c : {t.GetTargetPosition(), t.GetFreqWeightPosition(), t.GetCaseWeightPosition()})
             if (c >= 0) columns.push_back(c);
         const int first = t.HasId() ? 2 : 1;
         if (node->GetNumCompetitors() > 0) {

@@ -34,9 +34,11 @@ public:
     // of a zero).
     static constexpr std::size_t kMaxRows = std::size_t{1} << 31;
     // The bytes a record keeps while the columns of m predictors are held: a value and a sorted
-    // position per predictor, and the slot, target, class and weight a pass keeps per record.
+    // position per predictor, and the slot, target, class, weight and the node its last drop
+    // stopped at that the passes keep per record.
     static constexpr std::size_t BytesPerRow(std::size_t m) {
-        return m * (sizeof(double) + sizeof(std::uint32_t)) + sizeof(SurrRow) + 2 * sizeof(double) + sizeof(std::int32_t);
+        return m * (sizeof(double) + sizeof(std::uint32_t)) + sizeof(SurrRow) + 2 * sizeof(double) +
+               sizeof(std::int32_t) + sizeof(std::uint32_t);
     }
     // The most records whose columns of m predictors are held: below kMaxRows and within the
     // memory the tree cache may hold its views in (NodeDataSource::GetMemoryLimit), so that a

@@ -51,8 +51,9 @@ private:
     // be made.
     void ColumnDataPass();
     // The source of each column of a row of view t, by record, from the columns and the records'
-    // kept fields; false when a column has none (or two), or a predictor's column is not the one
-    // its column of the root's values was read from.
+    // kept fields (none for the id, which no pass reads); false when another column has none
+    // (or two), or a predictor's column is not the one its column of the root's values was read
+    // from.
     bool RowSources(const skg_800::ViewTemplate& t, std::vector<const double*>& sources) const;
     // The node the drop of record i from node from stops at (as the tree's drop), its values of
     // predictor p read from values[p] by record; null when a rule's predictor has no values.
@@ -109,9 +110,8 @@ private:
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
     std::vector<double> fvTargets;
-    std::vector<double> fvIds;          // by record: its id, when the view has the column
     std::vector<double> fvCaseWeights;  // by record: its case weight, when the view has the column
-    // Whether the records' targets, classes, weights and ids were kept by a pass that read every
+    // Whether the records' targets, classes and weights were kept by a pass that read every
     // record of the view the columns were read from.
     bool fRecordFieldsKept = false;
     // By record: the serial of the node its last drop over the columns stopped at (0: none).
