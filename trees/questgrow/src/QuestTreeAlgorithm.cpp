@@ -435,13 +435,26 @@ bool QuestTreeAlgorithm::RowSources(const skg_800::ViewTemplate& t, std::vector<
 void QuestTreeAlgorithm::MarkNodes(const skg_800::ViewTemplate& t) {
     fvBySerial.assign(fNextSerial, nullptr);
     fvTakesPart.assign(fNextSerial, 0);
+    // Parents come before their children.
     tree_800::PrefixNodeIterator it(GetRootImp());
     while (const tree_800::Node* visited = it.Next()) {
         auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(visited));
-        if (node->GetSerial() == 0) {
+        // Where the node sits: its parent's serial and its place among the parent's children.
+        // A node moved since it took its serial (siblings reordered) is reached by other records
+        // than the ones that stopped in it, and so is every node below it: they take new serials,
+        // and their records start at the root.
+        const auto* parent = static_cast<const QuestNode*>(node->GetParent());
+        NodePlace place;
+        if (parent != nullptr) {
+            place.parent = parent->GetSerial();
+            while (place.child < parent->GetNumChildren() && parent->GetChild(place.child) != node) ++place.child;
+        }
+        if (node->GetSerial() == 0 || fvPlaces[node->GetSerial()].parent != place.parent ||
+            fvPlaces[node->GetSerial()].child != place.child) {
             node->SetSerial(fNextSerial++);
             fvBySerial.push_back(nullptr);
             fvTakesPart.push_back(0);
+            fvPlaces.push_back(place);
         }
         fvBySerial[node->GetSerial()] = node;
         fvTakesPart[node->GetSerial()] = node->TakesPart(t) ? 1 : 0;

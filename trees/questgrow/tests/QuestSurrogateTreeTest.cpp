@@ -150,7 +150,8 @@ TEST(QuestSurrogateTree, ManyOrderedPredictorsGrowTheTreeOfTheRecordByRecordPass
 
 // The ManyOrdered tree grown, then edited as a host may edit it between growths: a branch
 // below the root removed and grown again one level at a time, the whole tree removed and
-// grown again, and a leaf's branch grown on. Each dump is taken after its edit.
+// grown again, a branch grown on, and the root's children swapped before their branches are
+// grown again. Each dump is taken after its edit.
 std::vector<std::string> EditedDumps() {
     tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2, 2, 2, 1, 0}, 3, 4, true);
     s.SetMaxSurrogates(5);
@@ -182,12 +183,21 @@ std::vector<std::string> EditedDumps() {
     EXPECT_TRUE(g.fAlg->RemoveBranch(root->GetChild(root->GetNumChildren() - 1)).IsOK());
     EXPECT_TRUE(g.fAlg->Grow(root->GetChild(root->GetNumChildren() - 1)).IsOK());
     dump();
+    // Two levels grown again, the root's children swapped (the root's split keeps its mapping,
+    // so every record reaches the other branch), and a level grown on the leaves.
+    EXPECT_TRUE(g.fAlg->RemoveBranch(root).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    EXPECT_TRUE(g.fAlg->ReorderSiblings({root->GetChild(1), root->GetChild(0)}).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    dump();
     return dumps;
 }
 
 // Records start each pass over the columns at the node their last drop stopped at; after
-// branches are removed and grown again (their nodes gone, new ones in their place) the tree is
-// still the one the record-by-record passes grow after the same edits.
+// branches are removed and grown again (their nodes gone, new ones in their place) and
+// siblings are reordered (the same nodes reached by other records) the tree is still the one
+// the record-by-record passes grow after the same edits.
 TEST(QuestSurrogateTree, EditedTreeGrowsAsTheRecordByRecordPassesGrowIt) {
     const std::vector<std::string> columns = EditedDumps();
     std::vector<std::string> byRecord;
@@ -195,7 +205,7 @@ TEST(QuestSurrogateTree, EditedTreeGrowsAsTheRecordByRecordPassesGrowIt) {
         const ColumnsOfAtMost limit(100, 8);
         byRecord = EditedDumps();
     }
-    ASSERT_EQ(columns.size(), 5u);
+    ASSERT_EQ(columns.size(), 6u);
     EXPECT_EQ(columns, byRecord);
     // The edits changed the tree: the removed branch is gone, then grown again.
     EXPECT_NE(columns[0], columns[1]);

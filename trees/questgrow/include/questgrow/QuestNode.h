@@ -56,8 +56,8 @@ public:
     // Whether the node's records count in the pass prepared (PreparePass) over records of view
     // t: it has pass flags or a predictor registered with t.
     bool TakesPart(const skg_800::ViewTemplate& t) const;
-    // The number the tree algorithm gave the node, never given to another node of its tree; 0
-    // for none yet (a copy takes none).
+    // The number the tree algorithm gave the node (a new one when the node has moved among its
+    // siblings), never given to another node of its tree; 0 for none yet (a copy takes none).
     std::uint32_t GetSerial() const { return fSerial; }
     void SetSerial(std::uint32_t serial) { fSerial = serial; }
     // Prepares the next data pass; true when some predictor takes part.

@@ -59,8 +59,9 @@ private:
     // predictor p read from values[p] by record; null when a rule's predictor has no values.
     static const tree_800::NodeImp* DropRecord(const tree_800::NodeImp& from, const std::vector<const double*>& values,
                                                std::size_t i);
-    // Gives every node of the tree without one the next serial number, and notes by serial the
-    // nodes in the tree and whether each takes part in a pass over records of view t.
+    // Gives every node of the tree without one, or moved since it took its own, the next serial
+    // number, and notes by serial the nodes in the tree and whether each takes part in a pass
+    // over records of view t.
     void MarkNodes(const skg_800::ViewTemplate& t);
     // The sweeps of a pass over the columns, predictor by predictor, for the nodes in their slots
     // (the records' rows, targets, classes and weights are the members'): each deferred store's
@@ -117,6 +118,13 @@ private:
     // By record: the serial of the node its last drop over the columns stopped at (0: none).
     std::vector<std::uint32_t> fvStopSerials;
     std::uint32_t fNextSerial = 1;
+    // Where the node of a serial sat when it took the serial: its parent's serial (0 for the
+    // root) and its place among the parent's children.
+    struct NodePlace {
+        std::uint32_t parent = 0;
+        unsigned child = 0;
+    };
+    std::vector<NodePlace> fvPlaces = std::vector<NodePlace>(1);  // by serial
     std::vector<QuestNode*> fvBySerial;  // by serial: the node while it is in the tree, else null
     std::vector<char> fvTakesPart;       // by serial: whether the node takes part in the pass
     // By serial: the columns of a record's row the node's counting reads in the pass.
