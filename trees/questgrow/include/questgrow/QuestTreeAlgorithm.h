@@ -129,7 +129,7 @@ private:
     std::vector<char> fvTakesPart;       // by serial: whether the node takes part in the pass
     // By serial: the columns of a record's row the node's counting reads in the pass.
     std::vector<std::vector<int>> fvRowColumns;
-    std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
+    std::vector<std::int32_t> fvClassOf;  // by record: its class, -1 for none
     std::size_t fNumClassesSeen = 0;
     std::vector<AnovaSums> fvSums;
     std::vector<char> fvSumsSeen;
