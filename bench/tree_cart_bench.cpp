@@ -31,8 +31,10 @@
 // partition.
 //
 // Usage: tree_cart_bench [records] [--no-r] [--memory-only] [--surrogates n] [--grower cart|chaid|quest]
-//        [--day-of-month]
-// (--surrogates n: grow with n surrogates only, for profiling one of the two trees)
+//        [--day-of-month] [--dump prefix]
+// (--surrogates n: grow with n surrogates only, for profiling one of the two trees; --dump prefix:
+// each road's whole tree dump written to prefix-memory-<n>.txt and prefix-files-<n>.txt, n the
+// surrogates, to compare trees between builds)
 
 #include "BenchPeers.h"
 
@@ -368,6 +370,7 @@ int main(int argc, char** argv) {
     bool surrogatesGiven = false;
     Grower grower = Grower::kCart;
     bool days = false;
+    std::string dumpPrefix;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--grower") == 0 && i + 1 < argc) {
             const std::string name = argv[++i];
@@ -388,6 +391,8 @@ int main(int argc, char** argv) {
             filesToo = false;
         } else if (std::strcmp(argv[i], "--day-of-month") == 0) {
             days = true;
+        } else if (std::strcmp(argv[i], "--dump") == 0 && i + 1 < argc) {
+            dumpPrefix = argv[++i];
         } else {
             records = static_cast<std::size_t>(std::strtoul(argv[i], nullptr, 10));
         }
@@ -435,6 +440,18 @@ int main(int argc, char** argv) {
         }
         if (filesToo) {
             std::printf("  the same tree on both roads: %s\n", !ours.text.empty() && ours.text == files.text ? "yes" : "NO");
+        }
+        if (!dumpPrefix.empty()) {
+            for (const Run* r : {&ours, &files}) {
+                if (r->text.empty()) continue;
+                const std::string path = dumpPrefix + (r == &ours ? "-memory-" : "-files-") + std::to_string(surrogates) + ".txt";
+                if (FILE* f = std::fopen(path.c_str(), "w")) {
+                    std::fwrite(r->text.data(), 1, r->text.size(), f);
+                    std::fclose(f);
+                } else {
+                    std::fprintf(stderr, "cannot write %s\n", path.c_str());
+                }
+            }
         }
         if (grower == Grower::kQuest && !ours.text.empty()) {
             // QUEST beside C&RT with as many surrogates on the same records (goal: within 2x).

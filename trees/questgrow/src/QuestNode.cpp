@@ -99,11 +99,21 @@ void QuestNode::UpdatePredictors(const skg_800::Observation& o) {
     for (StatPredictor* p : GetPredictors()) p->Update(o, child);
 }
 
-void QuestNode::BeginColumnPass(int slot) {
+void QuestNode::BeginColumnPass(int slot, const skg_800::ViewTemplate& t) {
     fColumnSlot = slot;
     fvRecordPredictors.clear();
+    // A predictor not registered with the records' view ignores them (most of a node's
+    // predictors outside their own pass): only the others are handed each record.
     for (StatPredictor* p : GetPredictors())
-        if (!static_cast<QuestPredictor*>(p)->DefersToColumns()) fvRecordPredictors.push_back(p);
+        if (p->IsRegisteredWithTemplate(&t) && !static_cast<QuestPredictor*>(p)->DefersToColumns())
+            fvRecordPredictors.push_back(p);
+}
+
+bool QuestNode::TakesPart(const skg_800::ViewTemplate& t) const {
+    if (fPassFlags != 0) return true;
+    for (const StatPredictor* p : GetPredictors())
+        if (p->IsRegisteredWithTemplate(&t)) return true;
+    return false;
 }
 
 void QuestNode::EndColumnPass() {

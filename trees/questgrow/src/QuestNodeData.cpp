@@ -141,6 +141,7 @@ void SurrDataStore::Update(int c, double x, double w, int child) {
     const std::size_t cell = CellOf(x);
     fvCounts[(2 * cell + (child == 1 ? 1 : 0)) * fK + k] += w;
     fCellsMade = false;
+    fOrderMade = false;
     fInOrder = false;
 }
 
@@ -154,26 +155,29 @@ void SurrDataStore::AssignOrdered(std::vector<double> values, std::vector<double
     fShift = 64;
     fvCells.clear();
     fCellsMade = false;
+    fOrderMade = false;
     fInOrder = true;
+}
+
+void SurrDataStore::MakeOrder() const {
+    fvOrder.resize(fvValues.size());
+    for (std::size_t i = 0; i < fvOrder.size(); ++i) fvOrder[i] = i;
+    // Distinct keys but for -0 and +0, which share a cell: the order is total.
+    std::sort(fvOrder.begin(), fvOrder.end(), [this](std::size_t a, std::size_t b) {
+        const double x = fvValues[a], y = fvValues[b];
+        return x < y || (!std::isnan(x) && std::isnan(y));
+    });
+    fOrderMade = true;
 }
 
 const std::vector<SurrDataCell>& SurrDataStore::GetCells() const {
     if (fCellsMade) return fvCells;
-    std::vector<std::size_t> order(fvValues.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    // Distinct keys but for -0 and +0, which share a cell: the order is total.
-    if (!fInOrder) {
-        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
-            const double x = fvValues[a], y = fvValues[b];
-            return x < y || (!std::isnan(x) && std::isnan(y));
-        });
-    }
     fvCells.clear();
-    fvCells.reserve(order.size());
-    for (std::size_t i : order) {
-        fvCells.emplace_back(fvValues[i]);
+    fvCells.reserve(fvValues.size());
+    for (std::size_t i = 0; i < fvValues.size(); ++i) {
+        fvCells.emplace_back(GetOrderedValue(i));
         SurrDataCell& cell = fvCells.back();
-        const double* counts = fvCounts.data() + 2 * i * fK;
+        const double* counts = GetOrderedCounts(i);
         cell.fChild0.assign(counts, counts + fK);
         cell.fChild1.assign(counts + fK, counts + 2 * fK);
     }
@@ -193,6 +197,21 @@ void SurrWork::AddCounts(int i, double n0, double n1) {
 
 void SurrWork::AddCellToTotals(const SurrDataCell& cell) {
     for (int i = 0; i < fJ; ++i) AddCounts(i, cell.GetCount(0, static_cast<std::size_t>(i)), cell.GetCount(1, static_cast<std::size_t>(i)));
+}
+
+void SurrWork::AddCellToTotals(const double* counts, std::size_t k) {
+    for (int i = 0; i < fJ; ++i) {
+        const std::size_t c = static_cast<std::size_t>(i);
+        AddCounts(i, c < k ? counts[c] : 0.0, c < k ? counts[k + c] : 0.0);
+    }
+}
+
+void SurrWork::UpdateDeltaCounts(const double* counts, std::size_t k, bool add) {
+    const double s = add ? 1.0 : -1.0;
+    for (int i = 0; i < fJ; ++i) {
+        const std::size_t c = static_cast<std::size_t>(i);
+        fDelta[c] += s * ((c < k ? counts[k + c] : 0.0) - (c < k ? counts[c] : 0.0));
+    }
 }
 
 void SurrWork::UpdateDeltaCounts(const SurrDataCell& cell, bool add) {

@@ -157,7 +157,8 @@ std::unique_ptr<SurrWork> QuestPredictor::StartSurrogateSearch(std::vector<doubl
     priors.assign(pi, pi + numPriors);
     PairwiseCounts counts(fpQuestData->GetPairCounts(), GetIndex(), primary->GetPredictorIndex());
     auto work = std::make_unique<SurrWork>(priors.data(), counts, numPriors, primary->GetDumbChildProb());
-    for (const SurrDataCell& cell : fpStore->GetCells()) work->AddCellToTotals(cell);
+    const std::size_t k = fpStore->GetNumClasses();
+    for (std::size_t i = 0; i < fpStore->GetNumCells(); ++i) work->AddCellToTotals(fpStore->GetOrderedCounts(i), k);
     return work;
 }
 
@@ -478,8 +479,9 @@ SplitRuleImp* QuestOrdPredictor::ComputeBestSurrogate() const {
     const bool ordinal = GetMeasurementLevel() == global_800::kOrdinal;
     bool first = true;
     double prev = 0.0;
-    for (const SurrDataCell& cell : fpStore->GetCells()) {
-        const double v = cell.GetValue();
+    const std::size_t k = fpStore->GetNumClasses();
+    for (std::size_t i = 0; i < fpStore->GetNumCells(); ++i) {
+        const double v = fpStore->GetOrderedValue(i);
         if (!first) {
             const int r = work->UpdateDeltaCorrelation();
             if (r >= 0) {
@@ -488,7 +490,7 @@ SplitRuleImp* QuestOrdPredictor::ComputeBestSurrogate() const {
                 if (r == 1 || r == 2) minus->SetCutPoint(cut);
             }
         }
-        work->UpdateDeltaCounts(cell, false);
+        work->UpdateDeltaCounts(fpStore->GetOrderedCounts(i), k, false);
         prev = v;
         first = false;
     }

@@ -57,6 +57,7 @@ void RadixSort(std::vector<std::uint64_t>& keys, std::vector<std::uint32_t>& pos
 
 void QuestSortedColumns::Clear() {
     fvColumns.clear();
+    ReleaseSortBuffers();
     fRows = 0;
     fBuilt = false;
 }
@@ -109,15 +110,17 @@ void QuestSortedColumns::Sort(int p) {
     Column& column = fvColumns[static_cast<std::size_t>(p)];
     if (column.sorted) return;
     const std::vector<double>& x = column.values;
-    std::vector<std::uint64_t> keys(fRows);
-    std::vector<std::uint32_t> positions(fRows);
-    std::vector<std::uint64_t> keyScratch;
-    std::vector<std::uint32_t> positionScratch;
+    // The sort's buffers serve every column in turn (fresh memory costs a fault a page) and go
+    // once every column is sorted.
+    std::vector<std::uint64_t>& keys = fvKeys;
+    std::vector<std::uint32_t>& positions = fvPositions;
+    keys.resize(fRows);
+    positions.resize(fRows);
     for (std::size_t i = 0; i < fRows; ++i) {
         keys[i] = SortKey(x[i]);
         positions[i] = static_cast<std::uint32_t>(i);
     }
-    RadixSort(keys, positions, keyScratch, positionScratch);
+    RadixSort(keys, positions, fvKeyScratch, fvPositionScratch);
     column.order.resize(fRows);
     for (std::size_t j = 0; j < fRows; ++j) {
         const std::uint32_t at = positions[j];
@@ -131,6 +134,16 @@ void QuestSortedColumns::Sort(int p) {
     column.runEnds.shrink_to_fit();
     column.runValues.shrink_to_fit();
     column.sorted = true;
+    for (const Column& c : fvColumns)
+        if (!c.sorted) return;
+    ReleaseSortBuffers();
+}
+
+void QuestSortedColumns::ReleaseSortBuffers() {
+    std::vector<std::uint64_t>().swap(fvKeys);
+    std::vector<std::uint64_t>().swap(fvKeyScratch);
+    std::vector<std::uint32_t>().swap(fvPositions);
+    std::vector<std::uint32_t>().swap(fvPositionScratch);
 }
 
 void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* weights, double missing,
@@ -146,9 +159,13 @@ void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* we
     std::vector<std::vector<double>> counts(slots);
     std::vector<std::size_t> lastRun(slots, kNoRun);
     const std::size_t width = 2 * numClasses;
+    // Whether a slot counts, and the offset of its cell of the current run in its table.
+    std::vector<char> counting(slots, 0);
+    for (std::size_t s = 0; s < slots; ++s) counting[s] = stores[s] != nullptr ? 1 : 0;
+    std::vector<std::size_t> cellAt(slots, 0);
     // The rows are read in the order of the values, at random: they are gathered a block at a
     // time in a loop of loads alone, which the processor overlaps, before the counting reads
-    // them in turn.
+    // them in turn, a run of one value at a time.
     constexpr std::size_t kBlock = 2048;
     SurrRow gathered[kBlock];
     double gatheredWeights[kBlock];
@@ -159,25 +176,30 @@ void QuestSortedColumns::CountCells(int p, const SurrRow* rows, const double* we
         for (std::size_t j = 0; j < end - begin; ++j) gathered[j] = rows[order[j] & kPositionMask];
         if (weights != nullptr)
             for (std::size_t j = 0; j < end - begin; ++j) gatheredWeights[j] = weights[order[j] & kPositionMask];
-        for (std::size_t j = begin; j < end; ++j) {
+        for (std::size_t j = begin; j < end;) {
             while (j >= column.runEnds[r]) ++r;
-            const SurrRow& row = gathered[j - begin];
-            if (row.slot >= slots || stores[row.slot] == nullptr) continue;
+            const std::size_t stop = std::min<std::size_t>(end, column.runEnds[r]);
             const double v = column.runValues[r];
             if (v == missing) {
-                missingSeen[row.slot] = 1;
+                for (; j < stop; ++j) {
+                    const std::uint32_t slot = gathered[j - begin].slot;
+                    if (slot < slots && counting[slot] != 0) missingSeen[slot] = 1;
+                }
                 continue;
             }
-            if (row.child >= SurrRow::kNotCounted) continue;
-            std::vector<double>& cells = values[row.slot];
-            std::vector<double>& table = counts[row.slot];
-            if (lastRun[row.slot] != r) {
-                lastRun[row.slot] = r;
-                cells.push_back((order[j - begin] & kNegativeZero) != 0 ? -0.0 : v);
-                table.resize(table.size() + width, 0.0);
+            for (; j < stop; ++j) {
+                const SurrRow& row = gathered[j - begin];
+                if (row.slot >= slots || counting[row.slot] == 0 || row.child >= SurrRow::kNotCounted) continue;
+                std::vector<double>& table = counts[row.slot];
+                if (lastRun[row.slot] != r) {
+                    lastRun[row.slot] = r;
+                    values[row.slot].push_back((order[j - begin] & kNegativeZero) != 0 ? -0.0 : v);
+                    cellAt[row.slot] = table.size();
+                    table.resize(table.size() + width, 0.0);
+                }
+                table[cellAt[row.slot] + (row.child != 0 ? numClasses : 0) + row.cls] +=
+                    weights != nullptr ? gatheredWeights[j - begin] : 1.0;
             }
-            table[table.size() - width + (row.child != 0 ? numClasses : 0) + row.cls] +=
-                weights != nullptr ? gatheredWeights[j - begin] : 1.0;
         }
     }
     for (std::size_t s = 0; s < slots; ++s)

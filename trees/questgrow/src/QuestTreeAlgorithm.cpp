@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "treecache/AlgSettingsUtil.h"
@@ -116,7 +117,7 @@ int QuestTreeAlgorithm::FirstDataPass(QuestNode* root) {
     fvSurrWeights.clear();
     fNumClassesSeen = 0;
     const std::size_t maxColumnRows = QuestSortedColumns::MaxRows(static_cast<std::size_t>(n));
-    if (columns) root->BeginColumnPass(0);
+    if (columns) root->BeginColumnPass(0, *t);
     // Sweeps the values kept so far; the records after them (past the most the columns hold)
     // update the root record by record.
     auto sweepKept = [&]() {
@@ -206,6 +207,8 @@ int QuestTreeAlgorithm::CreateRootImp() {
     SetRoot(root);
     fSortedColumns.Clear();
     fpColumnsSource = nullptr;
+    fvStopSerials.clear();
+    fRecordFieldsKept = false;
     root->SetDataSource(GetCacheData()->GetRootNode(), true);
     int s = 0;
     if (root->PreparePass(nullptr, QuestNode::kCompetitorPass)) {
@@ -215,7 +218,7 @@ int QuestTreeAlgorithm::CreateRootImp() {
         if (r != 0) s = r;
     }
     if (root->PreparePass(nullptr, QuestNode::kLevenePass)) {
-        ColumnDataPass(false);
+        ColumnDataPass();
         const int r = root->GrowCompetitors(&GetCanceler(), GetProgressListener(), GetProgressReport(), nullptr);
         if (r != 0) s = r;
         if (!RootGoesOn(s)) return s;
@@ -240,7 +243,7 @@ void QuestTreeAlgorithm::RootDataPass(const StatNodeImp* stop) {
     source->CloseFilesIteration(0);
 }
 
-void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
+void QuestTreeAlgorithm::ColumnDataPass() {
     StatNodeImp* root = GetRootImp();
     skg_800::NodeDataSource* source = root->GetDataSource();
     if (source == nullptr || source->GetNodeDataViews().empty()) return;
@@ -251,6 +254,7 @@ void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
         const bool built = fSortedColumns.Build(view, PredictorPositions(t, numPredictors));
         source->CloseFilesIteration(0);
         fpColumnsSource = built ? source : nullptr;
+        fRecordFieldsKept = false;
         if (!built) {
             RootDataPass(nullptr);
             return;
@@ -258,68 +262,254 @@ void QuestTreeAlgorithm::ColumnDataPass(bool keepStops) {
     }
     const std::size_t n = fSortedColumns.GetNumRows();
     fvSurrRows.assign(n, SurrRow());
-    fvTargets.assign(n, 0.0);
-    fvClassOf.assign(n, -1);
     fNumClassesSeen = 0;
     const bool weighted = t.GetFreqWeightPosition() >= 0;
-    if (weighted) fvSurrWeights.assign(n, 0.0);
+    // Once a pass has read every record of the view, the records' own fields (target and
+    // weights) and the columns make each record's row: the passes after it read no view, and a
+    // record that stays in a node taking no part in the pass is not read at all. (No pass reads
+    // a record's id.)
+    std::vector<const double*> sources;
+    const bool fromColumns = fRecordFieldsKept && RowSources(t, sources);
+    if (!fromColumns) {
+        fvTargets.assign(n, 0.0);
+        fvClassOf.assign(n, -1);
+        if (weighted) fvSurrWeights.assign(n, 0.0);
+        fvCaseWeights.assign(t.GetCaseWeightPosition() >= 0 ? n : 0, 0.0);
+    }
+    fRecordFieldsKept = false;
     // Every node a record reaches takes the next slot; a cancelled pass leaves the rest of the
     // records in none, and the sweeps below count what the records seen until then give.
     std::vector<QuestNode*> slotted;
     std::size_t numClasses = 0;
-    const bool useStops = !keepStops && fStopsValid && fvStops.size() == n;
-    if (keepStops) fvStops.assign(n, nullptr);
-    fStopsValid = false;
-    bool complete = true;
-    {
+    // A record starts at the node its last drop stopped at while that node is in the tree: a
+    // node's split and surrogates stay as they are once it has children (the merge of the dummy
+    // child only routes the records that stopped at it), so the drop from there ends where the
+    // drop from the root would. A node removed since, or a record never dropped, starts at the
+    // root.
+    MarkNodes(t);
+    if (fvStopSerials.size() != n) fvStopSerials.assign(n, 0);
+    auto startOf = [&](std::size_t i) -> const tree_800::NodeImp* {
+        const std::uint32_t serial = i < n ? fvStopSerials[i] : 0;
+        if (serial != 0 && serial < fvBySerial.size() && fvBySerial[serial] != nullptr) return fvBySerial[serial];
+        return root;
+    };
+    // The node record i reaches from the node it starts at; null for none.
+    auto reach = [&](std::size_t i, const skg_800::Observation& o, const tree_800::NodeImp* from) -> QuestNode* {
+        if (from->GetNumChildren() == 0) return const_cast<QuestNode*>(static_cast<const QuestNode*>(from));
+        const tree_800::NodeImp* where = nullptr;
+        QuestNode* node = Reached(*from, o, nullptr, &where);
+        if (i < n) fvStopSerials[i] = static_cast<const QuestNode*>(where)->GetSerial();
+        return node;
+    };
+    // Record i, with its fields kept, in the node it reached.
+    auto count = [&](std::size_t i, const skg_800::Observation& o, QuestNode* node) {
+        if (fvClassOf[i] >= 0 && static_cast<std::size_t>(fvClassOf[i]) >= fNumClassesSeen)
+            fNumClassesSeen = static_cast<std::size_t>(fvClassOf[i]) + 1;
+        // A node that takes no part in the pass counts nothing of its records.
+        if (fvTakesPart[node->GetSerial()] == 0) return;
+        if (node->GetColumnSlot() < 0) {
+            node->BeginColumnPass(static_cast<int>(slotted.size()), t);
+            slotted.push_back(node);
+        }
+        int child = -1;
+        node->UpdateColumnRecord(o, &child);
+        SurrRow& row = fvSurrRows[i];
+        row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
+        if (child < 0 || fvClassOf[i] < 0) return;
+        row.cls = static_cast<std::uint16_t>(fvClassOf[i]);
+        row.child = child == 1 ? 1 : 0;
+        if (row.cls >= numClasses) numClasses = std::size_t{row.cls} + 1;
+    };
+    if (fromColumns) {
+        skg_800::Observation o(t);
+        double* buffer = o.getBuffer();
+        const std::size_t width = sources.size();
+        // A column no counting reads is never filled: it holds a NaN, not what the memory held.
+        std::fill(buffer, buffer + width, std::numeric_limits<double>::quiet_NaN());
+        // A split rule routes by values[p] of the predictor values that follow the target (and
+        // id): read here from the columns those values are made from.
+        const std::size_t first = t.HasId() ? 2 : 1;
+        const std::vector<const double*> values(sources.begin() + static_cast<std::ptrdiff_t>(std::min(first, width)),
+                                                sources.end());
+        bool complete = true;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (GetCanceler().CheckCancel()) {
+                complete = false;
+                break;
+            }
+            const tree_800::NodeImp* from = startOf(i);
+            QuestNode* node = nullptr;
+            if (from->GetNumChildren() == 0) {
+                node = const_cast<QuestNode*>(static_cast<const QuestNode*>(from));
+            } else {
+                const tree_800::NodeImp* where = DropRecord(*from, values, i);
+                if (where == nullptr) {
+                    // A rule of a predictor beyond the row's: the drop of the whole row.
+                    for (std::size_t c = 0; c < width; ++c)
+                        if (sources[c] != nullptr) buffer[c] = sources[c][i];
+                    node = reach(i, o, from);
+                } else {
+                    fvStopSerials[i] = static_cast<const QuestNode*>(where)->GetSerial();
+                    node = const_cast<QuestNode*>(static_cast<const QuestNode*>(
+                        where->GetNumChildren() > 0 ? where->GetChild(2) : where));
+                }
+            }
+            if (node == nullptr) continue;
+            // Only the columns the node's counting reads are made.
+            if (fvTakesPart[node->GetSerial()] != 0)
+                for (int c : fvRowColumns[node->GetSerial()]) buffer[c] = sources[static_cast<std::size_t>(c)][i];
+            count(i, o, node);
+        }
+        fRecordFieldsKept = complete;
+    } else {
         std::unique_ptr<skg_800::NodeDataViewIterator> it(view.GetObservations());
+        std::size_t seen = 0;
+        bool complete = true;
+        bool beyond = false;  // a record beyond the columns' rows
         for (std::size_t i = 0; it->HasMore() == 0; ++i) {
             if (GetCanceler().CheckCancel()) {
                 complete = false;
                 break;
             }
             const skg_800::Observation* o = it->Next();
-            if (o == nullptr) continue;
-            // A record starts where the last surrogate pass of this growth step left it: only
-            // the nodes it stopped at have grown since, so the drop from there ends where the
-            // drop from the root would.
-            const tree_800::NodeImp* from = root;
-            if (useStops && i < n && fvStops[i] != nullptr) from = fvStops[i];
-            const tree_800::NodeImp* where = nullptr;
-            QuestNode* node = Reached(*from, *o, nullptr, &where);
-            if (keepStops && i < n) fvStops[i] = where;
+            if (o == nullptr) {
+                complete = false;
+                continue;
+            }
+            if (i < n) {
+                ++seen;
+                const double y = o->GetTarget();
+                fvTargets[i] = y;
+                fvClassOf[i] = IsValidClassCode(y) ? static_cast<std::int32_t>(y) : -1;
+                if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
+                if (!fvCaseWeights.empty()) fvCaseWeights[i] = o->GetCaseWeight();
+            }
+            QuestNode* node = reach(i, *o, startOf(i));
             if (node == nullptr) continue;
             if (i >= n) {
+                beyond = true;
                 node->Update(*o);
                 continue;
             }
-            if (node->GetColumnSlot() < 0) {
-                node->BeginColumnPass(static_cast<int>(slotted.size()));
-                slotted.push_back(node);
-            }
-            int child = -1;
-            node->UpdateColumnRecord(*o, &child);
-            const double y = o->GetTarget();
-            SurrRow& row = fvSurrRows[i];
-            row.slot = static_cast<std::uint32_t>(node->GetColumnSlot());
-            fvTargets[i] = y;
-            if (IsValidClassCode(y)) {
-                fvClassOf[i] = static_cast<std::int32_t>(y);
-                if (static_cast<std::size_t>(y) >= fNumClassesSeen) fNumClassesSeen = static_cast<std::size_t>(y) + 1;
-            }
-            if (weighted) fvSurrWeights[i] = o->GetFreqWeight();
-            if (child < 0 || !IsValidClassCode(y)) continue;
-            row.cls = static_cast<std::uint16_t>(y);
-            row.child = child == 1 ? 1 : 0;
-            if (row.cls >= numClasses) numClasses = std::size_t{row.cls} + 1;
+            count(i, *o, node);
         }
+        fRecordFieldsKept = complete && seen == n && !beyond;
     }
     source->CloseFilesIteration(0);
-    // Kept for the passes that follow in the same growth step; any other pass forgets them.
-    fStopsValid = keepStops && complete;
-    if (useStops) fStopsValid = true;
     SweepColumns(fSortedColumns, slotted, t, numClasses, weighted);
     for (QuestNode* node : slotted) node->EndColumnPass();
+}
+
+bool QuestTreeAlgorithm::RowSources(const skg_800::ViewTemplate& t, std::vector<const double*>& sources) const {
+    const std::size_t n = fSortedColumns.GetNumRows();
+    const std::size_t width = static_cast<std::size_t>(t.GetNumColumns());
+    sources.assign(width, nullptr);
+    auto take = [&](int column, const std::vector<double>& values) {
+        if (column < 0) return true;
+        if (static_cast<std::size_t>(column) >= width || values.size() != n || sources[static_cast<std::size_t>(column)] != nullptr)
+            return false;
+        sources[static_cast<std::size_t>(column)] = values.data();
+        return true;
+    };
+    if (fvTargets.size() != n || !take(t.GetTargetPosition(), fvTargets) ||
+        !take(t.GetFreqWeightPosition(), fvSurrWeights) || !take(t.GetCaseWeightPosition(), fvCaseWeights))
+        return false;
+    // Each predictor's column holds the values of the view's first predictor of its code: only
+    // a view whose predictors are each the first of their code is made from the columns.
+    const int numPredictors = GetRootImp()->GetNumPredictors();
+    const std::vector<int> positions = PredictorPositions(t, numPredictors);
+    for (int v = 0; v < t.GetNumPredictors(); ++v) {
+        const int p = t.GetPredictorPosition(v) - 1;
+        const std::size_t column = static_cast<std::size_t>(t.GetPredictorLocalIndex(v));
+        if (p < 0 || p >= numPredictors || positions[static_cast<std::size_t>(p)] != v || column >= width ||
+            sources[column] != nullptr)
+            return false;
+        sources[column] = fSortedColumns.GetValues(p);
+        if (sources[column] == nullptr) return false;
+    }
+    for (std::size_t c = 0; c < width; ++c)
+        if (sources[c] == nullptr && static_cast<int>(c) != t.GetIDPosition()) return false;
+    return true;
+}
+
+void QuestTreeAlgorithm::MarkNodes(const skg_800::ViewTemplate& t) {
+    fvBySerial.assign(fNextSerial, nullptr);
+    fvTakesPart.assign(fNextSerial, 0);
+    // Parents come before their children.
+    tree_800::PrefixNodeIterator it(GetRootImp());
+    while (const tree_800::Node* visited = it.Next()) {
+        auto* node = const_cast<QuestNode*>(static_cast<const QuestNode*>(visited));
+        // Where the node sits: its parent's serial and its place among the parent's children.
+        // A node moved since it took its serial (siblings reordered) is reached by other records
+        // than the ones that stopped in it, and so is every node below it: they take new serials,
+        // and their records start at the root.
+        const auto* parent = static_cast<const QuestNode*>(node->GetParent());
+        NodePlace place;
+        if (parent != nullptr) {
+            place.parent = parent->GetSerial();
+            while (place.child < parent->GetNumChildren() && parent->GetChild(place.child) != node) ++place.child;
+        }
+        if (node->GetSerial() == 0 || fvPlaces[node->GetSerial()].parent != place.parent ||
+            fvPlaces[node->GetSerial()].child != place.child) {
+            node->SetSerial(fNextSerial++);
+            fvBySerial.push_back(nullptr);
+            fvTakesPart.push_back(0);
+            fvPlaces.push_back(place);
+        }
+        fvBySerial[node->GetSerial()] = node;
+        fvTakesPart[node->GetSerial()] = node->TakesPart(t) ? 1 : 0;
+    }
+    fvRowColumns.resize(fNextSerial);
+    for (std::uint32_t serial = 1; serial < fNextSerial; ++serial) {
+        std::vector<int>& columns = fvRowColumns[serial];
+        columns.clear();
+        QuestNode* node = fvBySerial[serial];
+        if (node == nullptr || fvTakesPart[serial] == 0) continue;
+        // What a node's counting of a record reads of its row (UpdateColumnRecord): the target
+        // and weights for the node table, the primary split's predictor for the child, and
+        // the predictor of each predictor the record is handed to.
+        for (int c : {t.GetTargetPosition(), t.GetFreqWeightPosition(), t.GetCaseWeightPosition()})
+            if (c >= 0) columns.push_back(c);
+        const int first = t.HasId() ? 2 : 1;
+        if (node->GetNumCompetitors() > 0) {
+            const int p = node->GetCompetitorImp(0)->GetPredictorIndex();
+            if (p >= 0 && first + p < t.GetNumColumns()) columns.push_back(first + p);
+        }
+        for (statcom_800::StatPredictor* p : node->GetPredictors()) {
+            if (!p->IsRegisteredWithTemplate(&t) || static_cast<QuestPredictor*>(p)->DefersToColumns()) continue;
+            const int v = p->GetViewPosition();
+            if (v >= 0 && v < t.GetNumPredictors()) columns.push_back(t.GetPredictorLocalIndex(v));
+        }
+    }
+}
+
+const tree_800::NodeImp* QuestTreeAlgorithm::DropRecord(const tree_800::NodeImp& from,
+                                                        const std::vector<const double*>& values, std::size_t i) {
+    // As NodeImp::DropObservationThroughTree and Classify: the primary split, then the
+    // surrogates in turn, then the default child.
+    const std::size_t numValues = values.size();
+    auto route = [&](const tree_800::SplitRuleImp& rule, int* child) {
+        const int p = rule.GetPredictorIndex();
+        if (p < 0 || static_cast<std::size_t>(p) >= numValues) return false;
+        *child = rule.RouteOne(values[static_cast<std::size_t>(p)][i]);
+        return true;
+    };
+    const tree_800::NodeImp* node = &from;
+    while (node->GetNumChildren() > 0) {
+        if (node->GetNumCompetitors() == 0) break;
+        const tree_800::SplitRuleImp& primary = *node->GetCompetitorImp(0);
+        int child = -1;
+        if (!route(primary, &child)) return nullptr;
+        for (unsigned s = 0; child < 0 && s < node->GetNumSurrogates(); ++s)
+            if (!route(*node->GetSurrogateImp(s), &child)) return nullptr;
+        if (child < 0) {
+            const int fallback = primary.GetDefaultChild();
+            child = fallback >= 0 && static_cast<unsigned>(fallback) < node->GetNumChildren() ? fallback : -1;
+        }
+        if (child < 0 || static_cast<unsigned>(child) >= node->GetNumChildren()) break;
+        node = node->GetChild(static_cast<unsigned>(child));
+    }
+    return node;
 }
 
 void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::vector<QuestNode*>& slotted,
@@ -336,6 +526,7 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
     const std::size_t groupSize = std::max<std::size_t>(1, std::min(kOrdGroup, kMaxFlatSums / tableRow));
     std::vector<OrdColumn> group;
     std::vector<std::vector<char>> groupMissing;
+    std::vector<std::uint32_t> slotOf;  // by record: its slot, made for the first nominal sweep
     auto sweepGroup = [&]() {
         if (group.empty()) return;
         SweepOrdered(group, weights, groupMissing);
@@ -386,12 +577,19 @@ void QuestTreeAlgorithm::SweepColumns(QuestSortedColumns& columns, const std::ve
             group.push_back(std::move(ordered));
             if (group.size() >= groupSize) sweepGroup();
         }
-        if (anyNominal) SweepNominal(columns.GetValues(p), weights, nominal);
+        if (anyNominal) {
+            if (slotOf.size() != fvSurrRows.size()) {
+                slotOf.resize(fvSurrRows.size());
+                for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
+            }
+            SweepNominal(columns.GetValues(p), weights, slotOf, nominal);
+        }
     }
     sweepGroup();
 }
 
-void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const {
+void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, const std::vector<std::uint32_t>& slotOf,
+                                      const std::vector<NomSweep>& sweeps) const {
     // Nodes whose statistics are empty and whose records are whole codes are counted by code in
     // tables and handed over at the end; the others go record by record.
     const std::size_t slots = sweeps.size();
@@ -404,10 +602,11 @@ void QuestTreeAlgorithm::SweepNominal(const double* x, const double* weights, co
     }
     std::vector<char> byRecord;
     std::vector<NominalCounts> counts;
-    std::vector<std::uint32_t> slotOf(fvSurrRows.size());
-    for (std::size_t i = 0; i < slotOf.size(); ++i) slotOf[i] = fvSurrRows[i].slot;
     CountNominalColumn(slotOf.data(), fvTargets.data(), x, weights, slotOf.size(), missing, included, byRecord, counts);
-    for (std::size_t i = 0; i < fvSurrRows.size(); ++i) {
+    bool anyByRecord = false;
+    for (std::size_t s = 0; s < slots; ++s)
+        if (sweeps[s].predictor != nullptr && (included[s] == 0 || byRecord[s] != 0)) anyByRecord = true;
+    for (std::size_t i = 0; anyByRecord && i < fvSurrRows.size(); ++i) {
         const std::uint32_t slot = fvSurrRows[i].slot;
         if (slot >= slots || sweeps[slot].predictor == nullptr || (included[slot] != 0 && byRecord[slot] == 0)) continue;
         sweeps[slot].predictor->UpdateFromColumn(fvTargets[i], x[i], weights != nullptr ? weights[i] : 1.0,
@@ -512,12 +711,6 @@ void QuestTreeAlgorithm::SweepOrdered(const std::vector<OrdColumn>& group, const
 }
 
 int QuestTreeAlgorithm::GrowImp(StatNodeImp* node, bool all) {
-    // The stops of a surrogate pass hold only until this growth step ends.
-    struct ForgetStops {
-        bool& valid;
-        ~ForgetStops() { valid = false; }
-    } forget{fStopsValid};
-    fStopsValid = false;
     std::vector<StatNodeImp*> leaves;
     AddLeafNodes(node, &leaves, all);
     if (leaves.empty()) return codes::kNothingGrown;
@@ -544,21 +737,17 @@ int QuestTreeAlgorithm::GrowSurrogates(const std::vector<StatNodeImp*>& leaves) 
     for (StatNodeImp* leaf : leaves)
         if (static_cast<QuestNode*>(leaf)->PreparePass(nullptr, QuestNode::kSurrogatePass)) needed = true;
     if (!needed) return 0;
-    ColumnDataPass(true);
+    ColumnDataPass();
     int r = 0;
     for (StatNodeImp* leaf : leaves) {
         r = static_cast<QuestNode*>(leaf)->GrowSurrogates(&GetCanceler(), GetProgressListener(), GetProgressReport());
-        if (r == codes::kCancelled) {
-            // The branch goes: the records may have stopped in it.
-            fStopsValid = false;
-            RemoveBranch(leaf);
-        }
+        if (r == codes::kCancelled) RemoveBranch(leaf);
     }
     return r;
 }
 
 int QuestTreeAlgorithm::GrowChildrenCompetitors(const std::vector<StatNodeImp*>& leaves, bool all) {
-    ColumnDataPass(false);
+    ColumnDataPass();
     // A pass cut short by a cancellation leaves the children's counts partial: nothing may be
     // decided on them (the child-size rules would remove the children as if too small).
     if (GetCanceler().GetState() != skg_800::Canceler::kRunning) {

@@ -134,6 +134,77 @@ TEST(QuestNodeData, SurrogateStoreCellsAsAnOrderedMapOfValues) {
     }
 }
 
+// The cells in order of value read without making them (value and counts of the i-th cell) are
+// the cells GetCells makes, for a store counted record by record (values in every order, -0 and
+// +0, a NaN, classes widened on the way, read before and after more records) and one handed
+// cells in order.
+TEST(QuestNodeData, SurrogateStoreOrderedCellsWithoutMakingThem) {
+    auto expectSame = [](const SurrDataStore& store) {
+        const std::size_t k = store.GetNumClasses();
+        const std::vector<SurrDataCell>& cells = store.GetCells();
+        ASSERT_EQ(cells.size(), store.GetNumCells());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const double v = store.GetOrderedValue(i);
+            EXPECT_TRUE((std::isnan(v) && std::isnan(cells[i].GetValue())) ||
+                        (v == cells[i].GetValue() && std::signbit(v) == std::signbit(cells[i].GetValue())))
+                << i;
+            const double* counts = store.GetOrderedCounts(i);
+            for (std::size_t c = 0; c < k; ++c) {
+                EXPECT_EQ(counts[c], cells[i].GetCount(0, c)) << i;
+                EXPECT_EQ(counts[k + c], cells[i].GetCount(1, c)) << i;
+            }
+        }
+    };
+    SurrDataStore byRecord;
+    const double values[] = {3.5, -0.0, NAN, -2.0, 0.0, 3.5, 1e300, -2.0, 0.25};
+    for (int i = 0; i < 9; ++i) byRecord.Update(i % 2, values[i], 1.0 + i, i % 3 == 0 ? 1 : 0);
+    expectSame(byRecord);
+    byRecord.Update(3, -7.0, 2.0, 1);
+    byRecord.Update(2, 0.25, 1.5, 0);
+    expectSame(byRecord);
+    EXPECT_EQ(byRecord.GetOrderedValue(0), -7.0);
+    EXPECT_EQ(byRecord.GetOrderedCounts(0)[byRecord.GetNumClasses() + 3], 2.0);
+    SurrDataStore ordered;
+    ordered.AssignOrdered({-1.0, -0.0, 4.0, NAN}, {1, 0, 2, 1, 0, 3, 0, 0, 5, 1, 1, 0, 0, 2, 2, 2}, 2);
+    expectSame(ordered);
+    EXPECT_TRUE(std::signbit(ordered.GetOrderedValue(1)));
+}
+
+// The surrogate search's sums from a cell's counts of fewer classes than the search's are the
+// sums from the cell (a class beyond the counts counts 0).
+TEST(QuestNodeData, SurrogateSearchFromCountsAsFromCells) {
+    std::vector<statcom_800::SymMatrix> m(3, statcom_800::SymMatrix(2));
+    for (int c = 0; c < 3; ++c) m[static_cast<std::size_t>(c)].SetAt(0, 1, 4.0 + c);
+    const PairwiseCounts counts(m, 0, 1);
+    const double priors[] = {0.2, 0.5, 0.3};
+    const std::vector<std::vector<double>> cellCounts = {{1, 2, 0, 3}, {2, 0, 1, 1}, {0, 1, 4, 0}};
+    SurrWork fromCells(priors, counts, 3, 0.4);
+    SurrWork fromCounts(priors, counts, 3, 0.4);
+    std::vector<SurrDataCell> cells;
+    for (const std::vector<double>& c : cellCounts) cells.push_back(Cell(0.0, {c[0], c[1]}, {c[2], c[3]}));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        fromCells.AddCellToTotals(cells[i]);
+        fromCounts.AddCellToTotals(cellCounts[i].data(), 2);
+    }
+    for (std::size_t i = 0; i + 1 < cells.size(); ++i) {
+        fromCells.UpdateDeltaCounts(cells[i], false);
+        fromCounts.UpdateDeltaCounts(cellCounts[i].data(), 2, false);
+        EXPECT_EQ(fromCells.UpdateDeltaCorrelation(), fromCounts.UpdateDeltaCorrelation());
+        EXPECT_EQ(fromCells.GetLowest(), fromCounts.GetLowest());
+        EXPECT_EQ(fromCells.GetHighest(), fromCounts.GetHighest());
+    }
+    fromCells.UpdateDeltaCounts(cells[0], true);
+    fromCounts.UpdateDeltaCounts(cellCounts[0].data(), 2, true);
+    EXPECT_EQ(fromCells.UpdateDeltaCorrelation(), fromCounts.UpdateDeltaCorrelation());
+    double a = 0, b = 0;
+    bool pa = false, pb = false;
+    fromCells.GetAssociation(&a, &pa, true);
+    fromCounts.GetAssociation(&b, &pb, true);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pa, pb);
+    EXPECT_GT(a, 0.0);
+}
+
 TEST(QuestNodeData, Associations) {
     struct Case {
         double p;

@@ -129,6 +129,59 @@ TEST(QuestSortedColumns, AsRecordByRecordOnRandomRecords) {
     }
 }
 
+// Without weights every record counts 1, and a slot without a store counts nothing (nor marks
+// its missing values): long runs of one value spread over many slots, as in a deep level.
+TEST(QuestSortedColumns, UnweightedRunsOverManySlots) {
+    std::mt19937 rng(1603);
+    constexpr std::size_t kSlots = 40;
+    std::vector<double> column;
+    std::vector<SurrRow> rows;
+    for (int i = 0; i < 6000; ++i) {
+        const unsigned pick = rng() % 9;
+        column.push_back(pick == 0 ? kMissing : pick == 1 ? (i % 2 == 0 ? -0.0 : 0.0) : static_cast<double>(pick % 4));
+        SurrRow row;
+        row.slot = rng() % 10 == 0 ? SurrRow::kNoSlot : static_cast<std::uint32_t>(rng() % kSlots);
+        row.cls = static_cast<std::uint16_t>(rng() % 2);
+        row.child = static_cast<std::uint16_t>(rng() % 9 == 0 ? SurrRow::kNotCounted : rng() % 2);
+        rows.push_back(row);
+    }
+    QuestSortedColumns sorted;
+    ASSERT_TRUE(sorted.Build({column}));
+    sorted.Sort(0);
+    std::vector<SurrDataStore> counted(kSlots);
+    std::vector<SurrDataStore*> stores;
+    for (std::size_t s = 0; s < kSlots; ++s) stores.push_back(s % 7 == 3 ? nullptr : &counted[s]);
+    std::vector<char> missingSeen;
+    sorted.CountCells(0, rows.data(), nullptr, kMissing, 2, stores, missingSeen);
+    std::vector<SurrDataStore> expected(kSlots);
+    std::vector<char> expectedMissing(kSlots, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const SurrRow& row = rows[i];
+        if (row.slot >= kSlots || stores[row.slot] == nullptr) continue;
+        if (column[i] == kMissing) {
+            expectedMissing[row.slot] = 1;
+        } else if (row.child < SurrRow::kNotCounted) {
+            expected[row.slot].Update(row.cls, column[i], 1.0, row.child);
+        }
+    }
+    EXPECT_EQ(missingSeen, expectedMissing);
+    for (std::size_t s = 0; s < kSlots; ++s) {
+        if (stores[s] == nullptr) {
+            EXPECT_EQ(counted[s].GetNumCells(), 0u);
+            continue;
+        }
+        const std::vector<SurrDataCell>& got = counted[s].GetCells();
+        const std::vector<SurrDataCell>& want = expected[s].GetCells();
+        ASSERT_EQ(got.size(), want.size()) << "slot " << s;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].GetValue(), want[i].GetValue());
+            EXPECT_EQ(std::signbit(got[i].GetValue()), std::signbit(want[i].GetValue())) << "slot " << s;
+            for (int child = 0; child < 2; ++child)
+                for (std::size_t c = 0; c < 2; ++c) EXPECT_EQ(got[i].GetCount(child, c), want[i].GetCount(child, c));
+        }
+    }
+}
+
 TEST(QuestSortedColumns, RefusesColumnsOfDifferentLengths) {
     QuestSortedColumns sorted;
     EXPECT_FALSE(sorted.Build({{1.0, 2.0}, {1.0}}));

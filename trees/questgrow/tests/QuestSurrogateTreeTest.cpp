@@ -148,4 +148,69 @@ TEST(QuestSurrogateTree, ManyOrderedPredictorsGrowTheTreeOfTheRecordByRecordPass
     EXPECT_NE(columns.find("Node index 6"), std::string::npos);
 }
 
+// The ManyOrdered tree grown, then edited as a host may edit it between growths: a branch
+// below the root removed and grown again one level at a time, the whole tree removed and
+// grown again, a branch grown on, and the root's children swapped before their branches are
+// grown again. Each dump is taken after its edit.
+std::vector<std::string> EditedDumps() {
+    tree_800::QuestSettingsImp s = Settings({2, 2, 2, 2, 2, 2, 1, 0}, 3, 4, true);
+    s.SetMaxSurrogates(5);
+    QuestGrower g(s, ManyOrdered());
+    EXPECT_TRUE(g.fStatus.IsOK());
+    EXPECT_TRUE(g.fAlg->CreateRoot().IsOK());
+    std::vector<std::string> dumps;
+    auto dump = [&]() {
+        std::ostringstream text;
+        text.precision(17);
+        VisitTree(g.fAlg.get(), &text);
+        dumps.push_back(text.str());
+    };
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    dump();
+    const tree_800::Node* root = g.fAlg->GetRoot();
+    EXPECT_GT(root->GetNumChildren(), 0u);
+    if (root->GetNumChildren() == 0) return dumps;
+    const tree_800::Node* first = root->GetChild(0);
+    EXPECT_TRUE(g.fAlg->RemoveBranch(first).IsOK());
+    dump();
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(first).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    dump();
+    EXPECT_TRUE(g.fAlg->RemoveBranch(root).IsOK());
+    EXPECT_TRUE(g.fAlg->Grow(nullptr).IsOK());
+    dump();
+    EXPECT_TRUE(g.fAlg->RemoveBranch(root->GetChild(root->GetNumChildren() - 1)).IsOK());
+    EXPECT_TRUE(g.fAlg->Grow(root->GetChild(root->GetNumChildren() - 1)).IsOK());
+    dump();
+    // Two levels grown again, the root's children swapped (the root's split keeps its mapping,
+    // so every record reaches the other branch), and a level grown on the leaves.
+    EXPECT_TRUE(g.fAlg->RemoveBranch(root).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    EXPECT_TRUE(g.fAlg->ReorderSiblings({root->GetChild(1), root->GetChild(0)}).IsOK());
+    EXPECT_TRUE(g.fAlg->GrowOneLevel(nullptr).IsOK());
+    dump();
+    return dumps;
+}
+
+// Records start each pass over the columns at the node their last drop stopped at; after
+// branches are removed and grown again (their nodes gone, new ones in their place) and
+// siblings are reordered (the same nodes reached by other records) the tree is still the one
+// the record-by-record passes grow after the same edits.
+TEST(QuestSurrogateTree, EditedTreeGrowsAsTheRecordByRecordPassesGrowIt) {
+    const std::vector<std::string> columns = EditedDumps();
+    std::vector<std::string> byRecord;
+    {
+        const ColumnsOfAtMost limit(100, 8);
+        byRecord = EditedDumps();
+    }
+    ASSERT_EQ(columns.size(), 6u);
+    EXPECT_EQ(columns, byRecord);
+    // The edits changed the tree: the removed branch is gone, then grown again.
+    EXPECT_NE(columns[0], columns[1]);
+    EXPECT_NE(columns[1], columns[2]);
+    EXPECT_NE(columns[3].find("Node index 6"), std::string::npos);
+}
+
 } // namespace quest_surrogate_tree_test

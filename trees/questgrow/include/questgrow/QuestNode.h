@@ -41,9 +41,10 @@ public:
     statcom_800::StatNodeImp* ChildClone() const override { return new QuestNode(*this); }
     void Update(const skg_800::Observation& o);
     void UpdatePredictors(const skg_800::Observation& o);
-    // Takes the node into a pass over the columns as the given slot: the predictors that do not
-    // defer to the columns are the ones its records update.
-    void BeginColumnPass(int slot);
+    // Takes the node into a pass over the columns of records of view t as the given slot: the
+    // predictors registered with t that do not defer to the columns are the ones its records
+    // update.
+    void BeginColumnPass(int slot, const skg_800::ViewTemplate& t);
     void EndColumnPass();
     // A record of a pass over the columns: the node table when it is counted, and Update of each
     // predictor that does not defer to the columns (the columns' sweeps mark the missing values
@@ -52,6 +53,13 @@ public:
     void UpdateColumnRecord(const skg_800::Observation& o, int* child);
     // The node's slot among the nodes of a pass over the columns; -1 outside one.
     int GetColumnSlot() const { return fColumnSlot; }
+    // Whether the node's records count in the pass prepared (PreparePass) over records of view
+    // t: it has pass flags or a predictor registered with t.
+    bool TakesPart(const skg_800::ViewTemplate& t) const;
+    // The number the tree algorithm gave the node (a new one when the node has moved among its
+    // siblings), never given to another node of its tree; 0 for none yet (a copy takes none).
+    std::uint32_t GetSerial() const { return fSerial; }
+    void SetSerial(std::uint32_t serial) { fSerial = serial; }
     // Prepares the next data pass; true when some predictor takes part.
     bool PreparePass(const tree_800::SplitRuleImp* rule, DataPassReason reason);
     int GrowCompetitors(skg_800::Canceler* canceler, AkTree_800::ProgressListener* listener,
@@ -86,6 +94,7 @@ private:
     QuestNodeData* fpQuestData;
     std::uint32_t fPassFlags = 0;
     int fColumnSlot = -1;
+    std::uint32_t fSerial = 0;
     std::vector<statcom_800::StatPredictor*> fvRecordPredictors;
 };
 

@@ -99,6 +99,12 @@ public:
     std::size_t GetNumCells() const { return fvValues.size(); }
     // The cells ascending by value, each with the counts of every class counted.
     const std::vector<SurrDataCell>& GetCells() const;
+    // What GetCells gives without making the cells: the classes counted, and the value and the
+    // counts (GetNumClasses of child 0, then as many of child 1) of the i-th cell ascending by
+    // value.
+    std::size_t GetNumClasses() const { return fK; }
+    double GetOrderedValue(std::size_t i) const { return fvValues[OrderedCell(i)]; }
+    const double* GetOrderedCounts(std::size_t i) const { return fvCounts.data() + 2 * OrderedCell(i) * fK; }
 
 private:
     struct Slot {
@@ -111,6 +117,13 @@ private:
     void Rehash(std::size_t n);
     // Widens the count rows to k classes.
     void WidenClasses(std::size_t k);
+    // The index of the i-th cell ascending by value.
+    std::size_t OrderedCell(std::size_t i) const {
+        if (fInOrder) return i;
+        if (!fOrderMade) MakeOrder();
+        return fvOrder[i];
+    }
+    void MakeOrder() const;
 
     std::vector<double> fvValues;     // by cell: its first value
     std::vector<double> fvCounts;     // by cell: fK counts of child 0, then fK of child 1
@@ -120,6 +133,8 @@ private:
     std::size_t fNaNCell = kNoCell;
     mutable std::vector<SurrDataCell> fvCells;
     mutable bool fCellsMade = false;
+    mutable std::vector<std::size_t> fvOrder;  // the cells ascending by value, unless in order
+    mutable bool fOrderMade = false;
     bool fInOrder = false;  // the cells were made in order of value
     static constexpr std::size_t kNoCell = ~std::size_t{0};
 };
@@ -136,6 +151,9 @@ public:
     void UpdateDeltaCounts(const SurrDataCell& cell, bool add);
     // Adds the cell to the totals (both children) of every class.
     void AddCellToTotals(const SurrDataCell& cell);
+    // The same for a cell's counts of k classes of child 0, then of child 1 (0 beyond them).
+    void AddCellToTotals(const double* counts, std::size_t k);
+    void UpdateDeltaCounts(const double* counts, std::size_t k, bool add);
     // The prior-weighted measure sum_i prior_i x_i / g_i over the classes with g_i > 0.
     static double ComputeCorrelationMeasure(const double* priors, const PairwiseCounts& counts, const double* x,
                                             int J);

@@ -34,9 +34,11 @@ public:
     // of a zero).
     static constexpr std::size_t kMaxRows = std::size_t{1} << 31;
     // The bytes a record keeps while the columns of m predictors are held: a value and a sorted
-    // position per predictor, and the slot, target, class and weight a pass keeps per record.
+    // position per predictor, and the slot, target, class, weight and the node its last drop
+    // stopped at that the passes keep per record.
     static constexpr std::size_t BytesPerRow(std::size_t m) {
-        return m * (sizeof(double) + sizeof(std::uint32_t)) + sizeof(SurrRow) + 2 * sizeof(double) + sizeof(std::int32_t);
+        return m * (sizeof(double) + sizeof(std::uint32_t)) + sizeof(SurrRow) + 2 * sizeof(double) +
+               sizeof(std::int32_t) + sizeof(std::uint32_t);
     }
     // The most records whose columns of m predictors are held: below kMaxRows and within the
     // memory the tree cache may hold its views in (NodeDataSource::GetMemoryLimit), so that a
@@ -76,7 +78,14 @@ private:
         std::vector<std::uint32_t> runEnds;  // the end of each run of one value in order
         std::vector<double> runValues;       // each run's value (+0 for the run of 0)
     };
+    void ReleaseSortBuffers();
+
     std::vector<Column> fvColumns;
+    // The sort's keys and positions and their scratch, kept from one column's sort to the next.
+    std::vector<std::uint64_t> fvKeys;
+    std::vector<std::uint64_t> fvKeyScratch;
+    std::vector<std::uint32_t> fvPositions;
+    std::vector<std::uint32_t> fvPositionScratch;
     std::size_t fRows = 0;
     bool fBuilt = false;
 };

@@ -1,6 +1,7 @@
 #ifndef QUESTGROW_QUESTTREEALGORITHM_H
 #define QUESTGROW_QUESTTREEALGORITHM_H
 
+#include <cstdint>
 #include <vector>
 
 #include "questgrow/QuestNode.h"
@@ -41,14 +42,27 @@ private:
     // Every cached record goes to the node it reaches (the dummy child of a node whose split
     // cannot route it); with a stop node only records reaching it count.
     void RootDataPass(const statcom_800::StatNodeImp* stop);
-    // RootDataPass without a stop node, over the columns: the drop of every record, each record
-    // kept as the slot of the node it reaches (with its target, weight, and in a surrogate pass
-    // its class and child); then, predictor by predictor, the deferred surrogate cells counted in
-    // one sweep of the sorted column and the deferred ordered statistics in one sweep of the
-    // column. Falls back to RootDataPass when the columns cannot be made. keepStops (a surrogate
-    // pass) keeps the node each record's drop stopped at, from which the competitor and Levene
-    // passes of the same growth step (GrowImp) drop it, as only those nodes grow in between.
-    void ColumnDataPass(bool keepStops);
+    // RootDataPass without a stop node, over the columns: the drop of every record (from the
+    // node its last drop stopped at while that node is in the tree), each record of a node that
+    // takes part in the pass kept as the slot of the node it reaches (with its target, weight,
+    // and in a surrogate pass its class and child); then, predictor by predictor, the deferred
+    // surrogate cells counted in one sweep of the sorted column and the deferred ordered
+    // statistics in one sweep of the column. Falls back to RootDataPass when the columns cannot
+    // be made.
+    void ColumnDataPass();
+    // The source of each column of a row of view t, by record, from the columns and the records'
+    // kept fields (none for the id, which no pass reads); false when another column has none
+    // (or two), or a predictor's column is not the one its column of the root's values was read
+    // from.
+    bool RowSources(const skg_800::ViewTemplate& t, std::vector<const double*>& sources) const;
+    // The node the drop of record i from node from stops at (as the tree's drop), its values of
+    // predictor p read from values[p] by record; null when a rule's predictor has no values.
+    static const tree_800::NodeImp* DropRecord(const tree_800::NodeImp& from, const std::vector<const double*>& values,
+                                               std::size_t i);
+    // Gives every node of the tree without one, or moved since it took its own, the next serial
+    // number, and notes by serial the nodes in the tree and whether each takes part in a pass
+    // over records of view t.
+    void MarkNodes(const skg_800::ViewTemplate& t);
     // The sweeps of a pass over the columns, predictor by predictor, for the nodes in their slots
     // (the records' rows, targets, classes and weights are the members'): each deferred store's
     // surrogate cells from the sorted column, the deferred ordered and nominal statistics from
@@ -67,7 +81,9 @@ private:
         QuestNomPredictor* predictor = nullptr;
         double missing = 0.0;
     };
-    void SweepNominal(const double* x, const double* weights, const std::vector<NomSweep>& sweeps) const;
+    // slotOf: each record's slot.
+    void SweepNominal(const double* x, const double* weights, const std::vector<std::uint32_t>& slotOf,
+                      const std::vector<NomSweep>& sweeps) const;
     // An ordered predictor of a sweep: its column and its statistics in each slot.
     struct OrdColumn {
         int predictor = -1;
@@ -95,9 +111,25 @@ private:
     std::vector<SurrRow> fvSurrRows;
     std::vector<double> fvSurrWeights;
     std::vector<double> fvTargets;
-    std::vector<const tree_800::NodeImp*> fvStops;  // by record: where the surrogate pass left it
-    bool fStopsValid = false;
-    std::vector<std::int32_t> fvClassOf;  // by record of a pass: its class, -1 for none
+    std::vector<double> fvCaseWeights;  // by record: its case weight, when the view has the column
+    // Whether the records' targets, classes and weights were kept by a pass that read every
+    // record of the view the columns were read from.
+    bool fRecordFieldsKept = false;
+    // By record: the serial of the node its last drop over the columns stopped at (0: none).
+    std::vector<std::uint32_t> fvStopSerials;
+    std::uint32_t fNextSerial = 1;
+    // Where the node of a serial sat when it took the serial: its parent's serial (0 for the
+    // root) and its place among the parent's children.
+    struct NodePlace {
+        std::uint32_t parent = 0;
+        unsigned child = 0;
+    };
+    std::vector<NodePlace> fvPlaces = std::vector<NodePlace>(1);  // by serial
+    std::vector<QuestNode*> fvBySerial;  // by serial: the node while it is in the tree, else null
+    std::vector<char> fvTakesPart;       // by serial: whether the node takes part in the pass
+    // By serial: the columns of a record's row the node's counting reads in the pass.
+    std::vector<std::vector<int>> fvRowColumns;
+    std::vector<std::int32_t> fvClassOf;  // by record: its class, -1 for none
     std::size_t fNumClassesSeen = 0;
     std::vector<AnovaSums> fvSums;
     std::vector<char> fvSumsSeen;
