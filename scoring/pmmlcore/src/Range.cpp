@@ -2,6 +2,7 @@
 
 #include "pmmlcore/NumericValue.h"
 
+#include <cstring>
 #include <typeinfo>
 
 namespace AkVelmoraScore_820 {
@@ -112,6 +113,27 @@ bool Range::operator==(const ScoreValueRange& other) const {
 }
 
 ScoreValueRange* Range::Clone() const { return new Range(*this); }
+
+void Range::Release(ScoreValueRange* range) {
+    if (range != nullptr && typeid(*range) == typeid(Range)) {
+        auto* shared = static_cast<Range*>(range);
+        if (shared->fSharers > 0) {
+            --shared->fSharers;
+            return;
+        }
+    }
+    delete range;
+}
+
+bool Range::IsSameInterval(const Range& other) const {
+    if (fpApart != nullptr || other.fpApart != nullptr) return false;
+    const Limits mine = GetLimits();
+    const Limits theirs = other.GetLimits();
+    // Bit for bit: minus zero is shown apart from zero.
+    const auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    return same(mine.lower, theirs.lower) && same(mine.upper, theirs.upper) && mine.lowIncluded == theirs.lowIncluded &&
+           mine.highIncluded == theirs.highIncluded && mine.singleValue == theirs.singleValue;
+}
 
 void Range::SetMin(ScoreValue* value) {
     if (value == nullptr) return;

@@ -1,6 +1,7 @@
 #include "pmmlcore/ScaleSplit.h"
 
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/Range.h"
 
 #include <algorithm>
 
@@ -13,7 +14,7 @@ ScaleSplit::ScaleSplit(const ScaleSplit& other) : ScoreSplitVar(other) {
 }
 
 ScaleSplit::~ScaleSplit() {
-    for (const Entry& entry : GetSplitRanges()) delete entry.first;
+    for (const Entry& entry : GetSplitRanges()) Range::Release(entry.first);
 }
 
 ScoreSplitVar* ScaleSplit::Clone() const { return new ScaleSplit(*this); }

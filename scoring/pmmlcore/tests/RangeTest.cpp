@@ -1,9 +1,11 @@
 // Value ranges, missing-value sets, value labels and label sets: containment at the ends and
-// neighbours, missing bounds, single values, refusals and independent copies.
+// neighbours, missing bounds, single values, ranges shared by splits, refusals and independent
+// copies.
 #include "pmmlcore/DateTimeValue.h"
 #include "pmmlcore/MissingValueSet.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/Range.h"
+#include "pmmlcore/ScaleSplit.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/ValueLabelSet.h"
 #include "pmmlcore/ValueLbl.h"
@@ -198,6 +200,59 @@ TEST(Range, BoundsHeldInsideAndApart) {
     EXPECT_EQ(single.GetMax()->GetDouble(), 7.0);
     EXPECT_TRUE(single.IsInRange(7.0));
     EXPECT_TRUE(Range(single).IsInRange(7.0));
+}
+
+// A range shared by two splits lives until the last of them lets go of it, whichever goes
+// first; a copy of a split holds a range of its own (the sanitizer checks every delete).
+TEST(Range, SharedBySplitsUntilTheLastLetsGo) {
+    for (const bool firstGoesFirst : {true, false}) {
+        auto first = std::make_unique<ScaleSplit>(nullptr);
+        auto second = std::make_unique<ScaleSplit>(nullptr);
+        auto* range = new Range(-kInf, 3.0, false, true);
+        first->PutSplit(range, 0);
+        second->PutSplit(range->Share(), 4);
+        const std::unique_ptr<ScoreSplitVar> copy(second->Clone());
+        (firstGoesFirst ? first : second).reset();
+        const ScaleSplit& left = firstGoesFirst ? *second : *first;
+        EXPECT_EQ(left.GetSplitValueRangeFirst(), range);
+        EXPECT_TRUE(range->IsInRange(3.0));
+        EXPECT_EQ(left.GetSplitChildIndex(2.0), firstGoesFirst ? 4 : 0);
+        EXPECT_NE(static_cast<const ScaleSplit&>(*copy).GetSplitValueRangeFirst(), range);
+        // Neither a copy nor an assignment takes over the holders: a split alone deletes them.
+        auto* assigned = new Range(0.0, 1.0, true, true);
+        *assigned = *range;
+        ScaleSplit(nullptr).PutSplit(assigned, 0);
+        ScaleSplit(nullptr).PutSplit(new Range(*range), 0);
+    }
+    // A range of another kind, or none, is simply let go of.
+    Range::Release(nullptr);
+    Range::Release(new Range(1.0, 2.0, true, false));
+}
+
+// The same interval is the same limits bit for bit, the same ends and kind of range, and no bound
+// held apart on either side.
+TEST(Range, SameIntervalIsEveryGetterAlike) {
+    struct Case {
+        Range other;
+        bool same;
+    };
+    const Range base(-kInf, 3.0, false, true);
+    const Case cases[] = {
+        {Range(-kInf, 3.0, false, true), true},
+        {Range(-kInf, 3.0, false, false), false}, // upper end open
+        {Range(-kInf, 3.0, true, true), false},   // lower end flag differs though infinite
+        {Range(-kInf, 3.0000000001, false, true), false},
+        {Range(-1e308, 3.0, false, true), false},
+        {Range(S, 3.0, false, true), false}, // the missing lower bound is held apart
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(base.IsSameInterval(c.other), c.same) << c.other.GetLimits().lower;
+        EXPECT_EQ(c.other.IsSameInterval(base), c.same) << c.other.GetLimits().lower;
+    }
+    EXPECT_FALSE(Range(0.0, 0.0, true, true).IsSameInterval(Range(-0.0, -0.0, true, true))); // shown apart
+    EXPECT_TRUE(Range(2.0, 2.0, true, true).IsSameInterval(Range(2.0, 2.0, true, true)));
+    EXPECT_FALSE(Range(new NumericValue(2.0), new NumericValue(2.0), true, true).IsSameInterval(Range(2.0, 2.0, true, true)));
+    EXPECT_FALSE(Range(S, S, true, true).IsSameInterval(Range(S, S, true, true)));
 }
 
 TEST(MissingValueSet, RefusesEqualRangesAndCopiesDeeply) {

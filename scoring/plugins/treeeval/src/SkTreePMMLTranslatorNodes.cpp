@@ -177,8 +177,19 @@ std::unique_ptr<ScorePredicate> SkTreePMMLTranslator::ReadChildPredicate(DOMElem
         } else if (simple) {
             const std::string field = ToString(requiredField ? GetAttributeForced(element, Tags::XML_ATT_FIELD)
                                                              : GetAttribute(element, Tags::XML_ATT_FIELD));
-            HandlePredicate(node, list, childCount, child, field);
-            predicate.reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
+            // The child's interval in the node's split is the predicate's own range when both
+            // are the same: a wide tree holds it once per child.
+            fDeferRange = true;
+            try {
+                HandlePredicate(node, list, childCount, child, field);
+                fDeferRange = false;
+                predicate.reset(ParsePredicate(element, fDictionary, fTransDictionary, fOldFormat));
+            } catch (...) {
+                fDeferRange = false;
+                PutPendingRange(nullptr);
+                throw;
+            }
+            PutPendingRange(predicate.get());
             met = true;
         } else if (set) {
             HandleSetPredicate(element, list, child, ToString(GetAttributeForced(element, Tags::XML_ATT_FIELD)), 0);

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -211,7 +212,7 @@ void SkTreePMMLTranslator::SetNodeScaleSplit(SplitList& list, DOMElement* holder
             continue;
         }
         if (!hasValue && op == Tags::XML_VAL_OPERATOR_ISNOTMISSING) {
-            split->PutSplit(new Range(low, high, false, false), child);
+            PutChildRange(split, low, high, false, false, child);
             RecordSplit(list, fresh.release(), made);
             return;
         }
@@ -237,9 +238,38 @@ void SkTreePMMLTranslator::SetNodeScaleSplit(SplitList& list, DOMElement* holder
         split->PutSplit(new Range(low, infinity, lowInclusive, false), child);
         split->PutSplit(new Range(-infinity, high, false, highInclusive), child);
     } else if (!(low == -infinity && high == infinity && count == 1)) {
-        split->PutSplit(new Range(low, high, lowInclusive, highInclusive), child);
+        PutChildRange(split, low, high, lowInclusive, highInclusive, child);
     }
     RecordSplit(list, fresh.release(), made);
+}
+
+void SkTreePMMLTranslator::PutChildRange(ScaleSplit* split, double low, double high, bool lowIncluded,
+                                         bool highIncluded, int child) {
+    if (fDeferRange) {
+        fPendingRange = {split, child, low, high, lowIncluded, highIncluded};
+        return;
+    }
+    split->PutSplit(new Range(low, high, lowIncluded, highIncluded), child);
+}
+
+void SkTreePMMLTranslator::PutPendingRange(const ScorePredicate* predicate) {
+    const PendingRange pending = fPendingRange;
+    fPendingRange = {};
+    if (pending.split == nullptr) return;
+    const ScoreSplitVar* own = predicate != nullptr ? predicate->GetSplit() : nullptr;
+    if (own != nullptr && typeid(*own) == typeid(ScaleSplit)) {
+        const ScaleSplit::Entries ranges = static_cast<const ScaleSplit*>(own)->GetSplitRanges();
+        ScoreValueRange* range = ranges.size() == 1 ? ranges.front().first : nullptr;
+        if (range != nullptr && typeid(*range) == typeid(Range)) {
+            auto* held = static_cast<Range*>(range);
+            const Range wanted(pending.low, pending.high, pending.lowIncluded, pending.highIncluded);
+            if (held->IsSameInterval(wanted)) {
+                pending.split->PutSplit(held->Share(), pending.child);
+                return;
+            }
+        }
+    }
+    pending.split->PutSplit(new Range(pending.low, pending.high, pending.lowIncluded, pending.highIncluded), pending.child);
 }
 
 void SkTreePMMLTranslator::PutCategories(DiscreteSplit* split, const ScoreDictVar* var, int start, int end, int child) const {

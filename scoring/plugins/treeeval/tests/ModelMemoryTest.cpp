@@ -11,7 +11,9 @@
 // default-child text in every node's statistics, and a list of its own for the one interval of
 // every condition, a node asked for 1,276 bytes; without them about 1,120. With the Output-field
 // map of every node's statistics, its percent and record-count lists made only when filled, and
-// no value made to read each condition's number, a node asks for about 1,010.
+// no value made to read each condition's number, a node asks for about 1,010. Read from these
+// documents a node asked for 681 bytes with its interval held twice, in its condition and in
+// the root's split; with the one range shared by both, 625.
 #include "ArmedAllocationCounter.h"
 #include "FactoryFixture.h"
 
@@ -72,7 +74,7 @@ TEST_F(ModelMemory, AWideTreeAsksForFewBytesPerNode) {
     const double perNode =
         (static_cast<double>(BytesToRead(shown, kNodes)) - static_cast<double>(BytesToRead(hidden, 0))) / kNodes;
     EXPECT_GT(perNode, 100.0) << perNode << " bytes a node"; // the counter saw the nodes
-    EXPECT_LT(perNode, 1070.0) << perNode << " bytes a node";
+    EXPECT_LT(perNode, 650.0) << perNode << " bytes a node";
 }
 
 } // namespace model_memory_test

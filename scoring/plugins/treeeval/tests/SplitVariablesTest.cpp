@@ -140,6 +140,62 @@ TEST_F(SplitVariables, RulesTakeTheirOwnLists) {
     EXPECT_EQ(SplitsText(root->GetChildAt(2)), "c discrete a@2 c@2");
 }
 
+// The interval of a child's simple predicate is one range, held by the predicate's own split and
+// by the node's split (in a rule set by the rule's), read while parsed or read whole; a child
+// whose split interval differs from its predicate's ranges keeps a range of its own.
+TEST_F(SplitVariables, AChildsIntervalIsHeldOnce) {
+    struct Case {
+        const char* what;
+        std::string predicate;
+        bool shared;
+    };
+    const Case cases[] = {
+        {"lessThan", Simple("x", "lessThan", "1"), true},
+        {"greaterOrEqual", Simple("x", "greaterOrEqual", "-2.5"), true},
+        {"equal", Simple("x", "equal", "3"), true},
+        {"isNotMissing", Simple("x", "isNotMissing", nullptr), true},
+        {"a compound's interval", Compound("and", {Simple("x", "greaterThan", "1"), Simple("x", "lessOrEqual", "5")}), false},
+    };
+    // The range the predicate of child i tests, and the one the split gives child i.
+    const auto ranges = [](const TreeNode* holder, const TreeNode* splitNode, int i) {
+        const auto* own = static_cast<const ScaleSplit*>(holder->GetPredicates()[static_cast<size_t>(i)]->GetSplit());
+        const auto* split = static_cast<const ScaleSplit*>(splitNode->GetSplitVar().at(0));
+        const ScoreValueRange* owned = own != nullptr && own->GetSplitVarType() == ScoreSplitVar::SCALE_SPLIT
+                                           ? own->GetSplitValueRangeFirst()
+                                           : nullptr;
+        return std::make_pair(owned, split->GetSplitValueRangeForIndex(i));
+    };
+    for (const bool whole : {false, true}) {
+        for (const Case& c : cases) {
+            std::string text = Document({Simple("x", "lessOrEqual", "-7"), c.predicate});
+            if (whole) text.insert(text.rfind("</PMML>"), "<Extension name=\"after\"/>");
+            std::unique_ptr<SkTreePMMLModel> model = Read(text);
+            ASSERT_NE(model, nullptr) << c.what;
+            const TreeNode* root = model->GetRoot();
+            const auto first = ranges(root, root, 0);
+            EXPECT_EQ(first.first, first.second) << c.what;
+            const auto [own, split] = ranges(root, root, 1);
+            ASSERT_NE(split, nullptr) << c.what;
+            EXPECT_EQ(own == split, c.shared) << c.what << (whole ? " read whole" : "");
+            EXPECT_EQ(model->GetRoot()->GetSplitVar().size(), 1u) << c.what;
+        }
+    }
+    std::unique_ptr<SkTreePMMLModel> rules =
+        Read(Document({Simple("x", "lessThan", "1"), Simple("x", "greaterThan", "1")}, " algorithmName=\"RuleSet\""));
+    ASSERT_NE(rules, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        const auto [own, split] = ranges(rules->GetRoot(), rules->GetRoot()->GetChildAt(i), i);
+        EXPECT_EQ(own, split) << "rule " << i;
+    }
+    EXPECT_EQ(SplitsText(rules->GetRoot()->GetChildAt(1)), "x scale (1,inf)@1");
+    // A notEqual child adds no interval and an old-format ordinal field is split as a scale too.
+    std::unique_ptr<SkTreePMMLModel> old =
+        Read(Document({Simple("on", "lessOrEqual", "2"), Simple("on", "notEqual", "2")}, "", "2.1", "<Application name=\"VORN\"/>"));
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(ranges(old->GetRoot(), old->GetRoot(), 0).first, ranges(old->GetRoot(), old->GetRoot(), 0).second);
+    EXPECT_EQ(SplitsText(old->GetRoot()), "on scale (-inf,2]@0");
+}
+
 TEST_F(SplitVariables, BadPredicatesFailWithTheirMessage) {
     struct Case {
         const char* what;

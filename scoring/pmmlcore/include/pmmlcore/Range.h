@@ -13,7 +13,8 @@ namespace AkVelmoraScore_820 {
 /// no lower bound and becomes minus infinity; a system-missing upper bound stays, so that its
 /// limit is the missing number. A bound that is the number of its limit, as every bound of the
 /// numeric constructor is, lives inside the range (no allocation of its own); a value handed in
-/// is owned and kept as it is.
+/// is owned and kept as it is. A range may be shared by the splits that hold the same interval
+/// (Share): each lets go of it through Release and the last one deletes it.
 class Range : public ScoreValueRange {
 public:
     /// What the containment of a number reads of a range, copied out so that a caller scoring
@@ -33,9 +34,24 @@ public:
     Range(double min, double max, bool lowIncluded, bool highIncluded);
     /// One value (owned), both ends included; null gives the bounds minus and plus infinity.
     explicit Range(ScoreValue* value);
+    /// A copy held by its maker alone (not shared).
     Range(const Range& other);
+    /// Copies other's bounds and ends; who holds this range does not change.
     Range& operator=(const Range& other);
     ~Range() override;
+
+    /// One more holder of this range, which lets go of it through Release. A shared range is
+    /// one interval: what one holder changes in it, every holder sees.
+    Range* Share() {
+        ++fSharers;
+        return this;
+    }
+    /// Lets go of range: a Range shared with another holder is left to it, anything else is
+    /// deleted. Null is ignored.
+    static void Release(ScoreValueRange* range);
+    /// Whether other is exactly the interval of this range: the same limits, ends and kind of
+    /// bounds, neither holding a bound apart (so that every getter answers the same for both).
+    bool IsSameInterval(const Range& other) const;
 
     bool operator==(const ScoreValueRange& other) const override;
     ScoreValueRange* Clone() const override;
@@ -100,6 +116,8 @@ private:
     bool fHighIncluded = false;
     bool fLowIncluded = false;
     bool fSingleValue = false;
+    // The holders besides the first (see Share); it fits beside the flags.
+    int fSharers = 0;
 };
 
 } // namespace AkVelmoraScore_820

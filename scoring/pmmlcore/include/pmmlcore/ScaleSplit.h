@@ -12,8 +12,9 @@ namespace AkVelmoraScore_820 {
 
 /// The split of a continuous field: intervals, each leading to a child. Ranges are searched in
 /// the order added and the first one containing the value decides, so overlapping ranges are
-/// allowed. The split owns its ranges. A split of one range, the split of every simple
-/// predicate, holds it without a list of its own.
+/// allowed. The split owns its ranges; one given to it shared (Range::Share) it deletes only as
+/// its last holder. A split of one range, the split of every simple predicate, holds it without
+/// a list of its own.
 class ScaleSplit : public ScoreSplitVar {
 public:
     /// A range and the child it leads to.
@@ -39,7 +40,7 @@ public:
     /// The same field, a clone of every range, the same children and missing-value map.
     ScaleSplit(const ScaleSplit& other);
     ScaleSplit& operator=(const ScaleSplit&) = delete;
-    /// Deletes the ranges.
+    /// Lets go of the ranges (Range::Release).
     ~ScaleSplit() override;
 
     ScoreSplitVar* Clone() const override;

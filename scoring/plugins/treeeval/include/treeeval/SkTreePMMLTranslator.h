@@ -15,6 +15,7 @@ namespace AkVelmoraScore_820 {
 
 class CompositeTreeNode;
 class DiscreteSplit;
+class ScaleSplit;
 class ScoreSplitVar;
 class ScoreNodeStats;
 class ScorePredicate;
@@ -146,6 +147,12 @@ private:
     std::unique_ptr<ScorePredicate> ReadChildPredicate(DOMElement* node, int child, int childCount,
                                                        std::vector<ScoreSplitVar*>& list, bool requiredField,
                                                        int& biggestChild);
+    // Adds the interval of a child to split: kept waiting while fDeferRange is on, else at once.
+    void PutChildRange(ScaleSplit* split, double low, double high, bool lowIncluded, bool highIncluded, int child);
+    // Adds the waiting interval, if any, to its split: predicate's own range shared when the
+    // predicate (may be null) tests the interval with one range of exactly that interval, else
+    // a range of its own.
+    void PutPendingRange(const ScorePredicate* predicate);
     std::vector<ScorePredicate*> ReadChildPredicates(const std::vector<DOMElement*>& children, int& biggestChild,
                                                      std::vector<ScoreSplitVar*>& splits, bool ruleSetRoot, bool requiredField);
     // A new node with the predicates, no split variables, the embedded model and the statistics
@@ -220,6 +227,19 @@ private:
     size_t fRuleIndex = 0;
     // The nesting of the CompoundPredicate elements being read.
     int fCompoundDepth = 0;
+    // A child's SimplePredicate: while its split variable is read, the one interval it would add
+    // to a scale split waits here until the predicate is read, so that the split can hold the
+    // predicate's own range when both are the same interval (PutPendingRange).
+    struct PendingRange {
+        ScaleSplit* split = nullptr; // null: none waits
+        int child = 0;
+        double low = 0.0;
+        double high = 0.0;
+        bool lowIncluded = false;
+        bool highIncluded = false;
+    };
+    bool fDeferRange = false;
+    PendingRange fPendingRange;
     // The values of SharedTargetValue by kind of target and text (the model keeps them).
     std::map<std::pair<int, std::string>, ScoreValue*> fSharedValues;
 
