@@ -198,8 +198,15 @@ public:
     void Header() const override { std::printf("%-8s %-14s %12s %s\n", "Record", "Predicted", "Confidence", "Probabilities"); }
     void Line(std::size_t record, const ScoreResult& result) const override {
         std::printf("%-8zu %-14s %12.6f", record, Key(result).c_str(), result.GetConfidence());
-        for (const auto& [category, probability] : static_cast<const ScoreClsResult&>(result).GetAllValuePercent())
-            std::printf("  %s %.6f", category != nullptr ? category->GetString().c_str() : "?", probability);
+        for (const auto& [category, probability] : static_cast<const ScoreClsResult&>(result).GetAllValuePercent()) {
+            const std::string name = category != nullptr ? category->GetString() : "?";
+            // "." for a probability the model does not give (a node without a score distribution).
+            if (NumericValue::IsSystemMissingValue(probability)) {
+                std::printf("  %s .", name.c_str());
+            } else {
+                std::printf("  %s %.6f", name.c_str(), probability);
+            }
+        }
         std::printf("\n");
     }
 };
