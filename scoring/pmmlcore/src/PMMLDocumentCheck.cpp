@@ -226,8 +226,9 @@ struct PMMLDocumentStreamCheck::Fields {
     // The mining schemas' fields: the name, or empty for a field without one.
     std::vector<std::pair<bool, std::string>> miningFields;
 
-    // Everything of one element but the count of an Array, which needs the Array's content.
-    void Visit(const DOMElement* e, const DOMElement* root, bool blocksWhole) {
+    // Everything of one element but the count of an Array and the derived-field blocks, which
+    // need the element's content.
+    void Visit(const DOMElement* e) {
         if (Is(e, Tags::XML_ELE_DATAFIELD)) {
             const std::string name = RequiredName(e, Tags::XML_ELE_DATAFIELD);
             // The message the dictionary reader gives, for the plug-ins that read no dictionary.
@@ -246,13 +247,6 @@ struct PMMLDocumentStreamCheck::Fields {
                 const bool named = HasRequiredName(e, name);
                 miningFields.emplace_back(named, name);
             }
-        } else if (Is(e, Tags::XML_ELE_LOCALTRANSFORMATIONS)) {
-            if (blocksWhole) localBlocks.push_back(ReadDerivedBlock(e));
-        } else if (Is(e, Tags::XML_ELE_TRANSFORMATION)) {
-            if (blocksWhole && !transformationsSeen && e->getParentNode() == root) {
-                transformationsSeen = true;
-                transformations = ReadDerivedBlock(e);
-            }
         } else if (IsEmpty(e->getAttribute(kFunctionName))) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
@@ -261,7 +255,8 @@ struct PMMLDocumentStreamCheck::Fields {
         }
     }
 
-    // The blocks once their content is read (a parse reports them when they end).
+    // The blocks once their content is read: when a parse reports their end, or at once in a
+    // whole document.
     void BlockEnded(const DOMElement* e, const DOMElement* root) {
         if (Is(e, Tags::XML_ELE_LOCALTRANSFORMATIONS)) {
             localBlocks.push_back(ReadDerivedBlock(e));
@@ -296,7 +291,7 @@ void PMMLDocumentStreamCheck::ElementStarted(const DOMElement* element) {
     if (Is(element, Tags::XML_ELE_MININGFIELD)) {
         CheckUsageType(Attribute(element, Tags::XML_ATT_MININGFIELD_USAGETYPE), fVersion);
     }
-    if (!Is(element, Tags::XML_ELE_ARRAY)) fpFields->Visit(element, fpRoot, false);
+    if (!Is(element, Tags::XML_ELE_ARRAY)) fpFields->Visit(element);
 }
 
 void PMMLDocumentStreamCheck::ElementEnded(const DOMElement* element) {
@@ -320,7 +315,8 @@ void CheckPMMLDocument(const DOMElement* root) {
         if (Is(e, Tags::XML_ELE_ARRAY)) {
             CheckArrayCount(e);
         } else {
-            fields.Visit(e, root, true);
+            fields.Visit(e);
+            fields.BlockEnded(e, root);
         }
     }
     fields.CheckCollected();

@@ -25,14 +25,9 @@ std::atomic<std::uint64_t> gLastLayout{0};
 
 std::uint64_t ResultField::NewLayout() { return gLastLayout.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-const ScoreResultField::ValueMap& ResultField::EmptyValues() {
-    static const ValueMap kEmpty;
-    return kEmpty;
+ResultField::ResultField(const ResultField& other) : ScoreResultField(other) {
+    if (other.fFieldValues.IfMade() != nullptr) fFieldValues.Own() = CloneValues(other.fFieldValues.Get());
 }
-
-ResultField::ResultField(const ResultField& other)
-    : ScoreResultField(other),
-      fpFieldValues(other.fpFieldValues != nullptr ? std::make_unique<ValueMap>(CloneValues(*other.fpFieldValues)) : nullptr) {}
 
 ResultField& ResultField::operator=(const ResultField& other) {
     if (this != &other) SetMapResultValue(other.GetMapResultValue());
@@ -42,9 +37,9 @@ ResultField& ResultField::operator=(const ResultField& other) {
 ResultField::~ResultField() { Clear(); }
 
 void ResultField::Clear() {
-    if (fpFieldValues != nullptr) {
-        for (auto& entry : *fpFieldValues) delete entry.second;
-        fpFieldValues->clear();  // the map is kept for the names to come
+    if (ValueMap* values = fFieldValues.IfMade()) {
+        for (auto& entry : *values) delete entry.second;
+        values->clear();  // the map is kept for the names to come
     }
     fLayout = NewLayout();
 }
@@ -53,18 +48,18 @@ void ResultField::SetMapResultValue(const ValueMap& values) {
     // Clone first: values may be this field's own map or hold its own values.
     ValueMap copy = CloneValues(values);
     Clear();
-    if (!copy.empty() || fpFieldValues != nullptr) Values().swap(copy);
+    if (!copy.empty() || fFieldValues.IfMade() != nullptr) fFieldValues.Own().swap(copy);
     fLayout = NewLayout();
 }
 
 ScoreValue* ResultField::GetResultValue(const std::string& name) const {
-    if (fpFieldValues == nullptr) return nullptr;
-    const auto found = fpFieldValues->find(name);
-    return found != fpFieldValues->end() ? found->second : nullptr;
+    const ValueMap& values = fFieldValues.Get();
+    const auto found = values.find(name);
+    return found != values.end() ? found->second : nullptr;
 }
 
 bool ResultField::SetResultValue(const std::string& name, double x) {
-    ValueMap& fieldValues = Values();
+    ValueMap& fieldValues = fFieldValues.Own();
     const auto found = fieldValues.find(name);
     if (found == fieldValues.end()) {
         fieldValues.emplace(name, new NumericValue(x));
@@ -88,7 +83,7 @@ bool ResultField::SetResultValue(const std::string& name, double x) {
 }
 
 bool ResultField::SetResultValue(const std::string& name, const std::string& text) {
-    ValueMap& fieldValues = Values();
+    ValueMap& fieldValues = fFieldValues.Own();
     const auto found = fieldValues.find(name);
     if (found == fieldValues.end()) {
         fieldValues.emplace(name, new StringValue(text));
@@ -113,7 +108,7 @@ bool ResultField::SetResultValue(const std::string& name, const std::string& tex
 
 bool ResultField::SetResultValue(const std::string& name, const ScoreValue* value) {
     if (value == nullptr) return false;
-    ValueMap& fieldValues = Values();
+    ValueMap& fieldValues = fFieldValues.Own();
     const auto found = fieldValues.find(name);
     if (found == fieldValues.end()) {
         fieldValues.emplace(name, value->Clone());
@@ -139,14 +134,14 @@ int ResultField::GetResultType(const std::string& /*name*/) const { return 0; }
 
 void ResultField::AddResultField(const std::string& name, ScoreValue* value) {
     // emplace leaves value alone when name is present.
-    if (Values().emplace(name, value).second) fLayout = NewLayout();
+    if (fFieldValues.Own().emplace(name, value).second) fLayout = NewLayout();
 }
 
 std::vector<std::string> ResultField::GetResultFields() const {
     std::vector<std::string> names;
-    if (fpFieldValues == nullptr) return names;
-    names.reserve(fpFieldValues->size());
-    for (const auto& entry : *fpFieldValues) names.push_back(entry.first);
+    const ValueMap& values = fFieldValues.Get();
+    names.reserve(values.size());
+    for (const auto& entry : values) names.push_back(entry.first);
     return names;
 }
 

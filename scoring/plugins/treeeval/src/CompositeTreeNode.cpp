@@ -31,23 +31,17 @@ void DeleteAll(std::vector<T*>& items) {
 
 } // namespace
 
-const CompositeTreeNode::Branches CompositeTreeNode::kNoBranches;
-
 CompositeTreeNode::CompositeTreeNode(bool allowsChildren) : fAllowsChildren(allowsChildren) {}
 
 CompositeTreeNode::~CompositeTreeNode() {
-    if (fpBranches != nullptr) DeleteAll(fpBranches->fvChildren);
+    Branches* branches = fBranches.IfMade();
+    if (branches != nullptr) DeleteAll(branches->fvChildren);
     delete fNodeStats;
-    if (fpBranches != nullptr) {
-        DeleteAll(fpBranches->fvSplitVars);
-        DeleteAll(fpBranches->fvPredicates);
+    if (branches != nullptr) {
+        DeleteAll(branches->fvSplitVars);
+        DeleteAll(branches->fvPredicates);
     }
     DeleteEmbeddedModel();
-}
-
-CompositeTreeNode::Branches& CompositeTreeNode::Own() {
-    if (fpBranches == nullptr) fpBranches = std::make_unique<Branches>();
-    return *fpBranches;
 }
 
 void CompositeTreeNode::DeleteEmbeddedModel() {
@@ -71,7 +65,7 @@ void CompositeTreeNode::Insert(TreeNode* node, int /*index*/) {
         if (composite == nullptr || !composite->Detach(node)) return;
     }
     node->SetParent(this);
-    Own().fvChildren.push_back(node);
+    fBranches.Own().fvChildren.push_back(node);
 }
 
 void CompositeTreeNode::Add(TreeNode* node) {
@@ -81,14 +75,14 @@ void CompositeTreeNode::Add(TreeNode* node) {
 bool CompositeTreeNode::Detach(const TreeNode* child) {
     const int slot = SlotOf(child);
     if (slot < 0) return false;
-    std::vector<TreeNode*>& children = fpBranches->fvChildren;
+    std::vector<TreeNode*>& children = fBranches.IfMade()->fvChildren;
     children.erase(children.begin() + slot);
     return true;
 }
 
 int CompositeTreeNode::SlotOf(const TreeNode* child) const {
     if (child == nullptr) return -1;
-    const std::vector<TreeNode*>& children = Held().fvChildren;
+    const std::vector<TreeNode*>& children = fBranches.Get().fvChildren;
     for (size_t i = 0; i < children.size(); ++i) {
         if (children[i] == child) return static_cast<int>(i);
     }
@@ -99,7 +93,7 @@ void CompositeTreeNode::Remove(int index) {
     TreeNode* target = GetChildAt(index);
     if (target == nullptr) return;
     // Every other child with the same identifier goes too; the slots stay, emptied.
-    std::vector<TreeNode*>& children = fpBranches->fvChildren;
+    std::vector<TreeNode*>& children = fBranches.IfMade()->fvChildren;
     for (TreeNode*& child : children) {
         if (child != nullptr && child != target && *child == *target) {
             delete child;
@@ -136,8 +130,8 @@ void CompositeTreeNode::SetNodeStats(ScoreNodeStats* stats) {
 }
 
 void CompositeTreeNode::SetSplitVar(const std::vector<ScoreSplitVar*>& splits) {
-    if (fpBranches == nullptr && splits.empty()) return;
-    std::vector<ScoreSplitVar*>& held = Own().fvSplitVars;
+    if (fBranches.IfMade() == nullptr && splits.empty()) return;
+    std::vector<ScoreSplitVar*>& held = fBranches.Own().fvSplitVars;
     for (ScoreSplitVar* split : held) {
         bool kept = false;
         for (const ScoreSplitVar* given : splits) kept = kept || given == split;
@@ -147,8 +141,8 @@ void CompositeTreeNode::SetSplitVar(const std::vector<ScoreSplitVar*>& splits) {
 }
 
 void CompositeTreeNode::SetPredicates(const std::vector<ScorePredicate*>& predicates) {
-    if (fpBranches == nullptr && predicates.empty()) return;
-    std::vector<ScorePredicate*>& held = Own().fvPredicates;
+    if (fBranches.IfMade() == nullptr && predicates.empty()) return;
+    std::vector<ScorePredicate*>& held = fBranches.Own().fvPredicates;
     for (ScorePredicate* predicate : held) {
         bool kept = false;
         for (const ScorePredicate* given : predicates) kept = kept || given == predicate;
@@ -165,12 +159,12 @@ void CompositeTreeNode::SetEmbeddedModel(ScoreModel* model) {
 
 TreeNode* CompositeTreeNode::GetChildAt(int index) const {
     if (index < 0 || index >= GetChildCount()) return nullptr;
-    return fpBranches->fvChildren[static_cast<size_t>(index)];
+    return fBranches.Get().fvChildren[static_cast<size_t>(index)];
 }
 
 int CompositeTreeNode::GetIndex(const TreeNode* node) const {
     if (node == nullptr) return -1;
-    const std::vector<TreeNode*>& children = Held().fvChildren;
+    const std::vector<TreeNode*>& children = fBranches.Get().fvChildren;
     for (size_t i = 0; i < children.size(); ++i) {
         if (children[i] != nullptr && *children[i] == *node) return static_cast<int>(i);
     }
@@ -183,9 +177,9 @@ TreeNode* CompositeTreeNode::GetRoot() const {
     return const_cast<TreeNode*>(node);
 }
 
-TreeNode* CompositeTreeNode::GetFirstChild() const { return IsLeaf() ? nullptr : fpBranches->fvChildren.front(); }
+TreeNode* CompositeTreeNode::GetFirstChild() const { return IsLeaf() ? nullptr : fBranches.Get().fvChildren.front(); }
 
-TreeNode* CompositeTreeNode::GetLastChild() const { return IsLeaf() ? nullptr : fpBranches->fvChildren.back(); }
+TreeNode* CompositeTreeNode::GetLastChild() const { return IsLeaf() ? nullptr : fBranches.Get().fvChildren.back(); }
 
 TreeNode* CompositeTreeNode::GetChildAfter(const TreeNode* child) const {
     const int slot = SlotOf(child);
@@ -281,7 +275,7 @@ void CompositeTreeNode::Display(std::ostream& out) const {
     if (fNodeStats != nullptr && fNodeStats->GetChildIndexOnMaxConfidence() >= 0) {
         out << " Biggest Child Index On Confidence = " << fNodeStats->GetChildIndexOnMaxConfidence() << "\n";
     }
-    for (const TreeNode* child : Held().fvChildren) {
+    for (const TreeNode* child : fBranches.Get().fvChildren) {
         if (child == nullptr) continue;
         out << "       Child NodeID = " << NodeIDOf(child) << "\n";
         out.flush();

@@ -25,19 +25,16 @@ double FirstEqual(const std::vector<ScoreClsResult::ValuePercent>& pairs, const 
 
 } // namespace
 
-const TreeClsResult::Lists TreeClsResult::kNoLists;
-
-void TreeClsResult::MakeLists() { fpLists = std::make_unique<Lists>(); }
-
 TreeClsResult::TreeClsResult(const ScoreDictVar* target)
     : fTarget(target), fNodeID(kNoNodeID) {}
 
 TreeClsResult::~TreeClsResult() {
     if (!fOwnsValues) return;
     delete fPrediction;
-    if (fpLists == nullptr) return;
-    for (ValuePercent& pair : fpLists->percents) delete pair.first;
-    for (ValuePercent& pair : fpLists->recordCounts) delete pair.first;
+    Lists* lists = fLists.IfMade();
+    if (lists == nullptr) return;
+    for (ValuePercent& pair : lists->percents) delete pair.first;
+    for (ValuePercent& pair : lists->recordCounts) delete pair.first;
 }
 
 void TreeClsResult::SetPrediction(ScoreValue* value) {
@@ -46,25 +43,26 @@ void TreeClsResult::SetPrediction(ScoreValue* value) {
 }
 
 bool TreeClsResult::AddValuePercent(ScoreValue* value, double percent) {
-    MyLists().percents.emplace_back(value, percent);
+    fLists.Own().percents.emplace_back(value, percent);
     return true;
 }
 
-double TreeClsResult::GetPercent(const ScoreValue* value) const { return FirstEqual(ListsOrEmpty().percents, value); }
+double TreeClsResult::GetPercent(const ScoreValue* value) const { return FirstEqual(fLists.Get().percents, value); }
 
 bool TreeClsResult::AddRecordCount(ScoreValue* value, double count) {
-    MyLists().recordCounts.emplace_back(value, count);
+    fLists.Own().recordCounts.emplace_back(value, count);
     return true;
 }
 
-double TreeClsResult::GetRecordCount(const ScoreValue* value) const { return FirstEqual(ListsOrEmpty().recordCounts, value); }
+double TreeClsResult::GetRecordCount(const ScoreValue* value) const { return FirstEqual(fLists.Get().recordCounts, value); }
 
 void TreeClsResult::RemoveValuePercent() {
-    if (fpLists == nullptr) return;
+    Lists* lists = fLists.IfMade();
+    if (lists == nullptr) return;
     if (fOwnsValues) {
-        for (ValuePercent& pair : fpLists->percents) delete pair.first;
+        for (ValuePercent& pair : lists->percents) delete pair.first;
     }
-    fpLists->percents.clear();
+    lists->percents.clear();
 }
 
 void TreeClsResult::SetDefaultChild(const std::string& id) { TreeParts::HoldID(fpDefaultChild, id); }
@@ -79,7 +77,7 @@ double TreeClsResult::Laplace(double count, double total, double classes) {
 
 void TreeClsResult::ComputeConfidence() {
     const double count = GetPercent(fPrediction) * fTotalRecord;
-    const double classes = fRuleSet ? kRuleClasses : static_cast<double>(ListsOrEmpty().percents.size());
+    const double classes = fRuleSet ? kRuleClasses : static_cast<double>(fLists.Get().percents.size());
     fConfidence = Laplace(count, fTotalRecord, classes);
 }
 
@@ -87,7 +85,7 @@ void TreeClsResult::ComputeAllConfidences() {
     const ScoreValueLabelSet* labels = fTarget != nullptr ? fTarget->GetValueLabels() : nullptr;
     if (labels == nullptr) return;
     const std::vector<ScoreValueLabel*>& categories = labels->GetAllValueLabels();
-    std::vector<double>& allConfidences = MyLists().allConfidences;
+    std::vector<double>& allConfidences = fLists.Own().allConfidences;
     allConfidences.resize(categories.size());
     const double classes = fRuleSet ? kRuleClasses : static_cast<double>(categories.size());
     for (size_t k = 0; k < categories.size(); ++k) {

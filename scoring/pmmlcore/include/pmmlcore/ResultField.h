@@ -1,10 +1,10 @@
 #ifndef PMMLCORE_RESULTFIELD_H
 #define PMMLCORE_RESULTFIELD_H
 
+#include "pmmlcore/MadeOnFirstUse.h"
 #include "pmmlcore/ScoreResultField.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace AkVelmoraScore_820 {
 
@@ -24,7 +24,7 @@ public:
     ~ResultField() override;
 
     void SetMapResultValue(const ValueMap& values) override;
-    const ValueMap& GetMapResultValue() const override { return fpFieldValues != nullptr ? *fpFieldValues : EmptyValues(); }
+    const ValueMap& GetMapResultValue() const override { return fFieldValues.Get(); }
     ScoreValue* GetResultValue(const std::string& name) const override;
     bool SetResultValue(const std::string& name, double x) override;
     bool SetResultValue(const std::string& name, const std::string& text) override;
@@ -32,7 +32,7 @@ public:
     int GetResultType(const std::string& name) const override;
     void AddResultField(const std::string& name, ScoreValue* value) override;
     std::vector<std::string> GetResultFields() const override;
-    int GetResultSize() const override { return fpFieldValues != nullptr ? static_cast<int>(fpFieldValues->size()) : 0; }
+    int GetResultSize() const override { return static_cast<int>(fFieldValues.Get().size()); }
     /// The identity of the value objects held under the names: a number no other set of held
     /// objects of any field in the process has had, renewed whenever a name is added or a held
     /// object replaced. A caller that found the held objects of some names may write into them
@@ -42,14 +42,7 @@ public:
 private:
     void Clear();
     static std::uint64_t NewLayout();
-    // The map every result without one answers.
-    static const ValueMap& EmptyValues();
-    // The map, made on first use.
-    ValueMap& Values() {
-        if (fpFieldValues == nullptr) fpFieldValues = std::make_unique<ValueMap>();
-        return *fpFieldValues;
-    }
-    std::unique_ptr<ValueMap> fpFieldValues;
+    MadeOnFirstUse<ValueMap> fFieldValues;
     std::uint64_t fLayout = NewLayout();
 };
 

@@ -3,7 +3,8 @@
 
 #include "treeeval/TreeNode.h"
 
-#include <memory>
+#include "pmmlcore/MadeOnFirstUse.h"
+
 #include <ostream>
 #include <vector>
 
@@ -35,23 +36,23 @@ public:
     void Remove(TreeNode* node) override;
     /// Removes this node from its parent, which deletes it: nothing may use the node afterwards.
     void RemoveFromParent() override;
-    bool IsLeaf() const override { return fpBranches == nullptr || fpBranches->fvChildren.empty(); }
+    bool IsLeaf() const override { return fBranches.Get().fvChildren.empty(); }
     void SetNodeStats(ScoreNodeStats* stats) override;
     void SetParent(TreeNode* parent) override { fParent = parent; }
     void SetSplitVar(const std::vector<ScoreSplitVar*>& splits) override;
     ScoreNodeStats* GetNodeStats() const override { return fNodeStats; }
     TreeNode* GetChildAt(int index) const override;
-    int GetChildCount() const override { return static_cast<int>(Held().fvChildren.size()); }
+    int GetChildCount() const override { return static_cast<int>(fBranches.Get().fvChildren.size()); }
     TreeNode* GetParent() const override { return fParent; }
     int GetIndex(const TreeNode* node) const override;
     bool GetAllowsChildren() const override { return fAllowsChildren; }
-    const std::vector<ScoreSplitVar*>& GetSplitVar() const override { return Held().fvSplitVars; }
+    const std::vector<ScoreSplitVar*>& GetSplitVar() const override { return fBranches.Get().fvSplitVars; }
     void SetPredicates(const std::vector<ScorePredicate*>& predicates) override;
-    const std::vector<ScorePredicate*>& GetPredicates() const override { return Held().fvPredicates; }
+    const std::vector<ScorePredicate*>& GetPredicates() const override { return fBranches.Get().fvPredicates; }
     ScoreModel* GetEmbeddedModel() const override { return fEmbeddedModel; }
     void SetEmbeddedModel(ScoreModel* model) override;
     void Display(std::ostream& out) const override;
-    std::vector<TreeNode*> Children() override { return Held().fvChildren; }
+    std::vector<TreeNode*> Children() override { return fBranches.Get().fvChildren; }
     /// Insert at the end (for a child of this node: moved to the end).
     void Add(TreeNode* node) override;
     TreeNode* GetRoot() const override;
@@ -95,13 +96,6 @@ private:
         std::vector<ScoreSplitVar*> fvSplitVars;
         std::vector<ScorePredicate*> fvPredicates;
     };
-    // The lists every node without a block answers: all empty.
-    static const Branches kNoBranches;
-
-    const Branches& Held() const { return fpBranches != nullptr ? *fpBranches : kNoBranches; }
-    // The node's block, made when missing.
-    Branches& Own();
-
     // Takes child out of the child list (the first slot holding exactly that node) without
     // deleting it; false when it is not there.
     bool Detach(const TreeNode* child);
@@ -111,7 +105,7 @@ private:
     void DeleteEmbeddedModel();
 
     TreeNode* fParent = nullptr;
-    std::unique_ptr<Branches> fpBranches; // null until a child, predicate or split is given
+    MadeOnFirstUse<Branches> fBranches; // made when a child, predicate or split is given
     ScoreModel* fEmbeddedModel = nullptr;
     ScoreNodeStats* fNodeStats = nullptr;
     bool fAllowsChildren = true;

@@ -3,6 +3,7 @@
 
 #include "treeeval/ScoreNodeStats.h"
 
+#include "pmmlcore/MadeOnFirstUse.h"
 #include "pmmlcore/ResultField.h"
 #include "pmmlcore/ScoreResult.h"
 
@@ -41,7 +42,7 @@ public:
     /// The percent of the first pair whose value equals value (the value's operator==); -1.0
     /// when there is none or value is null.
     double GetPercent(const ScoreValue* value) const override;
-    const std::vector<ValuePercent>& GetAllValuePercent() const override { return ListsOrEmpty().percents; }
+    const std::vector<ValuePercent>& GetAllValuePercent() const override { return fLists.Get().percents; }
 
     bool operator==(const ScoreNodeStats& other) const override;
     void SetBiggestChild(int child) override { fBiggestChild = child; }
@@ -69,13 +70,13 @@ public:
     /// with K the number of categories; nothing without a target or value labels.
     void ComputeAllConfidences();
     /// A copy of the per-category confidences.
-    std::vector<double> GetAllConfidence() const { return ListsOrEmpty().allConfidences; }
+    std::vector<double> GetAllConfidence() const { return fLists.Get().allConfidences; }
     /// The per-category confidences themselves, for scoring without a copy.
-    const std::vector<double>& AllConfidences() const { return ListsOrEmpty().allConfidences; }
+    const std::vector<double>& AllConfidences() const { return fLists.Get().allConfidences; }
     /// Empties the percent pairs (keeping their room, so a reused result allocates nothing).
     void RemoveValuePercent();
     /// Makes room for that many percent pairs.
-    void ReserveValuePercents(size_t count) { MyLists().percents.reserve(count); }
+    void ReserveValuePercents(size_t count) { fLists.Own().percents.reserve(count); }
 
 protected:
     /// Node statistics own their prediction and pair values.
@@ -93,18 +94,11 @@ private:
         std::vector<ValuePercent> recordCounts;
         std::vector<double> allConfidences;
     };
-    const Lists& ListsOrEmpty() const { return fpLists != nullptr ? *fpLists : kNoLists; }
-    Lists& MyLists() {
-        if (fpLists == nullptr) MakeLists();
-        return *fpLists;
-    }
-    void MakeLists();
-    static const Lists kNoLists;
 
     // The small members sit together: a tree holds one of these per node.
     const ScoreDictVar* fTarget = nullptr;
     ScoreValue* fPrediction = nullptr;
-    std::unique_ptr<Lists> fpLists;
+    MadeOnFirstUse<Lists> fLists;
     std::string fNodeID;
     // Held only once a default child other than "-1" is given: most nodes name none.
     std::unique_ptr<std::string> fpDefaultChild;
