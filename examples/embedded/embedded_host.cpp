@@ -1,18 +1,18 @@
-// A host program that embeds the installed suite: fits the Poisson log-linear model
-// breaks ~ wool + tension to warpbreaks.csv through the GZLM factory, writes it as a PMML file
-// and scores the six wool and tension cells back through the scoring core's model factory, which
-// loads the general regression plug-in from the folder of the installed libraries.
+// A host program that embeds the installed suite: fits the logistic regression am ~ wt + hp
+// (transmission manual = 1, against weight and horsepower) to mtcars.csv through the GZLM factory,
+// writes it as a PMML file and scores four cars back through the scoring core's model factory,
+// which loads the general regression plug-in from the folder of the installed libraries.
 //
-//   embedded_host <warpbreaks.csv> <model.pmml>
+//   embedded_host <mtcars.csv> <model.pmml>
 #include "genlinfit/GZLConst.h"      // GZLConst_800: scale types
 #include "genlinfit/GZLFactory.h"    // GZLM_NAMESPACE_800: the GZLM builder
 #include "genlinfit/GZLSettings.h"
 #include "lsqcore/AkModelEffect.h"   // ReVero_820: model effects
 #include "pmmlcore/CaseRecord.h"     // AkVelmoraScore_820: the scoring core
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
-#include "pmmlcore/StringValue.h"
 #include "statbase/core/AkConst.h"   // AkConst: distributions and links
 #include "statbase/core/RecordIterator.h"  // AkCommon_820: records, sources, statuses
 #include "statbase/variables/AkVarList.h"  // AkXML_820: the variable list
@@ -21,24 +21,24 @@
 #include <exception>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 using AkXML_820::IAkVariable;
 
-// The host's record source: "breaks,wool,tension" lines, reread from the file on every pass
-// (the builder makes several). Records hold breaks as a number and wool and tension as the
-// codes their variables' encoders give the texts.
-class WarpbreaksFile : public AkCommon_820::MultiPassRecordIter {
+// The host's record source: the lines of R's mtcars as write.csv writes them ("model",mpg,cyl,
+// disp,hp,drat,wt,qsec,vs,am,gear,carb), reread from the file on every pass (the builder makes
+// several). Records hold am, wt and hp as numbers, in that order.
+class MtcarsFile : public AkCommon_820::MultiPassRecordIter {
 public:
-    WarpbreaksFile(const std::string& path, const AkXML_820::AkVarList& vars)
-        : fPath(path), fVars(vars), fRecord(3) { NewPass(); }
+    explicit MtcarsFile(const std::string& path) : fPath(path), fRecord(3) { NewPass(); }
     int NewPass() override {
         fIn.close();
         fIn.clear();
         fIn.open(fPath);
         std::string header;
-        fReason = std::getline(fIn, header) && header.rfind("breaks,wool,tension", 0) == 0 ? 0 : 3;
+        fReason = std::getline(fIn, header) && header.find("\"hp\",\"drat\",\"wt\"") != std::string::npos ? 0 : 3;
         if (fReason == 0) ReadAhead();
         return fReason;
     }
@@ -46,10 +46,16 @@ public:
     int GetFailReason() const override { return fReason; }
     AkCommon_820::Record* Next() override {
         if (!HasMore()) return nullptr;
-        const std::size_t a = fLine.find(','), b = fLine.find(',', a + 1);
-        fRecord[0] = std::stoi(fLine.substr(0, a));
-        fRecord[1] = fVars.GetEncoderAt(1)->EncodeConst(fLine.substr(a + 1, b - a - 1));
-        fRecord[2] = fVars.GetEncoderAt(2)->EncodeConst(fLine.substr(b + 1));
+        std::vector<std::string> cells;
+        std::istringstream line(fLine);
+        for (std::string cell; std::getline(line, cell, ',');) cells.push_back(cell);
+        if (cells.size() != 12) {
+            fReason = 3;
+            return nullptr;
+        }
+        fRecord[0] = std::stod(cells[9]);  // am
+        fRecord[1] = std::stod(cells[6]);  // wt
+        fRecord[2] = std::stod(cells[4]);  // hp
         ReadAhead();
         return &fRecord;
     }
@@ -60,7 +66,6 @@ private:
         if (!fLine.empty() && fLine.back() == '\r') fLine.pop_back();
     }
     std::string fPath;
-    const AkXML_820::AkVarList& fVars;
     std::ifstream fIn;
     std::string fLine;
     AkCommon_820::Record fRecord;
@@ -73,28 +78,34 @@ int Fail(const char* what, long code) {
     return 1;
 }
 
-// Reads the model back through the scoring core's model factory and scores the six cells.
-// The factory throws VlmException, a std::exception whose what() holds the message code and
-// text; scoring answers statuses.
+// Reads the model back through the scoring core's model factory and scores four cars. A field
+// that the model reads as a number takes a NumericValue (a StringValue holding "2.62" is refused
+// with 90029). The factory throws VlmException, a std::exception whose what() holds the message
+// code and text; scoring answers statuses.
 int ScoreBack(const char* pmmlPath) {
     using namespace AkVelmoraScore_820;
+    struct Car {
+        const char* name;
+        double wt, hp;
+    };
+    const Car cars[] = {{"Mazda RX4", 2.62, 110}, {"Hornet 4 Drive", 3.215, 110},
+                        {"Maserati Bora", 3.57, 335}, {"Lotus Europa", 1.513, 113}};
     try {
         std::ifstream pmmlIn(pmmlPath);
         std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(pmmlIn, {"GeneralRegressionModel"}, "UTF-8"));
         if (!model) return Fail("the document holds no model", 0);
         ScoreResult* result = nullptr;  // reused from record to record, owned here
-        for (const char* w : {"A", "B"}) {
-            for (const char* t : {"L", "M", "H"}) {
-                CaseRecord record;  // owns its values
-                record.Add("wool", new StringValue(w));
-                record.Add("tension", new StringValue(t));
-                const auto status = model->GetScore(&record, result, false);
-                if (!status.IsOK()) {
-                    delete result;
-                    return Fail("scoring failed", status.GetErrorCode());
-                }
-                std::printf("wool %s, tension %s: mean breaks %.9f\n", w, t, result->GetPrediction()->GetDouble());
+        for (const Car& car : cars) {
+            CaseRecord record;  // owns its values
+            record.Add("wt", new NumericValue(car.wt));
+            record.Add("hp", new NumericValue(car.hp));
+            const auto status = model->GetScore(&record, result, false);
+            if (!status.IsOK()) {
+                delete result;
+                return Fail("scoring failed", status.GetErrorCode());
             }
+            std::printf("%s: probability of a manual transmission %.9f\n", car.name,
+                        result->GetPrediction()->GetDouble());
         }
         delete result;
     } catch (const std::exception& e) {
@@ -106,31 +117,34 @@ int ScoreBack(const char* pmmlPath) {
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: embedded_host <warpbreaks.csv> <model.pmml>\n");
+        std::fprintf(stderr, "usage: embedded_host <mtcars.csv> <model.pmml>\n");
         return 2;
     }
     AkXML_820::AkVarList vars;
-    vars.AddContVar("breaks", "breaks", IAkVariable::InputRole);
-    vars.AddCatVar("wool", "wool", std::vector<std::string>{"A", "B"}, IAkVariable::InputRole);
-    vars.AddCatVar("tension", "tension", std::vector<std::string>{"L", "M", "H"}, IAkVariable::InputRole);
-    for (int i : {1, 2}) vars.GetVarAt(i)->SetVariableStorage(IAkVariable::StringStorage);
-    WarpbreaksFile records(argv[1], vars);
+    vars.AddContVar("am", "am", IAkVariable::InputRole);
+    vars.AddContVar("wt", "wt", IAkVariable::InputRole);
+    vars.AddContVar("hp", "hp", IAkVariable::InputRole);
+    MtcarsFile records(argv[1]);
 
-    // breaks ~ wool + tension: Poisson with log link, scale fixed at 1, two factors of 2 and 3
-    // levels (variable indices 1 and 2), one main effect each.
+    // am ~ wt + hp: binomial with logit link. A 0/1 response is given as events out of a
+    // constant one trial (variable 0). The covariates wt and hp (variable indices 1 and 2) are
+    // added once each and enter the model as one main effect each.
     GZLM_NAMESPACE_800::GZLSettings settings;
-    settings.SetDependent(0);
-    settings.AddFactor(1, 2);
-    settings.AddFactor(2, 3);
-    settings.SetDistType(AkConst::DIST_POISSON);
-    settings.SetLinkType(AkConst::LINK_LOG);
+    settings.SetEventsConstTrials(0, 1.0);
+    settings.AddCovariate(1);
+    settings.AddCovariate(2);
+    settings.SetDistType(AkConst::DIST_BINOMIAL);
+    settings.SetLinkType(AkConst::LINK_LOGIT);
     settings.SetScaleType(GZLConst_800::SCALE_FIXED);
+    // A GZLM fit has no intercept unless asked for one (unlike R's glm): without this line the
+    // fit answers OK and Mazda RX4 scores 0.313 where R gives 0.842.
+    settings.SetInterceptUse(true);
     const std::vector<int> slots = {1, 2};
-    ReVero_820::AkModelEffect wool(2, 0, &slots), tension(2, 0, &slots);
-    wool.AddNewFactor(1, false);
-    tension.AddNewFactor(2, false);
-    settings.AddModelEffect(wool);
-    settings.AddModelEffect(tension);
+    ReVero_820::AkModelEffect wt(0, 2, &slots), hp(0, 2, &slots);
+    wt.AddCovariate(1);
+    hp.AddCovariate(2);
+    settings.AddModelEffect(wt);
+    settings.AddModelEffect(hp);
 
     // Builders throw nothing: they answer statuses, and the factory null for settings that
     // make no model.

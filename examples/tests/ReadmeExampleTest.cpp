@@ -1,8 +1,9 @@
 // The example of the root README is the host program of examples/embedded (its CMakeLists.txt
 // and its source), which CI builds and runs against the installed suite; a test here checks that
 // the README quotes those two files as they are. The first test runs the program's road in the
-// build tree: the Poisson log-linear model fitted from a CSV file through the GZLM factory,
-// written as PMML and one record scored back through the scoring core's model factory.
+// build tree: the logistic regression fitted from a CSV file through the GZLM factory, written
+// as PMML and one record scored back through the scoring core's model factory, with and without
+// the intercept the example asks for.
 
 #include "genlinfit/GZLConst.h"
 #include "genlinfit/GZLFactory.h"
@@ -10,6 +11,7 @@
 #include "lsqcore/AkModelEffect.h"
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
@@ -57,26 +59,27 @@ std::string QuotedBlock(const std::string& path, const std::string& begin, const
 TEST(ReadmeExample, FitsWritesAndScoresBack) {
     const std::string testdata = AK_TESTDATA_DIR;
     const std::string pluginFolder = AK_PLUGIN_DIR;
-    double predicted = 0.0;
-    {
-        // breaks ~ wool + tension, Poisson with log link, from warpbreaks.csv (breaks,wool,tension)
-        const std::vector<std::string> columns = {"breaks", "wool", "tension"};
-        AkXML_820::AkVarList vars = aktest::CsvVarList(testdata + "/warpbreaks.csv", columns, {"wool", "tension"});
-        for (int i : {1, 2}) vars.GetVarAt(i)->SetVariableStorage(AkXML_820::IAkVariable::StringStorage);
-        aktest::CsvRecordSource records(testdata + "/warpbreaks.csv", columns, vars);
+    double withIntercept = 0.0, withoutIntercept = 0.0;
+    for (const bool intercept : {true, false}) {
+        // am ~ wt + hp, binomial with logit link, the 0/1 response as events out of one trial,
+        // from mtcars.csv
+        const std::vector<std::string> columns = {"am", "wt", "hp"};
+        AkXML_820::AkVarList vars = aktest::CsvVarList(testdata + "/mtcars.csv", columns, {});
+        aktest::CsvRecordSource records(testdata + "/mtcars.csv", columns, vars);
         GZLSettings settings;
-        settings.SetDependent(0);
-        settings.AddFactor(1, 2);
-        settings.AddFactor(2, 3);
-        settings.SetDistType(AkConst::DIST_POISSON);
-        settings.SetLinkType(AkConst::LINK_LOG);
+        ASSERT_TRUE(settings.SetEventsConstTrials(0, 1.0));
+        settings.AddCovariate(1);
+        settings.AddCovariate(2);
+        settings.SetDistType(AkConst::DIST_BINOMIAL);
+        settings.SetLinkType(AkConst::LINK_LOGIT);
         settings.SetScaleType(GZLConst_800::SCALE_FIXED);
+        settings.SetInterceptUse(intercept);
         const std::vector<int> slots = {1, 2};
-        AkModelEffect wool(2, 0, &slots), tension(2, 0, &slots);
-        wool.AddNewFactor(1, false);
-        tension.AddNewFactor(2, false);
-        settings.AddModelEffect(wool);
-        settings.AddModelEffect(tension);
+        AkModelEffect wt(0, 2, &slots), hp(0, 2, &slots);
+        wt.AddCovariate(1);
+        hp.AddCovariate(2);
+        ASSERT_TRUE(settings.AddModelEffect(wt));
+        ASSERT_TRUE(settings.AddModelEffect(hp));
 
         std::unique_ptr<IGZLAlgorithm> fit(GZLFactory().CreateAlgorithm(settings, false));
         ASSERT_NE(fit, nullptr); // null when the settings do not make a model
@@ -86,18 +89,28 @@ TEST(ReadmeExample, FitsWritesAndScoresBack) {
 
         VlmDynamicLoadedLibrary::SetPluginFolder(pluginFolder);
         std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(pmml, {"GeneralRegressionModel"}, "UTF-8"));
-        CaseRecord record;
-        record.Add("wool", new StringValue("A"));
-        record.Add("tension", new StringValue("L"));
+        ASSERT_NE(model, nullptr);
+        CaseRecord record;  // Mazda RX4
+        record.Add("wt", new NumericValue(2.62));
+        record.Add("hp", new NumericValue(110));
         ScoreResult* result = nullptr;
         ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
-        predicted = result->GetPrediction()->GetDouble(); // the mean number of breaks
+        (intercept ? withIntercept : withoutIntercept) = result->GetPrediction()->GetDouble();
+        delete result;
+
+        // A number given as a StringValue counts as a missing input.
+        CaseRecord asText;
+        asText.Add("wt", new StringValue("2.62"));
+        asText.Add("hp", new NumericValue(110));
+        result = nullptr;
+        EXPECT_EQ(model->GetScore(&asText, result, false).GetErrorCode(), 90029);
         delete result;
     }
     VlmDynamicLoadedLibrary::SetPluginFolder("");
-    // R: fitted(glm(breaks ~ wool + tension, family = poisson, data = warpbreaks))[1]; the
-    // default convergence leaves the estimates about 1e-8 from the optimum.
-    EXPECT_NEAR(predicted, 40.123538012217487, 1e-6);
+    // R: predict(glm(am ~ wt + hp, binomial, mtcars), data.frame(wt = 2.62, hp = 110),
+    // type = "response") and the same for am ~ wt + hp - 1.
+    EXPECT_NEAR(withIntercept, 0.842335536516938, 1e-7);
+    EXPECT_NEAR(withoutIntercept, 0.313076614828715, 1e-7);
 }
 
 // The whole text of a file.

@@ -14,7 +14,7 @@
 # leverage and affinity are never written. Numbers are written with 17 significant digits, so
 # they read back as the same doubles.
 #
-# The selection of a basket under a table of options is computed here from the Part's rules:
+# The selection of a basket under a table of options is computed here from the documented rules:
 # candidate antecedents are the listed sets inside the basket's antecedent items whose support
 # is at least minAntSupp (by size, then items), each with its rules in document order; rules
 # below minConf and those failing the consequent comparison drop out; a stable sort by the

@@ -48,7 +48,7 @@ import numpy as np
 from sklearn.tree import DecisionTreeClassifier
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
-SCHEMA = os.environ.get("AK_PMML_SCHEMA", "/work/shared/schemas/pmml-4-1.xsd")
+SCHEMA = os.environ.get("AK_PMML_SCHEMA", os.path.join(ROOT, "foundation", "statbase", "tests", "data", "schemas", "pmml-4-1.xsd"))
 FEATURES = ["Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"]
 BLANKS = [(2, 0), (3, 1), (10, 3), (25, 2), (60, 3), (70, 2), (77, 3), (106, 2), (120, 3), (133, 2)]
 CODES = ["1000001", "1000002", "1000003"]

@@ -135,7 +135,7 @@ TEST(FieldInfo, CategoriesValidityAndSubsets) {
     EXPECT_EQ(text->GetNumbersOfCategories(), 0);
 }
 
-// Every kind of field added to one list. Each variable checked against what the Part's
+// Every kind of field added to one list. Each variable checked against what the list's
 // adding steps give it.
 TEST(FieldInfo, AddToVarListForEveryKind) {
     AkVarList list;

@@ -1,4 +1,4 @@
-// Supervised merging: the Parts' cases (the A-C merge, ordinal neighbours, the threshold, a
+// Supervised merging: the documented cases (the A-C merge, ordinal neighbours, the threshold, a
 // single category, empty categories, no merge) on small fields against nominal and continuous
 // targets, and the mapping rule.
 #include "prepfit/component/ADPStatus.h"

@@ -28,8 +28,8 @@ class SimplePredicate;
 /// predicate, with those of the compound rules around it, into flat conditions over the model's
 /// predictor values (AddPredicateToRule). Per record the model evaluates the compiled rules of
 /// every rule set in document order with its selection method (firstHit; weightedSum, whose
-/// equal sums go to the category listed first; weightedMax, whose equal weights go to the rule
-/// that comes first), combines several rule sets by their summed
+/// equal sums keep the category that reached its sum first, in firing order; weightedMax, whose
+/// equal weights go to the rule that comes first), combines several rule sets by their summed
 /// confidences, lets misclassification costs change a weightedSum or combined choice, and
 /// answers a RuleSetResult: the category, the confidence and the ids of the fired rules.
 ///
