@@ -10,6 +10,7 @@
 #include "statbase/core/Value.h"
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/settings/AkSettings.h"
+#include "statbase/variables/AkVarList.h"
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
@@ -371,11 +372,23 @@ IAkScore* ScoringMiningParser::RestoreScorer(AkSettings& settings, AkVarList& va
     // A document this scorer cannot answer in full is left, unrefused, to the generic library.
     if (fStatus.IsOK() && scorer->NeedsScoringCore()) return nullptr;
 
+    // A segment (or reference model) that this road cannot read makes it decline the whole
+    // document, unrefused, to the generic library, which hands it to the scoring core: the core
+    // reads segments that no parser here reads on their own (a segment without a target, one
+    // reading an earlier segment's output) and gives its own reason for a document it refuses.
+    // The segments are tried without the caller's formatter, so no segment's message stays
+    // behind such a reason; the settings and variable list the trial changed are put back.
+    std::string version, modelType;
+    settings.GetSettingValByName<std::string>(AkScoringTags::SCORING_ATT_VERSION, version);
+    settings.GetSettingValByName<std::string>(AkScoringTags::SCORING_ATT_MODELTYPE, modelType);
+    const AkVarList listBefore(varList);
+    ScoreContext::Context quiet;
     std::vector<IAkScore*> scorers;
     std::vector<ScoringPredicate*> predicates;
-    auto chooseParser = [&](const std::string& modelType) {
+    bool declined = false;
+    auto chooseParser = [&](const std::string& segmentType) {
         settings.AddSetting(AkScoringTags::SCORING_ATT_VERSION, scorer->GetVersion(), true);
-        settings.AddSetting(AkScoringTags::SCORING_ATT_MODELTYPE, modelType, true);
+        settings.AddSetting(AkScoringTags::SCORING_ATT_MODELTYPE, segmentType, true);
     };
     if (fStatus.IsOK()) {
         const std::vector<std::stringstream*>& documents = scorer->GetBaseModels();
@@ -383,12 +396,11 @@ IAkScore* ScoringMiningParser::RestoreScorer(AkSettings& settings, AkVarList& va
         for (size_t j = 0; j < documents.size(); ++j) {
             if (documents[j] == nullptr) continue;
             chooseParser(scorer->GetBaseModelNames()[j]);
-            IAkScore* segment = ScoringScorerFactory::GetScorer(fpContext, settings, varList, *documents[j]);
+            IAkScore* segment = ScoringScorerFactory::GetScorer(&quiet, settings, varList, *documents[j]);
             documents[j]->clear();
             documents[j]->str(std::string());
             if (segment == nullptr) {
-                CollectMsgs(ScoringStatus::kHeaderPassIncomplete);
-                fStatus = ScoringStatus::Error(ScoringStatus::kHeaderPassIncomplete);
+                declined = true;
                 break;
             }
             scorers.push_back(segment);
@@ -398,17 +410,18 @@ IAkScore* ScoringMiningParser::RestoreScorer(AkSettings& settings, AkVarList& va
             predicates.push_back(predicate);
         }
     }
-    if (fStatus.IsOK() && scorer->GetRefModel() != nullptr) {
+    if (fStatus.IsOK() && !declined && scorer->GetRefModel() != nullptr) {
         chooseParser(scorer->GetRefModelName());
-        IAkScore* reference = ScoringScorerFactory::GetScorer(fpContext, settings, varList, *scorer->GetRefModel());
-        if (reference == nullptr) {
-            CollectMsgs(ScoringStatus::kHeaderPassIncomplete);
-            fStatus = ScoringStatus::Error(ScoringStatus::kHeaderPassIncomplete);
-        } else {
-            scorer->SetRefScorer(reference);
-        }
+        IAkScore* reference = ScoringScorerFactory::GetScorer(&quiet, settings, varList, *scorer->GetRefModel());
+        if (reference == nullptr) declined = true;
+        else scorer->SetRefScorer(reference);
     }
-    if (fStatus.IsError() || scorers.empty()) {
+    if (declined) {
+        settings.AddSetting(AkScoringTags::SCORING_ATT_VERSION, version, true);
+        settings.AddSetting(AkScoringTags::SCORING_ATT_MODELTYPE, modelType, true);
+        varList = listBefore;
+    }
+    if (fStatus.IsError() || declined || scorers.empty()) {
         // Nothing to combine: a document without segments is left to the generic parser.
         for (IAkScore* s : scorers) delete s;
         for (ScoringPredicate* p : predicates) delete p;

@@ -7,6 +7,8 @@
 #include "ensemblescorer/ScoringMiningParser.h"
 #include "ensemblescorer/ScoringMiningScorer.h"
 
+#include "RecordingFormater.h"
+
 #include "scorehub/model/ScoringScorerFactory.h"
 #include "scorehub/xml/ScoringModelAttr.h"
 #include "xmlparse/AkXPlatformInit.h"
@@ -246,6 +248,45 @@ TEST(EnsembleEndToEnd, EachSegmentReachesItsOwnParser) {
     EXPECT_EQ(modelType, "NeuralNetwork");
     // The segment documents were emptied once restored.
     for (const std::stringstream* segment : ensemble->GetBaseModels()) EXPECT_TRUE(segment->str().empty());
+}
+
+// A segment no parser here reads on its own (the second tree lists no target) declines the whole
+// document: no scorer, an OK status and no message, and the settings and variable list as the
+// framework gave them, for the generic parser to hand the document to the scoring core. The first
+// segment, read before, changed the settings' model type.
+TEST(EnsembleEndToEnd, ASegmentThisRoadCannotReadDeclinesTheDocument) {
+    AkXML_820::AkXPlatformInit platform;
+    AkXML_820::AkSettings settings;
+    AkScoring_820::AkScorerFactory().PrepareSettings(settings);
+    const std::string document = Replace(
+        ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/mining_segment_notarget.xml")),
+        "<TreeModel functionName=\"regression\"><MiningSchema><MiningField name=\"x\"/></MiningSchema>",
+        "<TreeModel functionName=\"regression\"><MiningSchema><MiningField name=\"x\"/>"
+        "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>");
+    ASSERT_NE(document.find("<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>\n     <Node"),
+              std::string::npos);
+    AkScoring_820::ScoringModelAttr record;
+    std::istringstream header(document);
+    ASSERT_TRUE(AkScoring_820::ScoringScorerFactory::GetModelAttr(nullptr, header, ModelElements(), record, "UTF-8").IsOK());
+    AkXML_820::AkVarList list;
+    (void)AkScoring_820::ScoringScorerFactory::ParseVarList(nullptr, list, &record);
+    settings.AddSetting("scoring_version", std::string("4.1"), true);
+    settings.AddSetting("scoring_modelType", std::string("MiningModel"), true);
+    const int fields = list.Size();
+    RecordingFormater formatter;
+    ScoreContext::Context context;
+    context.errorFormater = &formatter;
+    AkScoring_820::ScoringMiningParser parser;
+    parser.SetContext(&context);
+    std::istringstream in(document);
+    std::unique_ptr<AkCommon_820::IAkScore> restored(parser.RestoreScorer(settings, list, in));
+    EXPECT_EQ(restored, nullptr);
+    EXPECT_TRUE(parser.GetStatus().IsOK()) << parser.GetStatus().GetErrorCode();
+    EXPECT_TRUE(formatter.fIds.empty());
+    std::string modelType;
+    EXPECT_TRUE(settings.GetSettingValByName<std::string>("scoring_modelType", modelType));
+    EXPECT_EQ(modelType, "MiningModel");
+    EXPECT_EQ(list.Size(), fields);
 }
 
 TEST(EnsembleEndToEnd, ANestedEnsembleIsScoredThroughTheFrameworkAgain) {

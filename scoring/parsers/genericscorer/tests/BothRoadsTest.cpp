@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
 namespace both_roads_test {
 
 using namespace e2e;
@@ -141,6 +145,146 @@ void ExpectSameScores(const Kind& kind, const std::string& document) {
         ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << "row " << r;
         ExpectSameValues(out, core.Score(block, row), kind.labels, std::string(kind.label) + " row " + std::to_string(r));
     }
+}
+
+// Documents other tools write, with records and answers worked by hand from PMML 4.1
+// (data/repro: NAME.xml, in_NAME.csv of the records, exp_NAME.csv of the answers: "pred" the
+// prediction, "p:CAT" the probability of category CAT, "o:NAME" the value of Output field NAME).
+// Both roads give the worked answer: a front end that leaves out probabilities the document
+// gives, or declines what the core reads, fails here.
+struct WorkedDocument {
+    const char* name;
+    const char* form;
+};
+
+const WorkedDocument kWorkedDocuments[] = {
+    {"mining_segment_notarget", "segments whose MiningSchema lists no target, as converters write them"},
+    {"chain_logit", "a model chain whose second segment reads the first one's OutputField"},
+    {"nn_empty_td_local", "a network's LocalTransformations beside an empty TransformationDictionary"},
+    {"mining_local_derived", "a segment's MiningField naming a derived field of its MiningModel"},
+};
+
+// A document the front end gives no category probabilities for until its result layout is
+// declared from what the model gives.
+const WorkedDocument kWorkedDocumentsPending[] = {
+    {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
+};
+
+// The cells of a CSV line (no quoting in these files).
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells;
+    std::stringstream text(line);
+    std::string cell;
+    while (std::getline(text, cell, ',')) cells.push_back(cell);
+    return cells;
+}
+
+// The header and rows of a CSV file.
+std::vector<std::vector<std::string>> CsvRows(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) rows.push_back(Cells(line));
+    }
+    return rows;
+}
+
+bool IsNumber(const std::string& text) {
+    char* end = nullptr;
+    (void)std::strtod(text.c_str(), &end);
+    return !text.empty() && end != nullptr && *end == '\0';
+}
+
+// The records of in_NAME.csv: a column whose every cell is a number is numeric.
+Block WorkedRecords(const std::string& path) {
+    const auto rows = CsvRows(path);
+    Block block;
+    if (rows.empty()) return block;
+    for (size_t c = 0; c < rows[0].size(); ++c) {
+        bool numeric = true;
+        for (size_t r = 1; r < rows.size(); ++r) numeric = numeric && c < rows[r].size() && IsNumber(rows[r][c]);
+        block.fields.push_back({rows[0][c], numeric});
+    }
+    for (size_t r = 1; r < rows.size(); ++r) block.rows.push_back({rows[r], {}});
+    return block;
+}
+
+// One expected text against a number or a text, by what the text reads as.
+void ExpectWorked(const std::string& expected, const AkCommon_820::Value& value, const std::string& where) {
+    if (IsNumber(expected))
+        EXPECT_TRUE(Near(value.GetReal(), std::stod(expected), kSameCode)) << where << " " << value.GetReal();
+    else
+        EXPECT_EQ(value.GetString(), expected) << where;
+}
+
+// The document of data/repro scored on both roads: every record's answer is the worked one.
+void ExpectWorkedAnswers(const WorkedDocument& worked) {
+    SCOPED_TRACE(std::string(worked.name) + ": " + worked.form);
+    const std::string folder = Source("scoring/parsers/genericscorer/tests/data/repro/");
+    const std::string document = ReadFile(folder + worked.name + ".xml");
+    ASSERT_FALSE(document.empty());
+    const Block block = WorkedRecords(folder + "in_" + worked.name + ".csv");
+    const auto expected = CsvRows(folder + "exp_" + worked.name + ".csv");
+    ASSERT_FALSE(block.rows.empty());
+    ASSERT_EQ(expected.size(), block.rows.size() + 1);
+    const std::vector<std::string>& columns = expected[0];
+
+    const Answer core = CoreAnswer(document);
+    ASSERT_TRUE(core.built) << core.code << " " << core.text;
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    ASSERT_TRUE(front.built) << front.code << " " << front.text;
+    CoreModel model(document);
+    ASSERT_TRUE(model.IsBuilt());
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    for (size_t r = 0; r < block.rows.size(); ++r) {
+        const std::string where = "record " + std::to_string(r + 1);
+        ValueRecord in = InputRecord(block, block.rows[r]);
+        ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << where;
+        const CoreScore score = model.Score(block, block.rows[r]);
+        ASSERT_TRUE(score.ok) << where;
+        const std::vector<std::string>& answer = expected[r + 1];
+        ASSERT_EQ(answer.size(), columns.size()) << where;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const std::string& column = columns[c];
+            const std::string& value = answer[c];
+            if (column == "pred") {
+                ExpectWorked(value, out.Get("prediction"), where + " front end prediction");
+                if (score.textPrediction) EXPECT_EQ(score.text, value) << where << " core prediction";
+                else EXPECT_TRUE(Near(score.number, std::stod(value), kSameCode)) << where << " core " << score.number;
+            } else if (column.compare(0, 2, "p:") == 0) {
+                const std::string category = column.substr(2);
+                ASSERT_GE(out.IndexOf("probcategory"), 0) << where << " front end: no category probabilities";
+                EXPECT_TRUE(Near(Member(out, "probcategory", category), std::stod(value), kSameCode))
+                    << where << " front end P(" << category << ") " << Member(out, "probcategory", category);
+                bool found = false;
+                for (const auto& pair : score.percents) {
+                    if (pair.first != category) continue;
+                    found = true;
+                    EXPECT_TRUE(Near(pair.second, std::stod(value), kSameCode)) << where << " core P(" << category << ")";
+                }
+                EXPECT_TRUE(found) << where << " core: no P(" << category << ")";
+            } else if (column.compare(0, 2, "o:") == 0) {
+                const std::string field = column.substr(2);
+                ASSERT_GE(out.IndexOf(field), 0) << where << " front end: no output field " << field;
+                ExpectWorked(value, out.Get(field), where + " front end " + field);
+            } else {
+                ADD_FAILURE() << "unknown column " << column;
+            }
+        }
+    }
+}
+
+TEST(BothRoads, DocumentsOtherToolsWriteGiveTheWorkedAnswers) {
+    for (const WorkedDocument& worked : kWorkedDocuments) ExpectWorkedAnswers(worked);
+}
+
+// Enabled once the front end declares a MiningModel's result layout from what its trees give.
+TEST(BothRoads, DISABLED_AMajorityVoteOfTreesGivesItsProbabilitiesOnBothRoads) {
+    for (const WorkedDocument& worked : kWorkedDocumentsPending) ExpectWorkedAnswers(worked);
 }
 
 // The document with its root's version text replaced; empty for a root without one.
@@ -306,6 +450,38 @@ TEST(BothRoads, ABooleanTargetSaysWhyItsValuesCannotBeRead) {
     ExpectSameRefusal(document, 260221,
                       "Unsupported value 'boolean' of attribute 'dataType'.Error occurred in process 'y'."
                       "Error occurred in process 'DataDictionary'.");
+}
+
+// An ensemble the front end cannot read segment by segment goes to the scoring core; where the
+// core refuses it too, the refusal is the core's alone, with no segment's message before it.
+TEST(BothRoads, AnEnsembleBothRoadsRefuseGetsTheCoresReasonAlone) {
+    const std::string voting = ReadFile(Source("scoring/parsers/ensemblescorer/tests/data/voting_iris_soft.xml"));
+    const std::string chain = ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/chain_logit.xml"));
+    const struct {
+        const char* what;
+        std::string document;
+        const char* named;  // a text the reason holds
+    } cases[] = {
+        {"a segment model of a function its kind lacks",
+         Replaced(voting, "<RegressionModel functionName=\"classification\"", "<RegressionModel functionName=\"clustering\""),
+         "RegressionModel"},
+        {"a chain segment reading a field no earlier segment gives",
+         Replaced(Replaced(chain, "<MiningField name=\"d\"/>", "<MiningField name=\"d2\"/>"),
+                  "<NumericPredictor name=\"d\"", "<NumericPredictor name=\"d2\""),
+         "d2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.document.empty());
+        const Answer core = CoreAnswer(c.document);
+        std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+        const Answer front = FrontEndAnswer(c.document, computer);
+        EXPECT_FALSE(core.built);
+        EXPECT_FALSE(front.built);
+        EXPECT_NE(core.text.find(c.named), std::string::npos) << core.text;
+        EXPECT_EQ(front.code, core.code);
+        EXPECT_EQ(front.text, core.text);
+    }
 }
 
 } // namespace both_roads_test

@@ -266,6 +266,9 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
         logTrace(kTraceFile, 2, "  NN Hidden Layers:%d", fHidden);
         ParseMiningSchema(GetFirstChildElement(model, "MiningSchema"), varList);
     }
+    // The document's TransformationDictionary and the network's LocalTransformations are both in
+    // scope: the derived fields of each are kept.
+    fDerivedSources.clear();
     if (fStatus.IsOK()) {
         if (DOMElement* dictionary = GetFirstChildElement(root, "TransformationDictionary"))
             ParseTransformationDictionary(dictionary, varList);
@@ -570,7 +573,6 @@ AkStatus ScoringNNetParser::ParseMiningField(DOMElement* field, AkVarList& list)
 AkStatus ScoringNNetParser::ParseTransformationDictionary(DOMElement* dictionary, AkVarList& list) {
     logTrace(kTraceFile, 2, "Enter:%s", "ParseTransformationDictionary");
     AkStatus status;
-    fDerivedSources.clear();
     for (DOMElement* d = GetFirstChildElement(dictionary); d != nullptr && status.IsOK(); d = GetNextSiblingElement(d)) {
         const std::string derived = Attr(d, "name");
         DOMElement* e = GetFirstChildElement(d);

@@ -57,6 +57,16 @@ std::string TwiceNormalised() {
          {"<Con from=\"0\" weight=\"-2\"/>", "<Con from=\"0\" weight=\"-1.25\"/><Con from=\"10\" weight=\"-0.75\"/>"}});
 }
 
+// FieldRef inputs and outputs over both dictionaries, one input reading an indicator of the
+// transformation dictionary (cX, the same indicator as the local cC): both dictionaries' fields
+// stay in scope once the local transformations are read.
+std::string InputOfEachDictionary() {
+    return EdgeVariant({{"</TransformationDictionary>",
+                         Derived("cX", R"(<NormDiscrete field="c" value="C"/>)") + "</TransformationDictionary>"},
+                        {R"(<FieldRef field="cC"/>)", R"(<FieldRef field="cX"/>)"}},
+                       FieldRefs(true));
+}
+
 TEST_F(DocumentForms, ScoreAsThePluginScoresTheSameNetwork) {
     const std::string swapped = EdgeVariant({{"<in>no</in><out>0</out>", "<in>no</in><out>1</out>"},
                                              {"<in>yes</in><out>1</out>", "<in>yes</in><out>0</out>"}});
@@ -81,6 +91,7 @@ TEST_F(DocumentForms, ScoreAsThePluginScoresTheSameNetwork) {
         // The plug-in scores the same network written with NormDiscrete inputs.
         {"FieldRef inputs through the transformation dictionary", FieldRefs(false), WithoutFlag(), kRows, 6},
         {"FieldRef inputs and outputs over both dictionaries", FieldRefs(true), WithoutFlag(), kRows, 6},
+        {"an input of each dictionary", InputOfEachDictionary(), WithoutFlag(), kRows, 6},
         {"FieldRef inputs beside a MapValues table", FieldRefsBesideTable(), kEdgeBase, kRows, 4},
         // The output layer's own normalisation over the network's, and outputs bound to their
         // neurons by outputNeuron, each as the plug-in reads the same document.
@@ -168,13 +179,6 @@ TEST(DocumentReading, Refusals) {
          260052, {"Z", "c"}},
         // The recording formatter takes three texts: "NormDiscrete" is the fourth.
         {"more references than categories", FieldRefs(false, extra), 260057, {"3", "c", "4"}},
-        // Each dictionary read replaces the input derived fields: the transformation dictionary's
-        // are gone once the local transformations are read.
-        {"input derived field only in the transformation dictionary",
-         EdgeVariant({{"</TransformationDictionary>", Derived("cX", R"(<NormDiscrete field="c" value="C"/>)") + "</TransformationDictionary>"},
-                      {R"(<FieldRef field="cC"/>)", R"(<FieldRef field="cX"/>)"}},
-                     FieldRefs(true)),
-         260058, {"cX"}},
         {"output reference to an unknown derived field", EdgeVariant({{R"(<FieldRef field="tR"/>)", R"(<FieldRef field="tS"/>)"}}, FieldRefs(true)),
          260058, {"tS"}},
     };

@@ -97,6 +97,10 @@ void ExpectRefusal(const std::string& document, long code, const std::vector<std
 
 TEST(NeuralInputFormsBothRoads, FieldRefInputsFeedTheirUnits) { ExpectForms(neuraltest::FieldRefForms()); }
 
+TEST(NeuralInputFormsBothRoads, DerivedFieldsOfBothDictionariesFeedTheirUnits) {
+    ExpectForms(neuraltest::DictionaryForms());
+}
+
 // Inputs of an expression of their own are computed by the scoring core: this parser declines
 // them without a message, and the front end scores them through the core.
 class ComputedInputs : public neuraltest::PluginFolderTest {};

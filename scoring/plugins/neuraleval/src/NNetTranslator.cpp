@@ -139,12 +139,14 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
     fModel->SetScoreDictionary(data);
 
     DOMElement* network = GetChildByTagForced(root, Tags::XML_ELE_NNMODEL);
-    DOMElement* transformations = GetChildByTag(root, Tags::XML_ELE_TRANSFORMATION);
-    if (transformations == nullptr) transformations = GetChildByTag(network, Tags::XML_ELE_LOCALTRANSFORMATIONS);
+    // The document's TransformationDictionary and the network's own LocalTransformations are both
+    // in scope: a dictionary of the document, even an empty one, never hides the local fields.
+    const std::vector<const DOMElement*> transformations = {GetChildByTag(root, Tags::XML_ELE_TRANSFORMATION),
+                                                            GetChildByTag(network, Tags::XML_ELE_LOCALTRANSFORMATIONS)};
     TransformationDictionary* derived = nullptr;
-    if (transformations != nullptr && compileTransformations) {
+    if (compileTransformations) {
         try {
-            derived = HandleTransformationDictionary(transformations, data);
+            derived = HandleModelTransformations(root, network, data);
         } catch (const VlmException&) {
             // A transformation dictionary that does not compile is left out; the network is
             // still read.
@@ -219,9 +221,7 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
     TargetValueMap targetValues;
     DerivedFieldMap derivedFields;
     bool allUnit = false;
-    if (transformations != nullptr) {
-        ParseTransformationDictionary(transformations, data, derived, targetValues, derivedFields, allUnit);
-    }
+    ParseTransformationDictionary(transformations, data, derived, targetValues, derivedFields, allUnit);
 
     DOMNodeList* inputsList = GetElementsByTagName(network, Tags::XML_ELE_NEURALINPUTS);
     if (inputsList->getLength() == 0) {

@@ -56,10 +56,27 @@ void NNetTranslator::AddOrCheckCategory(ScoreDictVar* field, const std::string& 
     if (!IsValidScoreValue(field, value)) RaiseMessage(VlmMessageId::kValueNotInValueList, value, field->GetName());
 }
 
-void NNetTranslator::ParseTransformationDictionary(const DOMElement* element, ScoreDictionary* data,
-                                                   ScoreDictionary* derived, TargetValueMap& targetValues,
-                                                   DerivedFieldMap& derivedFields, bool& allUnit) {
+void NNetTranslator::ParseTransformationDictionary(const std::vector<const DOMElement*>& elements,
+                                                   ScoreDictionary* data, ScoreDictionary* derived,
+                                                   TargetValueMap& targetValues, DerivedFieldMap& derivedFields,
+                                                   bool& allUnit) {
     derivedFields.clear();
+    bool normalised = false;
+    allUnit = true;
+    for (const DOMElement* element : elements) {
+        if (element == nullptr) continue;
+        ReadDerivedFieldSources(element, data, derived, targetValues, derivedFields);
+        // Only a block holding a NormContinuous says whether the inputs are on [0, 1].
+        if (GetElementsByTagName(element, Tags::XML_ELE_NORMCONTINUOUS)->getLength() == 0) continue;
+        normalised = true;
+        allUnit = ParseNormalizationInfo(element, data, derived) && allUnit;
+    }
+    allUnit = normalised && allUnit;
+}
+
+void NNetTranslator::ReadDerivedFieldSources(const DOMElement* element, ScoreDictionary* data,
+                                             ScoreDictionary* derived, TargetValueMap& targetValues,
+                                             DerivedFieldMap& derivedFields) {
     for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(element)); child != nullptr;
          child = GetNextSiblingElt(child)) {
         const std::string name = Text(child, Tags::XML_ATT_NAME);
@@ -91,7 +108,6 @@ void NNetTranslator::ParseTransformationDictionary(const DOMElement* element, Sc
             targetValues.emplace(name, label->GetValue());
         }
     }
-    allUnit = ParseNormalizationInfo(element, data, derived);
 }
 
 void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDictionary* data, ScoreDictionary* derived,

@@ -3,8 +3,8 @@
 // Small regression networks with one identity output neuron, in the forms other tools write
 // their neural inputs: a FieldRef to an input field without transformations, Discretize and
 // Apply inputs, NormContinuous with more than two points and its outlier methods, NormDiscrete indicators for fewer
-// categories than the field has, and connections whose "from" must name an input or a neuron
-// of an earlier layer. Shared by the plug-in's tests and the front end's, which must score them
+// categories than the field has, connections whose "from" must name an input or a neuron
+// of an earlier layer, and derived fields of the document's and the network's own dictionaries. Shared by the plug-in's tests and the front end's, which must score them
 // alike.
 #include <limits>
 #include <string>
@@ -323,6 +323,62 @@ inline std::vector<ScoredForm> ConnectionForms() {
     return {
         {"one layer", ConnectionFrom("3"), {{"x1", "1"}, {"x2", "2"}}, 9.0},
         {"a hidden layer", ConnectionFrom("3", true), {{"x1", "1"}, {"x2", "2"}}, 9.0},
+    };
+}
+
+// y = 1 + 2 a + 3 b for inputs that read derived fields by FieldRef, as KNIME and other tools
+// write them: the document's TransformationDictionary (possibly empty) beside the network's
+// LocalTransformations, both in scope. a = x1 / 10 and b = x2 / 2 by NormContinuous, c = x1 x2.
+inline std::vector<ScoredForm> DictionaryForms() {
+    auto field = [](const std::string& name, const std::string& expression) {
+        return "<DerivedField name=\"" + name + "\" optype=\"continuous\" dataType=\"double\">" + expression +
+               "</DerivedField>";
+    };
+    auto norm = [](const std::string& source, const std::string& high) {
+        return "<NormContinuous field=\"" + source + "\"><LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"" + high +
+               "\" norm=\"1\"/></NormContinuous>";
+    };
+    const std::string a = field("a", norm("x1", "10"));
+    const std::string b = field("b", norm("x2", "2"));
+    // documentFields: the TransformationDictionary's fields (null: none), localFields the
+    // network's; the inputs read ia and ib.
+    auto network = [](const char* documentFields, const std::string& localFields, const std::string& ia,
+                      const std::string& ib) {
+        const std::string fields = "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
+                                   "<DataField name=\"x2\" optype=\"continuous\" dataType=\"double\"/>";
+        std::string document = IdentityNetwork(
+            fields, "<MiningField name=\"x1\"/><MiningField name=\"x2\"/>",
+            Input("ia", "<FieldRef field=\"" + ia + "\"/>") + Input("ib", "<FieldRef field=\"" + ib + "\"/>"),
+            "<NeuralLayer><Neuron id=\"o\" bias=\"1\"><Con from=\"ia\" weight=\"2\"/><Con from=\"ib\" weight=\"3\"/>"
+            "</Neuron></NeuralLayer>");
+        if (documentFields != nullptr) {
+            const std::string dictionary = *documentFields == '\0' ? "<TransformationDictionary/>"
+                                                                   : std::string("<TransformationDictionary>") +
+                                                                         documentFields + "</TransformationDictionary>";
+            document = Replaced(document, "</DataDictionary>", "</DataDictionary>" + dictionary);
+        }
+        if (!localFields.empty()) {
+            document = Replaced(document, "</MiningSchema>",
+                                "</MiningSchema><LocalTransformations>" + localFields + "</LocalTransformations>");
+        }
+        return document;
+    };
+    const std::string empty = network("", a, "a", "x2");
+    const std::string both = network(b.c_str(), a, "a", "b");
+    const std::string localOnly = network(nullptr, a + b, "a", "b");
+    const std::string documentOnly = network((a + b).c_str(), "", "a", "b");
+    auto at = [](const char* x1, const char* x2) {
+        return std::vector<std::pair<std::string, std::string>>{{"x1", x1}, {"x2", x2}};
+    };
+    return {
+        // The repro document's form: an empty dictionary hides no local field.
+        {"an empty dictionary beside local fields", empty, at("6", "2"), 1.0 + 1.2 + 6.0},
+        {"an empty dictionary beside local fields, other values", empty, at("-5", "0.5"), 1.0 - 1.0 + 1.5},
+        {"an empty dictionary beside local fields, a missing x1", empty, at("", "2"), kNotScored},
+        {"a document field and a local field", both, at("6", "2"), 1.0 + 1.2 + 3.0},
+        {"a document field and a local field, other values", both, at("10", "-4"), 1.0 + 2.0 - 6.0},
+        {"local fields only", localOnly, at("6", "2"), 1.0 + 1.2 + 3.0},
+        {"document fields only", documentOnly, at("6", "2"), 1.0 + 1.2 + 3.0},
     };
 }
 

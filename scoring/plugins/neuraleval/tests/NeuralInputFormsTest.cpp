@@ -71,6 +71,10 @@ void ExpectForms(const std::vector<neuraltest::ScoredForm>& forms) {
 
 TEST_F(NeuralInputForms, FieldRefInputsFeedTheirUnits) { ExpectForms(neuraltest::FieldRefForms()); }
 
+// A TransformationDictionary of the document, even an empty one, hides none of the network's
+// LocalTransformations.
+TEST_F(NeuralInputForms, DerivedFieldsOfBothDictionariesFeedTheirUnits) { ExpectForms(neuraltest::DictionaryForms()); }
+
 TEST_F(NeuralInputForms, ComputedInputsFeedTheirUnits) {
     ExpectForms(neuraltest::ComputedForms());
     // A missing category of a value map takes its mapMissingTo: 1 + 2 (-1) + 3.

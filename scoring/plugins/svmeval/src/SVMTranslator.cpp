@@ -112,11 +112,11 @@ ScoreModel* SVMTranslator::ParseFromTree(DOMDocument* document, const std::strin
 void SVMTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* modelElement, SVMModel* model) {
     const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
     if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
-    DOMElement* element = GetChildByTag(root, XML_ELE_TRANSFORMATION);
-    if (element == nullptr) element = GetChildByTag(modelElement, XML_ELE_LOCALTRANSFORMATIONS);
-    if (element == nullptr) return;
+    // The document's TransformationDictionary and the model's own LocalTransformations are both in
+    // scope: a dictionary of the document, even an empty one, never hides the local fields.
     try {
-        std::unique_ptr<TransformationDictionary> derived(HandleTransformationDictionary(element, fpDataDictionary));
+        std::unique_ptr<TransformationDictionary> derived(
+            HandleModelTransformations(root, modelElement, fpDataDictionary));
         if (derived) {
             derived->SetUpDerivedCaseRecord();
             model->SetTransformationScoreDictionary(derived.release());

@@ -88,5 +88,51 @@ TEST_F(NormDiscreteInputs, RegressionAndClassificationGiveTheKernelExpansion) {
     }
 }
 
+// KNIME writes an empty TransformationDictionary beside the model's LocalTransformations; a
+// document dictionary holding a field of its own sits beside them as well. Neither hides the
+// local fields: the documents score as the originals.
+TEST_F(NormDiscreteInputs, ADocumentDictionaryHidesNoLocalField) {
+    const std::vector<Expected> rows = ReadExpected();
+    const char* const dictionaries[] = {
+        "<TransformationDictionary/>",
+        "<TransformationDictionary><DerivedField name=\"unused\" optype=\"continuous\" dataType=\"double\">"
+        "<FieldRef field=\"x1\"/></DerivedField></TransformationDictionary>",
+    };
+    for (const char* name : {"kernlab_normdiscrete_regression", "kernlab_normdiscrete_classification"}) {
+        const std::string kind = name;
+        for (const char* dictionary : dictionaries) {
+            SCOPED_TRACE(kind + " " + dictionary);
+            std::string document = ReadDocument(kind + ".xml");
+            const size_t end = document.find("</DataDictionary>");
+            ASSERT_NE(end, std::string::npos);
+            document.insert(end + std::string("</DataDictionary>").size(), dictionary);
+            std::unique_ptr<SVMModel> model = BuildModel(document);
+            ASSERT_NE(model, nullptr);
+            const bool classification = kind.find("classification") != std::string::npos;
+            ScoreResult* result = nullptr;
+            int scored = 0;
+            for (const Expected& e : rows) {
+                if (e.document != kind || scored == 8) continue;
+                CaseRecord record(2);
+                record.Add("x1", new NumericValue(e.x1));
+                record.Add("f", new StringValue(e.f));
+                ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+                ASSERT_NE(result, nullptr);
+                ASSERT_NE(result->GetPrediction(), nullptr);
+                if (classification) {
+                    EXPECT_EQ(result->GetPrediction()->GetString(), e.prediction);
+                } else {
+                    const double expected = std::stod(e.prediction);
+                    EXPECT_NEAR(result->GetPrediction()->GetDouble(), expected,
+                                kDecisionTolerance * std::max(1.0, std::fabs(expected)));
+                }
+                ++scored;
+            }
+            EXPECT_EQ(scored, 8);
+            delete result;
+        }
+    }
+}
+
 }  // namespace norm_discrete_inputs_test
 } // namespace svmtest

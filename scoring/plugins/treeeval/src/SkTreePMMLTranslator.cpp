@@ -332,6 +332,15 @@ void SkTreePMMLTranslator::HandleMiningField(DOMElement* field, bool derived) {
     const std::string usage = ToString(GetAttribute(field, Tags::XML_ATT_MININGFIELD_USAGETYPE));
     ScoreDictVar* var = fDictionary->GetVar(name);
     if (derived && fTransDictionary != nullptr) var = fTransDictionary->GetVar(name);
+    if (var == nullptr && fTransDictionary != nullptr) {
+        // A MiningField may name a derived field: a segment's tree names those of its
+        // MiningModel's LocalTransformations, which reach it in the derived dictionary.
+        var = fTransDictionary->GetVar(name);
+        if (var != nullptr) {
+            derived = true;
+            fModel->SetNeedDerivedPredictor(true);
+        }
+    }
     if (var == nullptr) {
         RaiseMessage(VlmMessageId::kMissingVariableInEither, name, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_TRANSFORMATION);
     }

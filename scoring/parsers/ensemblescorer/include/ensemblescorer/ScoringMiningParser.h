@@ -78,10 +78,13 @@ public:
     ScoringMiningParser() = default;
     ~ScoringMiningParser() override = default;
 
-    /// A new ensemble scorer owned by the caller, or null: when the document is not scorable or
-    /// a segment or the reference model gives no scorer (error 260003, message 260003), and when
-    /// the document gives no segment (the status then tells whether the pass finished).
-    /// Leaves "scoring_version" and "scoring_modelType" of the last model handled in `settings`.
+    /// A new ensemble scorer owned by the caller, or null: when the document is not scorable
+    /// (error 260003, message 260003), when the document gives no segment (the status then tells
+    /// whether the pass finished), and, declined with an OK status, when the document needs the
+    /// scoring core (the MiningModel's own Output, LocalTransformations or Target rescaling) or a
+    /// segment or the reference model gives no scorer here. Leaves "scoring_version" and
+    /// "scoring_modelType" of the last model handled in `settings` when it restores a scorer;
+    /// a declined document leaves `settings` and `varList` as they were.
     AkCommon_820::IAkScore* RestoreScorer(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
                                           std::istream& stream) override;
     /// Null: this parser reads documents from their stream only.

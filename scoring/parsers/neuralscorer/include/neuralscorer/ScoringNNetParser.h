@@ -55,6 +55,8 @@ private:
     AkStatus ParseNeuron(DOMElement* layer, std::vector<double>& weights, int networkType);
     AkStatus ParseMiningSchema(DOMElement* schema, AkXML_820::AkVarList& list);
     AkStatus ParseMiningField(DOMElement* field, AkXML_820::AkVarList& list);
+    /// Adds the derived fields of one block (the TransformationDictionary or the network's
+    /// LocalTransformations) that normalise or indicate a field to those read before.
     AkStatus ParseTransformationDictionary(DOMElement* dictionary, AkXML_820::AkVarList& list);
     AkStatus ParseNeuralInput(DOMElement* neuralInputs, AkXML_820::AkVarList& list);
     AkStatus AddOneVariable(const std::string& name, AkXML_820::AkVarList& list,

@@ -51,11 +51,16 @@ public:
                           int& unitCount, int& targetCategoryCount, bool& targetSeen);
 
     // --- Input and output encodings ------------------------------------------------------
-    /// The translator's own pass over a TransformationDictionary or LocalTransformations:
-    /// derived-field sources and target categories; allUnit tells whether every NormContinuous
-    /// there maps onto [0, 1].
-    void ParseTransformationDictionary(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived,
-                                       TargetValueMap& targetValues, DerivedFieldMap& derivedFields, bool& allUnit);
+    /// The translator's own pass over the TransformationDictionary and the LocalTransformations
+    /// (null elements are skipped): derived-field sources and target categories; allUnit tells
+    /// whether there is a NormContinuous and every one of them maps onto [0, 1].
+    void ParseTransformationDictionary(const std::vector<const DOMElement*>& elements, ScoreDictionary* data,
+                                       ScoreDictionary* derived, TargetValueMap& targetValues,
+                                       DerivedFieldMap& derivedFields, bool& allUnit);
+    /// The derived fields of one block that normalise a field or name one category of it, with
+    /// their sources; the target's categories that a NormDiscrete names.
+    void ReadDerivedFieldSources(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived,
+                                 TargetValueMap& targetValues, DerivedFieldMap& derivedFields);
     /// The NeuralInputs: positions of the inputs, predictors, their category counts and tables.
     void ParseNeuralInput(const DOMElement* neuralInputs, ScoreDictionary* data, ScoreDictionary* derived,
                           EncodingMap& encodingMap, StringCategories& stringCategories,
