@@ -517,8 +517,10 @@ void FitAlm(Fitted& f, bool withId, bool regressionModel) {
 // A target of a CSV file of testdata/ on numeric inputs (the host's dictionary with their means,
 // standard deviations and ranges), a perceptron or a radial basis function network. A text target
 // is scored as the class and the output units' probabilities, a numeric one as the prediction.
+// With update the trained network is updated once more on the same records (for a perceptron a
+// gradient-descent update, which prints the network's weights to the display stream).
 void FitNeural(Fitted& f, const char* file, const char* targetName, const std::vector<std::string>& inputs,
-               bool perceptron, bool blanks = false) {
+               bool perceptron, bool blanks = false, bool update = false) {
     using namespace AkNeural_820;
     const DataTable t = roundtrip::ReadTable(Testdata(file));
     AkVarList dictionary;
@@ -579,6 +581,10 @@ void FitNeural(Fitted& f, const char* file, const char* targetName, const std::v
     }
     ASSERT_NE(network, nullptr);
     ASSERT_FALSE(network->Train(count, -1).IsError());
+    if (update) {
+        records.NewPass();
+        ASSERT_FALSE(network->Update(records, count).IsError());
+    }
     std::ostringstream out;
     ASSERT_FALSE(network->ExportModelXML(out, 0, nullptr).IsError());
     f.document = out.str();
@@ -1026,6 +1032,8 @@ const Row kRows[] = {
     {"PerceptronIris", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true); }},
     {"RadialBasisFunctionIris", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, false); }},
     {"PerceptronIrisBlanks", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true, true); }},
+    {"PerceptronIrisUpdated",
+     [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true, false, true); }},
     {"RadialBasisFunctionIrisBlanks", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, false, true); }},
     {"PerceptronRegressionMtcars", [](Fitted& f) { FitNeural(f, "mtcars.csv", "mpg", kMtcarsInputs, true); }},
     {"RadialBasisFunctionRegressionMtcars", [](Fitted& f) { FitNeural(f, "mtcars.csv", "mpg", kMtcarsInputs, false); }},
