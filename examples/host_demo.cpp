@@ -151,7 +151,10 @@ public:
         AkTb_820::ContextInfo context;
         int result = GetContextInformation(context, status);
         if (result != 0) return result;
-        std::printf("Context %s\n", context.GetContextName().c_str());
+        // What the host's context tells the component: its name and the resources it grants.
+        std::printf("Host context \"%s\": at most %lld computing thread(s), a memory cache of %lld KB\n",
+                    context.GetContextName().c_str(), static_cast<long long>(context.GetMaxCompThreads()),
+                    static_cast<long long>(context.GetMemCacheKB()));
         return ScanParameters(status);
     }
 

@@ -30,7 +30,8 @@
 // With --lattice the document is an association lattice and every line of the queries file is
 // one query, its options as name=value pairs joined by ";" ("-" for none): the program prints
 // the query and the items or rules of the answer with their support, confidence and lift. With
-// a codes file (a header line, then "code,item text" lines) the items are printed by their text.
+// a codes file (a header line, then "code,item text" lines) the items are printed by their text,
+// and the item codes of the query by their texts after the codes.
 // With --sequences the document is a sequence lattice and every line of the file is a sequence
 // text such as (1 2)(3): the program prints, on one line, its three best current and future items.
 #include "assoceval/AssocRuleDescriptor.h"
@@ -57,6 +58,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -357,6 +359,37 @@ std::string CodesText(const ASSOC_NAMESPACE_800::ItemSet& s, const ItemNames& na
     return text.empty() ? "-" : text;
 }
 
+// The query as written, each item list of an item-set option (antIn, antHas, conIn, conHas)
+// followed by its items' texts when the codes file names them: "antIn=1,6 (Class=1st,Sex=Female)".
+std::string QueryText(const std::string& line, const ItemNames& names) {
+    if (names.empty() || line == "-") return line;
+    std::string text;
+    std::size_t start = 0;
+    while (start <= line.size()) {
+        std::size_t end = line.find(';', start);
+        if (end == std::string::npos) end = line.size();
+        const std::string part = line.substr(start, end - start);
+        text += (start > 0 ? ";" : "") + part;
+        const std::size_t eq = part.find('=');
+        const std::string option = part.substr(0, eq);
+        if (eq != std::string::npos &&
+            (option == "antIn" || option == "antHas" || option == "conIn" || option == "conHas")) {
+            std::string items;
+            std::stringstream codes(part.substr(eq + 1));
+            bool named = true;
+            for (std::string code; std::getline(codes, code, ',');) {
+                int item = 0;
+                const auto [at, ec] = std::from_chars(code.data(), code.data() + code.size(), item);
+                named = named && ec == std::errc() && at == code.data() + code.size() && names.count(item) != 0;
+                if (named) items += (items.empty() ? "" : ",") + names.at(item);
+            }
+            if (named && !items.empty()) text += " (" + items + ")";
+        }
+        start = end + 1;
+    }
+    return text;
+}
+
 // Opens a line file; prints the failure.
 bool OpenLines(std::ifstream& in, const std::string& path) {
     in.open(path);
@@ -388,7 +421,7 @@ int ScoreLatticeQueries(const std::string& queriesPath, const std::string& docum
             start = end + 1;
         }
         model->GetScore(&record, result, false);
-        std::printf("query: %s\n", line.c_str());
+        std::printf("query: %s\n", QueryText(line, names).c_str());
         if (const auto* items = dynamic_cast<const AssociationModel::ItemVector*>(result->GetPrediction())) {
             for (const ASSOC_NAMESPACE_800::ConsequentDescriptor& c : items->GetElements())
                 std::printf("  item %s support %.6f confidence %.6f lift %.6f\n", ItemText(c.getItem(), names).c_str(),

@@ -236,6 +236,9 @@ struct BuilderPrediction {
     double probability = -1.0;  // categorical models only
 };
 
+// NaN or the system-missing value: a score that gives no number.
+bool NoNumber(double v) { return std::isnan(v) || AkMV::IsMissing(v); }
+
 std::string Category(const Table& table, int column, double code) {
     const auto& lv = table.levels[static_cast<std::size_t>(column)];
     if (AkMV::IsMissing(code) || code < 0 || code >= static_cast<double>(lv.size())) return ".";
@@ -287,10 +290,13 @@ bool ScoreBack(const std::string& path, const Table& table, const std::vector<Bu
         const double ours = categorical ? builder[r].probability : builder[r].value;
         const double theirs = categorical ? result->GetConfidence() : predicted->GetDouble();
         const double difference = std::fabs(ours - theirs);
+        // A NaN among the record's values leaves both sides without a number (NaN, or the
+        // system-missing value): that is agreement, not a difference.
+        const bool noNumber = NoNumber(ours) && NoNumber(theirs);
         const bool same = (!categorical || predicted->GetString() == builder[r].text) &&
-                          difference <= kAgreement * std::max(1.0, std::fabs(ours));
+                          (noNumber || difference <= kAgreement * std::max(1.0, std::fabs(ours)));
         if (same) ++agree;
-        largest = std::max(largest, difference);
+        if (!noNumber) largest = std::max(largest, difference);
         if (r % (n / kShown > 0 ? n / kShown : 1) != 0 || lines.size() == kShown) continue;
         char line[160];
         if (categorical) {
@@ -417,8 +423,9 @@ bool FitAndPrint(AkRegSettings& settings, const Table& table, aktest::VectorReco
             p.value = predicted;
         } else {
             p.text = Category(table, settings.GetDependent(), predicted);
-            const auto k = static_cast<std::size_t>(predicted);
-            p.probability = predicted >= 0 && k < probabilities.size() ? probabilities[k] : AkMV::Missing();
+            // No category (a negative or missing prediction) has no probability.
+            const bool known = predicted >= 0 && predicted < static_cast<double>(probabilities.size());
+            p.probability = known ? probabilities[static_cast<std::size_t>(predicted)] : AkMV::Missing();
         }
         own.push_back(p);
     }

@@ -98,6 +98,9 @@ std::string Text(const Value& value) {
     if (value.IsNull()) return "null";
     if (value.GetType() == Value::MAP_TYPE || value.GetType() == Value::ARRAY_TYPE) return "{...}";
     if (value.IsNumericValue()) {
+        // "." for a number the model does not give (a probability of a node without a score
+        // distribution, say), as pmml_score_demo prints it, not the system-missing number.
+        if (value.IsSystemMissingValue()) return ".";
         char text[64];
         std::snprintf(text, sizeof(text), "%.10g", value.GetReal());
         return text;

@@ -9,6 +9,10 @@
 //
 // A row whose document meets a known fault is kept in the table and skipped with a message naming
 // the fault; a document no plug-in reads (the sequence builder's) is validated, then skipped.
+//
+// The libraries keep quiet: with the display stream pointed at a buffer, neither the fit nor the
+// scoring writes anything to standard output (caught at the file descriptor, so that printf and
+// std::cout alike are seen).
 #include "DataTable.h"
 
 #include "apriorifit/AprioriAssociationAlgorithm.h"
@@ -54,6 +58,7 @@
 #include "seqcarmafit/SeqCarmaSettings.h"
 #include "seqcarmafit/SeqHostInterfaces.h"
 #include "statbase/core/AkConst.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/core/Record.h"
 #include "statbase/loading/AkDynamicLoadedLibrary.h"
@@ -75,6 +80,7 @@
 #include "treexml/PMMLOutputAdapter.h"
 
 #include "BuildSettingsDocument.h"
+#include "DescriptorCapture.h"
 #include "SchemaLint.h"
 #include "TreeScratchDir.h"
 #include "VariantRecordSource.h"
@@ -511,8 +517,10 @@ void FitAlm(Fitted& f, bool withId, bool regressionModel) {
 // A target of a CSV file of testdata/ on numeric inputs (the host's dictionary with their means,
 // standard deviations and ranges), a perceptron or a radial basis function network. A text target
 // is scored as the class and the output units' probabilities, a numeric one as the prediction.
+// With update the trained network is updated once more on the same records (for a perceptron a
+// gradient-descent update, which prints the network's weights to the display stream).
 void FitNeural(Fitted& f, const char* file, const char* targetName, const std::vector<std::string>& inputs,
-               bool perceptron, bool blanks = false) {
+               bool perceptron, bool blanks = false, bool update = false) {
     using namespace AkNeural_820;
     const DataTable t = roundtrip::ReadTable(Testdata(file));
     AkVarList dictionary;
@@ -573,6 +581,10 @@ void FitNeural(Fitted& f, const char* file, const char* targetName, const std::v
     }
     ASSERT_NE(network, nullptr);
     ASSERT_FALSE(network->Train(count, -1).IsError());
+    if (update) {
+        records.NewPass();
+        ASSERT_FALSE(network->Update(records, count).IsError());
+    }
     std::ostringstream out;
     ASSERT_FALSE(network->ExportModelXML(out, 0, nullptr).IsError());
     f.document = out.str();
@@ -1020,6 +1032,8 @@ const Row kRows[] = {
     {"PerceptronIris", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true); }},
     {"RadialBasisFunctionIris", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, false); }},
     {"PerceptronIrisBlanks", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true, true); }},
+    {"PerceptronIrisUpdated",
+     [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, true, false, true); }},
     {"RadialBasisFunctionIrisBlanks", [](Fitted& f) { FitNeural(f, "iris.csv", "Species", kIrisInputs, false, true); }},
     {"PerceptronRegressionMtcars", [](Fitted& f) { FitNeural(f, "mtcars.csv", "mpg", kMtcarsInputs, true); }},
     {"RadialBasisFunctionRegressionMtcars", [](Fitted& f) { FitNeural(f, "mtcars.csv", "mpg", kMtcarsInputs, false); }},
@@ -1057,8 +1071,18 @@ bool Near(double got, double expected) {
 
 class RoundTrip : public ::testing::TestWithParam<Row> {
 protected:
-    void SetUp() override { ASSERT_TRUE(Score::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
-    void TearDown() override { Score::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
+    void SetUp() override {
+        fpSavedDisplay = AkDisplay_820::GetOutStream();
+        AkDisplay_820::SetOutStream(fDisplay);
+        ASSERT_TRUE(Score::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
+    }
+    void TearDown() override {
+        Score::VlmDynamicLoadedLibrary::SetPluginFolder("");
+        AkDisplay_820::SetOutStream(*fpSavedDisplay);
+    }
+
+    std::ostringstream fDisplay;
+    std::ostream* fpSavedDisplay = nullptr;
 };
 
 TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
@@ -1066,7 +1090,12 @@ TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
     if (row.knownFault != nullptr) GTEST_SKIP() << row.knownFault;
     Fitted f;
     f.schema = "pmml-4-1.xsd";
-    ASSERT_NO_FATAL_FAILURE(row.fit(f));
+    {
+        aktest::DescriptorCapture fitOutput;
+        ASSERT_TRUE(fitOutput.Ok());
+        ASSERT_NO_FATAL_FAILURE(row.fit(f));
+        EXPECT_EQ(fitOutput.Text(), "") << "the fit wrote to standard output";
+    }
     ASSERT_FALSE(f.document.empty());
 
     const std::string xmllint = aktest::FindXmllint();
@@ -1078,6 +1107,8 @@ TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
     ASSERT_EQ(f.records.size(), f.answers.size());
     ASSERT_FALSE(f.records.empty());
 
+    aktest::DescriptorCapture scoringOutput;
+    ASSERT_TRUE(scoringOutput.Ok());
     std::unique_ptr<Score::ScoreModel> model;
     try {
         std::istringstream in(f.document);
@@ -1155,6 +1186,7 @@ TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
         case Answer::kRefused: break;
         }
     }
+    EXPECT_EQ(scoringOutput.Text(), "") << "the scoring wrote to standard output";
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, RoundTrip, ::testing::ValuesIn(kRows),

@@ -5,7 +5,7 @@
 #    lm(Sepal.Length ~ Species * Petal.Width) with virginica as the reference level on each file
 #    (the second drops the record with the empty cell): estimates, standard errors and t values
 #    to 6 decimals, R-square and the number of records used, as regular expressions of the
-#    example's lines.
+#    example's lines, after the line that describes the host's context.
 # Run with Debian's r-base-core: Rscript tools/refgen/host_demo_iris.R (from anywhere).
 args <- commandArgs(trailingOnly = FALSE)
 script <- sub("^--file=", "", args[grep("^--file=", args)])
@@ -30,7 +30,8 @@ expected <- function(data, out) {
   s <- summary(f)$coefficients
   rows <- sprintf("%s +%s +%s +%s", label[rownames(s)], number(s[, 1]), number(s[, 2]), number(s[, 3]))
   rows <- append(rows, "\\[Species=virginica\\] +0 \\(aliased\\)", after = 3)
-  writeLines(c(sprintf("%d records used", nobs(f)),
+  writeLines(c("Host context \"host_demo\": at most 1 computing thread\\(s\\), a memory cache of 4096 KB",
+               sprintf("%d records used", nobs(f)),
                sprintf("R-square %s", number(summary(f)$r.squared)),
                rows), out)
 }

@@ -1,15 +1,18 @@
 #include "lsqcore/BinaryRecordIterator.h"
 
-#include <iostream>
+#include "statbase/core/AkDisplay.h"
+
+#include <ostream>
 
 namespace AkCommon_820 {
 
 BinaryRecordIterator::BinaryRecordIterator(std::FILE* file, int n)
     : fCurrent(n > 0 ? n : 0), fReadAhead(n > 0 ? n : 0), fpFile(file), fN(n > 0 ? n : 0), fReason(3) {
     if (file == nullptr) {
-        // This one message goes to standard output as it is (no line end), not to the diagnostic
-        // display stream, which frames its texts with line breaks; callers test failure reason 3.
-        std::cout << "Error: file handle is NULL in BinaryRecordIterator constructor" << std::flush;
+        // This one message is written as it is (no line end) to the display stream, standard
+        // output unless the host points it elsewhere; callers test failure reason 3.
+        *AkDisplay_820::GetOutStream() << "Error: file handle is NULL in BinaryRecordIterator constructor"
+                                       << std::flush;
         return;
     }
     if (fN == 0 || fCurrent.Size() != fN || fReadAhead.Size() != fN)

@@ -1,9 +1,12 @@
 #include "lsqcore/BinaryRecordIterator.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <vector>
 
@@ -83,11 +86,10 @@ TEST(BinaryRecordIteratorTest, HalfRecordAtTheEndIsAReadFailure) {
 }
 
 TEST(BinaryRecordIteratorTest, NoFileFailsAndNeverTouchesAFile) {
-    std::ostringstream out;
-    std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
-    BinaryRecordIterator it(nullptr, 3);
-    std::cout.rdbuf(saved);
-    EXPECT_EQ(out.str(), "Error: file handle is NULL in BinaryRecordIterator constructor");
+    std::unique_ptr<BinaryRecordIterator> made;
+    const std::string shown = displaytest::Captured([&] { made = std::make_unique<BinaryRecordIterator>(nullptr, 3); });
+    BinaryRecordIterator& it = *made;
+    EXPECT_EQ(shown, "Error: file handle is NULL in BinaryRecordIterator constructor");
     EXPECT_FALSE(it.HasMore());
     EXPECT_EQ(it.GetFailReason(), 3);
     EXPECT_EQ(it.NewPass(), 3);

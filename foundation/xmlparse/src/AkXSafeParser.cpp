@@ -143,8 +143,10 @@ void AkXDocumentLimits::Stop(const std::u16string& message) {
     fStopped = true;
     fMessage = message;
     // The scanner catches the library's exceptions, reports them as fatal errors through the
-    // parser's error reporter (where ErrorText puts the message in) and ends the parse.
-    throw RuntimeException(__FILE__, __LINE__, XMLExcepts::Gen_UnexpectedEOF);
+    // parser's error reporter (where ErrorText puts the message in) and ends the parse. The
+    // exception names this file by its name alone (__FILE__ would put the path of the source
+    // folder into the installed library).
+    throw RuntimeException("AkXSafeParser.cpp", __LINE__, XMLExcepts::Gen_UnexpectedEOF);
 }
 
 const XMLCh* AkXDocumentLimits::ErrorText(const XMLCh* libraryText) {

@@ -624,7 +624,8 @@ void HashtablePair::ResetBuckets(int b) {
 namespace {
 void CheckCounters(const HashtablePair& table) {
     for (const_HashIterator it = table.begin(); it != table.end(); ++it)
-        if (it->set == nullptr || it->counter == nullptr) FailError("Problem writing Hashtable: a set without a counter.\n");
+        if (it->set == nullptr || it->counter == nullptr)
+            FailShown("Problem writing Hashtable: a set without a counter.\n");
 }
 
 // Reads count pairs with the reader and stores them; a pair that does not read or a set saved

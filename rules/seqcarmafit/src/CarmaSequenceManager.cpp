@@ -2,11 +2,12 @@
 
 #include "seqbase/SeqExceptions.h"
 #include "seqcarmafit/SeqCarmaStatus.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkPower.h"
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <ostream>
 #include <memory>
 
 namespace SEQUENCE_NAMESPACE_800 {
@@ -29,14 +30,18 @@ SeqDictionarySettings SmallDictionarySettings(int levelCount) {
 
 bool Tolerant(double a, double b) { return ReVero_820::AkPower::AlmostEqual(a, b, 100.0); }
 
+// Where the trace lines go: the display stream, standard output unless the host points it
+// elsewhere.
+std::ostream& TraceOut() { return *AkDisplay_820::GetOutStream(); }
+
 void TraceRows(const char* label, int** rows, int n) {
-    std::cout << label << "<";
+    TraceOut() << label << "<";
     for (int i = 0; i < n; ++i) {
-        std::cout << "(";
-        for (int j = 1; j <= rows[i][0]; ++j) std::cout << (j > 1 ? " " : "") << rows[i][j];
-        std::cout << ")";
+        TraceOut() << "(";
+        for (int j = 1; j <= rows[i][0]; ++j) TraceOut() << (j > 1 ? " " : "") << rows[i][j];
+        TraceOut() << ")";
     }
-    std::cout << ">\n";
+    TraceOut() << ">\n";
 }
 
 } // namespace
@@ -328,10 +333,10 @@ void CarmaSequenceManager::SameTimeItem(int item, double t, double threshold, bo
     rows[0][1] = item;
     fWork.fvStarts[0] = fWork.fvEnds[0] = t;
     fWork.fSets = 1;
-    if (trace) std::cout << "Item " << item << "\n";
+    if (trace) TraceOut() << "Item " << item << "\n";
     bool combine = true;
     if (fpCounted->hasSequence(rows, 1)) {
-        if (trace) std::cout << "Been Counted this Customer " << item << "\n";
+        if (trace) TraceOut() << "Been Counted this Customer " << item << "\n";
         SequenceCounter* counter = fpMain->getDescriptor(rows, 1);
         if (counter != nullptr) {
             const double count = counter->getCount();
@@ -342,19 +347,19 @@ void CarmaSequenceManager::SameTimeItem(int item, double t, double threshold, bo
             }
         }
     } else {
-        if (trace) std::cout << "Item Not Counted\n";
+        if (trace) TraceOut() << "Item Not Counted\n";
         SequenceCounter* counter = fpMain->incrementCount(rows, 1);
         if (counter == nullptr) {
             AddNew(rows, 1, 0);
-            if (trace) std::cout << "Item Added to Dictionary " << item << "\n";
+            if (trace) TraceOut() << "Item Added to Dictionary " << item << "\n";
             combine = false;
         } else {
-            if (trace) std::cout << "Item In Dictionary\n";
+            if (trace) TraceOut() << "Item In Dictionary\n";
             ++fOperations;
             const double count = counter->getCount();
             if (count >= threshold || Tolerant(count, threshold)) {
                 addToSameTimeExtSeq(rows, fWork.fvStarts.data(), 1);
-                if (trace) std::cout << "Item Added to STE.\n";
+                if (trace) TraceOut() << "Item Added to STE.\n";
             }
             fpCounted->addSequence(rows, 1, counter);
         }
@@ -380,7 +385,7 @@ void CarmaSequenceManager::SameTimeItem(int item, double t, double threshold, bo
         int maxMissed = 0;
         if (extendable(maxMissed, combined, 1, fMaxSize, trace)) {
             AddNew(combined, 1, maxMissed);
-            if (trace) std::cout << "Added To Dictionary \n";
+            if (trace) TraceOut() << "Added To Dictionary \n";
         }
     }
 }
@@ -397,8 +402,8 @@ AkStatus CarmaSequenceManager::handleSequence(const Sequence* s, double previous
         fCustomer = customer;
         fExtQueue.fLength = 0;
         if (trace) {
-            std::cout << "--- Customer sequence #" << customer << "\n";
-            std::cout << "Sigma% " << sigma << "\n";
+            TraceOut() << "--- Customer sequence #" << customer << "\n";
+            TraceOut() << "Sigma% " << sigma << "\n";
         }
         fpMain->incrementCount(fWork.rows(), 0);
         ++fOperations;
@@ -480,7 +485,7 @@ void CarmaSequenceManager::considerSequencePhaseI(int r, bool trace) {
     const int n = fWork.fSets;
     const bool duplicates = fSettings.GetAllowDuplicates();
     if (fpCounted->hasSequence(rows, n)) {
-        if (trace) std::cout << "been counted \n";
+        if (trace) TraceOut() << "been counted \n";
         SequenceCounter* counter = fpMain->getDescriptor(rows, n);
         if (counter != nullptr && counter->getOrdinalOfEntry() < fCustomer && r < fMaxSize)
             addToExtSeq(rows, fWork.fvStarts.data(), fWork.fvEnds.data(), n, duplicates);
@@ -488,17 +493,17 @@ void CarmaSequenceManager::considerSequencePhaseI(int r, bool trace) {
     }
     SequenceCounter* counter = fpMain->incrementCount(rows, n);
     if (counter != nullptr) {
-        if (trace) std::cout << "In Dictionary  \n";
+        if (trace) TraceOut() << "In Dictionary  \n";
         ++fOperations;
         if (r < fMaxSize) addToExtSeq(rows, fWork.fvStarts.data(), fWork.fvEnds.data(), n, duplicates);
         fpCounted->addSequence(rows, n, counter);
         return;
     }
-    if (trace) std::cout << "NOT In Dictionary  \n";
+    if (trace) TraceOut() << "NOT In Dictionary  \n";
     int maxMissed = 0;
     if (r >= 1 && extendable(maxMissed, rows, n, fMaxSize, trace)) {
         AddNew(rows, n, maxMissed);
-        if (trace) std::cout << "Added To Dictionary \n";
+        if (trace) TraceOut() << "Added To Dictionary \n";
     }
 }
 
@@ -507,16 +512,16 @@ void CarmaSequenceManager::considerSequencePhaseI(int r, bool trace) {
 bool CarmaSequenceManager::SubsequenceOk(int& d, bool trace) {
     SequenceCounter* counter = fpMain->getDescriptor(fCheck.rows(), fCheck.fSets);
     if (counter == nullptr) {
-        if (trace) std::cout << "reject, not in the dictionary \n";
+        if (trace) TraceOut() << "reject, not in the dictionary \n";
         return false;
     }
     if (counter->getOrdinalOfEntry() >= fCustomer) {
-        if (trace) std::cout << "reject, not in before " << counter->getOrdinalOfEntry() << "\n";
+        if (trace) TraceOut() << "reject, not in before " << counter->getOrdinalOfEntry() << "\n";
         return false;
     }
     const int bound = counter->getCount() + counter->getMaxMissed();
     if (static_cast<double>(bound) / fCustomer < fSigma) {
-        if (trace) std::cout << "reject, not enough support " << bound << "\n";
+        if (trace) TraceOut() << "reject, not enough support " << bound << "\n";
         return false;
     }
     d = std::min(d, bound - 1);
@@ -524,15 +529,15 @@ bool CarmaSequenceManager::SubsequenceOk(int& d, bool trace) {
 }
 
 bool CarmaSequenceManager::extendable(int& maxMissed, int** rows, int n, int maxSize, bool trace) {
-    if (trace) std::cout << "Check Extendable \n";
+    if (trace) TraceOut() << "Check Extendable \n";
     int r = 0;
     for (int i = 0; i < n; ++i) r += rows[i][0];
     if (r > maxSize) return false;
     const int c = fCustomer;
     int d = std::min(r + static_cast<int>(std::trunc((c - 1) * fPreviousAverage + 0.5)) - 1, c - 1);
-    if (trace) std::cout << "InitialMaxMissed " << d << "\n";
+    if (trace) TraceOut() << "InitialMaxMissed " << d << "\n";
     if (r == 2) {
-        if (trace) std::cout << "size less than or equal 2\n";
+        if (trace) TraceOut() << "size less than or equal 2\n";
         int** one = fCheck.rows();
         fCheck.fSets = 1;
         one[0][0] = 1;
@@ -542,11 +547,11 @@ bool CarmaSequenceManager::extendable(int& maxMissed, int** rows, int n, int max
                 SequenceCounter* counter = fpMain->getDescriptor(one, 1);
                 if (counter == nullptr) continue;
                 if (counter->getOrdinalOfEntry() >= c) {
-                    if (trace) std::cout << "reject singleton, not in before " << one[0][1] << "\n";
+                    if (trace) TraceOut() << "reject singleton, not in before " << one[0][1] << "\n";
                     return false;
                 }
                 if (static_cast<double>(counter->getCount()) / c < fSigma) {
-                    if (trace) std::cout << "reject, singleton not enough support " << one[0][1] << "\n";
+                    if (trace) TraceOut() << "reject, singleton not enough support " << one[0][1] << "\n";
                     return false;
                 }
                 d = std::min(d, counter->getCount() - 1);
@@ -570,7 +575,7 @@ bool CarmaSequenceManager::extendable(int& maxMissed, int** rows, int n, int max
                         sub[k][0] = w;
                     }
                     fCheck.fSets = n;
-                    if (trace) std::cout << "one less for set " << i << "\n";
+                    if (trace) TraceOut() << "one less for set " << i << "\n";
                     if (!SubsequenceOk(d, trace)) return false;
                 }
             } else {
@@ -579,13 +584,13 @@ bool CarmaSequenceManager::extendable(int& maxMissed, int** rows, int n, int max
                 for (int k = 0; k < n; ++k)
                     if (k != i) std::copy(rows[k], rows[k] + rows[k][0] + 1, sub[w++]);
                 fCheck.fSets = w;
-                if (trace) std::cout << "dropping " << i << "\n";
+                if (trace) TraceOut() << "dropping " << i << "\n";
                 if (!SubsequenceOk(d, trace)) return false;
             }
         }
     }
     maxMissed = std::max(d, 1);
-    if (trace) std::cout << "extendable result " << maxMissed << "\n";
+    if (trace) TraceOut() << "extendable result " << maxMissed << "\n";
     return true;
 }
 

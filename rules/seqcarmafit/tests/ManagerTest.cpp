@@ -2,6 +2,8 @@
 #include "seqcarmafit/CarmaSequenceManager.h"
 #include "seqcarmafit/SeqCarmaStatus.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -157,12 +159,10 @@ TEST(SeqCarmaManager, PhaseIEdgeCases) {
         for (const std::string& key : pc.absent) EXPECT_EQ(got.count(key), 0u) << pc.name << ": " << key;
     }
     // The trace writes lines and changes nothing.
-    std::stringstream sink;
-    std::streambuf* old = std::cout.rdbuf(sink.rdbuf());
-    const auto traced = MinePhaseI(cases[6], true);
-    std::cout.rdbuf(old);
+    std::map<std::string, Entry> traced;
+    const std::string shown = displaytest::Captured([&] { traced = MinePhaseI(cases[6], true); });
     EXPECT_EQ(traced, MinePhaseI(cases[6], false));
-    EXPECT_NE(sink.str().find("--- Customer sequence #"), std::string::npos);
+    EXPECT_NE(shown.find("--- Customer sequence #"), std::string::npos);
 }
 
 TEST(SeqCarmaManager, PhaseIFailures) {

@@ -28,10 +28,15 @@ bool sfMutex::trylock(const char* /*file*/, unsigned long /*line*/) { return pth
 
 bool sfMutex::unlock(const char* /*file*/, unsigned long /*line*/) { return pthread_mutex_unlock(&fMutex) == 0; }
 
-sfGuard::sfGuard(sfMutex& mutex, sfMutex::LockType type) : fMutex(mutex), fLocked(mutex.lock(type, __FILE__, __LINE__)) {}
+// The guard names its caller by this file's name alone: __FILE__ would put the path of the source
+// folder into the installed library.
+constexpr const char* kGuardFile = "sfMutex.cpp";
+
+sfGuard::sfGuard(sfMutex& mutex, sfMutex::LockType type)
+    : fMutex(mutex), fLocked(mutex.lock(type, kGuardFile, __LINE__)) {}
 
 sfGuard::~sfGuard() {
-    if (fLocked) fMutex.unlock(__FILE__, __LINE__);
+    if (fLocked) fMutex.unlock(kGuardFile, __LINE__);
 }
 
 } // namespace AkVelmoraScore_820

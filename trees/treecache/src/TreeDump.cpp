@@ -1,8 +1,9 @@
 #include "treecache/TreeDump.h"
 
-#include <iostream>
 #include <memory>
+#include <ostream>
 
+#include "statbase/core/AkDisplay.h"
 #include "treecommon/SystemMissing.h"
 #include "treeutil/SkUtils.h"
 
@@ -10,7 +11,8 @@ using tree_800::DataSample;
 using tree_800::kLearningSample;
 using tree_800::kTestSample;
 
-std::ostream& StreamOut(std::ostream* s) { return s != nullptr ? *s : std::cout; }
+// A null stream means the display stream (standard output unless the host points it elsewhere).
+std::ostream& StreamOut(std::ostream* s) { return s != nullptr ? *s : *AkDisplay_820::GetOutStream(); }
 
 void PrintTabs(int n, std::ostream& out) {
     for (int i = 0; i < n; ++i) out << '\t';

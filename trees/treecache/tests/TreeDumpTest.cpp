@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "DisplayCapture.h"
 #include "support/TreeFixtures.h"
 #include "treecache/TreeDump.h"
 #include "treeutil/SkUtils.h"
@@ -120,6 +121,13 @@ TEST(TreeDump, EmptyAlgorithmWritesOneLine) {
     std::ostringstream out;
     VisitTree(g.fAlg.get(), &out);
     EXPECT_EQ(out.str(), "The tree is empty. No root node!\n");
+    EXPECT_EQ(g.Destroy(), 0);
+}
+
+TEST(TreeDump, NoStreamWritesToTheDisplayStream) {
+    Grower g(treetest::ClassificationSettings(), treetest::ClassificationRows());
+    const std::string shown = displaytest::Captured([&] { VisitTree(g.fAlg.get(), nullptr); });
+    EXPECT_EQ(shown, "The tree is empty. No root node!\n");
     EXPECT_EQ(g.Destroy(), 0);
 }
 

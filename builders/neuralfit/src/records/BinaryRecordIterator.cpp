@@ -1,7 +1,9 @@
 #include "neuralfit/records/BinaryRecordIterator.h"
 
+#include "statbase/core/AkDisplay.h"
+
 #include <cstdio>
-#include <iostream>
+#include <ostream>
 
 namespace AkNeural_820 {
 
@@ -9,7 +11,10 @@ BinaryRecordIterator::BinaryRecordIterator(std::FILE* file, int width, std::stri
     : fCurrent(width < 0 ? 0 : width), fReadAhead(width < 0 ? 0 : width), fpFile(file), fWidth(width < 0 ? 0 : width),
       fPath(std::move(path)), fFailReason(kAvailable) {
     if (fpFile == nullptr) {
-        std::cout << "Error: file handle is NULL in BinaryRecordIterator constructor";
+        // Written as it is (no line end) to the display stream, standard output unless the host
+        // points it elsewhere.
+        *AkDisplay_820::GetOutStream() << "Error: file handle is NULL in BinaryRecordIterator constructor"
+                                       << std::flush;
         fFailReason = kFailed;
         return;
     }

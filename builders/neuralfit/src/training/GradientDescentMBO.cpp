@@ -7,6 +7,7 @@
 #include "neuralfit/network/NNetwork.h"
 #include "neuralfit/settings/MLPSettings.h"
 #include "neuralfit/training/MLPReporter.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/protocol/ProgressListener.h"
 #include "statbase/xml/SaveXML.h"
@@ -443,11 +444,13 @@ AkStatus GradientDescentMBO::Update(MultiPassRecordIter*, MultiPassRecordIter& a
     }
     std::valarray<double> weights;
     net.WeightsOut(weights);
-    std::cout << std::endl;
-    DisplayD(std::cout, weights,
-             online ? "Network weights after online update" : "Network weights after mini-batch update");
-    std::cout << std::endl;
-    std::cout << (improved ? "The weights have changed." : "The weights have not changed.") << std::endl;
+    // The update's report goes to the display stream (standard output unless the host points it
+    // elsewhere).
+    std::ostream& out = *AkDisplay_820::GetOutStream();
+    out << std::endl;
+    DisplayD(out, weights, online ? "Network weights after online update" : "Network weights after mini-batch update");
+    out << std::endl;
+    out << (improved ? "The weights have changed." : "The weights have not changed.") << std::endl;
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "NNVarIO.h"
 #include "neuralfit/common/NNBinaryIO.h"
 #include "neuralfit/common/IOException.h"
+#include "statbase/core/AkDisplay.h"
 #include "statbase/xml/SaveXML.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ constexpr int kFixedBytes = 64;
 
 // The stored encoder type is neither none nor linear: the field is left without encoder.
 [[noreturn]] void ThrowWrongEncoderType() {
-    std::cout << "Wrong encoder type in NNContVar!\n";
+    *AkDisplay_820::GetOutStream() << "Wrong encoder type in NNContVar!\n" << std::flush;
     throw new IOException();
 }
 

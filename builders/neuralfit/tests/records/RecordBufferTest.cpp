@@ -9,12 +9,14 @@
 #include "neuralfit/records/PrepareSamples.h"
 #include "neuralfit/records/RecordBufferIter.h"
 
+#include "DisplayCapture.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace record_buffer_test {
 
@@ -147,11 +149,11 @@ TEST(BinaryRecordIterator, WholeRecordsThenReasons) {
             records.NewPass();
         }
     }
-    nntest::CaptureStream out(std::cout);
-    BinaryRecordIterator none(nullptr, 4, "");
-    EXPECT_EQ(none.GetFailReason(), 3);
-    EXPECT_EQ(none.NewPass(), 3);
-    EXPECT_EQ(out.Text(), "Error: file handle is NULL in BinaryRecordIterator constructor");
+    std::unique_ptr<BinaryRecordIterator> none;
+    const std::string shown = displaytest::Captured([&] { none = std::make_unique<BinaryRecordIterator>(nullptr, 4, ""); });
+    EXPECT_EQ(none->GetFailReason(), 3);
+    EXPECT_EQ(none->NewPass(), 3);
+    EXPECT_EQ(shown, "Error: file handle is NULL in BinaryRecordIterator constructor");
 }
 
 TEST(BinaryRecordIterator, RemovesItsFile) {

@@ -3,6 +3,7 @@
 // run early, the batch completion across passes, the momentum written back, the updates and
 // the saved records.
 
+#include "DisplayCapture.h"
 #include "NNNetworkSupport.h"
 #include "NNTestSupport.h"
 #include "VectorRecordSource.h"
@@ -229,10 +230,9 @@ TEST(GradientDescentMBO, SettersCarryCountersAndUpdatesPrintTheWeights) {
     for (int i = 0; i < 8; ++i) added.Add({0.1 * i, 0.2, 1.0 + 0.2 * i});
     bool improved = false;
     {
-        nntest::CaptureStream out(std::cout);
-        EXPECT_TRUE(gd.Update(nullptr, added, 8, improved).IsOK());
-        EXPECT_NE(out.Text().find("Network weights after mini-batch update"), std::string::npos);
-        EXPECT_NE(out.Text().find(improved ? "The weights have changed." : "The weights have not changed."),
+        const std::string shown = displaytest::Captured([&] { EXPECT_TRUE(gd.Update(nullptr, added, 8, improved).IsOK()); });
+        EXPECT_NE(shown.find("Network weights after mini-batch update"), std::string::npos);
+        EXPECT_NE(shown.find(improved ? "The weights have changed." : "The weights have not changed."),
                   std::string::npos);
     }
     EXPECT_EQ(gd.GetNumberOfIterations(), 2);

@@ -1,3 +1,4 @@
+#include "DisplayCapture.h"
 #include "NNRecordBytes.h"
 #include "NNTestSupport.h"
 
@@ -307,10 +308,12 @@ TEST(NNVarListPersistence, ContinuousRecordWithoutOrWithWrongEncoder) {
     const std::string text = dump.str();
     EXPECT_EQ(text.substr(text.size() - 18), "\tEncoder not set.\n");
 
-    nntest::CaptureStream out(std::cout);
     std::string message;
-    EXPECT_TRUE(nntest::BinaryReadThrows(record(3), [&](std::fstream& in) { return field.ReadObject(in); }, &message));
-    EXPECT_EQ(out.Text(), "Wrong encoder type in NNContVar!\n");
+    const std::string shown = displaytest::Captured([&] {
+        EXPECT_TRUE(
+            nntest::BinaryReadThrows(record(3), [&](std::fstream& in) { return field.ReadObject(in); }, &message));
+    });
+    EXPECT_EQ(shown, "Wrong encoder type in NNContVar!\n");
     EXPECT_EQ(field.GetEncoder(), nullptr);
 }
 

@@ -1,8 +1,10 @@
 #include "statbase/matrix/Blas1.h"
 
+#include "statbase/core/AkDisplay.h"
+
 #include <cmath>
 #include <cstddef>
-#include <iostream>
+#include <ostream>
 #include <string>
 
 namespace ReVero_820 {
@@ -241,15 +243,16 @@ double Blas1::DMach(int job) {
     }
 }
 
-// The classic XERBLA report goes to the process's standard output, not to the display stream, so
-// that a bad parameter shows even when the display stream has been pointed elsewhere. It returns
-// to its caller instead of ending the process.
+// The classic XERBLA report, written as it is (no framing) to the display stream, which is
+// standard output unless the host points it elsewhere. It returns to its caller instead of ending
+// the process.
 void Blas1::XErBla(const char* routine, int parameter) {
-    std::cout << "\n"
-              << "XERBLA - Fatal error!\n"
-              << "  On entry to routine " << (routine ? routine : "") << "\n"
-              << "  input parameter number " << std::to_string(parameter) << " had an illegal value.\n";
-    std::cout.flush();
+    std::ostream& out = *AkDisplay_820::GetOutStream();
+    out << "\n"
+        << "XERBLA - Fatal error!\n"
+        << "  On entry to routine " << (routine ? routine : "") << "\n"
+        << "  input parameter number " << std::to_string(parameter) << " had an illegal value.\n";
+    out.flush();
 }
 
 bool Blas1::LSame(char a, char b) {

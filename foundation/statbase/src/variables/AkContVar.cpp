@@ -247,11 +247,11 @@ int AkContVar::ReadObjectXML(std::ifstream& in) {
         encoder = std::make_unique<AkContEncoder>();
         lines += encoder->ReadObjectXML(in);
     } else if (type != IAkEncoder::NoEncoder) {
-        // Like the reader's other failure reports (standard error), this one goes to a standard
-        // stream, standard output, and not to the display stream: it shows whatever display
-        // stream the host has set.
-        std::cout << "Wrong encoder type in AkContVar!\n";
-        std::cout.flush();
+        // Written as it is to the display stream (standard output unless the host points it
+        // elsewhere); the reader's other failure reports go to standard error.
+        std::ostream& out = *AkDisplay_820::GetOutStream();
+        out << "Wrong encoder type in AkContVar!\n";
+        out.flush();
         throw new IOException();
     }
     if (!ParseEndObj(in)) ThrowReadFailure(failure);

@@ -1,5 +1,7 @@
 #include "statbase/matrix/Blas1.h"
 
+#include "DisplayCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -214,15 +216,12 @@ TEST(Blas1, MachineConstantsAndReport) {
     EXPECT_EQ(Blas1::DMach(2), 8.900295434028806e-306);
     EXPECT_EQ(Blas1::DMach(3), 1.1235582092889475e+305);
 
-    testing::internal::CaptureStdout();
-    Blas1::DMach(4);
-    std::string out = testing::internal::GetCapturedStdout();
+    // The report goes to the display stream as it is.
+    std::string out = displaytest::Captured([] { Blas1::DMach(4); });
     EXPECT_EQ(out,
               "\nXERBLA - Fatal error!\n  On entry to routine DMACH\n  input parameter number 1 had an illegal value.\n");
 
-    testing::internal::CaptureStdout();
-    Blas1::XErBla(nullptr, 12);
-    out = testing::internal::GetCapturedStdout();
+    out = displaytest::Captured([] { Blas1::XErBla(nullptr, 12); });
     EXPECT_EQ(out,
               "\nXERBLA - Fatal error!\n  On entry to routine \n  input parameter number 12 had an illegal value.\n");
 }

@@ -254,13 +254,14 @@ TEST(AkContVar, BadDocumentsThrow) {
         [&](std::ifstream& in) { return target.ReadObjectXML(in); }, &message));
     EXPECT_EQ(message, encoderFailure);
 
-    // An unknown encoder type is reported on the standard output stream.
-    savexmltest::CaptureStream out(std::cout);
-    EXPECT_TRUE(savexmltest::ThrowsIOException(
-        savexmltest::WithLine(doc, 17, "\t<Int value=\"2\"/>"),
-        [&](std::ifstream& in) { return target.ReadObjectXML(in); }, &message));
+    // An unknown encoder type is reported on the display stream.
+    const std::string shown = displaytest::Captured([&] {
+        EXPECT_TRUE(savexmltest::ThrowsIOException(
+            savexmltest::WithLine(doc, 17, "\t<Int value=\"2\"/>"),
+            [&](std::ifstream& in) { return target.ReadObjectXML(in); }, &message));
+    });
     EXPECT_EQ(message, "");
-    EXPECT_EQ(out.Text(), "Wrong encoder type in AkContVar!\n");
+    EXPECT_EQ(shown, "Wrong encoder type in AkContVar!\n");
 }
 
 TEST(AkContVar, Display) {

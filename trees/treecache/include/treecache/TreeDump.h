@@ -9,7 +9,8 @@
 
 // A grown tree as indented plain text: every node in prefix order with its sizes, class counts
 // or target statistics, competitor and surrogate splits, then the risk of the tree for the
-// training data and for the settings' validation type. A null stream is standard output.
+// training data and for the settings' validation type. A null stream is the display stream
+// (standard output unless the host points it elsewhere).
 
 std::ostream& StreamOut(std::ostream* s);
 void PrintTabs(int n, std::ostream& out);
