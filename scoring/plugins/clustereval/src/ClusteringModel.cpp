@@ -75,6 +75,15 @@ void ClusteringModel::SetTargetVar(const ScoreDictVar* var) {
             fvTargetCategoryNames.push_back(label != nullptr ? label->GetLabel() : std::string());
         }
     }
+    TakeTargetCategoryNames();
+}
+
+void ClusteringModel::SetPredictedClusterIds(const std::vector<std::string>& ids) {
+    fvTargetCategoryNames = ids;
+    TakeTargetCategoryNames();
+}
+
+void ClusteringModel::TakeTargetCategoryNames() {
     fLongestTargetCategoryName.clear();
     for (const std::string& name : fvTargetCategoryNames) {
         if (name.size() > fLongestTargetCategoryName.size()) fLongestTargetCategoryName = name;

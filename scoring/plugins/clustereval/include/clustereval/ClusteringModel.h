@@ -74,6 +74,9 @@ public:
     /// label texts of its value labels, in label-set order, as the target category names; a
     /// variable without labels gives none.
     void SetTargetVar(const ScoreDictVar* var);
+    /// Replaces the target category names by the ids the clusters are predicted as, one per
+    /// cluster in document order (the target's labels then being the clusters' display values).
+    void SetPredictedClusterIds(const std::vector<std::string>& ids);
     void SetMissingValueWeights(const std::vector<double>& weights);
 
     const std::vector<std::vector<double>>& GetNormSlopes() const { return fvNormSlopes; }
@@ -140,6 +143,9 @@ protected:
                                        const ScoreCaseRecord* derived, bool derivedGiven);
 
 private:
+    // After a change of the target category names: their longest, and a new setup revision.
+    void TakeTargetCategoryNames();
+
     OutputFieldSet fOutputFields;
     std::vector<StringValue> fvClusterIds;
     std::vector<const ScoreValue*> fvClusterIdValues;
