@@ -109,6 +109,59 @@ TEST(ClusterIdsOnBothRoads, TheClusterIdFieldLabelsClustersByName) {
     EXPECT_EQ(texts, (std::vector<std::string>{"a", "mid", "high", "4"}));
 }
 
+// Output fields of a clustering model: the predicted value and the cluster id are the id (else
+// the position), the display value the name (else the id).
+TEST(ClusterIdsOnBothRoads, OutputFieldsGiveTheIdAndTheName) {
+    std::string document =
+        ClusterDocument(Cluster("name=\"low\"", 0) + Cluster("id=\"m\"", 10) + Cluster("id=\"h\" name=\"high\"", 20), 3);
+    const std::string outputs = R"(<Output>
+   <OutputField name="predicted" feature="predictedValue" dataType="string"/>
+   <OutputField name="shown" feature="predictedDisplayValue"/>
+   <OutputField name="cluster" feature="clusterId"/>
+  </Output>
+  <ComparisonMeasure)";
+    document.replace(document.find("<ComparisonMeasure"), 18, outputs);
+    const struct {
+        const char* x;
+        const char* id;
+        const char* shown;
+    } records[] = {{"1", "1", "low"}, {"9", "m", "m"}, {"19", "h", "high"}};
+    Block block;
+    block.fields = kX;
+    AkXML_820::AkSettings settings;
+    auto computer = Computer(document, settings);
+    ASSERT_NE(computer, nullptr);
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    std::istringstream in(document);
+    std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
+        AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
+    ASSERT_NE(model, nullptr);
+    AkVelmoraScore_820::ScoreResult* result = nullptr;
+    for (const auto& r : records) {
+        SCOPED_TRACE(r.x);
+        AkVelmoraScore_820::CaseRecord record(1);
+        record.Add("x", new AkVelmoraScore_820::NumericValue(Number(r.x)));
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        const auto* fields = dynamic_cast<const AkVelmoraScore_820::ScoreResultField*>(result);
+        ASSERT_NE(fields, nullptr);
+        const AkVelmoraScore_820::ScoreValue* predicted = fields->GetResultValue("predicted");
+        const AkVelmoraScore_820::ScoreValue* shown = fields->GetResultValue("shown");
+        const AkVelmoraScore_820::ScoreValue* cluster = fields->GetResultValue("cluster");
+        ASSERT_TRUE(predicted != nullptr && shown != nullptr && cluster != nullptr);
+        EXPECT_EQ(predicted->GetString(), r.id) << "core";
+        EXPECT_EQ(shown->GetString(), r.shown) << "core";
+        EXPECT_EQ(cluster->GetString(), r.id) << "core";
+
+        ValueRecord input = InputRecord(block, XRow(r.x));
+        ASSERT_TRUE(computer->Score(input, out, false).IsOK());
+        EXPECT_EQ(out.Get("predicted").GetString(), r.id) << "front";
+        EXPECT_EQ(out.Get("shown").GetString(), r.shown) << "front";
+        EXPECT_EQ(out.Get("cluster").GetString(), r.id) << "front";
+    }
+    delete result;
+}
+
 // What one record gave on one road: the prediction and the category probabilities.
 struct Classified {
     std::string prediction;

@@ -324,7 +324,7 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
                 if (id.empty()) id = std::to_string(ids.size() + 1);
                 ids.push_back(id);
             }
-            r.model->SetOutputFields(outputs, ids);
+            r.model->SetOutputFields(outputs, ids, r.displayValues);
             if (ScoreDictionary* named = outputs.MakeResultDictionary()) r.model->SetResultScoreDictionary(named);
         }
     }

@@ -657,6 +657,7 @@ void ClusteringTranslator::ReadClusters(Reading& r) {
     r.meanClusterDistances.clear();
     auto labels = std::make_unique<ValueLabelSet>();
     r.clusterIds.clear();
+    r.displayValues.clear();
     const bool namesAreIds = IsKtwostep() || IsAD();
 
     int u = 1;
@@ -685,6 +686,7 @@ void ClusteringTranslator::ReadClusters(Reading& r) {
         }
         labels->Add(new ValueLbl(new NumericValue(static_cast<double>(k)), text));
         r.clusterIds.push_back(predicted);
+        r.displayValues.push_back(text);
 
         std::string sizeText = Text(cluster, XML_ATT_SIZE);
         for (DOMElement* child : Children(cluster)) {

@@ -113,6 +113,7 @@ struct ClusteringTranslator::Reading {
     // clusters
     std::unique_ptr<ScoreValueLabelSet> labels;  // per cluster, its display value
     std::vector<std::string> clusterIds;         // per cluster, the id it is predicted as
+    std::vector<std::string> displayValues;      // per cluster, its label's text
     Matrix centres, covariances;
     std::vector<int> sizes;
     std::vector<double> distanceThresholds;
