@@ -501,7 +501,12 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
         const Field& field = fvFields[i];
         const ScoreValue* value = nullptr;
         switch (field.source) {
-        case kFromResult: value = ResultValue(field, result); break;
+        case kFromResult:
+            value = field.feature == ScoreResultField::RF_PREDICTED_DISPLAY_VALUE && entities != nullptr &&
+                            entities->displayValue != nullptr
+                        ? entities->displayValue
+                        : ResultValue(field, result);
+            break;
         case kEntityId:
         case kEntityAffinity: value = EntityValue(field, entities); break;
         case kResidual: value = ResidualValue(i, record, result); break;

@@ -79,7 +79,10 @@ TEST(AcceptanceAgainstR, HeldOutIrisRows) {
         EXPECT_NEAR(Member(glmOut, "probcategory", "yes"), h.pYes, kSameAsR * h.pYes) << "row " << h.row;
         EXPECT_NEAR(Member(glmOut, "probcategory", "no"), h.pNo, kSameAsR * h.pNo) << "row " << h.row;
         ASSERT_TRUE(kmeans->Score(in, kmeansOut, false).IsOK()) << "row " << h.row;
-        EXPECT_EQ(kmeansOut.Get("clustering-kmeans-clusterid").GetString(), h.cluster) << "row " << h.row;
+        // R names its cluster k "cluster_k", the k-th Cluster of a document that gives no ids:
+        // the cluster is predicted as k, its position.
+        EXPECT_EQ(kmeansOut.Get("clustering-kmeans-clusterid").GetString(), h.cluster.substr(h.cluster.find('_') + 1))
+            << "row " << h.row;
         EXPECT_TRUE(Near(kmeansOut.Get("clustering-kmeans-distance").GetReal(), h.distance, kSameAsR))
             << "row " << h.row << " " << kmeansOut.Get("clustering-kmeans-distance").GetReal();
         ASSERT_TRUE(tree->Score(in, treeOut, false).IsOK()) << "row " << h.row;

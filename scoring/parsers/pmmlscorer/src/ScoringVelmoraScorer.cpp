@@ -91,6 +91,8 @@ constexpr int kCoxFirst = 26;
 constexpr int kCoxSecond = 27;
 constexpr int kDiscriminant = 8;
 constexpr int kKnnNoResponse = 34;
+constexpr int kMiningClassification = 35;
+constexpr int kMiningRegression = 36;
 
 bool IsClassificationKind(int kind) {
     switch (kind) {
@@ -785,6 +787,15 @@ void ScoringVelmoraScorer::DeclareClassification(ValueRecord& output) {
     }
 }
 
+int ScoringVelmoraScorer::ResultKindOfModel() const {
+    if (fpModel->GetTargetVar() == nullptr) return -1;
+    switch (fpModel->GetModelType()) {
+    case kMiningClassification: return ScoreResult::RT_MINING_CLS;
+    case kMiningRegression: return ScoreResult::RT_MINING_REG;
+    default: return -1;
+    }
+}
+
 bool ScoringVelmoraScorer::StdDevDeclared() const {
     bool required = false;
     if (fpSettings->GetSettingValByName<bool>(kStdDevRequired, required) && required) return true;
@@ -805,10 +816,11 @@ AkStatus ScoringVelmoraScorer::Scorable(ValueRecord& output) {
     }
     const int type = fpModel->GetModelType();
     DeclarePrediction(output);
-    // The result kind comes from one scoring of the (empty) case record.
+    // The result kind comes from one scoring of the (empty) case record; a model that answers
+    // it with nothing declares the kind its type and target give.
     if (fpResult == nullptr) (void)fpModel->GetScore(fpValueRecord->GetCaseRecord(), fpResult, true);
-    if (fpResult != nullptr) {
-        const int kind = fpResult->GetScoreResultType();
+    const int kind = fpResult != nullptr ? fpResult->GetScoreResultType() : ResultKindOfModel();
+    if (kind >= 0) {
         if (IsClassificationKind(kind)) DeclareClassification(output);
         if (IsRegressionKind(kind) && kind != 22) {
             bool declare;

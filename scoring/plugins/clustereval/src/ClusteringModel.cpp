@@ -75,6 +75,15 @@ void ClusteringModel::SetTargetVar(const ScoreDictVar* var) {
             fvTargetCategoryNames.push_back(label != nullptr ? label->GetLabel() : std::string());
         }
     }
+    TakeTargetCategoryNames();
+}
+
+void ClusteringModel::SetPredictedClusterIds(const std::vector<std::string>& ids) {
+    fvTargetCategoryNames = ids;
+    TakeTargetCategoryNames();
+}
+
+void ClusteringModel::TakeTargetCategoryNames() {
     fLongestTargetCategoryName.clear();
     for (const std::string& name : fvTargetCategoryNames) {
         if (name.size() > fLongestTargetCategoryName.size()) fLongestTargetCategoryName = name;
@@ -180,12 +189,14 @@ const ScoreValue* ClusteringModel::CaseValue(const ScoreDictVar* var, const Scor
     return value;
 }
 
-void ClusteringModel::SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds) {
+void ClusteringModel::SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds,
+                                      const std::vector<std::string>& displayValues) {
     fOutputFields = fields;
     fOutputFields.ResolveEntityValues(clusterIds);
     fvClusterIds.assign(clusterIds.begin(), clusterIds.end());
     fvClusterIdValues.clear();
     for (const StringValue& id : fvClusterIds) fvClusterIdValues.push_back(&id);
+    fvClusterDisplayValues.assign(displayValues.begin(), displayValues.end());
 }
 
 void ClusteringModel::FillOutputFields(const ScoreCaseRecord* record, ScoreResult* result, int winner,
@@ -198,6 +209,8 @@ void ClusteringModel::FillOutputFields(const ScoreCaseRecord* record, ScoreResul
         entities.ids = &fvClusterIdValues[static_cast<size_t>(winner)];
         entities.affinities = &affinity;
         entities.count = 1;
+        if (static_cast<size_t>(winner) < fvClusterDisplayValues.size())
+            entities.displayValue = &fvClusterDisplayValues[static_cast<size_t>(winner)];
         if (clusterAffinities != nullptr) {
             entities.fixedAffinities = clusterAffinities->data();
             entities.fixedCount = clusterAffinities->size();

@@ -292,10 +292,12 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
                 RaiseMessage(kCategoryCountMismatch, std::to_string(labels->Size()), target->GetName(),
                              std::to_string(r.K), std::string(XML_ELE_CLUSTER));
             r.labels.reset();
+            r.model->SetTargetVar(target);
         } else {
             target->SetValueLabels(r.labels.release());
+            r.model->SetTargetVar(target);
+            r.model->SetPredictedClusterIds(r.clusterIds);
         }
-        r.model->SetTargetVar(target);
     } else {
         auto clusterId = std::make_unique<DictVar>(XML_VAL_CLUSTERID_FIELD, ScoreDictVar::STRING_VAR);
         clusterId->SetLabel(XML_VAL_CLUSTERID_LABEL);
@@ -304,6 +306,7 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
         r.data->AddVar(XML_VAL_CLUSTERID_FIELD, clusterId.release());
         r.model->SetVarRole(std::string(XML_VAL_CLUSTERID_FIELD), ScoreModel::VarRole(1));
         r.model->SetTargetVar(added);
+        r.model->SetPredictedClusterIds(r.clusterIds);
     }
 
     // 19. Centres, statistics, normalisation and encodings by kind.
@@ -321,7 +324,7 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
                 if (id.empty()) id = std::to_string(ids.size() + 1);
                 ids.push_back(id);
             }
-            r.model->SetOutputFields(outputs, ids);
+            r.model->SetOutputFields(outputs, ids, r.displayValues);
             if (ScoreDictionary* named = outputs.MakeResultDictionary()) r.model->SetResultScoreDictionary(named);
         }
     }

@@ -656,6 +656,9 @@ void ClusteringTranslator::ReadClusters(Reading& r) {
     r.positions.assign(k_count, {0, 0});
     r.meanClusterDistances.clear();
     auto labels = std::make_unique<ValueLabelSet>();
+    r.clusterIds.clear();
+    r.displayValues.clear();
+    const bool namesAreIds = IsKtwostep() || IsAD();
 
     int u = 1;
     for (size_t k = 0; k < k_count; ++k) {
@@ -666,11 +669,24 @@ void ClusteringTranslator::ReadClusters(Reading& r) {
                 Text(first, XML_ATT_EXT_NAME) == XML_VAL_EXT_MEANCLUSTERDIST)
                 r.meanClusterDistances.push_back(VerifyDouble(GetAttribute(first, XML_ATT_EXT_VALUE)));
         }
-        // Label: "name", else "id", else the running number of unnamed clusters.
+        // Label (the display value): "name", else "id". The predicted cluster id: the "id",
+        // else the 1-based position, the name being a display value only; the two-step and
+        // anomaly detection documents, which their own builders write, name a cluster by its
+        // id, so there the label is the id too, unnamed clusters taking a running number.
+        const std::string id = Text(cluster, XML_ATT_CLUSTERING_ID);
         std::string text = Text(cluster, XML_ATT_NAME);
-        if (text.empty()) text = Text(cluster, XML_ATT_CLUSTERING_ID);
-        if (text.empty()) text = NumericValue(static_cast<double>(u++)).GetString();
+        if (text.empty()) text = id;
+        std::string predicted;
+        if (namesAreIds) {
+            if (text.empty()) text = NumericValue(static_cast<double>(u++)).GetString();
+            predicted = text;
+        } else {
+            predicted = id.empty() ? NumericValue(static_cast<double>(k + 1)).GetString() : id;
+            if (text.empty()) text = predicted;
+        }
         labels->Add(new ValueLbl(new NumericValue(static_cast<double>(k)), text));
+        r.clusterIds.push_back(predicted);
+        r.displayValues.push_back(text);
 
         std::string sizeText = Text(cluster, XML_ATT_SIZE);
         for (DOMElement* child : Children(cluster)) {

@@ -111,7 +111,9 @@ struct ClusteringTranslator::Reading {
     double setEncValue = ClusteringTranslator::kDefaultSetEncValue;
     bool setEncFound = false;
     // clusters
-    std::unique_ptr<ScoreValueLabelSet> labels;
+    std::unique_ptr<ScoreValueLabelSet> labels;  // per cluster, its display value
+    std::vector<std::string> clusterIds;         // per cluster, the id it is predicted as
+    std::vector<std::string> displayValues;      // per cluster, its label's text
     Matrix centres, covariances;
     std::vector<int> sizes;
     std::vector<double> distanceThresholds;

@@ -62,18 +62,20 @@ const ClusteringResult* Score(ScoreModel& model, const CaseRecord& record, Score
     return static_cast<const ClusteringResult*>(result);
 }
 
+// A cluster without an "id" is predicted as its 1-based position (its name is its display
+// value only); the references count clusters from 0.
+std::string PredictedId(const std::string& fromZero) { return std::to_string(std::stoi(fromZero) + 1); }
+
 struct KMeansCase {
-    const char* path;       // below tests/data/documents, or the shared document when empty
-    const char* labelStem;  // labels are stem + cluster index, or the running numbers from 1
-    bool fromZero;
+    const char* path;  // below tests/data/documents, or the shared document when empty
 };
 
-// The z-score K-means model, its derived fields local or in the TransformationDictionary, named
-// or labelled by running numbers: sklearn's predict exactly, the minimum of transform to 1e-12.
+// The z-score K-means model, its derived fields local or in the TransformationDictionary, its
+// clusters named or not: sklearn's predict exactly, the minimum of transform to 1e-12.
 TEST(ClusteringDocuments, KMeansZScoresMatchScikitLearn) {
     auto golden = ReadTagged("kmeans_iris_sklearn.txt");
     ASSERT_EQ(golden["R"].size(), 200u);
-    const KMeansCase cases[] = {{"", "cluster_", true}, {"kmeans_iris_tdict.xml", "", false}};
+    const KMeansCase cases[] = {{""}, {"kmeans_iris_tdict.xml"}};
     for (const KMeansCase& c : cases) {
         SCOPED_TRACE(c.path);
         auto model = ReadDocument(*c.path ? Document(c.path) : std::string(AK_TESTDATA_DIR) + "/pmml/clustering_kmeans_iris.xml");
@@ -84,9 +86,7 @@ TEST(ClusteringDocuments, KMeansZScoresMatchScikitLearn) {
             const auto& row = golden["R"][i];
             const CaseRecord record = IrisRecord(Nums(row, 0, 4));
             const ClusteringResult* scored = Score(*model, record, result);
-            const int k = std::stoi(row[4]);
-            const std::string label = c.fromZero ? c.labelStem + std::to_string(k) : std::to_string(k + 1);
-            EXPECT_EQ(scored->GetPrediction()->GetString(), label) << "row " << i;
+            EXPECT_EQ(scored->GetPrediction()->GetString(), PredictedId(row[4])) << "row " << i;
             const double expected = std::stod(row[5]);
             EXPECT_NEAR(scored->GetDistance(), expected, 1e-12 * expected) << "row " << i;
         }
@@ -122,7 +122,7 @@ TEST(ClusteringDocuments, LocalFieldsBesideADocumentDictionaryCount) {
             const auto& row = golden["R"][i];
             const CaseRecord record = IrisRecord(Nums(row, 0, 4));
             const ClusteringResult* scored = Score(*model, record, result);
-            EXPECT_EQ(scored->GetPrediction()->GetString(), "cluster_" + row[4]) << "row " << i;
+            EXPECT_EQ(scored->GetPrediction()->GetString(), PredictedId(row[4])) << "row " << i;
             const double expected = std::stod(row[5]);
             EXPECT_NEAR(scored->GetDistance(), expected, 1e-12 * expected) << "row " << i;
         }
@@ -144,7 +144,7 @@ TEST(ClusteringDocuments, MixedKMeansMatchesScikitLearn) {
             const auto& row = golden["R"][i];
             const CaseRecord record = IrisRecord(Nums(row, 0, 4), row[4]);
             const ClusteringResult* scored = Score(*model, record, result);
-            EXPECT_EQ(scored->GetPrediction()->GetString(), "mixed_" + row[5]) << "row " << i;
+            EXPECT_EQ(scored->GetPrediction()->GetString(), PredictedId(row[5])) << "row " << i;
             const double expected = std::stod(row[6]);
             EXPECT_NEAR(scored->GetDistance(), expected, 1e-12 * expected) << "row " << i;
         }
@@ -173,7 +173,7 @@ TEST(ClusteringDocuments, StandardMeasuresMatchScipyCdist) {
             const size_t row = static_cast<size_t>(std::stoi(line[1]));
             const CaseRecord record = IrisRecord(Nums(rows.at(row), 0, 4));
             const ClusteringResult* scored = Score(*model, record, result);
-            EXPECT_EQ(scored->GetPrediction()->GetString(), "centre_" + line[2]) << "row " << row;
+            EXPECT_EQ(scored->GetPrediction()->GetString(), PredictedId(line[2])) << "row " << row;
             const double expected = std::stod(line[3]);
             EXPECT_NEAR(scored->GetDistance(), expected, 1e-12 * expected) << "row " << row;
             ++checked;
@@ -195,7 +195,7 @@ TEST(ClusteringDocuments, KohonenMapMatchesTheKohonenPackage) {
         const CaseRecord record = IrisRecord(Nums(row, 0, 4));
         const ClusteringResult* scored = Score(*model, record, result);
         const size_t unit = static_cast<size_t>(std::stoi(row[4]));
-        EXPECT_EQ(scored->GetPrediction()->GetString(), "unit_" + row[4]) << "row " << i;
+        EXPECT_EQ(scored->GetPrediction()->GetString(), PredictedId(row[4])) << "row " << i;
         const auto& u = golden["U"].at(unit);
         EXPECT_EQ(scored->GetPosition(), std::make_pair(std::stoi(u[0]), std::stoi(u[1]))) << "row " << i;
     }

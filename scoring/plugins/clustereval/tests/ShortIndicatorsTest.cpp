@@ -81,9 +81,10 @@ TEST(ShortIndicators, ACategoryWithoutIndicatorSetsNone) {
         const char* colour;
         const char* winner;
     } cases[] = {
-        {2.0, "red", "a"}, {8.0, "red", "d"}, {2.0, "green", "b"}, {8.0, "green", "e"}, {8.0, "blue", "c"},
+        // The winner is named by its position, 1 for a to 5 for e (the clusters have no ids).
+        {2.0, "red", "1"}, {8.0, "red", "4"}, {2.0, "green", "2"}, {8.0, "green", "5"}, {8.0, "blue", "3"},
         // (2, 0, √½): 0.5 from a, 1 from b, 36 from c.
-        {2.0, "blue", "a"},
+        {2.0, "blue", "1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Winner(*model, c.x, c.colour), c.winner) << c.x << " " << c.colour;
 }
@@ -95,9 +96,10 @@ TEST(ShortIndicators, OneIndicatorOfThreeCategories) {
                                  "<Cluster name=\"far\"><Array n=\"2\" type=\"real\">50 50</Array></Cluster>";
     auto model = clustertest::ReadText(Document({"blue"}, clusters, 3));
     ASSERT_NE(model, nullptr);
-    EXPECT_EQ(Winner(*model, 2.0, "blue"), "c");
-    EXPECT_EQ(Winner(*model, 2.0, "red"), "a");
-    EXPECT_EQ(Winner(*model, 2.0, "green"), "a");
+    // The winner by its position: a 1, c 2.
+    EXPECT_EQ(Winner(*model, 2.0, "blue"), "2");
+    EXPECT_EQ(Winner(*model, 2.0, "red"), "1");
+    EXPECT_EQ(Winner(*model, 2.0, "green"), "1");
 }
 
 } // namespace short_indicators_test

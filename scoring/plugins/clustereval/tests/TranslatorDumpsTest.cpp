@@ -113,7 +113,7 @@ struct Case {
 TEST(TranslatorDumps, EdgeCaseDocuments) {
     const Case cases[] = {
         {"K-means: a three-point NormContinuous gives two segments, the centre-field reader keeps "
-         "nothing for a FieldRef, labels from name, id, then running numbers",
+         "nothing for a FieldRef, clusters predicted as their id, else their 1-based position (a name is a display value only)",
          Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="3">
 <MiningSchema><MiningField name="x"/><MiningField name="y"/></MiningSchema>
 <LocalTransformations>
@@ -129,7 +129,7 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
          "kind KMeans\nfields x y\n"
          "norm 0: slopes 0.1 0.2; intercepts 0 -1; breaks 0 10 20\n"
          "norm 1: slopes ; intercepts ; breaks \n"
-         "labels A 1 named\n"},
+         "labels A 2 B\n"},
         {"K-means with indicator fields reads its centre fields linearly: a FieldRef gives slope 1, "
          "intercept 0 and no breaks; the indicator run encodes in run order",
          Document("4.1", R"(<TransformationDictionary>
@@ -145,7 +145,7 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
 <Cluster name="only"><Array n="4" type="real">0 1 0 0</Array></Cluster>
 </ClusteringModel>)"),
          "kind KMeans\nfields x colour\nencoding colour: blue=1 green=2 red=0\n"
-         "norm 0: slopes 1; intercepts 0; breaks \nlabels only\n"},
+         "norm 0: slopes 1; intercepts 0; breaks \nlabels 1\n"},
         {"K-means: equal origs give slope 1 and intercept 0",
          Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
 <MiningSchema><MiningField name="x"/></MiningSchema>
@@ -156,7 +156,7 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
 <ClusteringField field="nx" isCenterField="true"/>
 <Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
 </ClusteringModel>)"),
-         "kind KMeans\nfields x\nnorm 0: slopes 1; intercepts 0; breaks 5 5\nlabels only\n"},
+         "kind KMeans\nfields x\nnorm 0: slopes 1; intercepts 0; breaks 5 5\nlabels 1\n"},
         {"two-step: sizes from size, an N Extension and the Partition; fieldWeight absent is sd 1, 4 "
          "is sd 2; Partition counts in category order",
          Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="TwoStep" numberOfClusters="3">

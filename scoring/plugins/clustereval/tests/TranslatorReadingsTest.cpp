@@ -89,13 +89,13 @@ TEST(TranslatorReadings, ModelKindByAlgorithmNameThenMeasure) {
     }
 }
 
-// Labels from "name", else "id", else the running number of unnamed clusters; the cluster-ID
-// field made for a model without a predicted field carries them.
+// Clusters are predicted as their "id", else their 1-based position; the cluster-ID field made
+// for a model without a predicted field carries their display values.
 TEST(TranslatorReadings, ClusterLabelsAndTheClusterIdField) {
     auto model = Read(Standard("", "<euclidean/>", R"(id="first")", ""));
     ASSERT_NE(model, nullptr);
     auto* clustering = dynamic_cast<ClusteringModel*>(model.get());
-    EXPECT_EQ(clustering->GetTargetCategoryNames(), (std::vector<std::string>{"first", "1"}));
+    EXPECT_EQ(clustering->GetTargetCategoryNames(), (std::vector<std::string>{"first", "2"}));
     const ScoreDictVar* target = model->GetTargetVar();
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->GetName(), "VelmoraScoreClusterID");
@@ -184,7 +184,7 @@ TEST(TranslatorReadings, NumericCategoriesKeepDistinctKeys) {
     ASSERT_NE(kmeans, nullptr);
     EXPECT_EQ(kmeans->GetEncodingMap().at("code"), (ClusteringModel::CategoryCodes{{"1000001", 0}, {"1000002", 1}}));
     ScoreResult* result = nullptr;
-    for (const auto& [code, cluster] : {std::make_pair(1000001.0, "one"), std::make_pair(1000002.0, "two")}) {
+    for (const auto& [code, cluster] : {std::make_pair(1000001.0, "1"), std::make_pair(1000002.0, "2")}) {
         CaseRecord record;
         record.Add("x", new NumericValue(5.0));
         record.Add("code", new NumericValue(code));

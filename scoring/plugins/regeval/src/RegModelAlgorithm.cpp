@@ -119,14 +119,15 @@ void RegModelAlgorithm::ComputeClsSimpleMax(bool ordinal, const std::vector<doub
         std::fill(p.begin(), p.end(), kSysmis);
         return;
     }
-    double s = 1.0;
-    for (size_t j = 0; j + 1 < n; ++j) s += y[j];
+    // Every table's own y enters, the last one's too: a document's last table is a category
+    // like the others, not a reference category of y = 1.
+    double s = 0.0;
+    for (double v : y) s += v;
     if (s == 0.0) {
         std::fill(p.begin(), p.end(), kSysmis);
         return;
     }
-    for (size_t j = 0; j + 1 < n; ++j) p[j] = y[j] / s;
-    p[n - 1] = 1.0 / s;
+    for (size_t j = 0; j < n; ++j) p[j] = y[j] / s;
 }
 
 void RegModelAlgorithm::ComputeClsSoftMax(bool, const std::vector<double>& y, std::vector<double>& p) const {

@@ -54,8 +54,11 @@ TEST(RegNormalization, ClassificationMethods) {
         {"softmax includes 0 in its maximum", RegModel::NM_SOFTMAX, false, {-708.5, -707.0}, {0.0, 1.0}},
         {"logit (not ordinal) leaves 0 out", RegModel::NM_LOGIT, false, {-708.5, -707.0}, {e1, 1.0 - e1}},
         {"softmax, every y far below 0", RegModel::NM_SOFTMAX, false, {-800.0, -800.0}, {0.5, 0.5}},
-        {"simplemax", RegModel::NM_SIMPLEMAX, false, {1.0, 2.0, 5.0}, {0.25, 0.5, 0.25}},
-        {"simplemax, s = 0", RegModel::NM_SIMPLEMAX, false, {-0.5, -0.5, 7.0}, {kSysmis, kSysmis, kSysmis}},
+        // Each table's share of the sum of every y, the last table's included: 1 + 2 + 5 = 8.
+        {"simplemax", RegModel::NM_SIMPLEMAX, false, {1.0, 2.0, 5.0}, {0.125, 0.25, 0.625}},
+        {"simplemax, the last y largest", RegModel::NM_SIMPLEMAX, false, {3.0, 1.0, 4.0}, {0.375, 0.125, 0.5}},
+        {"simplemax, one table", RegModel::NM_SIMPLEMAX, false, {0.25}, {1.0}},
+        {"simplemax, s = 0", RegModel::NM_SIMPLEMAX, false, {-0.5, -0.5, 1.0}, {kSysmis, kSysmis, kSysmis}},
         {"simplemax, ordinal", RegModel::NM_SIMPLEMAX, true, {1.0, 2.0}, {kSysmis, kSysmis}},
         {"exp (members)", RegModel::NM_EXP, false, {0.5, 709.0, -708.0}, {std::exp(0.5), kSysmis, 0.0}},
         {"no tables", RegModel::NM_SOFTMAX, false, {}, {}},

@@ -176,7 +176,7 @@ TEST(RegScoring, ClassificationPredictsTheFirstLargestProbability) {
 }
 
 TEST(RegScoring, SimplemaxWithZeroSumIs90027) {
-    auto model = Build(ClassificationDocument("simplemax", {"a", "b", "c"}, {-0.5, -0.5, 7.0}));
+    auto model = Build(ClassificationDocument("simplemax", {"a", "b", "c"}, {-0.5, -0.5, 1.0}));
     OwnedResult owned;
     auto record = Record({Num("x", 1.0)});
     EXPECT_EQ(model->GetScore(record.get(), owned.result, false).GetErrorCode(), k90027);

@@ -29,7 +29,8 @@ class TransformVar;
 /// The OutputField elements of a model's Output element, in document order, and their values
 /// for a scored record:
 /// - from the model's result: "predictedValue" (also when "feature" is absent),
-///   "predictedDisplayValue", "probability" (of the field's "value", or of the predicted
+///   "predictedDisplayValue" (the prediction's text, or the display value the model names in
+///   Entities), "probability" (of the field's "value", or of the predicted
 ///   category without one), "standardError" and "standardDeviation";
 /// - from the entities the model names for the record (Entities): "entityId", "clusterId"
 ///   (the winning cluster's id), "entityAffinity", "clusterAffinity" and "affinity", each of
@@ -91,6 +92,9 @@ public:
         // the order ResolveEntityValues was given their ids; null when the model has none.
         const double* fixedAffinities = nullptr;
         size_t fixedCount = 0;
+        // The display value of the prediction when it is not the prediction's own text (a
+        // cluster's name beside its id); null: "predictedDisplayValue" is the prediction's text.
+        const ScoreValue* displayValue = nullptr;
     };
 
     OutputFieldSet();

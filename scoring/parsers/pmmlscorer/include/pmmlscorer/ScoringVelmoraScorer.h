@@ -153,6 +153,10 @@ private:
     void DeclarePrediction(AkCommon_820::ValueRecord& output);
     void DeclareClassification(AkCommon_820::ValueRecord& output);
     bool StdDevDeclared() const;
+    // The kind of result an ensemble answers, from its type (an ensemble of trees may give a
+    // record of missing inputs no score, leaving no result to ask); -1 for the other models and
+    // an ensemble without a target.
+    int ResultKindOfModel() const;
     void WriteClassification(AkCommon_820::ValueRecord& output, const AkVelmoraScore_820::ScoreClsResult* cls);
     void AddAssociationSlots(ScoringValueRecord& record);
     bool ItemFor(const std::string& name, const std::string& text, std::string& item) const;

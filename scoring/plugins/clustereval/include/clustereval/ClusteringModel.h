@@ -74,6 +74,9 @@ public:
     /// label texts of its value labels, in label-set order, as the target category names; a
     /// variable without labels gives none.
     void SetTargetVar(const ScoreDictVar* var);
+    /// Replaces the target category names by the ids the clusters are predicted as, one per
+    /// cluster in document order (the target's labels then being the clusters' display values).
+    void SetPredictedClusterIds(const std::vector<std::string>& ids);
     void SetMissingValueWeights(const std::vector<double>& weights);
 
     const std::vector<std::vector<double>>& GetNormSlopes() const { return fvNormSlopes; }
@@ -90,11 +93,13 @@ public:
     const std::string& GetLongestTargetCategoryName() const { return fLongestTargetCategoryName; }
     const std::vector<ScoreDictVar*>& GetPredictors() const { return fvPredictors; }
 
-    /// The document's Output fields and the ids of the clusters in document order (a
-    /// Cluster's "id", else its 1-based position): every result then holds the fields' values
-    /// under their names, the entity being the winning cluster. The fields' cluster "value"s
-    /// are resolved against the ids (260153 for one that names no cluster).
-    void SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds);
+    /// The document's Output fields, the ids of the clusters in document order (a Cluster's
+    /// "id", else its 1-based position) and their display values (the labels' texts): every
+    /// result then holds the fields' values under their names, the entity being the winning
+    /// cluster, whose display value a "predictedDisplayValue" field gives. The fields' cluster
+    /// "value"s are resolved against the ids (260153 for one that names no cluster).
+    void SetOutputFields(const OutputFieldSet& fields, const std::vector<std::string>& clusterIds,
+                         const std::vector<std::string>& displayValues);
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
 
 protected:
@@ -140,9 +145,13 @@ protected:
                                        const ScoreCaseRecord* derived, bool derivedGiven);
 
 private:
+    // After a change of the target category names: their longest, and a new setup revision.
+    void TakeTargetCategoryNames();
+
     OutputFieldSet fOutputFields;
     std::vector<StringValue> fvClusterIds;
     std::vector<const ScoreValue*> fvClusterIdValues;
+    std::vector<StringValue> fvClusterDisplayValues;
     std::vector<std::string> fvFieldNames;
     std::vector<std::vector<double>> fvNormSlopes;
     std::vector<std::vector<double>> fvNormIntercepts;

@@ -34,8 +34,8 @@ public:
     static double GuardedExp(double y);
 
     void ComputeClsNone(bool ordinal, const std::vector<double>& y, std::vector<double>& p) const;
-    /// Ordinal: every p system-missing. Else p_j = y_j / s (j < n - 1) and p_(n-1) = 1 / s with
-    /// s = 1 + y_0 + ... + y_(n-2); all system-missing when s is 0.
+    /// Ordinal: every p system-missing. Else p_j = y_j / s with s = y_0 + ... + y_(n-1); all
+    /// system-missing when s is 0.
     void ComputeClsSimpleMax(bool ordinal, const std::vector<double>& y, std::vector<double>& p) const;
     /// e^(y_j - m) normalised, m the largest of 0 and every y_j; a term below e^-708 is 0.
     void ComputeClsSoftMax(bool ordinal, const std::vector<double>& y, std::vector<double>& p) const;
