@@ -162,12 +162,10 @@ const WorkedDocument kWorkedDocuments[] = {
     {"chain_logit", "a model chain whose second segment reads the first one's OutputField"},
     {"nn_empty_td_local", "a network's LocalTransformations beside an empty TransformationDictionary"},
     {"mining_local_derived", "a segment's MiningField naming a derived field of its MiningModel"},
-};
-
-// A document the front end gives no category probabilities for until its result layout is
-// declared from what the model gives.
-const WorkedDocument kWorkedDocumentsPending[] = {
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
+    {"cluster_noid", "clusters with names and no ids: the id is the 1-based position"},
+    {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
+    {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -280,11 +278,6 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
 
 TEST(BothRoads, DocumentsOtherToolsWriteGiveTheWorkedAnswers) {
     for (const WorkedDocument& worked : kWorkedDocuments) ExpectWorkedAnswers(worked);
-}
-
-// Enabled once the front end declares a MiningModel's result layout from what its trees give.
-TEST(BothRoads, DISABLED_AMajorityVoteOfTreesGivesItsProbabilitiesOnBothRoads) {
-    for (const WorkedDocument& worked : kWorkedDocumentsPending) ExpectWorkedAnswers(worked);
 }
 
 // The document with its root's version text replaced; empty for a root without one.
