@@ -2,7 +2,8 @@
 // refused with one message whichever plug-in serves the document: model elements without their
 // function, fields without names or with a name twice, derived fields that reference undeclared fields or themselves
 // (directly or around a cycle), mining fields that name no declared field, arrays whose
-// count cannot be right, and fields computed by a user-defined function. The walks are iterative, so a deep document cannot exhaust the stack.
+// count cannot be right, and fields computed by a user-defined function. The walks are
+// iterative, so a deep document cannot exhaust the stack.
 #include "pmmlcore/PMMLDocumentCheck.h"
 
 #include "pmmlcore/BaseTranslator.h"
