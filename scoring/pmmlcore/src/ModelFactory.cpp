@@ -71,7 +71,9 @@ std::unique_ptr<ScoreTranslator> ListedTranslator(const std::vector<std::string>
 // The model element a document serves: the first name of the list, in the list's order, that
 // the root holds as a child of its own (a MiningModel's segment models are its parts, not the
 // document's model); without one, the first of which the root holds an element at any depth.
-// The answer is the tag name of that element.
+// The answer is the tag name of that element. A document holding none is refused with message
+// 260307 naming its root: it has no model to score (a model element of PMML that the list
+// lacks was named before, by CheckModelIsListed).
 std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
                             const std::vector<std::string>& names) {
     ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
@@ -90,7 +92,7 @@ std::string ChooseFromNames(const DOMElement* root, const std::string& rootName,
         if (first == nullptr) RaiseMessage(VlmMessageId::kNoChildElement, rootName);
         return AkXML_820::ToUTF8(first->getNodeName());
     }
-    RaiseMessage(VlmMessageId::kUnsupportedModel, "");
+    RaiseMessage(VlmMessageId::kNoModelElement, rootName);
 }
 
 // Refuses a document none of whose models (the root's children that are model elements of the

@@ -1,8 +1,9 @@
 // The checks every PMML model document passes before a plug-in reads it, so that one defect is
 // refused with one message whichever plug-in serves the document: model elements without their
 // function, fields without names or with a name twice, derived fields that reference undeclared fields or themselves
-// (directly or around a cycle), mining fields that name no declared field, and arrays whose
-// count cannot be right. The walks are iterative, so a deep document cannot exhaust the stack.
+// (directly or around a cycle), mining fields that name no declared field, arrays whose
+// count cannot be right, and fields computed by a user-defined function. The walks are
+// iterative, so a deep document cannot exhaust the stack.
 #include "pmmlcore/PMMLDocumentCheck.h"
 
 #include "pmmlcore/BaseTranslator.h"
@@ -213,6 +214,30 @@ void CheckDerivedBlock(const DerivedBlock& block, const char* blockName, const N
     }
 }
 
+// An Apply's function is evaluated by the readers unless the Apply is part of a
+// DefineFunction's own expression, or is the combination rule of the older ensemble form (the
+// Apply of a Regression member of a MiningModel, whose function names the rule and, for the
+// weighted rules, the DefineFunction holding the weights). The model element the Apply belongs
+// to is the nearest PMML model element around it; empty for the TransformationDictionary.
+bool IsEvaluatedApply(const DOMElement* apply, std::string& model) {
+    model.clear();
+    for (const DOMNode* node = apply->getParentNode(); node != nullptr && node->getNodeType() == DOMNode::ELEMENT_NODE;
+         node = node->getParentNode()) {
+        const auto* element = static_cast<const DOMElement*>(node);
+        if (Is(element, "DefineFunction")) return false;
+        const DOMNode* parent = element->getParentNode();
+        if (Is(element, "Regression") && parent != nullptr && parent->getNodeType() == DOMNode::ELEMENT_NODE &&
+            Is(static_cast<const DOMElement*>(parent), "MiningModel")) {
+            return false;
+        }
+        if (model.empty()) {
+            const std::string name = AkXML_820::ToUTF8(element->getTagName());
+            if (IsPMMLModelElement(name)) model = name;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // What the walk of the document collects for the checks that need every field of the
@@ -225,10 +250,31 @@ struct PMMLDocumentStreamCheck::Fields {
     std::vector<DerivedBlock> localBlocks;
     // The mining schemas' fields: the name, or empty for a field without one.
     std::vector<std::pair<bool, std::string>> miningFields;
+    // The functions the DefineFunction elements define, and the first Apply outside them that
+    // applies one: its function and the model element it belongs to (the first model of the
+    // document for the TransformationDictionary).
+    Names definedFunctions;
+    std::string firstModel;
+    std::string appliedDefined;
+    std::string appliedDefinedModel;
 
     // Everything of one element but the count of an Array and the derived-field blocks, which
     // need the element's content.
     void Visit(const DOMElement* e) {
+        if (Is(e, "DefineFunction")) {
+            definedFunctions.insert(Attribute(e, Tags::XML_ATT_NAME));
+        } else if (Is(e, "Apply")) {
+            // Only a document that defines functions has an Apply to look at.
+            if (!definedFunctions.empty() && appliedDefined.empty()) {
+                const std::string function = Attribute(e, "function");
+                std::string model;
+                if (definedFunctions.count(function) != 0 && IsEvaluatedApply(e, model)) {
+                    appliedDefined = function;
+                    appliedDefinedModel = model;
+                }
+            }
+            return;
+        }
         if (Is(e, Tags::XML_ELE_DATAFIELD)) {
             const std::string name = RequiredName(e, Tags::XML_ELE_DATAFIELD);
             // The message the dictionary reader gives, for the plug-ins that read no dictionary.
@@ -252,6 +298,10 @@ struct PMMLDocumentStreamCheck::Fields {
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
             if (IsPMMLModelElement(name))
                 RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
+        } else if (firstModel.empty()) {
+            // The outermost model comes first in document order.
+            const std::string name = AkXML_820::ToUTF8(e->getTagName());
+            if (IsPMMLModelElement(name)) firstModel = name;
         }
     }
 
@@ -270,6 +320,15 @@ struct PMMLDocumentStreamCheck::Fields {
     // its own fields; local transformations also see the fields of every other block and the
     // outputs of other models (the segments of an ensemble chain).
     void CheckCollected() const {
+        // No reader evaluates a user-defined function: a field computed by one would be left
+        // out and blamed where it is used. The refusal names the function and the element.
+        if (!appliedDefined.empty()) {
+            VlmException error(&gErrorFormater);
+            error.PutErrorMessage(VlmMessageId::kUnsupportedValue, appliedDefined, std::string("function"));
+            error.PutErrorMessage(VlmMessageId::kUnsupportedElementInModel, std::string("DefineFunction"),
+                                  appliedDefinedModel.empty() ? firstModel : appliedDefinedModel);
+            throw error;
+        }
         if (transformationsSeen) CheckDerivedBlock(transformations, Tags::XML_ELE_TRANSFORMATION, dataFields);
         for (const DerivedBlock& block : localBlocks) CheckDerivedBlock(block, Tags::XML_ELE_LOCALTRANSFORMATIONS, everyField);
         for (const auto& [named, name] : miningFields) {

@@ -142,6 +142,7 @@ const ScoreContext::MessageItem gVlmMessages[kVlmMessageCount] = {
     {260304, "Error in building model."},
     {260305, "Failed to restore base model: ''{0}''."},
     {260306, "Repeate bin values in ''{0}''."},
+    {260307, "No model element found in ''{0}''."},
 };
 
 // Constructed when the library is loaded, after the table above (same translation unit, and the

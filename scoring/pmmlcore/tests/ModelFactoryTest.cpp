@@ -104,9 +104,10 @@ TEST_F(ModelFactoryTest, FailuresOfTheFactory) {
                folder + "'.";
     };
     const std::vector<Case> cases = {
-        {kBothAB, {}, 260301, "Unsupported model: ''."},
-        {kBothAB, {"TreeModel", "MiningModel"}, 260301, "Unsupported model: ''."},
-        {"<PMML/>", {"TestModelA"}, 260301, "Unsupported model: ''."},
+        // No element the list or PMML's model elements know: the document has no model.
+        {kBothAB, {}, 260307, "No model element found in 'PMML'."},
+        {kBothAB, {"TreeModel", "MiningModel"}, 260307, "No model element found in 'PMML'."},
+        {"<PMML/>", {"TestModelA"}, 260307, "No model element found in 'PMML'."},
         {"<Other><TestModelA/></Other>", {"TestModelA"}, 260301, "Unsupported model: 'Other'."},
         // Fixed elements skip the list; no such plug-in is in the test folder.
         {"<Tree><TestModelA/></Tree>", {"TestModelA"}, 260113, lookedFor("TreeModel")},

@@ -15,11 +15,14 @@
 #include "pmmlcore/VlmMessageIds.h"
 #include "pmmlcore/XercesWrapper.h"
 
+#include "statbase/core/AkPower.h"
 #include "statbase/loading/AkDynamicLoadedLibrary.h"
+#include "statbase/variables/AkContVar.h"
 #include "xmlparse/AkSettingsParser.h"
 
 #include <xercesc/dom/DOM.hpp>
 
+#include <cfloat>
 #include <fstream>
 #include <memory>
 
@@ -34,6 +37,26 @@ std::string WithName(const char* format, const std::string& name) {
     const size_t at = text.find("%s");
     if (at != std::string::npos) text.replace(at, 2, name);
     return text;
+}
+
+// A bound the builder takes for "none": within 2^-52 of the largest finite number.
+bool IsUnbounded(double bound, double extreme) { return ReVero_820::AkPower::AlmostEqual(bound, extreme, 1.0); }
+
+// The builder rescales every continuous field of the dictionary by its range, except the case
+// id and the focal field, and makes no model when a field has none. A DataField holds its range
+// in an Interval: the first field without a finite bound is refused by name, so that the
+// refusal says why the model cannot be rebuilt; nothing happens when every field has both.
+void RefuseFieldWithoutRange(const AkXML_820::AkVarList& variables, const std::string& caseId,
+                             const std::string& focal) {
+    for (int i = 0; i < variables.Size(); ++i) {
+        const auto* field = dynamic_cast<const AkXML_820::AkContVar*>(variables.GetVarAt(i));
+        if (field == nullptr || field->GetMeasureLevel() != AkXML_820::IAkVariable::ContinuousLevel) continue;
+        const std::string name = field->GetVariableName();
+        if (name == caseId || name == focal) continue;
+        if (IsUnbounded(field->GetMin(), -DBL_MAX) || IsUnbounded(field->GetMax(), DBL_MAX)) {
+            RaiseMessage(VlmMessageId::kMissingDefinitionOfIn, "Interval", name, "DataDictionary");
+        }
+    }
 }
 
 } // namespace
@@ -112,6 +135,8 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
 
     AkXML_820::AkVarList variables;
     std::string caseLabel;
+    std::string caseId;
+    std::string focal;
     {
         std::ifstream settings(fSettingsName, std::ios::in | std::ios::binary);
         AkXML_820::AkSettingsParser parser;
@@ -124,6 +149,9 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
                 throw KNNScoreError(WithName("Get VarList from '%s' error", fSettingsName), 7);
             if (parser.GetParameter("CaseLabelVar", caseLabel).IsError())
                 throw KNNScoreError(WithName("Get CaseLabelVar from '%s' error", fSettingsName), 7);
+            // Absent from a document's own build task: no field is exempt from the range check.
+            (void)parser.GetParameter("CaseIDVar", caseId);
+            (void)parser.GetParameter("FocalVar", focal);
         }
     }
     if (fpFactory == nullptr || fpFactory->GetStatus().IsError()) return false;
@@ -134,6 +162,7 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
         fpModel->SetAlgorithm(fpFactory->CreateAkAlgorithm(settings));
         fpModel->SetVarList(variables);
     }
+    if (fpModel->GetAlgorithm() == nullptr) RefuseFieldWithoutRange(variables, caseId, focal);
 
     ScoreDictionary* dictionary = nullptr;
     TransformationDictionary* transformations = nullptr;

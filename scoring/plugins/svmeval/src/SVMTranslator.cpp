@@ -200,11 +200,17 @@ unsigned long SVMTranslator::ParseModelAttributes(DOMElemUtility& util, DOMEleme
 
     const unsigned long machineCount = util.GetNodeListLength(modelElement, XML_ELE_SVM_SVM, false);
     if (machineCount == 0) RaiseMessage(kMissingElementIn, XML_ELE_SVM_SVM, XML_ELE_SVMMODEL);
+    // A regression predicts a number and a classification a category: a target of the other
+    // kind is refused by name, whatever the machines.
+    const ScoreDictVar* target = model->GetTargetVar();
+    if (target != nullptr && data->IsClassification() == (target->GetMLevel() == ScoreDictVar::CONTINUOUS)) {
+        RaiseMessage(kValueNotTargetDefinition, function, XML_ATT_MINING_FUNCTIONNAME, XML_ELE_SVMMODEL,
+                     target->GetName(), XML_ELE_DATADICTIONARY);
+    }
     if (data->IsClassification()) FillTargetCategoriesFromMachines(modelElement, model);
 
     // The target decides the number of machines: c(c-1)/2 for two categories or one-against-one,
     // exactly one for a regression of a continuous target.
-    const ScoreDictVar* target = model->GetTargetVar();
     bool valid = target != nullptr;
     const unsigned long c = valid ? static_cast<unsigned long>(std::max(target->GetNumberOfCats(), 0)) : 0;
     if (valid && data->IsClassification()) {

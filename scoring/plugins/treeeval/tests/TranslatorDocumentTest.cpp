@@ -339,7 +339,7 @@ TEST_F(TranslatorDocument, BadDocumentsFailWithTheirMessage) {
     };
     const Case cases[] = {
         // The factory itself finds no model element to serve.
-        {"no tree", Pmml(""), "E260301()"},
+        {"no tree", Pmml(""), "E260307(PMML)"},
         {"no data dictionary", "<PMML version=\"4.1\">" + Tree("", Root(leaf)) + "</PMML>", "E260114(DataDictionary)"},
         {"not scorable", Pmml(Tree(" isScorable=\"FALSE\"", Root(leaf))), "E260281(isScorable;PMML)"},
         {"strategy in the wrong case", Pmml(Tree(" missingValueStrategy=\"LastPrediction\"", Root(leaf))),

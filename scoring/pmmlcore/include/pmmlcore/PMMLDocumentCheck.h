@@ -20,7 +20,10 @@ namespace AkVelmoraScore_820 {
 /// document); 260124 (name, "DataDictionary") for a field of a MiningSchema that is none of
 /// those; 260162 (field, block) for a derived field that depends on itself, directly or
 /// through other fields of its block; for an Array's "n": 260151 when not an integer, 260183
-/// when negative, 260241 when larger than the entries its text can hold. Iterative: the depth
+/// when negative, 260241 when larger than the entries its text can hold; 260303 (function,
+/// "function") then 260302 ("DefineFunction", model element) for an Apply, outside a
+/// DefineFunction and the older ensemble form's combination rule, of a function a
+/// DefineFunction defines, which no reader evaluates. Iterative: the depth
 /// of the document does not matter. A document without a DataDictionary is left to the
 /// readers, which refuse it for that.
 void CheckPMMLDocument(const XERCES_CPP_NAMESPACE::DOMElement* root);

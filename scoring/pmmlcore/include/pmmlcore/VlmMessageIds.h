@@ -143,6 +143,7 @@ constexpr int kUnsupportedValue = 260303;       // "Unsupported value ''{0}'' of
 constexpr int kBuildModelFailed = 260304;        // "Error in building model."
 constexpr int kRestoreBaseModelFailed = 260305; // "Failed to restore base model: ''{0}''."
 constexpr int kRepeatedBinValues = 260306; // "Repeate bin values in ''{0}''."
+constexpr int kNoModelElement = 260307;    // "No model element found in ''{0}''."
 
 // Codes raised without a table message: the text travels as the exception's detail.
 constexpr int kOnlyOneTargetCode = 12;          // "Only one target is allowed." (a second predicted field)

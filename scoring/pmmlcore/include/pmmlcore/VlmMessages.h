@@ -15,9 +15,9 @@ struct MessageItem {
 namespace AkVelmoraScore_820 {
 
 /// Number of rows of the scoring core's message table.
-constexpr int kVlmMessageCount = 135;
+constexpr int kVlmMessageCount = 136;
 
-/// The scoring core's numbered messages, ids 260101 to 260306 with gaps. The texts are stored
+/// The scoring core's numbered messages, ids 260101 to 260307 with gaps. The texts are stored
 /// exactly as callers and stored logs have always seen them, typos included.
 extern const ScoreContext::MessageItem gVlmMessages[kVlmMessageCount];
 

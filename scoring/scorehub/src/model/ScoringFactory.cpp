@@ -1,6 +1,8 @@
 #include "scorehub/model/ScoringFactory.h"
 
 #include "fieldxform/AkTransformation.h"
+#include "pmmlcore/MiningFieldUsage.h"
+#include "pmmlcore/VlmException.h"
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringMutex.h"
 #include "scorehub/diag/ScoringTrace.h"
@@ -15,6 +17,7 @@
 #include "statbase/variables/IAkVariable.h"
 #include "xmlparse/AkXPlatformInit.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace AkScoring_820 {
@@ -64,6 +67,25 @@ bool HasFlagTarget(const AkVarList& list) {
 }
 
 } // namespace
+
+bool ScoringFactory::RefuseLaterVocabulary(const ScoringModelAttr& record, const std::vector<std::string>& modelNames) {
+    // Only a document whose model a plug-in serves: the scoring core names an unlisted model, or
+    // a missing one, before it looks at the usages.
+    if (record.GetLaterUsage().empty() ||
+        std::find(modelNames.begin(), modelNames.end(), record.GetModel()) == modelNames.end()) {
+        return false;
+    }
+    try {
+        AkVelmoraScore_820::CheckUsageType(record.GetLaterUsage(), record.GetVersion());
+    } catch (const AkVelmoraScore_820::VlmException& refusal) {
+        if (fpFormater != nullptr)
+            for (const AkVelmoraScore_820::VlmException::ErrorInfo& info : refusal.GetMessages())
+                (void)fpFormater->Format(info.messageId, info.params);
+        fStatus = AkStatus(refusal.GetErrorCode(), false);
+        return true;
+    }
+    return false;
+}
 
 ScoringFactory::ScoringFactory(ScoreContext::Context* context) {
     SetContext(context);
@@ -153,6 +175,10 @@ ScoringModel* ScoringFactory::BuildSolo(AkSettings& settings, std::istream& pmml
         fStatus = ScoringScorerFactory::GetModelAttr(fpContext, pmml, modelNames, *record, encoding);
     }
     if (fStatus.IsError()) return nullptr;
+    // A document of later vocabulary gets the scoring core's refusal whichever score parser
+    // would read it: the parsers that read a document themselves would trip over what they do
+    // not know and name something else. Only a header pass that read the whole document counts.
+    if (fStatus.IsOK() && RefuseLaterVocabulary(*record, modelNames)) return nullptr;
 
     const int type = record->GetModelType();
     if (type != AkScoringConst::kUnknownModel && type != AkScoringConst::kSequenceModel &&

@@ -52,6 +52,7 @@ void ScoringModelAttr::CopyFrom(const ScoringModelAttr& other) {
     fModelID = other.fModelID;
     fAppName = other.fAppName;
     fAppVersion = other.fAppVersion;
+    fLaterUsage = other.fLaterUsage;
     for (const ScoringOutputField* field : other.fvOutputFields) fvOutputFields.push_back(new ScoringOutputField(*field));
 }
 

@@ -4,6 +4,7 @@
 #include "scorehub/scorer/ScoringOutputField.h"
 #include "scorehub/xml/ScoringModelAttr.h"
 
+#include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/PMMLModelElements.h"
 
 #include "statbase/pmml/AkPMMLTags.h"
@@ -236,6 +237,12 @@ bool ScoringPMMLSAX2Handler::StartInModel(const XMLCh* qname, const Attributes& 
 
 void ScoringPMMLSAX2Handler::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                                           const Attributes& attrs) {
+    // Every MiningField of the document, wherever it stands, as the scoring core checks them:
+    // the first usage PMML 4.1 lacks tells the factory that the document is of later vocabulary.
+    if (fState != kBeforeRoot && Is(qname, kMiningField) && fpRecord->GetLaterUsage().empty()) {
+        const std::string usage = ToString(GetAttribute(attrs, kUsageTypeAttr));
+        if (!AkVelmoraScore_820::IsPmml41UsageType(usage)) fpRecord->SetLaterUsage(usage);
+    }
     if (fState == kBeforeRoot && Is(qname, kVantrel)) {
         fState = kVantrelRoot;
         fpRecord->SetModelType(AkScoringConst::kVantrelTimeSeries);

@@ -18,6 +18,8 @@ class AkXPlatformInit;
 
 namespace AkScoring_820 {
 
+class ScoringModelAttr;
+
 /// The entry point of the scoring framework: builds a scoring model from settings and one or
 /// more PMML documents and holds it until the caller detaches it. Failures answer a status of
 /// the scoring range and send the code with its texts to the context's formatter. One thread
@@ -54,6 +56,10 @@ private:
     void StartXml();
     void StopXml();
     ScoringModel* BuildSolo(AkXML_820::AkSettings& settings, std::istream& pmml);
+    // True when the document's model is listed and the header pass met a MiningField usage of
+    // later vocabulary: the status is then the scoring core's refusal of it (260303 with the
+    // version of a later document, else with the usage), its message sent to the formatter.
+    bool RefuseLaterVocabulary(const ScoringModelAttr& record, const std::vector<std::string>& modelNames);
     // The model ids of a composite build; false (260005) when the key is absent.
     bool ReadModelIds(const AkXML_820::AkSettings& settings, std::vector<std::string>& ids);
     // Takes the held model out and adds it to the multi-model; the status becomes OK.

@@ -85,6 +85,10 @@ public:
     void SetMultipleModelMethod(const std::string& method) { fMultipleModelMethod = method; }
     std::string GetModelID() const { return fModelID; }
     void SetModelID(const std::string& id) { fModelID = id; }
+    /// The first MiningField "usageType" of the document that PMML 4.1 does not have ("target"
+    /// in a later document, say); empty when every usage is one of PMML 4.1.
+    std::string GetLaterUsage() const { return fLaterUsage; }
+    void SetLaterUsage(const std::string& usage) { fLaterUsage = usage; }
 
 private:
     void CopyFrom(const ScoringModelAttr& other);
@@ -109,6 +113,7 @@ private:
     std::string fModelID;
     std::string fAppName;
     std::string fAppVersion;
+    std::string fLaterUsage;
     std::vector<ScoringOutputField*> fvOutputFields;
 };
 
