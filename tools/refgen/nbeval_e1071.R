@@ -14,10 +14,18 @@
 #   nb_e1071_r.txt  the expected answers, one line per cell combination and document:
 #       "<document> <Class> <Sex> <Age> | <p(No)> <p(Yes)> | <class>" for the plain documents and
 #       "<document> <Class> <Sex> <Age> | <score classSex> <score ageSex>" for the self-learning
-#       one. The posteriors are predict(type = "raw", threshold = 0, eps = 0) after the model's
-#       apriori is raised by t (so the prior of category k is (n_k + t) / sum(n + t)); a
-#       self-learning score is the raw posterior of the second category, "Yes". Numbers with 17
-#       significant digits.
+#       one. A plain document is read as PMML reads a NaiveBayesModel: the threshold stands in
+#       for a probability of 0 and is no correction, so its posteriors are those of
+#       naiveBayes(laplace = 0) with predict(type = "raw", threshold = t, eps = 0), which puts t
+#       in place of every probability at or below eps = 0. A self-learning document adds t to
+#       every count: its score is the raw posterior of the second category, "Yes", of
+#       naiveBayes(laplace = t) with the apriori raised by t (the prior of category k is
+#       (n_k + t) / sum(n + t)). Numbers with 17 significant digits.
+#   nb_e1071_iris.txt  the expected answers for iris_binned.xml (written by nbeval_sklearn.py):
+#       one line per iris record, the four measurements, "|", the three posteriors, "|", the
+#       predicted species, of naiveBayes(laplace = 0) on the measurements binned at the
+#       document's cut points (a value on a cut point in the lower bin, as the document's
+#       openClosed intervals say) with predict(type = "raw", threshold = 0.5, eps = 0).
 suppressMessages(library(e1071))
 
 args <- commandArgs(trailingOnly = FALSE)
@@ -83,9 +91,9 @@ lines <- c()
 for (t in c(1, 0.5)) {
   name <- if (t == 1) "titanic_t1" else "titanic_t05"
   writeLines(document(model_element(inputs, t)), file.path(out, paste0(name, ".xml")), sep = "")
-  m <- fit(Survived ~ Class + Sex + Age, t)
-  p <- predict(m, cells, type = "raw", threshold = 0, eps = 0)
-  cls <- as.character(predict(m, cells, threshold = 0, eps = 0))
+  m <- naiveBayes(Survived ~ Class + Sex + Age, data = titanic, laplace = 0)
+  p <- predict(m, cells, type = "raw", threshold = t, eps = 0)
+  cls <- as.character(predict(m, cells, threshold = t, eps = 0))
   for (r in seq_len(nrow(cells))) {
     lines <- c(lines, paste(name, cells$Class[r], cells$Sex[r], cells$Age[r], "|", num(p[r, 1]), num(p[r, 2]),
                             "|", cls[r]))
@@ -110,3 +118,20 @@ for (r in seq_len(nrow(cells))) {
 }
 writeLines(c("# naive Bayes posteriors of e1071 (tools/refgen/nbeval_e1071.R)", lines),
            file.path(out, "nb_e1071_r.txt"))
+
+iris <- read.csv(file.path(root, "testdata", "iris.csv"), check.names = FALSE)
+measures <- c("Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width")
+cuts <- list(c(5.0, 5.8, 6.5), c(2.8, 3.0, 3.3), c(1.9, 4.2, 5.1), c(0.6, 1.3, 1.8))
+binned <- data.frame(Species = factor(iris$Species, levels = unique(iris$Species)))
+for (f in seq_along(measures)) {
+  binned[[measures[f]]] <- cut(iris[[measures[f]]], breaks = c(-Inf, cuts[[f]], Inf), right = TRUE,
+                               labels = paste0("b", 0:3))
+}
+m <- naiveBayes(Species ~ ., data = binned, laplace = 0)
+p <- predict(m, binned, type = "raw", threshold = 0.5, eps = 0)
+cls <- as.character(predict(m, binned, threshold = 0.5, eps = 0))
+iris_lines <- sapply(seq_len(nrow(iris)), function(r) {
+  paste(paste(iris[r, measures], collapse = " "), "|", paste(num(p[r, ]), collapse = " "), "|", cls[r])
+})
+writeLines(c("# naive Bayes posteriors of e1071 for the binned iris document (tools/refgen/nbeval_e1071.R)",
+             iris_lines), file.path(out, "nb_e1071_iris.txt"))

@@ -1,22 +1,21 @@
-"""Binned iris naive Bayes document for the nbeval plug-in, from scikit-learn's CategoricalNB.
+"""Binned iris naive Bayes document for the nbeval plug-in: the training counts of binned iris.
 
-Run: /usr/bin/python3 tools/refgen/nbeval_sklearn.py (from anywhere). scikit-learn 1.2 and numpy
-(Debian python3-sklearn); reads testdata/iris.csv. Writes, below
+Run: /usr/bin/python3 tools/refgen/nbeval_sklearn.py (from anywhere). numpy (Debian
+python3-numpy); reads testdata/iris.csv. Writes, below
 scoring/plugins/nbeval/tests/data/:
   iris_binned.xml  a PMML 4.1 NaiveBayesModel document (threshold 0.5): every measurement is
       binned at the fixed cut points below (numpy.digitize(right = True): a value equal to a cut
       point goes to the lower bin) and written as a DerivedField with a Discretize of bins "b0",
       "b1", ... inside its BayesInput, the PairCounts being the training counts per bin and
       species. It validates with xmllint --noout --schema pmml-4-1.xsd.
-  nb_sklearn_iris.txt  one line per iris record: the four measurements, "|", the three
-      predict_proba values of CategoricalNB(alpha = 0.5, class_prior = (n + 0.5) / sum(n + 0.5))
-      fitted on the bin codes, "|", the predicted species. Numbers with 17 significant digits.
+The expected answers for the document are e1071's (tools/refgen/nbeval_e1071.R writes
+nb_e1071_iris.txt): the document's threshold stands in for a probability of 0, which
+CategoricalNB's alpha, added to every count, does not reproduce.
 Cut points are values that occur in the data, so records on cut points are among the rows.
 """
 import os
 
 import numpy as np
-from sklearn.naive_bayes import CategoricalNB
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
@@ -38,10 +37,6 @@ def main():
     y = np.array([classes.index(s) for s in species])
     codes = np.column_stack([np.digitize(x[:, f], CUTS[f], right=True) for f in range(4)])
     n = np.bincount(y, minlength=len(classes)).astype(float)
-    model = CategoricalNB(alpha=ALPHA, class_prior=(n + ALPHA) / (n + ALPHA).sum())
-    model.fit(codes, y)
-    proba = model.predict_proba(codes)
-    predicted = model.predict(codes)
 
     dd = ['<DataField name="%s" optype="continuous" dataType="double"/>' % f for f in FIELDS]
     dd.append('<DataField name="Species" optype="categorical" dataType="string">' +
@@ -76,11 +71,6 @@ def main():
             (ALPHA, schema, "\n".join(inputs), output))
     with open(os.path.join(OUT, "iris_binned.xml"), "w") as f:
         f.write(text)
-    with open(os.path.join(OUT, "nb_sklearn_iris.txt"), "w") as f:
-        f.write("# CategoricalNB posteriors of binned iris (tools/refgen/nbeval_sklearn.py)\n")
-        for i in range(len(rows)):
-            f.write(" ".join(rows[i][:4]) + " | " + " ".join(num(p) for p in proba[i]) + " | " +
-                    classes[predicted[i]] + "\n")
 
 
 if __name__ == "__main__":

@@ -215,21 +215,10 @@ std::string PMMLTranslator::HandleDiscritize(const DOMElement* discretize, Score
 }
 
 ScoreValueRange* PMMLTranslator::HandleDiscretizeBinInterVal(const DOMElement* interval, int binIndex) {
-    if (!TranslatorReading::HasAttribute(interval, Tags::XML_ATT_INTERVAL_CLOSURE)) {
-        RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_INTERVAL_CLOSURE, Tags::XML_ELE_INTERVAL);
-    }
-    const XMLCh* closure = GetAttribute(interval, Tags::XML_ATT_INTERVAL_CLOSURE);
     bool lowClosed = false;
     bool highClosed = false;
-    if (IsEqual(closure, Tags::XML_VAL_CLOSURE_CLOSEDCLOSED)) {
-        lowClosed = highClosed = true;
-    } else if (IsEqual(closure, Tags::XML_VAL_CLOSURE_CLOSEDOPEN)) {
-        lowClosed = true;
-    } else if (IsEqual(closure, Tags::XML_VAL_CLOSURE_OPENCLOSED)) {
-        highClosed = true;
-    } else if (!IsEqual(closure, Tags::XML_VAL_CLOSURE_OPENOPEN)) {
-        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, ToString(closure), Tags::XML_ATT_INTERVAL_CLOSURE,
-                     Tags::XML_ELE_INTERVAL);
+    if (!ReadIntervalClosure(interval, lowClosed, highClosed)) {
+        RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_INTERVAL_CLOSURE, Tags::XML_ELE_INTERVAL);
     }
     // A margin left out or given empty is no bound: minus or plus infinity.
     const XMLCh* left = GetAttribute(interval, Tags::XML_ATT_INTERVAL_LEFTMARGIN);
@@ -246,6 +235,23 @@ ScoreValueRange* PMMLTranslator::HandleDiscretizeBinInterVal(const DOMElement* i
     min.release();
     max.release();
     return range;
+}
+
+bool PMMLTranslator::ReadIntervalClosure(const DOMElement* interval, bool& leftClosed, bool& rightClosed) const {
+    leftClosed = rightClosed = false;
+    if (!TranslatorReading::HasAttribute(interval, Tags::XML_ATT_INTERVAL_CLOSURE)) return false;
+    const XMLCh* closure = GetAttribute(interval, Tags::XML_ATT_INTERVAL_CLOSURE);
+    if (IsEqual(closure, Tags::XML_VAL_CLOSURE_CLOSEDCLOSED)) {
+        leftClosed = rightClosed = true;
+    } else if (IsEqual(closure, Tags::XML_VAL_CLOSURE_CLOSEDOPEN)) {
+        leftClosed = true;
+    } else if (IsEqual(closure, Tags::XML_VAL_CLOSURE_OPENCLOSED)) {
+        rightClosed = true;
+    } else if (!IsEqual(closure, Tags::XML_VAL_CLOSURE_OPENOPEN)) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, ToString(closure),
+                     Tags::XML_ATT_INTERVAL_CLOSURE, Tags::XML_ELE_INTERVAL);
+    }
+    return true;
 }
 
 } // namespace AkVelmoraScore_820

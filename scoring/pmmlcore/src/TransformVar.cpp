@@ -90,6 +90,8 @@ void TransformVar::CopyFrom(const TransformVar& other) {
     fOutlierTreatment = other.fOutlierTreatment;
     fvNormOrig = other.fvNormOrig;
     fvNormValues = other.fvNormValues;
+    fNormLine = other.fNormLine;
+    fNormLineStale = other.fNormLineStale;
     fvBins.reserve(other.fvBins.size());
     for (const auto& bin : other.fvBins) fvBins.emplace_back(CloneOrNull(bin.first), CloneOrNull(bin.second));
     fvEncodings.reserve(other.fvEncodings.size());
@@ -128,6 +130,22 @@ void TransformVar::SetOutlierTreatMent(const std::string& treatment) {
     } else if (treatment == "asExtremeValues") {
         fOutlierTreatment = AS_EXTREME_VALUES;
     }
+    fNormLineStale = true;
+}
+
+void TransformVar::MakeNormLine() {
+    using Line = AkXML_820::AkPMMLNormLine;
+    const Line::Outliers outliers = fOutlierTreatment == AS_MISSING_VALUES   ? Line::kAsMissingValues
+                                    : fOutlierTreatment == AS_EXTREME_VALUES ? Line::kAsExtremeValues
+                                                                             : Line::kAsIs;
+    // Segments that do not pair with the points make no line: the value stays as it is.
+    fNormLineStale = false;
+    if (fvSlopes.size() != fvIntercepts.size()) {
+        fNormLine = Line();
+        return;
+    }
+    // The missing replacement is the field's own value (GetNormValue asks for it first).
+    fNormLine = Line(fvNormOrig, fvNormValues, fvSlopes, fvIntercepts, outliers, false, 0.0);
 }
 
 void TransformVar::SetRecodeMissValueTo(ScoreValue* value) {

@@ -116,6 +116,7 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
                 break;
             case TransformationDictionary::TE_NORM_CONTINUOUS:
                 if (GetVarType() == kNUMERIC_VAR) {
+                    if (fNormLineStale) MakeNormLine();
                     const double x = missing ? NumberOrSysmis(fpMapMissingTo) : GetNormValue(input->GetDouble());
                     static_cast<NumericValue*>(fpResult)->SetDoubleValue(x);
                 }
@@ -143,58 +144,12 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
     return fpResult;
 }
 
-bool TransformVar::IsOutOfContRange(double x) const {
-    if (fvNormOrig.size() < 2) return false;
-    const auto bounds = std::minmax_element(fvNormOrig.begin(), fvNormOrig.end());
-    return x < *bounds.first || x > *bounds.second;
-}
-
 double TransformVar::GetNormValue(double x) const {
-    if (!IsOutOfContRange(x)) return CalculateNormValue(x);
-    switch (fOutlierTreatment) {
-    case AS_MISSING_VALUES:
-        return CalculateNormAsMissingValues();
-    case AS_EXTREME_VALUES:
-        return CalculateNormAsExtremeValues(x);
-    default:
-        return CalculateNormAsIs(x);
-    }
-}
-
-double TransformVar::CalculateNormValue(double x) const {
-    if (fvNormOrig.empty() || fvSlopes.empty() || fvSlopes.size() != fvIntercepts.size()) return x;
-    const size_t n = fvNormOrig.size();
-    size_t k = 0;
-    if (n >= 2 && fvSlopes.size() >= 2) {
-        // The first segment that holds x: a value on an inner point belongs to the left one.
-        k = n - 1;
-        for (size_t i = 0; i + 1 < n; ++i) {
-            if (fvNormOrig[i] <= x && x <= fvNormOrig[i + 1]) {
-                k = i;
-                break;
-            }
-        }
-    }
-    return k < fvSlopes.size() ? x * fvSlopes[k] + fvIntercepts[k] : x;
-}
-
-double TransformVar::CalculateNormAsIs(double x) const {
-    if (fvNormOrig.empty() || fvSlopes.empty() || fvSlopes.size() != fvIntercepts.size()) return x;
-    size_t k = 0;
-    if (fvNormOrig.size() >= 2 && fvSlopes.size() >= 2) {
-        const auto bounds = std::minmax_element(fvNormOrig.begin(), fvNormOrig.end());
-        if (std::fabs(x - *bounds.first) > std::fabs(x - *bounds.second)) k = fvSlopes.size() - 1;
-    }
-    return x * fvSlopes[k] + fvIntercepts[k];
+    if (fNormLine.IsMissingOutlier(x)) return CalculateNormAsMissingValues();
+    return fNormLine.Normalize(x);
 }
 
 double TransformVar::CalculateNormAsMissingValues() const { return NumberOrSysmis(fpMapMissingTo); }
-
-double TransformVar::CalculateNormAsExtremeValues(double x) const {
-    if (fvNormOrig.empty() || fvNormValues.empty() || fvNormOrig.size() != fvNormValues.size()) return x;
-    const auto bounds = std::minmax_element(fvNormOrig.begin(), fvNormOrig.end());
-    return std::fabs(x - *bounds.first) <= std::fabs(x - *bounds.second) ? fvNormValues.front() : fvNormValues.back();
-}
 
 bool TransformVar::ResetWorkOutput() {
     const bool outputIsString = GetVarType() != kNUMERIC_VAR;

@@ -15,6 +15,8 @@
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "statbase/pmml/AkPMMLNormLine.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -402,6 +404,75 @@ TEST(TransformVarTest, CloneOfANormContinuousFieldGivesTheSameValues) {
 }
 
 // ---- NormDiscrete and MapValues -------------------------------------------------------------
+
+// A NormContinuous of the given points with the segments the translator computes (two points
+// at one raw value get the identity segment, which makes no line).
+TransformVar NormOfPoints(const std::vector<std::pair<double, double>>& points, const std::string& outliers) {
+    TransformVar var("n", ScoreDictVar::kNUMERIC_VAR);
+    var.AddFieldNameAndTransExpression("x", TD::TE_NORM_CONTINUOUS);
+    for (const auto& [orig, norm] : points) var.AddLinearNorm(orig, norm);
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const auto [x1, y1] = points[i];
+        const auto [x2, y2] = points[i + 1];
+        if (x1 == x2) {
+            var.AddNormInfo(1.0, 0.0);
+        } else {
+            var.AddNormInfo((y2 - y1) / (x2 - x1), (x2 * y1 - x1 * y2) / (x2 - x1));
+        }
+    }
+    var.SetOutlierTreatMent(outliers);
+    return var;
+}
+
+// The derived field and statbase's line (the neural readers' normalisation) are one
+// implementation: the same points give the same values, also where two points share one raw
+// value. Such a raw value is a jump, not a segment: a value on it takes the line of the real
+// segment to its left, or to its right when there is none on the left, and a value beyond it
+// extrapolates the nearest real segment (before, the derived field took the identity there,
+// answering the raw value itself, and the line an infinite slope, NaN). By hand:
+//   A (0,0) (0,0.5) (10,1): one real segment, slope 0.05, intercept 0.5.
+//   B (0,0) (10,0.5) (10,1): one real segment, slope 0.05, intercept 0.
+//   C (0,0) (5,0.5) (5,0.7) (10,1): slopes 0.1 (intercept 0) and 0.06 (intercept 0.4).
+TEST(TransformVarTest, NormContinuousWithTwoPointsAtOneRawValue) {
+    using Line = AkXML_820::AkPMMLNormLine;
+    using Points = std::vector<std::pair<double, double>>;
+    const Points a = {{0, 0}, {0, 0.5}, {10, 1}};
+    const Points b = {{0, 0}, {10, 0.5}, {10, 1}};
+    const Points c = {{0, 0}, {5, 0.5}, {5, 0.7}, {10, 1}};
+    struct Case {
+        const Points* points;
+        const char* outliers;
+        double x;
+        double expected;
+    };
+    const Case cases[] = {
+        {&a, "asIs", 0, 0.5},        {&a, "asIs", 4, 0.7},           {&a, "asIs", 10, 1},
+        {&a, "asIs", -2, 0.4},       {&a, "asIs", 12, 1.1},          {&a, "asExtremeValues", -2, 0},
+        {&a, "asExtremeValues", 0, 0.5}, {&b, "asIs", 10, 0.5},      {&b, "asIs", 12, 0.6},
+        {&b, "asIs", 4, 0.2},        {&b, "asExtremeValues", 12, 1}, {&c, "asIs", 5, 0.5},
+        {&c, "asIs", 7.5, 0.85},     {&c, "asIs", 2, 0.2},           {&c, "asIs", 12, 1.12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.outliers) + " x=" + std::to_string(k.x));
+        TransformVar var = NormOfPoints(*k.points, k.outliers);
+        Input in(ScoreDictVar::kNUMERIC_VAR);
+        EXPECT_NEAR(in.Eval(var, in.Number(k.x))->GetDouble(), k.expected, 1e-15);
+        std::vector<double> origs;
+        std::vector<double> norms;
+        for (const auto& [orig, norm] : *k.points) {
+            origs.push_back(orig);
+            norms.push_back(norm);
+        }
+        const Line line(origs, norms,
+                        std::string(k.outliers) == "asIs" ? Line::kAsIs : Line::kAsExtremeValues, false, 0.0);
+        EXPECT_NEAR(line.Normalize(k.x), k.expected, 1e-15);
+    }
+    // The way back on A: 0.75 is 5 on the real segment; 0.25 lies below it, so that segment
+    // extrapolates: (0.25 - 0.5) / 0.05 = -5.
+    const Line line({0, 0, 10}, {0, 0.5, 1}, Line::kAsIs, false, 0.0);
+    EXPECT_NEAR(line.Unnormalize(0.75), 5, 1e-13);
+    EXPECT_NEAR(line.Unnormalize(0.25), -5, 1e-13);
+}
 
 // NormDiscrete as the translator builds it: the value to 1, default 0.
 TEST(TransformVarTest, NormDiscreteOfOneValue) {

@@ -51,4 +51,15 @@ TEST(AkPMMLNormLine, UnnormalisesSegmentBySegment) {
     EXPECT_EQ(AkPMMLNormLine().Unnormalize(-4.0), -4.0);
 }
 
+// Past the end points of a line that is not straight the way back extrapolates the end segment
+// nearest to y: (0, 0), (1, 0.5), (11, 1) at 1.5 is on the last segment (slope 0.05, intercept
+// 0.45): (1.5 - 0.45) / 0.05 = 21; at -0.5 on the first (slope 0.5): -1. The first segment's
+// extrapolation would give 3 for 1.5, a straight line through the end points 16.5.
+TEST(AkPMMLNormLine, UnnormalisesPastTheEndsOfALineThatIsNotStraight) {
+    const AkPMMLNormLine line({0, 1, 11}, {0, 0.5, 1}, AkPMMLNormLine::kAsIs, false, 0.0);
+    EXPECT_NEAR(line.Unnormalize(1.5), 21, 1e-13);
+    EXPECT_NEAR(line.Unnormalize(-0.5), -1, 1e-13);
+    EXPECT_NEAR(line.Unnormalize(1), 11, 1e-13);
+}
+
 } // namespace ak_pmml_norm_line_test

@@ -225,6 +225,35 @@ TEST(TargetRescale, MiningRescaleRepro) {
     EXPECT_TRUE(ok);
 }
 
+// Two Target elements for two fields: each rescales its own field. The model's target y takes
+// its own Target (6 * 2 + 5 = 17), whichever comes first; the Target of z, a field of the data
+// dictionary that the model does not predict, changes nothing of y (z's Target on y would give
+// 6 * 100 - 1 = 599, both Targets 1699 or 1203).
+TEST(TargetRescale, EachTargetRescalesItsOwnField) {
+    const std::string own = "<Target field=\"y\" rescaleFactor=\"2\" rescaleConstant=\"5\"/>";
+    const std::string other = "<Target field=\"z\" rescaleFactor=\"100\" rescaleConstant=\"-1\"/>";
+    const std::string zField = "<DataField name=\"z\" optype=\"continuous\" dataType=\"double\">"
+                               "<Interval closure=\"closedClosed\" leftMargin=\"0\" rightMargin=\"10\"/></DataField>";
+    for (const Kind& kind : Kinds()) {
+        for (const std::string& targets : {"<Targets>" + own + other + "</Targets>", "<Targets>" + other + own + "</Targets>"}) {
+            SCOPED_TRACE(std::string(kind.name) + " with " + targets);
+            std::string body = kind.body;
+            body.replace(body.find('@'), 1, targets);
+            std::string head = kHead;
+            head.replace(head.find("numberOfFields=\"2\""), 18, "numberOfFields=\"3\"");
+            head.insert(head.find("</DataDictionary>"), zField);
+            const std::string document = head + body + "</PMML>";
+            bool ok = false;
+            const double core = CorePrediction(document, 6.0, ok);
+            ASSERT_TRUE(ok);
+            EXPECT_NEAR(core, 17.0, kTolerance);
+            const double front = FrontEndPrediction(document, 6.0, ok);
+            ASSERT_TRUE(ok);
+            EXPECT_NEAR(front, 17.0, kTolerance);
+        }
+    }
+}
+
 // A castInteger text other than the three is refused on both roads: by the model factory with
 // 260153 naming the text, the attribute and the element.
 TEST(TargetRescale, UnknownCastIsRefused) {

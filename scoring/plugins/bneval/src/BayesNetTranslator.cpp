@@ -64,6 +64,7 @@ struct BayesNetTranslator::Parse {
     std::vector<std::string> predictors;
     std::string target;
     CutPoints cutPoints;
+    BinsAtCuts binsAtCuts;
     bool predictorsSet = false;
 };
 
@@ -99,7 +100,7 @@ ScoreModel* BayesNetTranslator::ParseFromTree(DOMDocument* document, const std::
             parse.derived = derived.get();
             model->SetTransformationScoreDictionary(derived.release());
         }
-        ParseDiscretize(transformations, parse.cutPoints);
+        ParseDiscretize(transformations, parse.cutPoints, &parse.binsAtCuts);
     }
 
     DOMNodeList* models = GetElementsByTagName(document, XML_ELE_BNMODEL);
@@ -137,7 +138,7 @@ void BayesNetTranslator::ParseSettings(Parse& parse, DOMElement* buildTask) {
     parse.model->SetParamLearnMethod(method == XML_VAL_ADJUSTEDBAYES ? 1 : method == XML_VAL_BAYESMETHOD ? 2 : 0);
 }
 
-int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints) {
+int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints, BinsAtCuts* binsAtCuts) {
     DOMNodeList* fields = GetElementsByTagName(transformations, XML_ELE_DERIVEDFIELD);
     const int count = static_cast<int>(fields->getLength());
     if (count == 0) RaiseMessage(kMissingElementIn, XML_ELE_DERIVEDFIELD, XML_ELE_TRANSFORMATION);
@@ -151,6 +152,8 @@ int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& 
                          XML_ELE_DISCRETIZE, XML_ELE_DERIVEDFIELD);
         }
         std::vector<double> cuts;
+        std::vector<int> binAtCut;
+        bool lowerHoldsCut = true; // the right end of the bin read last
         double lastLeft = NumericValue::GetSysmisValue();
         double lastRight = NumericValue::GetSysmisValue();
         int j = 0;
@@ -164,7 +167,14 @@ int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& 
                 RaiseMessage(kInvalidNodeExpect, interval == nullptr ? std::string() : ToString(interval->getTagName()),
                              XML_ELE_INTERVAL, XML_ELE_DISCRETIZEBIN);
             }
+            // A bin without a closure keeps a value on its cut points in the lower bin.
+            bool leftClosed = false;
+            bool rightClosed = true;
+            const bool hasClosure = ReadIntervalClosure(interval, leftClosed, rightClosed);
+            if (!hasClosure) rightClosed = true;
             if (j >= 1) {
+                binAtCut.push_back(
+                    EncoderCore::BinAtCut(static_cast<int>(cuts.size()), lowerHoldsCut || !hasClosure, leftClosed));
                 if (leftName && interval->hasAttribute(leftName.get())) {
                     lastLeft = VerifyDouble(GetAttribute(interval, XML_ATT_INTERVAL_LEFTMARGIN));
                 }
@@ -174,11 +184,13 @@ int BayesNetTranslator::ParseDiscretize(DOMElement* transformations, CutPoints& 
                 }
                 cuts.push_back(lastLeft);
             }
+            lowerHoldsCut = rightClosed;
             const std::string right = ToString(GetAttribute(interval, XML_ATT_INTERVAL_RIGHTMARGIN));
             if (!right.empty()) lastRight = VerifyDouble(right);
         }
         if (cuts.empty()) RaiseMessage(kBadCutpoints, XML_ELE_DISCRETIZE);
         cutPoints[name] = cuts;
+        if (binsAtCuts != nullptr) (*binsAtCuts)[name] = binAtCut;
     }
     return count;
 }
@@ -302,7 +314,9 @@ void BayesNetTranslator::ReadConditionalTables(Parse& parse, DOMElement* tables)
             if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
                 const auto cuts = parse.cutPoints.find(model->GetDerivedField(name));
                 if (cuts == parse.cutPoints.end()) RaiseMessage(kBadBinning, name, XML_ELE_TRANSFORMATION);
-                model->AddEncoder(new VlmBinningEncoder(cuts->second));
+                const auto bins = parse.binsAtCuts.find(cuts->first);
+                model->AddEncoder(bins == parse.binsAtCuts.end() ? new VlmBinningEncoder(cuts->second)
+                                                                 : new VlmBinningEncoder(cuts->second, bins->second));
             } else {
                 model->AddEncoder(SetupCatEncoder(var));
             }

@@ -317,6 +317,30 @@ TEST_F(BnDocuments, ScoringRecords) {
     EXPECT_EQ(none, nullptr);
 }
 
+// The bins of v written closedOpen: a value on a cut point belongs to the upper bin, as the
+// closures say (10 is mid, 20 is hi); values off the cut points keep their bins.
+TEST_F(BnDocuments, AValueOnACutPointGoesToTheBinItsClosureNames) {
+    Network doc;
+    for (size_t at = doc.bins.find("openClosed"); at != std::string::npos; at = doc.bins.find("openClosed")) {
+        doc.bins.replace(at, 10, "closedOpen");
+    }
+    std::unique_ptr<BayesNetModel> model = Build(doc.Text());
+    ASSERT_TRUE(model);
+    const struct {
+        double v;
+        double fp;
+        double fq;
+    } bins[] = {{9.99, 0.2, 0.6}, {10, 0.3, 0.3}, {19.5, 0.3, 0.3}, {20, 0.5, 0.1}, {0, 0.2, 0.6}};
+    ScoreResult* result = nullptr;
+    for (const auto& b : bins) {
+        ASSERT_TRUE(Score(*model, result, "x", 1, b.v).IsOK()) << b.v;
+        const double sp = 0.4 * 0.7 * 0.5 * b.fp;
+        const double sq = 0.6 * 0.2 * 0.1 * b.fq;
+        EXPECT_NEAR(Percents(result)[0], sp / (sp + sq), 1e-15) << b.v;
+    }
+    delete result;
+}
+
 TEST_F(BnDocuments, BlanketCases) {
     // A child outside the predictors makes every product 0.
     Network outside;

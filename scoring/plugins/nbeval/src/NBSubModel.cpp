@@ -27,6 +27,7 @@ void NBSubModel::AddPredCounts(std::vector<std::vector<double>> table, int targe
     }
     auto* input = new AkNB_700::NBayesInputBase();
     input->Setup(fThreshold, table);
+    if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold, fvTargetCounts);
     fvInputs.push_back(input);
 }
 
@@ -40,16 +41,22 @@ void NBSubModel::SetTargetCounts(const std::vector<double>& counts, int targetCa
 
 void NBSubModel::ComputePriors(int targetCategories) {
     const size_t k = fvTargetCounts.size();
+    // PMML's prior is the category's share of the training cases; the self-learning form adds
+    // the threshold to every count.
+    const double added = fThresholdReplacesZero ? 0.0 : fThreshold;
     double sum = 0.0;
-    for (double n : fvTargetCounts) sum += n + fThreshold;
+    for (double n : fvTargetCounts) sum += n + added;
     fvPriors.assign(k, 0.0);
     fvLogPriors.assign(k, 0.0);
     for (size_t j = 0; j < k; ++j) {
-        fvPriors[j] = sum > 0.0 ? (fvTargetCounts[j] + fThreshold) / sum : 0.0;
+        fvPriors[j] = sum > 0.0 ? std::max(fvTargetCounts[j] + added, 0.0) / sum : 0.0;
         fvLogPriors[j] = std::log(fvPriors[j]);
     }
     const int width = std::max(targetCategories, static_cast<int>(k));
-    for (AkNB_700::NBayesInputBase* input : fvInputs) input->PadTargets(width, fThreshold);
+    for (AkNB_700::NBayesInputBase* input : fvInputs) {
+        input->PadTargets(width, fThreshold);
+        if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold, fvTargetCounts);
+    }
 }
 
 int NBSubModel::EncodeInputs(const ScoreCaseRecord* record, const ScoreCaseRecord* derived, bool derivedGiven,

@@ -83,8 +83,9 @@ AkScore::AkStatus NaiveBayesModel::ScoreRecord(const ScoreCaseRecord* record, Sc
             tied = false;
         }
     }
-    // With a positive threshold every category has a positive probability; none (all zero or
-    // not numbers: tables whose counts reach infinities) predicts nothing.
+    // No category with a positive probability (every likelihood 0: a threshold of 0 standing in
+    // for a zero count in every category, no training counts; or not numbers: counts reaching
+    // infinities) predicts nothing.
     if (!(max > 0.0) || !std::isfinite(max)) {
         return ScoreStatus::Error(ScoreStatus::kNoPredictedCategory);
     }

@@ -4,6 +4,7 @@
 #include "nbeval/NaiveBayesModel.h"
 #include "nbeval/SelfLearningModel.h"
 #include "nbeval/TranslatorHelpers.h"
+#include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -32,6 +33,8 @@ namespace {
 namespace Tag {
 constexpr const char* kDefaultVersion = "2.1";
 constexpr const char* kIsSelfLearningTarget = "isSelfLearningTarget";
+// PMML 4.2's statistics of a continuous input, which PMML 4.1 does not have.
+constexpr const char* kTargetValueStats = "TargetValueStats";
 } // namespace Tag
 
 ScoringLog* Trace() { return ScoringLog::GetInstance(); }
@@ -210,7 +213,10 @@ void NaiveBayesTranslator::ReadModelElement(Parse& parse, DOMElement* element, i
 
     const std::string thresholdText = ToString(GetAttributeForced(element, XML_ATT_THRESHOLD));
     const double threshold = VerifyDouble(thresholdText);
-    if (!(threshold > 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, XML_ATT_THRESHOLD);
+    // The plain form's threshold stands in for a probability of 0, and may itself be 0; the
+    // self-learning form adds it to every count, so there it must be above 0.
+    if (parse.selfLearning && !(threshold > 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, XML_ATT_THRESHOLD);
+    if (!parse.selfLearning && !(threshold >= 0.0)) RaiseMessage(kNegativeValue, thresholdText, XML_ATT_THRESHOLD);
     if (parse.selfLearning) {
         parse.self->SetThreshold(threshold);
         parse.self->SetModelName(i, ToString(GetAttributeForced(element, XML_ATT_MODELNAME)));
@@ -394,6 +400,9 @@ NBinningEncoder* NaiveBayesTranslator::ParseDiscretize(DOMElement* first, std::v
         RaiseMessage(kInvalidNodeExpect, TagOf(*this, discretize), XML_ELE_DISCRETIZE, XML_ELE_DERIVEDFIELD);
     }
     std::vector<double> cutpoints;
+    // The bin of a value on each cut point, from the closures of the bins on either side.
+    std::vector<int> binAtCut;
+    bool lowerHoldsCut = true; // the right end of the bin read last
     double right = NumericValue::GetSysmisValue();
     bool firstBin = true;
     for (DOMElement* bin = GetFirstChildElt(discretize); bin != nullptr; bin = GetNextSiblingElt(bin)) {
@@ -405,20 +414,40 @@ NBinningEncoder* NaiveBayesTranslator::ParseDiscretize(DOMElement* first, std::v
         if (!HasTag(interval, XML_ELE_INTERVAL)) {
             RaiseMessage(kInvalidNodeExpect, TagOf(*this, interval), XML_ELE_INTERVAL, XML_ELE_DISCRETIZEBIN);
         }
+        // A bin without a closure keeps a value on its cut points in the lower bin.
+        bool leftClosed = false;
+        bool rightClosed = true;
+        const bool hasClosure = ReadIntervalClosure(interval, leftClosed, rightClosed);
+        if (!hasClosure) rightClosed = true;
         if (!firstBin) {
             const double left = VerifyDouble(GetAttribute(interval, XML_ATT_INTERVAL_LEFTMARGIN));
             if (left != right) {
                 RaiseMessage(kValueMismatch, MarginText::Truncated(left), XML_ATT_INTERVAL_LEFTMARGIN,
                              MarginText::Truncated(right), XML_ATT_INTERVAL_RIGHTMARGIN, XML_ELE_INTERVAL);
             }
+            const int k = static_cast<int>(cutpoints.size());
             cutpoints.push_back(left);
+            binAtCut.push_back(EncoderCore::BinAtCut(k, lowerHoldsCut || !hasClosure, leftClosed));
         }
+        lowerHoldsCut = rightClosed;
         const std::string rightText = ToString(GetAttribute(interval, XML_ATT_INTERVAL_RIGHTMARGIN));
         if (!rightText.empty()) right = VerifyDouble(rightText);
         firstBin = false;
     }
     if (cutpoints.empty()) RaiseMessage(kBadCutpoints, XML_ELE_DISCRETIZE);
-    return new NBinningEncoder(cutpoints);
+    return new NBinningEncoder(cutpoints, binAtCut);
+}
+
+void NaiveBayesTranslator::RefuseLaterVocabulary(DOMElement* input) {
+    for (DOMElement* child = GetFirstChildElt(input); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (!HasTag(child, Tag::kTargetValueStats)) continue;
+        // A continuous input described by its statistics per target category: the version of a
+        // later document, else the element that has no place in the input.
+        const DOMElement* root = input->getOwnerDocument()->getDocumentElement();
+        const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
+        if (IsVersionAbove41(version)) RaiseMessage(kUnsupportedValue, version, XML_ATT_VERSION);
+        RaiseMessage(kInvalidNodeExpect, Tag::kTargetValueStats, XML_ELE_PAIRCOUNTS, XML_ELE_BAYESINPUT);
+    }
 }
 
 void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, int i) {
@@ -428,6 +457,7 @@ void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, in
             RaiseMessage(kInvalidNodeExpect, TagOf(*this, input), XML_ELE_BAYESINPUT, XML_ELE_BAYESINPUTS);
         }
         const std::string name = ToString(GetAttributeForced(input, XML_ATT_FIELDNAME));
+        RefuseLaterVocabulary(input);
         ++parse.inputCount;
         const bool mined = std::find(parse.predictors.begin(), parse.predictors.end(), name) != parse.predictors.end();
         if (!mined && (parse.derived == nullptr || parse.derived->GetVar(name) == nullptr)) {

@@ -31,17 +31,17 @@ TEST_F(NbDerivedInputs, ComputedFromTheRecordOrGivenInIt) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(DerivedDocument().Text());
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->NeedDerivedPredictor());
-    // Priors 5/12, 7/12; p(u|a) = 4/6, p(u|b) = 2/8; p(lo|a) = 2/5, p(lo|b) = 4/7,
-    // p(hi|a) = 3/5, p(hi|b) = 3/7.
-    const double a = 5.0 / 12 * 4 / 6;
-    const double b = 7.0 / 12 * 2 / 8;
+    // Target counts 4 and 6: priors 4/10, 6/10; p(u|a) = 3/4, p(u|b) = 1/6; p(lo|a) = 1/4,
+    // p(lo|b) = 3/6, p(hi|a) = 2/4, p(hi|b) = 2/6 (no count is 0: the threshold plays no part).
+    const double a = 4.0 / 10 * 3 / 4;
+    const double b = 6.0 / 10 * 1 / 6;
     ScoreResult* result = nullptr;
     auto low = Record({{"c", "u"}, {"x", "#5"}});
     ASSERT_TRUE(model->GetScore(low.get(), result, false).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 2 / 5 / (a * 2 / 5 + b * 4 / 7), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 1 / 4 / (a * 1 / 4 + b * 3 / 6), 1e-14);
     auto high = Record({{"c", "u"}, {"x", "#15"}});
     ASSERT_TRUE(model->GetScore(high.get(), result, false).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 3 / 5 / (a * 3 / 5 + b * 3 / 7), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 2 / 4 / (a * 2 / 4 + b * 2 / 6), 1e-14);
     delete result;
 
     // The caller gives the derived value in the record.
@@ -50,7 +50,7 @@ TEST_F(NbDerivedInputs, ComputedFromTheRecordOrGivenInIt) {
     result = nullptr;
     auto record = Record({{"c", "u"}, {"xc", "hi"}});
     ASSERT_TRUE(given->GetScore(record.get(), result, true).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 3 / 5 / (a * 3 / 5 + b * 3 / 7), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 2 / 4 / (a * 2 / 4 + b * 2 / 6), 1e-14);
     delete result;
 }
 

@@ -40,8 +40,9 @@ TEST_F(NbModelScoring, WithoutUsableInputThePriorsSumToOne) {
         auto record = Record(values);
         ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
         const std::vector<double> p = Percents(result);
-        EXPECT_NEAR(p[0], 30.5 / 41.0, 1e-15);
-        EXPECT_NEAR(p[1], 10.5 / 41.0, 1e-15);
+        // The priors are the target counts' shares; the threshold is no correction.
+        EXPECT_NEAR(p[0], 30.0 / 40.0, 1e-15);
+        EXPECT_NEAR(p[1], 10.0 / 40.0, 1e-15);
         EXPECT_EQ(result->GetPrediction()->GetString(), "a");
     }
     EXPECT_EQ(static_cast<NaiveBayesClsResult*>(result)->GetPercent(nullptr), -1.0);
@@ -70,17 +71,20 @@ TEST_F(NbModelScoring, AModelWithoutTargetCategoriesDoesNotScore) {
 TEST_F(NbModelScoring, PosteriorsAndBins) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
     ASSERT_TRUE(model);
-    // p(u|a) = 4/6, p(u|b) = 2/8; bins lo (1, 2), hi (2, 1): p(lo|a) = 2/5, p(lo|b) = 3/5.
+    // Target counts 4 and 6, no count 0: L(a) = 4 · p(u|a) = 4 · 3/4, L(b) = 6 · 1/6; bins lo
+    // (1, 2), hi (2, 1): p(lo|a) = 1/4, p(lo|b) = 2/6, p(hi|a) = 2/4, p(hi|b) = 1/6.
+    const double ua = 4.0 * 3 / 4;
+    const double ub = 6.0 * 1 / 6;
     const struct {
         std::vector<std::pair<std::string, std::string>> values;
         double a;
         double b;
     } cases[] = {
-        {{{"c", "u"}, {"x", "text"}}, 5 * 4.0 / 6, 7 * 2.0 / 8}, // a text: no bin
-        {{{"c", "u"}, {"x", "#10"}}, 5 * 4.0 / 6 * 2 / 5, 7 * 2.0 / 8 * 3 / 5},   // on the cut point: lo
-        {{{"c", "u"}, {"x", "#10.5"}}, 5 * 4.0 / 6 * 3 / 5, 7 * 2.0 / 8 * 2 / 5}, // hi
-        {{{"c", "u"}, {"x", "#-50"}}, 5 * 4.0 / 6 * 2 / 5, 7 * 2.0 / 8 * 3 / 5},  // below the first margin: lo
-        {{{"c", "u"}, {"x", "#-1.7976931348623157e308"}}, 5 * 4.0 / 6, 7 * 2.0 / 8}, // missing
+        {{{"c", "u"}, {"x", "text"}}, ua, ub},                          // a text: no bin
+        {{{"c", "u"}, {"x", "#10"}}, ua * 1 / 4, ub * 2 / 6},           // on the cut point (openClosed): lo
+        {{{"c", "u"}, {"x", "#10.5"}}, ua * 2 / 4, ub * 1 / 6},         // hi
+        {{{"c", "u"}, {"x", "#-50"}}, ua * 1 / 4, ub * 2 / 6},          // below the first margin: lo
+        {{{"c", "u"}, {"x", "#-1.7976931348623157e308"}}, ua, ub},      // missing
     };
     // The record indexes are taken from the first record: every record has the same layout.
     ScoreResult* result = nullptr;
@@ -91,14 +95,14 @@ TEST_F(NbModelScoring, PosteriorsAndBins) {
         EXPECT_NEAR(p[0], c.a / (c.a + c.b), 1e-14);
         EXPECT_NEAR(p[1], c.b / (c.a + c.b), 1e-14);
         std::vector<double> codes = {0, NumericValue::GetSysmisValue()};
-        EXPECT_NEAR(model->ComputePXYPY(codes, 0) / model->ComputePXYPY(codes, 1), (5 * 4.0 / 6) / (7 * 2.0 / 8),
-                    1e-14);
+        EXPECT_NEAR(model->ComputePXYPY(codes, 0) / model->ComputePXYPY(codes, 1), ua / ub, 1e-14);
     }
     delete result;
 }
 
 TEST_F(NbModelScoring, TiesGoToTheLargerTruncatedCountThenTheFirst) {
-    // Row u holds (n_b, n_a), so with target counts n_a, n_b the posteriors of u are equal.
+    // Row u holds (1, 1): L(a) = n_a · 1/n_a = L(b), so whatever the target counts n_a, n_b the
+    // posteriors of u are equal.
     const struct {
         const char* a;
         const char* b;
@@ -107,7 +111,7 @@ TEST_F(NbModelScoring, TiesGoToTheLargerTruncatedCountThenTheFirst) {
     for (const auto& c : cases) {
         const double a = std::stod(c.a);
         const double b = std::stod(c.b);
-        std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", a, b, b, a, a, b));
+        std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", a, b, 1, 1, a, b));
         ASSERT_TRUE(model);
         ScoreResult* result = nullptr;
         auto record = Record({{"c", "u"}});
@@ -198,16 +202,17 @@ TEST_F(NbModelScoring, ManyTargetCategoriesScoreInLinearTime) {
     EXPECT_LT(seconds, 2.0);
     const std::vector<double> p = Percents(result);
     ASSERT_EQ(p.size(), static_cast<size_t>(n));
-    // Counts 1..7 repeat; p(t_j) is proportional to (n_j + 1)^2 / (n_j + 1): the categories of
-    // count 7 share the most probability, and the first of them (t6) is predicted.
+    // Counts 1..7 repeat; p(t_j) is proportional to n_j · n_j / n_j: the categories of count 7
+    // share the most probability, and the first of them (t6) is predicted.
     EXPECT_EQ(result->GetPrediction()->GetString(), "t6");
     EXPECT_DOUBLE_EQ(p[6], p[13]);
     delete result;
 }
 
 TEST_F(NbModelScoring, SixtyInputsOfSmallProbabilitiesDoNotUnderflow) {
-    // Every input: p(u|a) = 2 / (1e6 + 3), p(u|b) = 4 / (1e6 + 5), about 1e-6 each, so the plain
-    // product of 60 inputs is far below the smallest double.
+    // Target counts 1e6 + 1 and 1e6 + 3. Every input: p(u|a) = 1 / (1e6 + 1), p(u|b) =
+    // 3 / (1e6 + 3), about 1e-6 each, so the plain product of 60 inputs is far below the smallest
+    // double.
     SmallDocument doc;
     doc.dataFields.clear();
     std::string schema = "<MiningSchema>";
@@ -220,6 +225,8 @@ TEST_F(NbModelScoring, SixtyInputsOfSmallProbabilitiesDoNotUnderflow) {
     }
     doc.miningSchema = schema + "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>";
     doc.inputs = inputs + "</BayesInputs>";
+    doc.output = "<BayesOutput fieldName=\"y\"><TargetValueCounts><TargetValueCount value=\"a\" count=\"1000001\"/>"
+                 "<TargetValueCount value=\"b\" count=\"1000003\"/></TargetValueCounts></BayesOutput>";
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(doc.Text());
     ASSERT_TRUE(model);
     std::vector<std::pair<std::string, std::string>> values;
@@ -227,9 +234,9 @@ TEST_F(NbModelScoring, SixtyInputsOfSmallProbabilitiesDoNotUnderflow) {
     auto record = Record(values);
     ScoreResult* result = nullptr;
     ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
-    // log of p(b) / p(a) over the inputs, with priors 5/12 and 7/12.
-    const long double logRatio =
-        std::log(7.0L / 5.0L) + 60 * (std::log(4.0L / (1e6L + 5)) - std::log(2.0L / (1e6L + 3)));
+    // log of p(b) / p(a) over the inputs, with priors in the ratio (1e6 + 3) / (1e6 + 1).
+    const long double logRatio = std::log((1e6L + 3) / (1e6L + 1)) +
+                                 60 * (std::log(3.0L / (1e6L + 3)) - std::log(1.0L / (1e6L + 1)));
     const double pa = static_cast<double>(1.0L / (1.0L + std::exp(logRatio)));
     const std::vector<double> p = Percents(result);
     EXPECT_NEAR(p[0] / pa, 1.0, 1e-12);
@@ -249,6 +256,13 @@ TEST(NBayesInputBaseTest, NonEmptyRowsAndThreshold) {
     table.Setup(0.3, {{0, 0}, {0}});
     EXPECT_EQ(table.GetNumberOfNonEmptyCategories(), 0);
     EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.3, 0.3}));
+    // PMML's rule: count over target count, the threshold in place of a probability of 0 (a
+    // zero count, or a target category without count).
+    table.Setup(1.0, {{3, 0}, {0, 2}});
+    table.ComputeRatioProbabilities(0.01, {4, 0});
+    EXPECT_EQ(table.GetProbabilities()[0], (std::vector<double>{0.75, 0.01}));
+    EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.01, 0.01}));
+    EXPECT_EQ(table.LogRow(0)[0], std::log(0.75));
     AkNB_700::NBayesInputBase zeros(2, 3);
     EXPECT_EQ(zeros.GetCounts()[1], (std::vector<double>{0, 0, 0}));
 }
@@ -310,7 +324,7 @@ TEST_F(NbModelScoring, ModelDisplayOrder) {
                               "Threshold value = 1 Only prediction? False.\n", "Encoders: \n",
                               "\tNBCatStringEncoder object:  ", "\tNBinningEncoder: number of bins = 2",
                               "Target variable: ", "Target categories: ab", "Target category counts: 4 6 \n",
-                              "Target probabilities: 0.416667 0.583333 \n", "Dict var index set up? False\n",
+                              "Target probabilities: 0.4 0.6 \n", "Dict var index set up? False\n",
                               "Predictor variables and their stats:", "Begin NBayesInputBase object.",
                               "End of NaiveBayesModel display.\n"}) {
         const size_t found = text.find(label, at);

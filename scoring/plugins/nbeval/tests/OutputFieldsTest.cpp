@@ -33,14 +33,15 @@ TEST_F(NbOutputFields, FieldsUnderTheirNames) {
     ASSERT_NE(model->GetResultDictionary(), nullptr);
     EXPECT_EQ(model->GetResultDictionary()->GetVarNames(),
               (std::vector<std::string>{"Predicted", "P_a", "P_b", "Odds_a", "Entity"}));
-    const double ua = 5.0 / 12 * 4 / 6, ub = 7.0 / 12 * 2 / 8;
-    const double va = 5.0 / 12 * 2 / 6, vb = 7.0 / 12 * 6 / 8;
+    // Priors 4/10 and 6/10; p(u|a) = 3/4, p(u|b) = 1/6, p(v|a) = 1/4, p(v|b) = 5/6.
+    const double ua = 4.0 / 10 * 3 / 4, ub = 6.0 / 10 * 1 / 6;
+    const double va = 4.0 / 10 * 1 / 4, vb = 6.0 / 10 * 5 / 6;
     struct Case {
         const char* c;  // "" leaves c out: the priors answer
         const char* predicted;
         double pa;
     };
-    const Case cases[] = {{"u", "a", ua / (ua + ub)}, {"v", "b", va / (va + vb)}, {"", "b", 5.0 / 12}};
+    const Case cases[] = {{"u", "a", ua / (ua + ub)}, {"v", "b", va / (va + vb)}, {"", "b", 4.0 / 10}};
     ScoreResult* result = nullptr;  // reused from record to record
     for (const Case& c : cases) {
         SCOPED_TRACE(c.c);

@@ -1,6 +1,7 @@
 // The reference documents of tools/refgen: e1071 naiveBayes fits of Titanic (plain and
-// self-learning) and scikit-learn's CategoricalNB of binned iris, scored through the model
-// factory against the reference posteriors.
+// self-learning) and the training counts of binned iris, scored through the model factory
+// against e1071's posteriors (for the plain documents, predict with the document's threshold in
+// place of every probability of 0).
 #include "NbTestSupport.h"
 #include "SchemaLint.h"
 
@@ -99,13 +100,13 @@ TEST_F(NbReference, SelfLearningScoresMatchE1071) {
     EXPECT_EQ(checked, 16);
 }
 
-TEST_F(NbReference, BinnedIrisMatchesCategoricalNB) {
+TEST_F(NbReference, BinnedIrisMatchesE1071) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(ReadTestDocument("iris_binned.xml"));
     ASSERT_TRUE(model);
     const char* fields[] = {"Sepal.Length", "Sepal.Width", "Petal.Length", "Petal.Width"};
     int checked = 0;
     ScoreResult* result = nullptr;
-    for (const auto& line : ReadGolden("nb_sklearn_iris.txt")) {
+    for (const auto& line : ReadGolden("nb_e1071_iris.txt")) {
         SCOPED_TRACE(checked);
         CaseRecord record;
         for (size_t f = 0; f < 4; ++f) record.Add(fields[f], new NumericValue(Number(line[0][f])));

@@ -62,9 +62,13 @@ TEST_F(NbTranslatorRefusals, EveryFaultGivesItsMessage) {
     const Refusal cases[] = {
         {"no model element", [](SmallDocument& d) { d.modelAttributes = "threshold=\"1\" x=\"\""; },
          "ok"},
-        {"threshold 0", [](SmallDocument& d) { d.modelAttributes = "threshold=\"0\""; }, "E260182(0;threshold)"},
+        // The plain form's threshold replaces a probability of 0: 0 is valid, below 0 is not.
+        {"threshold 0", [](SmallDocument& d) { d.modelAttributes = "threshold=\"0\""; }, "ok"},
         {"threshold negative", [](SmallDocument& d) { d.modelAttributes = "threshold=\"-0.001\""; },
-         "E260182(-0.001;threshold)"},
+         "E260183(-0.001;threshold)"},
+        {"self-learning threshold 0",
+         [](SmallDocument& d) { d.modelAttributes = "threshold=\"0\" algorithmName=\"SelfLearning\" modelName=\"m\""; },
+         "E260182(0;threshold)"},
         {"threshold tiny", [](SmallDocument& d) { d.modelAttributes = "threshold=\"1e-9\""; }, "ok"},
         {"threshold absent", [](SmallDocument& d) { d.modelAttributes = ""; }, "E260120(threshold;NaiveBayesModel)"},
         {"threshold text", [](SmallDocument& d) { d.modelAttributes = "threshold=\"one\""; }, "E260151(one;double)"},
@@ -244,7 +248,7 @@ TEST_F(NbTranslatorReadings, TargetCategoriesAndCounts) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(doc.Text());
     ASSERT_TRUE(model);
     EXPECT_EQ(model->GetTargetCounts(), (std::vector<double>{4, 6}));
-    EXPECT_NEAR(model->GetTargetProbabilities()[0], 5.0 / 12.0, 1e-15);
+    EXPECT_NEAR(model->GetTargetProbabilities()[0], 4.0 / 10.0, 1e-15);
 
     // Without listed values the BayesOutput's values in document order, even after the inputs.
     doc.target = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"/>";

@@ -72,10 +72,16 @@ public:
         const DOMNode* parent = element->getParentNode();
         // The whole reading looks for the first Application anywhere.
         if (fPrepared && !fApplicationBefore && Named(element, Tags::XML_ELE_APPLICATION)) throw GiveUp();
+        // What follows the Node tree, in the TreeModel (costs in an Extension, say) or after it,
+        // the model may need, and it would come only after the model is made: the whole reading
+        // reads such a document, as the factory's pre-scan sends it.
+        if (fpTree != nullptr && parent == fpRoot) throw GiveUp();
+        if (parent == fpTree && fTreeNodeSeen && !Named(element, Tags::XML_ELE_NODE)) throw GiveUp();
         if (parent == fpRoot && Named(element, Tags::XML_ELE_TREEMODEL)) {
             fpTree = element;
             return;
         }
+        if (parent == fpTree && Named(element, Tags::XML_ELE_NODE)) fTreeNodeSeen = true;
         const bool inNode = !fvOpen.empty() && parent == fvOpen.back().element;
         if (Named(element, Tags::XML_ELE_NODE) && ((fvOpen.empty() && parent == fpTree) || inNode)) {
             if (fvOpen.size() >= static_cast<size_t>(kMaxNodeDepth)) throw GiveUp();
@@ -134,6 +140,7 @@ private:
     size_t fStarted = 0;
     DOMElement* fpRoot = nullptr;
     DOMElement* fpTree = nullptr;
+    bool fTreeNodeSeen = false;  // a Node child of the TreeModel has started
     bool fPrepared = false;
     bool fApplicationBefore = false;
     std::vector<Open> fvOpen;

@@ -129,6 +129,33 @@ TEST_F(StreamReading, BothReadingsGiveTheSameModel) {
     }
 }
 
+// Content the model needs after the Node tree: misclassification costs in an Extension that
+// closes the TreeModel. The factory's answer (read while parsed or whole) is the whole
+// reading's, costs applied. By hand, with the cost 10 of predicting a for an actual d (every
+// other error 1): node L (3, 0, 1 of a, b, d) gives p = (0.75, 0, 0.25) and the expected costs
+// a 0.25 * 10 = 2.5, b 0.75 + 0.25 = 1, d 0.75: d, where the distribution alone says a.
+TEST_F(StreamReading, CostsAfterTheNodeTreeGiveTheWholeReadingsAnswer) {
+    const std::string costs =
+        "<Extension><X-MisclassificationCost><X-PredictedValue type=\"A\">a</X-PredictedValue>"
+        "<X-ActualValue type=\"A\">d</X-ActualValue><X-Cost>10</X-Cost></X-MisclassificationCost></Extension>";
+    std::string text = Classification("defaultChild");
+    text.insert(text.rfind("</TreeModel>"), costs);
+    std::unique_ptr<ScoreModel> whole = Whole(text);
+    ASSERT_NE(whole, nullptr);
+    std::unique_ptr<SkTreePMMLModel> factory = Read(text);
+    ASSERT_NE(factory, nullptr);
+    const std::string costly = Answer(*whole, "1", "u");
+    EXPECT_EQ(costly.substr(0, 4), "1 d ") << costly;
+    EXPECT_EQ(costly.substr(costly.size() - 1), "L") << costly;
+    const std::pair<const char*, const char*> records[] = {{"1", "u"}, {"1", "w"}, {"5", "u"}, {"", "w"},
+                                                           {"", "v"},  {"", ""},   {"1.5", "v"}};
+    for (const auto& [x, c] : records) EXPECT_EQ(Answer(*factory, x, c), Answer(*whole, x, c)) << x << "," << c;
+    // Read while parsed, the document is either declined (and read whole) or read alike.
+    if (std::unique_ptr<ScoreModel> streamed = Streamed(text)) {
+        for (const auto& [x, c] : records) EXPECT_EQ(Answer(*streamed, x, c), Answer(*whole, x, c)) << x << "," << c;
+    }
+}
+
 TEST_F(StreamReading, WhatItDoesNotReadIsLeftToTheWholeReading) {
     const std::string bad = "<Node score=\"a\"><SimplePredicate field=\"x\" operator=\"near\" value=\"1\"/></Node>";
     const std::string badArray = "<Node score=\"a\"><SimpleSetPredicate field=\"c\" booleanOperator=\"isIn\">"

@@ -216,6 +216,11 @@ public:
     /// A new interval of a Discretize bin, owned by the caller; binIndex counts the bins
     /// recorded before it.
     ScoreValueRange* HandleDiscretizeBinInterVal(const DOMElement* interval, int binIndex);
+    /// The ends an Interval's "closure" includes: "closedClosed" both, "closedOpen" the left,
+    /// "openClosed" the right, "openOpen" neither. False, with both ends open, when the
+    /// attribute is absent; any other text is 260153. Every reader of a Discretize bin takes
+    /// the closure from here.
+    bool ReadIntervalClosure(const DOMElement* interval, bool& leftClosed, bool& rightClosed) const;
     /// Reads a MapValues expression (its InlineTable, extensions and recode attributes) into
     /// the derived field. Returns the input field's name.
     std::string HandleMapValues(const DOMElement* mapValues, ScoreDictVar* derivedField, ScoreDictionary* dataDict,

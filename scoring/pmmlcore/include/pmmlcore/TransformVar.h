@@ -5,6 +5,8 @@
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 
+#include "statbase/pmml/AkPMMLNormLine.h"
+
 #include <cstddef>
 #include <deque>
 #include <map>
@@ -71,11 +73,13 @@ public:
     void AddLinearNorm(double orig, double norm) {
         fvNormOrig.push_back(orig);
         fvNormValues.push_back(norm);
+        fNormLineStale = true;
     }
     /// Appends one NormContinuous segment between consecutive points.
     void AddNormInfo(double slope, double intercept) {
         fvSlopes.push_back(slope);
         fvIntercepts.push_back(intercept);
+        fNormLineStale = true;
     }
     /// The NormContinuous points and segments in the order recorded.
     const std::vector<double>& GetNormOrigs() const { return fvNormOrig; }
@@ -151,12 +155,11 @@ private:
     void CopyFrom(const TransformVar& other);
     // Creates result, the kind following the variable type.
     void CreateResult();
+    // The NormContinuous line of the points and segments recorded, with the outlier treatment;
+    // made on the first value after a change of them.
+    void MakeNormLine();
     double GetNormValue(double x) const;
-    bool IsOutOfContRange(double x) const;
-    double CalculateNormValue(double x) const;
-    double CalculateNormAsIs(double x) const;
     double CalculateNormAsMissingValues() const;
-    double CalculateNormAsExtremeValues(double x) const;
     // Resets the work value of the output's kind (the empty text or S); whether the output is a
     // text (any field type but numeric).
     bool ResetWorkOutput();
@@ -200,6 +203,9 @@ private:
     int fOutlierTreatment = 0;
     std::vector<double> fvNormOrig;
     std::vector<double> fvNormValues;
+    // The normalisation itself, one implementation with the neural readers' (statbase's line).
+    AkXML_820::AkPMMLNormLine fNormLine;
+    bool fNormLineStale = false;
     std::vector<std::pair<ScoreValue*, ScoreValue*>> fvEncodings;
     std::string fConstText;
     FunctionTree* fpRoot = nullptr;

@@ -21,6 +21,8 @@ class TransformationDictionary;
 class BayesNetTranslator : public PMMLTranslator {
 public:
     using CutPoints = std::map<std::string, std::vector<double>>;
+    /// Per derived name, the bin of a value on each cut point (EncoderCore::BinAtCut).
+    using BinsAtCuts = std::map<std::string, std::vector<int>>;
 
     BayesNetTranslator() : PMMLTranslator(std::string()) {}
     ~BayesNetTranslator() override = default;
@@ -43,9 +45,10 @@ public:
     /// A new category encoder holding the variable's categories in order, each labelled with
     /// its display text.
     static IVlmEncoder* SetupCatEncoder(const ScoreDictVar* var);
-    /// The cut points of every Discretize DerivedField below the element, by derived name;
-    /// answers the number of DerivedField elements.
-    int ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints);
+    /// The cut points of every Discretize DerivedField below the element, by derived name, and
+    /// (when binsAtCuts is given) the bin of a value on each cut point as the Interval closures
+    /// say; answers the number of DerivedField elements.
+    int ParseDiscretize(DOMElement* transformations, CutPoints& cutPoints, BinsAtCuts* binsAtCuts = nullptr);
 
 private:
     struct Parse;

@@ -39,6 +39,14 @@ inline int BinOf(const std::vector<double>& cuts, int categories, double x) {
     return x < a ? mid : mid + 1;
 }
 
+/// The bin that owns a value equal to cut point k, which ends bin k and starts bin k + 1, from
+/// the closures of the two intervals as PMML reads them: bin k when its interval holds its right
+/// end, else bin k + 1 when its interval holds its left end, else no bin (-1: both ends open).
+inline int BinAtCut(int k, bool lowerHoldsCut, bool upperHoldsCut) {
+    if (lowerHoldsCut) return k;
+    return upperHoldsCut ? k + 1 : -1;
+}
+
 /// A text read as a number the way the scoring core reads one: unreadable text is the
 /// system-missing value.
 inline double TextNumber(const std::string& text) { return NumericValue(text).GetDouble(); }
@@ -48,15 +56,29 @@ struct Binning {
     std::vector<double> fvCutpoints;
     int fNumberOfCategories = 0;
 
+    /// The bin of a value equal to cut point k (BinAtCut); empty: the lower bin, at every cut.
+    std::vector<int> fvBinAtCut;
+
     Binning() = default;
     explicit Binning(const std::vector<double>& cutpoints)
         : fvCutpoints(cutpoints), fNumberOfCategories(static_cast<int>(cutpoints.size()) + 1) {}
+    Binning(const std::vector<double>& cutpoints, const std::vector<int>& binAtCut)
+        : fvCutpoints(cutpoints), fNumberOfCategories(static_cast<int>(cutpoints.size()) + 1),
+          fvBinAtCut(binAtCut) {}
 
     void SetCutpoints(const std::vector<double>& cutpoints) {
         fvCutpoints = cutpoints;
+        fvBinAtCut.clear();
         fNumberOfCategories = static_cast<int>(cutpoints.size()) + 1;
     }
-    int Encode(double x) const { return BinOf(fvCutpoints, fNumberOfCategories, x); }
+    int Encode(double x) const {
+        const int bin = BinOf(fvCutpoints, fNumberOfCategories, x);
+        // BinOf gives a value on cut point k the lower bin k; the closures may say otherwise.
+        if (bin >= 0 && static_cast<size_t>(bin) < fvBinAtCut.size() && x == fvCutpoints[static_cast<size_t>(bin)]) {
+            return fvBinAtCut[static_cast<size_t>(bin)];
+        }
+        return bin;
+    }
     int Encode(const std::string& text) const { return Encode(TextNumber(text)); }
     /// -1 for a value that is not numeric (kind 0) and for null.
     int Encode(const ScoreValue* value) const {
@@ -201,6 +223,9 @@ class BinningEncoderBase : public Interface {
 public:
     BinningEncoderBase() = default;
     explicit BinningEncoderBase(const std::vector<double>& cutpoints) : fCore(cutpoints) {}
+    /// binAtCut[k]: the bin of a value equal to cut point k (BinAtCut).
+    BinningEncoderBase(const std::vector<double>& cutpoints, const std::vector<int>& binAtCut)
+        : fCore(cutpoints, binAtCut) {}
 
     int GetEncoderType() const override { return 1; }
     int GetNumberOfCategories() const override { return fCore.fNumberOfCategories; }

@@ -28,9 +28,9 @@ public:
     /// Pads rows to the number of target categories and appends a table built with the
     /// threshold.
     void AddPredCounts(std::vector<std::vector<double>> table, int targetCategories);
-    /// Stores the counts padded to the number of target categories and computes the priors
-    /// (n_k + t) / sum(n + t), normalised to sum 1. Widens every input table to the target
-    /// categories.
+    /// Stores the counts padded to the number of target categories and computes the priors:
+    /// n_k / N under PMML's rule, else (n_k + t) / sum(n + t). Widens every input table to the
+    /// target categories and computes its probabilities again.
     void SetTargetCounts(const std::vector<double>& counts, int targetCategories);
     void ComputePriors(int targetCategories);
 
@@ -51,6 +51,10 @@ public:
     void DisplayInputs(std::ostream& out) const;
 
     double fThreshold = 0.0;
+    /// PMML's rule (the plain model): priors n_k / N, conditional probabilities c_mk / n_k with
+    /// the threshold in place of a probability of 0. Otherwise the self-learning form's: the
+    /// threshold added to every count.
+    bool fThresholdReplacesZero = false;
     std::vector<std::string> fvPredictorNames;
     std::vector<const ScoreDictVar*> fvPredictorVars;
     std::vector<INBVlmEncoder*> fvEncoders;

@@ -19,12 +19,14 @@ class ScoreValue;
 /// categories in a NaiveBayesClsResult. Model type 21.
 class NaiveBayesModel : public BaseModel {
 public:
-    NaiveBayesModel() = default;
+    /// The model of a PMML NaiveBayesModel: its threshold replaces a probability of 0.
+    NaiveBayesModel() { fModel.fThresholdReplacesZero = true; }
     ~NaiveBayesModel() override = default;
 
     void SetPredictionOnly(bool on) override { fPredictionOnly = on; }
     ScoreDictionary* GetVarsOfRole(VarRole role) const override;
-    /// OK for every record but a null one (90029). Inputs without a value, continuous inputs
+    /// OK for every record but a null one (90029) and one for which every category's likelihood
+    /// is 0 (a threshold of 0, or no training counts). Inputs without a value, continuous inputs
     /// with a missing value and values outside an encoder's categories drop out; without any
     /// usable input the priors are answered.
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;

@@ -46,6 +46,9 @@ private:
     struct Parse;
 
     std::string HandleMiningSchema(Parse& parse, DOMElement* schema, int modelIndex);
+    // Refuses a BayesInput holding PMML 4.2's TargetValueStats: 260303 with the version of a
+    // later document, else the invalid node 260178 naming the element.
+    void RefuseLaterVocabulary(DOMElement* input);
     void ParseBayesOutput(Parse& parse, DOMElement* output);
     void ParseTargetValueCounts(Parse& parse, DOMElement* first, std::vector<double>& counts,
                                 bool allowNewCategories, bool forOutput);
