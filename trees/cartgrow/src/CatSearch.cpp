@@ -166,15 +166,15 @@ bool PickAsGrayLoop(const std::vector<int>& rankOf, const std::vector<double>& g
 // one. A partition's agreement with the primary adds up category by category: value[i] is what
 // category present[i] (of the first m - 1, the last never moves) adds to the candidate set's
 // measure when it enters the set. The sets that measure highest hold every category of positive
-// value and any of those within `freeWithin` of 0; the lowest the mirror. Of either family the search
-// over every partition keeps the first it visits in Gray order (the others measure within
+// value and any of those within `freeWithin` of 0; the lowest the mirror. Of either family the
+// search over every partition keeps the first it visits in Gray order (the others measure within
 // TOLERANCE of it and come later): at each free category the choice that keeps the Gray code's
 // rank smallest, its bit at that category 0. A family with no category in it takes the free
 // category visited first, the last one alone; with none free either (every value on the other
-// side) its extreme is a single category, and those within `nearBest` of the best are candidates.
-// The candidates come back in Gray order, each once (membership arrays of m - 1 elements plus
-// one of padding), for the caller to run through its loop's own rule. Categories visited are
-// added to steps.
+// side) its extreme is a single category, and those within `nearBest` of the best are
+// candidates. The candidates come back in Gray order, each once (membership arrays of m - 1
+// elements plus one of padding), for the caller to run through its loop's own rule. Categories
+// visited are added to steps.
 void ExtremeSetCandidates(const std::vector<double>& value, double freeWithin, double nearBest,
                           std::vector<std::vector<int>>& candidates, std::uint64_t& steps) {
     const std::size_t n = value.size();
