@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "treecache/ContingencyTable.h"
@@ -160,6 +161,83 @@ bool PickAsGrayLoop(const std::vector<int>& rankOf, const std::vector<double>& g
     set = kept->set;
     return true;
 }
+
+// The candidates of a surrogate search that finds its best partitions without visiting every
+// one. A partition's agreement with the primary adds up category by category: value[i] is what
+// category present[i] (of the first m - 1, the last never moves) adds to the candidate set's
+// measure when it enters the set. The sets that measure highest hold every category of positive
+// value and any of those within `freeWithin` of 0; the lowest the mirror. Of either family the
+// search over every partition keeps the first it visits in Gray order (the others measure within
+// TOLERANCE of it and come later): at each free category the choice that keeps the Gray code's
+// rank smallest, its bit at that category 0. A family with no category in it takes the free
+// category visited first, the last one alone; with none free either (every value on the other
+// side) its extreme is a single category, and those within `nearBest` of the best are
+// candidates. The candidates come back in Gray order, each once (membership arrays of m - 1
+// elements plus one of padding), for the caller to run through its loop's own rule. Categories
+// visited are added to steps.
+void ExtremeSetCandidates(const std::vector<double>& value, double freeWithin, double nearBest,
+                          std::vector<std::vector<int>>& candidates, std::uint64_t& steps) {
+    const std::size_t n = value.size();
+    candidates.clear();
+    for (const double sign : {1.0, -1.0}) {
+        std::vector<int> set(n + 1, 0);
+        int parity = 0;
+        int lastFree = -1;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double v = sign * value[i];
+            if (v > freeWithin) {
+                set[i] = 1;
+            } else if (v >= -freeWithin) {
+                set[i] = parity;
+                lastFree = static_cast<int>(i);
+            }
+            parity ^= set[i];
+        }
+        steps += n;
+        if (std::find(set.begin(), set.end(), 1) != set.end()) {
+            candidates.push_back(std::move(set));
+        } else if (lastFree >= 0) {
+            set[static_cast<std::size_t>(lastFree)] = 1;
+            candidates.push_back(std::move(set));
+        } else if (n > 0) {
+            double best = sign * value[0];
+            for (double x : value) best = std::max(best, sign * x);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!(sign * value[i] >= best - nearBest)) continue;
+                candidates.emplace_back(n + 1, 0);
+                candidates.back()[i] = 1;
+            }
+            steps += 2 * n;
+        }
+    }
+    const int last = static_cast<int>(n) - 1;
+    std::sort(candidates.begin(), candidates.end(), [last](const std::vector<int>& a, const std::vector<int>& b) {
+        return SetIterator::Compare(last, a.data(), b.data()) < 0;
+    });
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+}
+
+// The regression surrogate's rule over the partitions in the order they are offered: agree is
+// the weight of the records on which the candidate set's side agrees with the primary when the
+// set goes left. Keeps the best association (starting at -1) and the set's direction.
+struct RegSurrogateChoice {
+    double q;       // the primary's default-child probability
+    double weight;  // the weighted count of the records the primary placed
+    double best = -1;
+
+    // True when the partition is the best so far; setLeft: whether its set goes left.
+    bool Offer(double agree, bool* setLeft) {
+        const double g = agree / weight;
+        const double lambdaLeft = (g - q) / (1 - q);
+        const double lambdaRight = (1 - g - q) / (1 - q);
+        if (lambdaLeft <= 0 && lambdaRight <= 0) return false;
+        const double lambda = lambdaRight >= lambdaLeft + MathUtils::TOLERANCE ? lambdaRight : lambdaLeft;
+        if (!(lambda >= best + MathUtils::TOLERANCE)) return false;
+        best = lambda;
+        *setLeft = !(lambdaLeft < lambdaRight);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -442,14 +520,46 @@ tree_800::NSplitRule* ClsCatPredictor::ComputeBestSurrogate() {
     // The sets carry one padding element so that the Gray-order comparison of m elements reads
     // no further than they reach.
     std::vector<int> highest(static_cast<std::size_t>(m), 0), lowest(static_cast<std::size_t>(m), 0);
-    SetIterator it;
-    it.Init(m - 1);
-    for (int step = it.Advance(); step != 0; step = it.Advance()) {
-        const double* row = fCounts.GetRow(present[static_cast<std::size_t>(it.GetLastChanged())]);
-        s.UpdateDeltaCounts(row, row + k, step < 0);
-        const int c = s.UpdateDeltaCorrelation();
-        if (c == 0 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), highest.begin());
-        if (c == 1 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), lowest.begin());
+    ResetSurrogateSteps();
+    if (UsesExhaustiveSearch()) {
+        SetIterator it;
+        it.Init(m - 1);
+        for (int step = it.Advance(); step != 0; step = it.Advance()) {
+            const double* row = fCounts.GetRow(present[static_cast<std::size_t>(it.GetLastChanged())]);
+            s.UpdateDeltaCounts(row, row + k, step < 0);
+            const int c = s.UpdateDeltaCorrelation();
+            if (c == 0 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), highest.begin());
+            if (c == 1 || c == 2) std::copy(it.GetSet(), it.GetSet() + (m - 1), lowest.begin());
+            CountSurrogateSteps(1);
+        }
+    } else {
+        // The measure is linear in the set's class sums: each category adds the measure of its
+        // left cells less its right ones.
+        const double* priors = fpEngine->GetPriors();
+        const double* pairs = GetRootCounts()->GetPairTWCounts(GetIndex(), primary->GetPredictorIndex());
+        std::vector<double> value(static_cast<std::size_t>(m - 1)), delta(static_cast<std::size_t>(k));
+        for (int i = 0; i + 1 < m; ++i) {
+            const double* row = fCounts.GetRow(present[static_cast<std::size_t>(i)]);
+            for (int j = 0; j < k; ++j) delta[static_cast<std::size_t>(j)] = row[j] - row[k + j];
+            value[static_cast<std::size_t>(i)] = SurrWork::ComputeCorrelationMeasure(priors, pairs, delta.data(), k);
+        }
+        CountSurrogateSteps(static_cast<std::uint64_t>(m - 1));
+        std::vector<std::vector<int>> candidates;
+        std::uint64_t steps = 0;
+        ExtremeSetCandidates(value, MathUtils::TOLERANCE / m, MathUtils::TOLERANCE, candidates, steps);
+        CountSurrogateSteps(steps);
+        for (const std::vector<int>& set : candidates) {
+            std::fill(delta.begin(), delta.end(), 0.0);
+            for (int i = 0; i + 1 < m; ++i) {
+                if (set[static_cast<std::size_t>(i)] == 0) continue;
+                const double* row = fCounts.GetRow(present[static_cast<std::size_t>(i)]);
+                for (int j = 0; j < k; ++j) delta[static_cast<std::size_t>(j)] += row[j] - row[k + j];
+            }
+            const int c = s.UpdateCorrelationOf(delta.data());
+            if (c == 0 || c == 2) std::copy(set.begin(), set.begin() + (m - 1), highest.begin());
+            if (c == 1 || c == 2) std::copy(set.begin(), set.begin() + (m - 1), lowest.begin());
+            CountSurrogateSteps(static_cast<std::uint64_t>(m - 1));
+        }
     }
     const bool preferSame = SetIterator::Compare(m - 1, highest.data(), lowest.data()) <= 0;
     double lambda = 0;
@@ -689,26 +799,46 @@ tree_800::NSplitRule* RegCatPredictor::ComputeBestSurrogate() {
     const double q = primary->GetDumbChildProb();
     const double weight = total.GetValue(RegTargetStats::kWeightedCount);
     auto rule = std::make_unique<tree_800::NSplitRule>(GetIndex(), 2);
-    double best = -1;
-
-    SetIterator it;
-    it.Init(m - 1);
-    double agree = right;  // the set empty: every right record agrees
-    for (int step = it.Advance(); step != 0; step = it.Advance()) {
-        const int c = present[static_cast<std::size_t>(it.GetLastChanged())];
-        agree += (Weight(c, 0) - Weight(c, 1)) * step;
-        const double g = agree / weight;
-        const double lambdaLeft = (g - q) / (1 - q);
-        const double lambdaRight = (1 - g - q) / (1 - q);
-        if (lambdaLeft <= 0 && lambdaRight <= 0) continue;
-        const double lambda = lambdaRight >= lambdaLeft + MathUtils::TOLERANCE ? lambdaRight : lambdaLeft;
-        if (lambda >= best + MathUtils::TOLERANCE) {
-            best = lambda;
-            MapPartition(*rule, present.data(), m, it.GetSet(), !(lambdaLeft < lambdaRight));
+    RegSurrogateChoice choice{q, weight};
+    bool setLeft = true;
+    ResetSurrogateSteps();
+    if (UsesExhaustiveSearch()) {
+        SetIterator it;
+        it.Init(m - 1);
+        double agree = right;  // the set empty: every right record agrees
+        for (int step = it.Advance(); step != 0; step = it.Advance()) {
+            const int c = present[static_cast<std::size_t>(it.GetLastChanged())];
+            agree += (Weight(c, 0) - Weight(c, 1)) * step;
+            if (choice.Offer(agree, &setLeft)) MapPartition(*rule, present.data(), m, it.GetSet(), setLeft);
+            CountSurrogateSteps(1);
+        }
+    } else if (q < 1) {
+        // The agreement adds up category by category: a category in the set agrees on its left
+        // weight instead of its right one. (A default child of probability 1 leaves every
+        // association undefined: no partition is taken.)
+        std::vector<double> value(static_cast<std::size_t>(m - 1));
+        for (int i = 0; i + 1 < m; ++i) {
+            const int c = present[static_cast<std::size_t>(i)];
+            value[static_cast<std::size_t>(i)] = Weight(c, 0) - Weight(c, 1);
+        }
+        CountSurrogateSteps(static_cast<std::uint64_t>(m - 1));
+        // TOLERANCE on the association is this much agreeing weight.
+        const double scale = MathUtils::TOLERANCE * weight * (1 - q);
+        std::vector<std::vector<int>> candidates;
+        std::uint64_t steps = 0;
+        ExtremeSetCandidates(value, scale / m, scale, candidates, steps);
+        CountSurrogateSteps(steps);
+        for (const std::vector<int>& set : candidates) {
+            double agree = right;
+            for (int i = 0; i + 1 < m; ++i) {
+                if (set[static_cast<std::size_t>(i)] != 0) agree += value[static_cast<std::size_t>(i)];
+            }
+            if (choice.Offer(agree, &setLeft)) MapPartition(*rule, present.data(), m, set.data(), setLeft);
+            CountSurrogateSteps(static_cast<std::uint64_t>(m - 1));
         }
     }
-    if (best < MathUtils::TOLERANCE) return nullptr;
-    rule->SetStatistic(tree_800::kAssociation, best);
+    if (choice.best < MathUtils::TOLERANCE) return nullptr;
+    rule->SetStatistic(tree_800::kAssociation, choice.best);
     ComputeSurrogateImprovement(*rule);
     return rule.release();
 }

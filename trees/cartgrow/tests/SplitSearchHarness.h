@@ -170,11 +170,17 @@ public:
     std::unique_ptr<tree_800::SplitRuleImp> Surrogate(int p, const tree_800::SplitRuleImp& primary,
                                                       bool primaryMissing = false) {
         auto pred = MakePredictor(p);
-        if (fRecs.nominal[static_cast<std::size_t>(p)]) {
+        return Surrogate(*pred, primary, primaryMissing);
+    }
+
+    // The same on a predictor made by MakePredictor (its counters stay readable).
+    std::unique_ptr<tree_800::SplitRuleImp> Surrogate(cart_800::CartPredictor& pred, const tree_800::SplitRuleImp& primary,
+                                                      bool primaryMissing = false) {
+        if (fRecs.nominal[static_cast<std::size_t>(pred.GetIndex())]) {
             // The first pass of a nominal predictor is its competitor pass.
-            Search(*pred, StatPredictor::kUpdate2, nullptr, false);
+            Search(pred, StatPredictor::kUpdate2, nullptr, false);
         }
-        return Search(*pred, StatPredictor::kUpdate4, &primary, primaryMissing);
+        return Search(pred, StatPredictor::kUpdate4, &primary, primaryMissing);
     }
 
     // Runs the competitor pass of a predictor made by MakePredictor (its flags stay readable).

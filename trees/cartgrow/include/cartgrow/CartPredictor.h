@@ -66,11 +66,15 @@ public:
 
     int GetNumCategoryEntries() const { return fSeen.GetCapacity(); }
     bool IsCategorySeen(int c) const { return fSeen.Get(c) != 0; }
-    // On: the competitor search visits every partition of the categories also where the
-    // ordered splits find the same one (tests compare the two searches with it). A child
-    // clone keeps the parent's choice.
+    // On: the competitor and surrogate searches visit every partition of the categories also
+    // where the ordered splits or the agreement added up by category find the same one (tests
+    // compare the searches with it). A child clone keeps the parent's choice.
     void SetExhaustiveSearch(bool on) { fExhaustive = on; }
     bool UsesExhaustiveSearch() const { return fExhaustive; }
+    // The work of the last surrogate search: one step per partition measured when it visits
+    // every one, one per category visited when it adds the agreement up by category (tests
+    // count it).
+    std::uint64_t GetSurrogateSearchSteps() const { return fSurrogateSteps; }
 
 protected:
     // The category a record counts under: its value, or in a competitor pass for a user-given
@@ -79,9 +83,12 @@ protected:
     double CategoryOf(const skg_800::Observation& o) const;
     void MarkSeen(int c) { fSeen.SetAtGrow(c, 1); }
     statcom_800::TArray<char>& Seen() { return fSeen; }
+    void ResetSurrogateSteps() { fSurrogateSteps = 0; }
+    void CountSurrogateSteps(std::uint64_t n) { fSurrogateSteps += n; }
 
 private:
     statcom_800::TArray<char> fSeen;
+    std::uint64_t fSurrogateSteps = 0;
     bool fExhaustive = false;
 };
 

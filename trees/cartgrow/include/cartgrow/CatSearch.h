@@ -16,7 +16,10 @@ namespace cart_800 {
 // category never moves, so it always goes right with the complement of the candidate set. With
 // two classes the best partition is one of the m - 1 splits of the categories ordered by the
 // first class's share, so only those are measured; the partition kept is the one the Gray-order
-// loop keeps, ties included. Surrogate searches visit every partition.
+// loop keeps, ties included. A surrogate's agreement with the primary adds up category by
+// category, so its search measures only the partitions that agree most and least (each category
+// on the side where its weight agrees more, those that weigh alike placed as the first such
+// partition in Gray order) and keeps the sets the Gray-order loop over every partition keeps.
 //
 // The counts hold one row per category code and k columns per block: block 0 the records the
 // primary sent left (or every record in a competitor pass), 1 those it sent right, 2 those it
@@ -76,8 +79,10 @@ private:
 // error, and its best surrogate split for a given primary split (agreement weighted by frequency
 // x case weight). The competitor search measures the m - 1 splits of the categories ordered by
 // mean (the best partition is among them) and keeps the partition the Gray-order loop over every
-// partition keeps; the surrogate search visits every partition. The statistics hold element
-// category + block x n, n the category entries.
+// partition keeps; the surrogate search puts each category on the side where more of its weight
+// agrees with the primary (or, the other way round, disagrees) and keeps the partition the loop
+// over every partition keeps. The statistics hold element category + block x n, n the category
+// entries.
 class RegCatPredictor : public CatPredictor {
 public:
     // root: the root's learning-sample information; its weighted count normalises improvements.
