@@ -15,6 +15,7 @@
 #include "statbase/core/AkStatus.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,7 +79,7 @@ public:
         return fMinBinomialMean < kFittedProbabilityLimit || fMaxBinomialMean > 1.0 - kFittedProbabilityLimit;
     }
     /// How close to 0 or 1 a fitted probability may come: 10 machine epsilons.
-    static constexpr double kFittedProbabilityLimit = 10.0 * 2.220446049250313e-16;
+    static constexpr double kFittedProbabilityLimit = 10.0 * std::numeric_limits<double>::epsilon();
     void Display() const;
 
 private:
