@@ -13,6 +13,12 @@
 //     ComplexParameter child, in document order.
 // The reader gives a DataField of optype "ordinal" a categorical variable without the ordinal
 // flag; the host sets the flag itself.
+// Nothing of the document is dropped unsaid: an element where the reader reads elements that
+// it does not read there (a misspelt Value of a DataField or a ListValue, a misspelt
+// ListValue, a misspelt Parameter), and a value it cannot read (a category of a numeric field
+// that is not a number), are errors naming them. Extension elements, which the document format
+// allows anywhere, are passed over, as are the dictionaries' other PMML elements (Taxonomy,
+// DefineFunction).
 // Used by the tests and by the example programs; it never stops at the first problem, it
 // describes each one in the result's error list.
 
@@ -25,6 +31,7 @@
 #include <xercesc/dom/DOM.hpp>
 
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -51,6 +58,22 @@ inline void NoteRead(const AkCommon_820::AkStatus& status, const std::string& na
         errors.push_back("parameter " + name + ": status " + std::to_string(status.GetErrorCode()));
 }
 
+inline std::string TagOf(const DOMElement* e) { return AkXML_820::ToUTF8(e->getTagName()); }
+
+// Every child element of `parent` other than Extension must have one of the tags: each other
+// is an error "<where>: a <tag> element is not read there".
+inline void NoteUnreadChildren(const DOMElement* parent, std::initializer_list<const char*> tags,
+                               const std::string& where, std::vector<std::string>& errors) {
+    for (const DOMElement* e = AkXML_820::GetFirstChildElmt(parent, nullptr); e != nullptr;
+         e = AkXML_820::GetNextSiblingElmt(e, nullptr)) {
+        bool read = AkXML_820::TagNameEquals(e, "Extension");
+        for (const char* tag : tags)
+            read = read || AkXML_820::TagNameEquals(e, tag);
+        if (!read)
+            errors.push_back(where + ": a " + TagOf(e) + " element is not read there");
+    }
+}
+
 // The items under `items` (the Parameters element or a ComplexParameter) into the tree; the
 // typed values are read by the reader with `items` as their parent.
 inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool top, AkSettings& out,
@@ -61,6 +84,7 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
         const std::string name = NameOf(e);
         if (AkXML_820::TagNameEquals(e, "ComplexParameter")) {
             if (AkXML_820::XStrEqualsUTF8Str(AkXML_820::GetAttribute(e, "isList"), "true")) {
+                NoteUnreadChildren(e, {"ComplexParameter"}, "list " + name, errors);
                 std::vector<AkSettings> nodes;
                 for (DOMElement* item = AkXML_820::GetFirstChildElmt(e, "ComplexParameter"); item != nullptr;
                      item = AkXML_820::GetNextSiblingElmt(item, "ComplexParameter")) {
@@ -76,10 +100,18 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
             }
             continue;
         }
+        if (AkXML_820::TagNameEquals(e, "Extension"))
+            continue;
         if (!AkXML_820::TagNameEquals(e, "Parameter")) {
             errors.push_back("no setting is read from a " + AkXML_820::ToUTF8(e->getTagName()) + " (" + name + ")");
             continue;
         }
+        // A misspelt ListValue would read as a parameter without a value, a misspelt Value as a
+        // shorter list.
+        NoteUnreadChildren(e, {"ListValue"}, "parameter " + name, errors);
+        for (const DOMElement* list = AkXML_820::GetFirstChildElmt(e, "ListValue"); list != nullptr;
+             list = AkXML_820::GetNextSiblingElmt(list, "ListValue"))
+            NoteUnreadChildren(list, {"Value"}, "parameter " + name, errors);
         const AkSettingsParser::ParameterType type = reader.GetParameterType(name, parent);
         if (AkXML_820::GetFirstChildElmt(e, "ListValue") != nullptr) {
             if (type == AkSettingsParser::PT_INTEGER) {
@@ -113,6 +145,34 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
             out.AddSetting(name, value, true);
         }
     }
+}
+
+// The dictionaries' elements the variable list is made of: a DataField holds Value, Interval and
+// Extension elements, and a category of a numeric field must read as a number (the dictionary's
+// own status says only that some value did not read).
+inline void CheckDictionaries(const AkSettingsParser& reader, std::vector<std::string>& errors) {
+    const DOMElement* dictionary = AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "DataDictionary");
+    NoteUnreadChildren(dictionary, {"DataField", "Taxonomy"}, "DataDictionary", errors);
+    for (const DOMElement* field = AkXML_820::GetFirstChildElmt(dictionary, "DataField"); field != nullptr;
+         field = AkXML_820::GetNextSiblingElmt(field, "DataField")) {
+        const std::string where = "DataField " + NameOf(field);
+        NoteUnreadChildren(field, {"Value", "Interval"}, where, errors);
+        const XMLCh* type = AkXML_820::GetAttribute(field, "dataType");
+        const bool numeric = type != nullptr && !AkXML_820::XStrEqualsUTF8Str(type, "string");
+        if (!numeric)
+            continue;
+        for (const DOMElement* value = AkXML_820::GetFirstChildElmt(field, "Value"); value != nullptr;
+             value = AkXML_820::GetNextSiblingElmt(value, "Value")) {
+            double number = 0.0;
+            if (AkXML_820::GetDoubleAttribute(value, "value", number) > 0)
+                errors.push_back(where + ": the value " + AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "value")) +
+                                 " does not read as a number");
+        }
+    }
+    const DOMElement* transformations =
+        AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "TransformationDictionary");
+    if (transformations != nullptr)
+        NoteUnreadChildren(transformations, {"DerivedField", "DefineFunction"}, "TransformationDictionary", errors);
 }
 
 // The ordinal flag of each DataField whose optype is "ordinal".
@@ -150,6 +210,7 @@ inline SettingsDocument ReadSettingsDocumentFile(const std::string& path) {
     const AkCommon_820::AkStatus filled = reader.FillVarList(doc.vars, false);
     if (!filled.IsOK())
         doc.errors.push_back(path + ": dictionary status " + std::to_string(filled.GetErrorCode()));
+    detail::CheckDictionaries(reader, doc.errors);
     detail::MarkOrdinalFields(reader, doc.vars, doc.errors);
     detail::DOMElement* parameters = AkXML_820::GetFirstChildElmt(
         AkXML_820::GetFirstChildElmt(AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "MiningBuildTask"),

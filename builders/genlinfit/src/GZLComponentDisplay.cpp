@@ -122,6 +122,7 @@ const CodeName kStatusNames[] = {
     {Status::kInternalError, "InternalError"},
     {Status::kGEEExportNotSupported, "GEEExportNotSupported"},
     {Status::kInformationMatrixTooLarge, "InformationMatrixTooLarge"},
+    {Status::kFittedProbabilityZeroOrOne, "FittedProbabilityZeroOrOne"},
 };
 
 const char kUnrecognizedCode[] = "Unrecognized error code";

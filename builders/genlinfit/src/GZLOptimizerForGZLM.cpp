@@ -896,6 +896,10 @@ AkStatus GZLOptimizerForGZLM::ComputePostStats(GZLPackedMeanCounts& meanCounts) 
         AddWarning(Warning(GZLStatus::kDeviancePearsonConstLikelihoodMissing));
         return status;
     }
+    // Fitted probabilities numerically 0 or 1 mean separated data: the fit is kept, with the
+    // warning that some estimates run off to infinity (whether or not a separation check ran).
+    if (post.HasFittedProbabilityAtLimit())
+        AddWarning(Warning(GZLStatus::kFittedProbabilityZeroOrOne));
     fConstLL = post.GetLikeliConstPartValue();
     if (!AkMV::IsMissing(fConstLL))
         fFullLLScaleFixed += fConstLL;

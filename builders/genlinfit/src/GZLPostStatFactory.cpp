@@ -110,6 +110,8 @@ bool GZLPostStatFactory::DoComputeValues(double eta, double y, double f, double 
     if (AkMV::IsMissing(mu)) {
         ++fNRowsWithoutMean;
     } else {
+        if (fbBinomial)
+            ObserveBinomialMean(mu);
         const double v = fpVariance->Compute(mu);
         if (!AkMV::IsMissing(v) && v > 0.0) {
             double dev, pearson;
@@ -344,6 +346,7 @@ AkStatus GZLPostStatFactory::PackedSingleLogitPass(const std::vector<double>& be
                 return DoComputeValues(eta, y, f, w, events, trials);
             // DoComputeValues of such a row: the row is processed whatever the terms give. The
             // deviance term is AddTerm's, its logarithm's argument chosen without a branch.
+            ObserveBinomialMean(mu);
             const double c = 2.0 * trials;
             deviance.AddGivenTerm(-c * std::log(y == 0.0 ? 1.0 - mu : mu));
             pearson.AddTerm(mu, y, mu * (1.0 - mu), 1.0, 1.0, trials);
@@ -373,6 +376,8 @@ AkStatus GZLPostStatFactory::Run(const std::vector<double>& beta, double phi, bo
     auto aggregated = [this]() { return fDesignMatrix.NextForDP(); };
     AkStatus status;
     fNRowsWithoutMean = 0;
+    fMinBinomialMean = 1.0;
+    fMaxBinomialMean = 0.0;
     fMeanCounts = GZLPackedMeanCounts();
     fPackedConstPart = GZLPackedConstantPart();
     bool everyPackedRow = false;

@@ -153,10 +153,11 @@ TEST(GZLComponentDisplayTest, StatusNamesOfEveryCode) {
         {130095, "Unrecognized error code"},
         {130096, "GEEExportNotSupported"},
         {130097, "InformationMatrixTooLarge"},
+        {130098, "FittedProbabilityZeroOrOne"},
         // Codes outside the table.
         {130000, "Unrecognized error code"},
         {130001, "Unrecognized error code"},
-        {130098, "Unrecognized error code"},
+        {130099, "Unrecognized error code"},
         {301, "Unrecognized error code"},
         {-1, "Unrecognized error code"},
     };

@@ -15,6 +15,7 @@
 #include "statbase/core/AkStatus.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -71,6 +72,14 @@ public:
     /// whether its term is defined, which every term of a known part was). Unknown, or at
     /// another scale, it changes nothing.
     void UsePackedConstantPart(const GZLPackedConstantPart& part) { fGivenConstPart = part; }
+    /// Whether a binomial fit's mean at the last Compute's estimates came within 10 machine
+    /// epsilons of 0 or 1 on some row (every row of the model, 0/1 dependent or events/trials):
+    /// the fitted probabilities are numerically 0 or 1, the mark of separated data.
+    bool HasFittedProbabilityAtLimit() const {
+        return fMinBinomialMean < kFittedProbabilityLimit || fMaxBinomialMean > 1.0 - kFittedProbabilityLimit;
+    }
+    /// How close to 0 or 1 a fitted probability may come: 10 machine epsilons.
+    static constexpr double kFittedProbabilityLimit = 10.0 * std::numeric_limits<double>::epsilon();
     void Display() const;
 
 private:
@@ -85,6 +94,11 @@ private:
     AkCommon_820::AkStatus Run(const std::vector<double>& beta, double phi, bool constantOnly);
     // The mean at eta, missing where the link answers missing.
     double Mean(double eta) const;
+    // Widens the range of the pass's binomial means by mu.
+    void ObserveBinomialMean(double mu) {
+        fMinBinomialMean = mu < fMinBinomialMean ? mu : fMinBinomialMean;
+        fMaxBinomialMean = mu > fMaxBinomialMean ? mu : fMaxBinomialMean;
+    }
     // Whether the pass reads the packed rows in place (rows served by Next, every column fitted).
     bool UsesPackedRows(const std::vector<double>& beta) const;
     AkCommon_820::AkStatus PackedPass(const std::vector<double>& beta, bool constantOnly, int& processed, int& bad);
@@ -122,6 +136,10 @@ private:
     GZLPackedMeanCounts fMeanCounts;
     GZLPackedConstantPart fPackedConstPart;
     GZLPackedConstantPart fGivenConstPart;
+    // The smallest and largest mean of a binomial model's rows in the last pass (1 and 0 before
+    // any).
+    double fMinBinomialMean = 1.0;
+    double fMaxBinomialMean = 0.0;
     bool fbBinomial;
     bool fbSingleBinomial;
     std::unique_ptr<GZLOrdAccumStatsPost> fpOrdinal;

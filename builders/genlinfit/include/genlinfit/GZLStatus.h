@@ -1,7 +1,7 @@
 #ifndef GENLINFIT_GZLSTATUS_H
 #define GENLINFIT_GZLSTATUS_H
 
-// The status codes of the generalized linear model library, in its own range 130000 to 130097.
+// The status codes of the generalized linear model library, in its own range 130000 to 130098.
 // Hosts and stored results rely on the numbers, so a code is never renumbered. The same code can
 // be an error at one place and a warning at another (AkStatus carries the severity); the comment
 // gives what the code means, not its severity. No other code of the range is used.
@@ -79,6 +79,9 @@ constexpr long kAICCUndefined = 130095;                 // the corrected Akaike 
 constexpr long kGEEExportNotSupported = 130096;         // a GEE model has no PMML export
 constexpr long kInformationMatrixTooLarge = 130097;     // the design's information matrix would pass the memory
                                                         // allowed (data 0: parameters, 1: MB needed, 2: MB allowed)
+constexpr long kFittedProbabilityZeroOrOne = 130098;    // a binomial fit's fitted probabilities reach 0 or 1 (within
+                                                        // 10 machine epsilons): the data are separated and some
+                                                        // estimates and standard errors tend to infinity
 
 inline AkCommon_820::AkStatus Error(long code) { return AkCommon_820::AkStatus(code, false); }
 inline AkCommon_820::AkStatus Warning(long code) { return AkCommon_820::AkStatus(code, true); }

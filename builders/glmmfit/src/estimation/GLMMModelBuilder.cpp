@@ -122,6 +122,29 @@ AkStatus GLMMModelBuilder::SetupAllStructures() {
     return fStatus;
 }
 
+AkStatus GLMMModelBuilder::CheckSubjectLevels(const GLMMCovar_800::GLMMFactorTables& tables) {
+    const std::vector<GLMMRandomSpec>& blocks = frSettings.GetRandomSpecs();
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<int>& subjects = blocks[b].GetSubjectVars();
+        // The block's subjects are its levels within a super-subject times the super-subjects:
+        // one of each is one subject, whose effects the residual cannot be told from.
+        if (subjects.empty() ||
+            tables.GetNSuperSubjects() * tables.GetNRandomSubjects(static_cast<int>(b)) != 1)
+            continue;
+        AkStatus status = GLMMStatus::Error(GLMMStatus::kOneSubjectLevel);
+        status.SetDiscreteDatum(0, static_cast<long>(tables.GetSampleSize()));
+        status.SetDiscreteDatum(1, static_cast<long>(b));
+        std::string names;
+        for (int s : subjects) {
+            const IAkVariable* v = frVarList.GetVarAt(s);
+            names += (names.empty() ? "" : "*") + (v != nullptr ? v->GetVariableName() : std::to_string(s));
+        }
+        frWarnings.AddParameter(status, names);
+        return status;
+    }
+    return AkStatus();
+}
+
 AkStatus GLMMModelBuilder::BuildModel(AkCommon_820::MultiPassRecordIter& training) {
     const AkStatus status = Fit(training);
     // The X'X pass was the last to read the records: the records kept for the passes go back.
@@ -174,9 +197,14 @@ AkStatus GLMMModelBuilder::Fit(AkCommon_820::MultiPassRecordIter& training) {
     if (fStatus.IsError()) return fStatus;
     fpDataHandler->SetStatsModel(fpAccumStats.get());
 
+    // A block with a single subject is refused after the estimation: a fit that comes out
+    // perfect (one record, say) is refused for its records by the caller, which says more.
+    const AkStatus subjectLevels = CheckSubjectLevels(tables);
     GLMMOuterLoop loop(frSettings, *fpDataHandler, fvTheta, frCancelInfo, frWarnings);
     fStatus = loop.Estimate();
-    if (fStatus.IsError() || fStatus.GetErrorCode() == GLMMStatus::kPerfectFit) return fStatus;
+    if (!fStatus.IsError() && fStatus.GetErrorCode() == GLMMStatus::kPerfectFit) return fStatus;
+    if (subjectLevels.IsError()) fStatus = subjectLevels;
+    if (fStatus.IsError()) return fStatus;
 
     fvGamma = loop.GetGamma();
     fThetaRedundancy = loop.GetThetaRedundancy();

@@ -66,6 +66,7 @@ constexpr CodeMap kTranslation[] = {
     {Gzl::kPerfectFit, GLMMStatus::kPerfectFit},                               // 130075
     {Gzl::kInvalidRecordsOverflow, GLMMStatus::kTranslated230089},             // 130079
     {Gzl::kAICCUndefined, GLMMStatus::kNumericalProblem},                      // 130095
+    {Gzl::kFittedProbabilityZeroOrOne, GLMMStatus::kTranslated230096},         // 130098: separated data
 };
 
 // Codes below the library's range that are passed on unchanged, details included: the record

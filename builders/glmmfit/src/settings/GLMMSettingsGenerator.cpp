@@ -260,4 +260,26 @@ std::string GLMMSettingsGenerator::GetNewNameForRenamedCategoryVar(const std::st
     return std::string(GLMMConst_800::kPrefixString) + name;
 }
 
+AkStatus GLMMSettingsGenerator::UnknownField(const std::string& name) {
+    const AkStatus status = GLMMStatus::Error(GLMMStatus::kUnknownField);
+    fWarningMessages.AddParameter(status, name);
+    return status;
+}
+
+AkStatus GLMMSettingsGenerator::CheckNodeKeys(const AkSettings& node, const std::string& nodeKey,
+                                              std::initializer_list<const std::string*> known) {
+    std::vector<std::string> keys;
+    node.GetSettingNames(keys);
+    for (const std::string& key : keys) {
+        bool read = false;
+        for (const std::string* k : known) read = read || key == *k;
+        if (read) continue;
+        const AkStatus status = GLMMStatus::Error(GLMMStatus::kUnknownSetting);
+        fWarningMessages.AddParameter(status, key);
+        fWarningMessages.AddParameter(status, nodeKey);
+        return status;
+    }
+    return AkStatus();
+}
+
 } // namespace AkGLMM_800

@@ -65,6 +65,13 @@ AkStatus RefusedBlock(const GLMMRandomSpec& block, const AkVarList& vars, GLMMSe
     return GLMMStatus::Error(GLMMStatus::kInternalError);
 }
 
+// The keys of a term or subject node, and of a random block node: any other key is a misspelt
+// one, whose term would be dropped unsaid.
+const std::initializer_list<const std::string*> kTermKeys = {&Tags::ATTR_FIELDS, &Tags::ATTR_NESTINGLEVELS};
+const std::initializer_list<const std::string*> kBlockKeys = {
+    &Tags::ATTR_INTERCEPT,   &Tags::ATTR_EFFECTLIST,      &Tags::ATTR_SUBJECTSPEC,
+    &Tags::ATTR_GROUPSPEC,   &Tags::ATTR_COVARIANCETYPE,  &Tags::ATTR_COVARIANCETBAND};
+
 // Fields and levels of the terms accepted so far in one list, for the duplicate test.
 using TermList = std::vector<std::pair<std::vector<std::string>, std::vector<int>>>;
 
@@ -84,6 +91,9 @@ AkStatus ParseEffectNode(Generator& generator, const AkSettings& node, const AkV
                          AkModelEffect& effect, Generator::ParseObject place, TermList& accepted,
                          std::vector<std::string>& fields, std::vector<int>& levels, bool& added) {
     added = false;
+    const AkStatus keys = generator.CheckNodeKeys(
+        node, place == Generator::PARSE_FIXED ? Tags::PARA_FIXEDEFFECTLIST : Tags::ATTR_EFFECTLIST, kTermKeys);
+    if (keys.IsError()) return keys;
     if (!ReadFieldsAndLevels(node, fields, levels)) return AkStatus();
     if (generator.HasDuplicatedCatValue(fields, vars)) return GLMMStatus::Error(GLMMStatus::kFieldTwiceInTerm);
 
@@ -101,7 +111,7 @@ AkStatus ParseEffectNode(Generator& generator, const AkSettings& node, const AkV
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (levels[i] < 1) continue;
         const int index = vars.FindVariable(fields[i]);
-        if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+        if (index < 0) return generator.UnknownField(fields[i]);
         if (IsContinuous(vars, index)) return GLMMStatus::Error(GLMMStatus::kContinuousNested);
     }
     for (const std::string& field : fields) {
@@ -192,7 +202,7 @@ AkStatus GLMMSettingsGenerator::AddFieldsToModelEffect(std::vector<std::string>&
     indices.reserve(fields.size());
     for (const std::string& field : fields) {
         const int index = vars.FindVariable(field);
-        if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+        if (index < 0) return UnknownField(field);
         indices.push_back(index);
     }
     effect.SetVarsIndicesForTheEffectInSetting(indices);
@@ -252,6 +262,8 @@ AkStatus GLMMSettingsGenerator::ParseRandomEffectParamaters(const AkSettings& se
     std::vector<std::string> fields;
     std::vector<int> levels;
     for (const AkSettings& node : blockNodes) {
+        AkStatus keys = CheckNodeKeys(node, Tags::PARA_RANDOMSPECS, kBlockKeys);
+        if (keys.IsError()) return keys;
         GLMMRandomSpec block;
         bool intercept = false;
         if (node.GetSettingValByName(Tags::ATTR_INTERCEPT, intercept) && intercept) {
@@ -272,8 +284,10 @@ AkStatus GLMMSettingsGenerator::ParseRandomEffectParamaters(const AkSettings& se
         if (!intercept && acceptedTerms.empty()) return GLMMStatus::Error(GLMMStatus::kNoEffectsInRandom);
 
         AkSettings subjectNode;
-        if (node.GetSettingValByName(Tags::ATTR_SUBJECTSPEC, subjectNode) &&
-            ReadFieldsAndLevels(subjectNode, fields, levels)) {
+        const bool hasSubjects = node.GetSettingValByName(Tags::ATTR_SUBJECTSPEC, subjectNode);
+        keys = hasSubjects ? CheckNodeKeys(subjectNode, Tags::ATTR_SUBJECTSPEC, kTermKeys) : AkStatus();
+        if (keys.IsError()) return keys;
+        if (hasSubjects && ReadFieldsAndLevels(subjectNode, fields, levels)) {
             for (const std::string& field : fields) {
                 const AkStatus status = CheckVarHasUsed(vars, glmm, field, Generator::PARSE_SUBJECT);
                 if (status.IsError()) return status;
@@ -333,14 +347,20 @@ AkStatus GLMMSettingsGenerator::ParseResidualEffectsParamaters(const AkSettings&
     AkSettings repeatedNode;
     std::vector<std::string> fields;
     std::vector<int> levels;
-    const bool repeated = settings.GetSettingValByName(Tags::PARA_REPEATEDMEASURE, repeatedNode) &&
-                          ReadFieldsAndLevels(repeatedNode, fields, levels);
+    const bool hasRepeated = settings.GetSettingValByName(Tags::PARA_REPEATEDMEASURE, repeatedNode);
+    AkStatus keys = hasRepeated ? CheckNodeKeys(repeatedNode, Tags::PARA_REPEATEDMEASURE, kTermKeys) : AkStatus();
+    if (keys.IsError()) return keys;
+    const bool repeated = hasRepeated && ReadFieldsAndLevels(repeatedNode, fields, levels);
 
     AkSettings residualSubjectNode;
     std::vector<std::string> residualSubjects;
+    const bool hasResidualSubjectNode = settings.GetSettingValByName(Tags::PARA_RESIDUALSUBJECTSPEC, residualSubjectNode);
+    keys = hasResidualSubjectNode ? CheckNodeKeys(residualSubjectNode, Tags::PARA_RESIDUALSUBJECTSPEC, kTermKeys)
+                                  : AkStatus();
+    if (keys.IsError()) return keys;
     const bool hasResidualSubjects =
-        settings.GetSettingValByName(Tags::PARA_RESIDUALSUBJECTSPEC, residualSubjectNode) &&
-        residualSubjectNode.GetSettingValByName(Tags::ATTR_FIELDS, residualSubjects) && !residualSubjects.empty();
+        hasResidualSubjectNode && residualSubjectNode.GetSettingValByName(Tags::ATTR_FIELDS, residualSubjects) &&
+        !residualSubjects.empty();
     std::vector<std::string> residualGroups;
     settings.GetSettingValByName(Tags::PARA_RESIDUALGROUPSPEC, residualGroups);
     std::string covariance;

@@ -135,6 +135,9 @@ AkStatus GLMMSettingsGenerator::ParseEMMeansParamaters(const AkSettings& setting
             continue;
         AkEmmeansSpec spec(options);
 
+        const AkStatus keys = CheckNodeKeys(factors, Tags::ATTR_FACTORS, {&Tags::ATTR_FIELDS, &Tags::ATTR_NESTINGLEVELS});
+        if (keys.IsError())
+            return keys;
         std::vector<std::string> fields;
         std::vector<int> levels;
         factors.GetSettingValByName(Tags::ATTR_FIELDS, fields);
@@ -158,8 +161,11 @@ AkStatus GLMMSettingsGenerator::ParseEMMeansParamaters(const AkSettings& setting
             std::vector<int> indices;
             for (const std::string& field : fields) {
                 const int index = varList.FindVariable(field);
-                if (index < 0)
-                    return GLMMStatus::Error(GLMMStatus::kEmmeansFieldInvalid);
+                if (index < 0) {
+                    const AkStatus invalid = GLMMStatus::Error(GLMMStatus::kEmmeansFieldInvalid);
+                    fWarningMessages.AddParameter(invalid, field);
+                    return invalid;
+                }
                 if (HasCovariateMeasureLevel(varList, index))
                     return GLMMStatus::Error(GLMMStatus::kEmmeansTermError1);
                 indices.push_back(index);

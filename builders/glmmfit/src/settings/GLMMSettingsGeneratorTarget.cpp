@@ -108,7 +108,7 @@ AkStatus GLMMSettingsGenerator::ParseWeightOffsetParamaters(const AkSettings& se
     std::string name;
     if (settings.GetSettingValByName(Tags::PARA_REGRESSIONWEIGHTFIELD, name) && !name.empty()) {
         const int index = vars.FindVariable(name);
-        if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+        if (index < 0) return UnknownField(name);
         if (!IsNumericStorage(*vars.GetVarAt(index))) return GLMMStatus::Error(GLMMStatus::kRegrWeightNotNumeric);
         glmm.SetRegrWeightVar(index);
     }
@@ -119,7 +119,7 @@ AkStatus GLMMSettingsGenerator::ParseWeightOffsetParamaters(const AkSettings& se
         name.clear();
         if (settings.GetSettingValByName(Tags::PARA_OFFSETFIELD, name) && !name.empty()) {
             const int index = vars.FindVariable(name);
-            if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+            if (index < 0) return UnknownField(name);
             if (!IsContinuousLevel(vars.GetVarAt(index)->GetMeasureLevel()))
                 return GLMMStatus::Error(GLMMStatus::kOffsetNotContinuous);
             glmm.SetOffset(index);
@@ -137,7 +137,7 @@ AkStatus GLMMSettingsGenerator::ParseFrequencyWeightParamaters(const AkSettings&
     std::string name;
     if (!settings.GetSettingValByName(Tags::PARA_FREQUENCYWEIGHTFIELD, name) || name.empty()) return AkStatus();
     const int index = vars.FindVariable(name);
-    if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+    if (index < 0) return UnknownField(name);
     if (!IsNumericStorage(*vars.GetVarAt(index))) return GLMMStatus::Error(GLMMStatus::kFreqWeightNotNumeric);
     glmm.SetFrequencyWeightVar(index);
     return AkStatus();
@@ -149,7 +149,7 @@ AkStatus GLMMSettingsGenerator::ParseTargetParamaters(const AkSettings& settings
     if (!settings.GetSettingValByName(Tags::PARA_TARGETFIELD, targetName) || targetName.empty())
         return GLMMStatus::Error(GLMMStatus::kInternalError);
     const int target = vars.FindVariable(targetName);
-    if (target < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+    if (target < 0) return UnknownField(targetName);
     const IAkVariable& variable = *vars.GetVarAt(target);
     const int level = variable.GetMeasureLevel();
     const bool continuous = IsContinuousLevel(level);
@@ -292,7 +292,7 @@ AkStatus GLMMSettingsGenerator::ParseTargetParamaters(const AkSettings& settings
         }
         if (byField && hasField) {
             const int trials = vars.FindVariable(trialsField);
-            if (trials < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+            if (trials < 0) return UnknownField(trialsField);
             glmm.SetEventsTrials(target, trials);
         } else if (byValue && hasValue) {
             glmm.SetEventsConstTrials(target, static_cast<double>(trialsValue));

@@ -84,7 +84,7 @@ const Conflict& ConflictOf(int role, int place) {
 AkStatus GLMMSettingsGenerator::CheckVarHasUsed(const AkXML_820::AkVarList& vars, const GLMMSettings& glmm,
                                                 const std::string& field, ParseObject place) {
     const int index = vars.FindVariable(field);
-    if (index < 0) return GLMMStatus::Error(GLMMStatus::kInternalError);
+    if (index < 0) return UnknownField(field);
     const int placeIndex = static_cast<int>(place);
     if (placeIndex < 0 || placeIndex >= kNPlaces) return GLMMStatus::Error(GLMMStatus::kInternalError);
 

@@ -1,6 +1,7 @@
 // Fits whose likelihood or covariance of the estimates cannot be computed end in an error that
 // says why, and leave no model to write: too few records for the fixed and covariance
-// parameters, or a response without variance. sleepstudy's Reaction ~ 1 + Days with
+// parameters, a response without variance, or a random block's subject with a single level.
+// sleepstudy's Reaction ~ 1 + Days with
 // (1 + Days | Subject) UN and the scaled-identity residual has 2 fixed and 4 covariance
 // parameters.
 //
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,5 +83,57 @@ TEST(GLMMDegenerateFit, SoundFitIsKept) {
     EXPECT_FALSE(run.status.IsError()) << run.status.GetErrorCode();
     EXPECT_TRUE(run.algorithm->IsModelBuilt());
 }
+
+// A random block whose subject has one level in the records: its variance cannot be told from
+// the residual (lmer refuses it: "grouping factors must have > 1 sampled level"). The fit is
+// refused with 230123, which counts the records (datum 0) and names the block (datum 1) and its
+// subject field (the code's text parameter), and leaves no model; with two subjects it fits.
+// The first subject's 10 records, with the random intercept and slope alone and with the
+// repeated block over Days by the same subject (the subject then a super-subject).
+namespace onesubject {
+
+Rows SubjectsRows(const Rows& all, int subjects) {
+    Rows kept;
+    std::vector<double> seen;
+    for (const std::vector<double>& r : all) {
+        if (std::find(seen.begin(), seen.end(), r[2]) == seen.end()) {
+            if (static_cast<int>(seen.size()) == subjects) continue;
+            seen.push_back(r[2]);
+        }
+        kept.push_back(r);
+    }
+    return kept;
+}
+
+TEST(GLMMDegenerateFit, OneSubjectLevelIsRefusedNamingTheBlock) {
+    const derivtest::Case cases[] = {derivtest::Sleepstudy({}),
+                                     derivtest::SleepstudyRepeated(GLMMConst_800::COVAR_DIAG, false, {})};
+    for (const derivtest::Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        algotest::AlgoRun run;
+        algotest::RunAlgorithm(run, c.settings, SubjectsRows(c.rows, 1), c.nCats);
+        ASSERT_TRUE(run.algorithm);
+        EXPECT_TRUE(run.status.IsError());
+        EXPECT_EQ(run.status.GetErrorCode(), Status::kOneSubjectLevel);
+        EXPECT_EQ(run.status.GetDiscreteDatum(0), 10);
+        EXPECT_EQ(run.status.GetDiscreteDatum(1), 0);
+        const auto& parameters = run.algorithm->GetWarningMessages().GetParameters(run.status);
+        ASSERT_EQ(parameters.size(), 1u);
+        EXPECT_EQ(parameters[0].ToString(), "v2");
+        EXPECT_FALSE(run.algorithm->IsModelBuilt());
+        EXPECT_EQ(run.algorithm->GetOutputStats(), nullptr);
+        std::ostringstream pmml;
+        EXPECT_TRUE(run.algorithm->ExportModel(pmml, nullptr).IsError());
+        EXPECT_TRUE(pmml.str().empty());
+
+        algotest::AlgoRun two;
+        algotest::RunAlgorithm(two, c.settings, SubjectsRows(c.rows, 2), c.nCats);
+        ASSERT_TRUE(two.algorithm);
+        EXPECT_NE(two.status.GetErrorCode(), Status::kOneSubjectLevel);
+        EXPECT_TRUE(two.algorithm->IsModelBuilt()) << two.status.GetErrorCode();
+    }
+}
+
+}  // namespace onesubject
 
 }  // namespace glmm_degenerate_fit_test

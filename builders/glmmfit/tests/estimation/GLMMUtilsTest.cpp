@@ -91,6 +91,7 @@ const std::vector<TranslationCase> kTranslationCases = {
     {Gzl::kAllInvalidRecordsForLinkFunction, Status::kNoValidCasesForSpecifiedLinkFunction, AsWarning::Error, 0},
     {Gzl::kInvalidRecordsOverflow, Status::kTranslated230089, AsWarning::Warning, 0},
     {Gzl::kAICCUndefined, Status::kNumericalProblem, AsWarning::Warning, 1},
+    {Gzl::kFittedProbabilityZeroOrOne, Status::kTranslated230096, AsWarning::Warning, 0},
     // Untabled codes: 230055 as an error, dropped as a warning.
     {0, Status::kInternalError, AsWarning::Dropped, 0},
     {3, Status::kInternalError, AsWarning::Dropped, 0},

@@ -19,11 +19,13 @@
 #include "../estimation/GlmmPqlFixture.h"
 
 #include "glmmfit/settings/GLMMSettingsGenerator.h"
+#include "glmmfit/settings/GLMMStatus.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -43,6 +45,7 @@ using settingsdocument::ModelVarList;
 using settingsdocument::ReadSettingsDocument;
 using settingsdocument::SettingsDocument;
 namespace C = GLMMConst_800;
+namespace Status = AkGLMM_800::GLMMStatus;
 
 using RenamedPairs = std::vector<std::pair<std::string, std::string>>;
 
@@ -207,6 +210,115 @@ TEST(GLMMSettingsDocuments, AbsentScaleParameterTakesTheFamilysFixedScale) {
     ASSERT_TRUE(absent->IsModelBuilt() && one->IsModelBuilt());
     EXPECT_EQ(absent->GetTheta(), one->GetTheta());
     EXPECT_EQ(absent->GetBeta(), one->GetBeta());
+}
+
+// A copy of a fixture document with each listed text replaced by another (the first occurrence
+// of each), in a temporary file removed at the end.
+class EditedDocument {
+public:
+    EditedDocument(const std::string& name, const std::vector<std::pair<std::string, std::string>>& edits) {
+        std::ifstream in(std::string(AK_TESTDATA_DIR) + "/settings/" + name, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const auto& [from, to] : edits) {
+            const std::size_t at = text.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) text.replace(at, from.size(), to);
+        }
+        const char* dir = std::getenv("TMPDIR");
+        fPath = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/glmmdocXXXXXX";
+        const int fd = mkstemp(fPath.data());
+        EXPECT_GE(fd, 0);
+        EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(fd);
+    }
+    ~EditedDocument() { std::remove(fPath.c_str()); }
+    const std::string& Path() const { return fPath; }
+
+private:
+    std::string fPath;
+};
+
+// The document read and generated as a host does; the generator only when the document read
+// whole.
+void GenerateFrom(const std::string& path, Generated& g) {
+    g.doc = settingsdocument::ReadSettingsDocumentFile(path);
+    if (!g.doc.errors.empty()) return;
+    g.generator = std::make_unique<GLMMSettingsGenerator>(g.doc.settings);
+    EXPECT_TRUE(g.generator->ParseRequiredVars(g.doc.vars).IsOK());
+    g.status = g.generator->GenerateGLMMSettings(
+        ModelVarList(g.doc.vars, g.generator->GetRenamedVars(), derivtest::Sleepstudy({}).rows));
+}
+
+// Damaged sleepstudy documents, each of which used to give a wrong model with status OK or an
+// unnamed internal error: the reader names what it cannot read (an element where it reads
+// elements, a value), the generator what names nothing (a key a node does not hold, a field).
+TEST(GLMMSettingsDocuments, DamagedDocumentsAreRefusedNamingTheDamage) {
+    struct Damage {
+        const char* what;
+        std::string from, to;
+        std::string readerError;             // the reader's error, or empty when it reads whole
+        long code;                           // else the generator's error
+        std::vector<std::string> words;      // and its text parameters
+    };
+    const std::string days = "<Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"Days\"/>";
+    const std::vector<Damage> damages = {
+        {"misspelt key of a fixed term", days,
+         "<Parameter name=\"Fielts\" type=\"fieldName\"><ListValue><Value value=\"Days\"/>", "",
+         Status::kUnknownSetting, {"Fielts", "FixedEffectList"}},
+        {"misspelt subject field", "<Value value=\"Subject\"/>", "<Value value=\"Subjct\"/>", "",
+         Status::kUnknownField, {"Subjct"}},
+        {"misspelt category element", "<Value value=\"309\"/>", "<Valeu value=\"309\"/>",
+         "DataField Subject: a Valeu element is not read there", 0, {}},
+        {"category that is not a number", "<Value value=\"309\"/>", "<Value value=\"3O9\"/>",
+         "DataField Subject: the value 3O9 does not read as a number", 0, {}},
+        {"misspelt list entry", days,
+         "<Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Valeu value=\"Days\"/>",
+         "parameter Fields: a Valeu element is not read there", 0, {}},
+        {"misspelt list", days,
+         "<Parameter name=\"Fields\" type=\"fieldName\"><ListValu><Value value=\"Days\"/></ListValu><ListValue><Value value=\"Days\"/>",
+         "parameter Fields: a ListValu element is not read there", 0, {}},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const EditedDocument file("glmm_sleepstudy.xml", {{d.from, d.to}});
+        Generated g;
+        GenerateFrom(file.Path(), g);
+        if (!d.readerError.empty()) {
+            EXPECT_NE(std::find(g.doc.errors.begin(), g.doc.errors.end(), d.readerError), g.doc.errors.end())
+                << (g.doc.errors.empty() ? std::string("no error") : g.doc.errors.front());
+            continue;
+        }
+        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
+        EXPECT_TRUE(g.status.IsError());
+        EXPECT_EQ(g.status.GetErrorCode(), d.code);
+        std::vector<std::string> words;
+        for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
+        EXPECT_EQ(words, d.words);
+    }
+}
+
+// Extension elements, which the document format allows anywhere, are passed over wherever the
+// reader reads elements: the document reads whole and generates the record of the plain one.
+TEST(GLMMSettingsDocuments, ExtensionsAreReadOver) {
+    const std::string extension = "<Extension extender=\"another\" name=\"note\" value=\"1\"/>";
+    const EditedDocument file(
+        "glmm_sleepstudy.xml",
+        {{"<DataField name=\"Days\" optype=\"continuous\" dataType=\"double\"/>",
+          "<DataField name=\"Days\" optype=\"continuous\" dataType=\"double\">" + extension + "</DataField>"},
+         {"<Value value=\"308\"/>", extension + "<Value value=\"308\"/>"},
+         {"<Parameters>", "<Parameters>" + extension},
+         {"<ComplexParameter name=\"FixedEffectList\" isList=\"true\">",
+          "<ComplexParameter name=\"FixedEffectList\" isList=\"true\">" + extension},
+         {"<ListValue><Value value=\"Days\"/>", "<ListValue>" + extension + "<Value value=\"Days\"/>"},
+         {"<DataDictionary numberOfFields=\"3\">", "<DataDictionary numberOfFields=\"3\">" + extension}});
+    Generated extended;
+    GenerateFrom(file.Path(), extended);
+    ASSERT_TRUE(extended.doc.errors.empty()) << extended.doc.errors.front();
+    ASSERT_TRUE(extended.status.IsOK()) << extended.status.GetErrorCode();
+    Generated plain;
+    GenerateFrom(std::string(AK_TESTDATA_DIR) + "/settings/glmm_sleepstudy.xml", plain);
+    ASSERT_TRUE(plain.status.IsOK());
+    EXPECT_EQ(DisplayOf(extended.generator->GetGLMMSettings()), DisplayOf(plain.generator->GetGLMMSettings()));
 }
 
 }  // namespace glmm_settings_documents_test

@@ -228,8 +228,8 @@ TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
         {"continuous nesting field",
          [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"x", "a"}, {1, 0})})); }, Status::kContinuousNested, {}},
         {"unknown nesting field",
-         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A", "a"}, {1, 0})})); }, Status::kInternalError, {}},
-        {"unknown field", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A"})})); }, Status::kInternalError, {}},
+         [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A", "a"}, {1, 0})})); }, Status::kUnknownField, {"A"}},
+        {"unknown field", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"A"})})); }, Status::kUnknownField, {"A"}},
         {"target in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"a", "y"})})); },
          Status::kFixedUsesTarget, {"target"}},
         {"offset in a fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"off"})})); }, Status::kFixedUsesWeightOrOffset,
@@ -290,8 +290,9 @@ TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
          },
          Status::kWeightAsSubject, {"repeated measures"}},
         // A continuous field enters through its copy, which the list lacks here.
+        // the host's list lacks the categorical copy of the continuous field: the copy is named
         {"continuous weight as repeated measure", [](AkSettings& s) { PutNode(s, "RepeatedMeasure", Term({"w"})); },
-         Status::kInternalError, {}},
+         Status::kUnknownField, {std::string(GLMMConst_800::kPrefixString) + "w"}},
         {"target as repeated measure",
          [](AkSettings& s) {
              Put(s, "TargetField", "a");
@@ -364,6 +365,56 @@ TEST(GLMMSettingsGeneratorEffects, FailureCodesInTheirOrder) {
          Status::kRandomSubjectNotInRepeated, {}},
         {"residual groups without repeated measures", [](AkSettings& s) { Put(s, "ResidualGroupSpec", Texts{"grp"}); },
          Status::kGroupInRepeated, {}},
+    };
+    for (const EffectFailure& c : cases) {
+        SCOPED_TRACE(c.what);
+        AkSettings host = Base();
+        c.edit(host);
+        Generated out = Generate(host);
+        EXPECT_TRUE(out.status.IsError());
+        EXPECT_EQ(out.status.GetErrorCode(), c.code);
+        EXPECT_EQ(out.Words(Status::Error(c.code)), c.words);
+    }
+}
+
+// A key that a term, subject or block node does not hold (a misspelt one, as a damaged
+// document gives it) would drop the term, the subjects or the option unsaid: it is refused
+// with 230125, the key and the node's key as its words, wherever the generator reads nodes.
+AkSettings Misspelt(const std::string& key, const Texts& fields) {
+    AkSettings node;
+    Put(node, key, fields);
+    Put(node, "NestingLevels", Ints(fields.size(), 0));
+    return node;
+}
+
+TEST(GLMMSettingsGeneratorEffects, KeyANodeDoesNotHoldIsRefusedNamingIt) {
+    const std::vector<EffectFailure> cases = {
+        {"fixed term", [](AkSettings& s) { Put(s, "FixedEffectList", Nodes({Term({"a"}), Misspelt("Fielts", {"b"})})); },
+         Status::kUnknownSetting, {"Fielts", "FixedEffectList"}},
+        {"random term",
+         [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {Misspelt("fields", {"a"})}, {"subj"})})); },
+         Status::kUnknownSetting, {"fields", "EffectList"}},
+        {"random block",
+         [](AkSettings& s) {
+             AkSettings block = Block(true, {}, {"subj"});
+             Put(block, "CovarianceTyp", "UN");
+             Put(s, "RandomSpecs", Nodes({block}));
+         },
+         Status::kUnknownSetting, {"CovarianceTyp", "RandomSpecs"}},
+        {"subjects of a block",
+         [](AkSettings& s) {
+             AkSettings block = Block(true, {}, {});
+             PutNode(block, "SubjectSpec", Misspelt("Field", {"subj"}));
+             Put(s, "RandomSpecs", Nodes({block}));
+         },
+         Status::kUnknownSetting, {"Field", "SubjectSpec"}},
+        {"repeated measures", [](AkSettings& s) { PutNode(s, "RepeatedMeasure", Misspelt("Fieldz", {"a"})); },
+         Status::kUnknownSetting, {"Fieldz", "RepeatedMeasure"}},
+        {"residual subjects", [](AkSettings& s) { PutNode(s, "ResidualSubjectSpec", Misspelt("Fields ", {"c"})); },
+         Status::kUnknownSetting, {"Fields ", "ResidualSubjectSpec"}},
+        // A name that names no field: the subject of a block.
+        {"subject field", [](AkSettings& s) { Put(s, "RandomSpecs", Nodes({Block(true, {}, {"Subjct"})})); },
+         Status::kUnknownField, {"Subjct"}},
     };
     for (const EffectFailure& c : cases) {
         SCOPED_TRACE(c.what);
@@ -475,7 +526,11 @@ TEST(GLMMSettingsGeneratorEffects, ContinuousRepeatedFieldWithoutItsCopyInTheLis
     generator.ParseRequiredVars(full);
     AkVarList model = EffectVars();
     ASSERT_TRUE(model.RemoveVar(kTimeCopy));
-    EXPECT_EQ(generator.GenerateGLMMSettings(model), Status::Error(Status::kInternalError));
+    const AkStatus status = generator.GenerateGLMMSettings(model);
+    EXPECT_EQ(status, Status::Error(Status::kUnknownField));
+    const auto& named = generator.GetWarningMessages().GetParameters(status);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].ToString(), generator.GetNewNameForRenamedCategoryVar("time"));
     EXPECT_TRUE(generator.GetGLMMSettings().GetRepeated().IsDefault());
 }
 

@@ -209,7 +209,7 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
     const std::vector<FailureCase> cases = {
         {"no target key", [](AkSettings& s) { s.RemoveSetting("TargetField", true); }, Status::kInternalError, {}},
         {"empty target", [](AkSettings& s) { Put(s, "TargetField", ""); }, Status::kInternalError, {}},
-        {"unknown target", [](AkSettings& s) { Put(s, "TargetField", "Y"); }, Status::kInternalError, {}},
+        {"unknown target", [](AkSettings& s) { Put(s, "TargetField", "Y"); }, Status::kUnknownField, {"Y"}},
         {"no combination", [](AkSettings& s) { s.RemoveSetting("DistLinkCombination", true); }, Status::kUnmatchedDistributionAndLink, {}},
         {"combination in other case", [](AkSettings& s) { Put(s, "DistLinkCombination", "normalidentity"); }, Status::kUnmatchedDistributionAndLink,
          {}},
@@ -295,7 +295,7 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              Put(s, "UseFieldOrValue", "field");
              Put(s, "TrialsField", "N");
          },
-         Status::kInternalError, {}},
+         Status::kUnknownField, {"N"}},
         {"nominal target with one category",
          [](AkSettings& s) {
              Put(s, "TargetField", "one");
@@ -332,21 +332,21 @@ TEST(GLMMSettingsGeneratorTarget, FailureCodesAndTheirWords) {
              Put(s, "TargetReferenceValue", "Q");
          },
          Status::kTargetNotCategory, {}},
-        {"unknown regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "W"); }, Status::kInternalError, {}},
+        {"unknown regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "W"); }, Status::kUnknownField, {"W"}},
         {"text regression weight", [](AkSettings& s) { Put(s, "RegressionWeightField", "ws"); }, Status::kRegrWeightNotNumeric, {}},
         {"unknown offset field",
          [](AkSettings& s) {
              Put(s, "UseOffset", "Variable");
              Put(s, "OffsetField", "OFF");
          },
-         Status::kInternalError, {}},
+         Status::kUnknownField, {"OFF"}},
         {"categorical offset field",
          [](AkSettings& s) {
              Put(s, "UseOffset", "Variable");
              Put(s, "OffsetField", "bin");
          },
          Status::kOffsetNotContinuous, {}},
-        {"unknown frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "FW"); }, Status::kInternalError, {}},
+        {"unknown frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "FW"); }, Status::kUnknownField, {"FW"}},
         {"text frequency weight", [](AkSettings& s) { Put(s, "FrequencyWeightField", "ws"); }, Status::kFreqWeightNotNumeric, {}},
     };
     for (const FailureCase& c : cases) {

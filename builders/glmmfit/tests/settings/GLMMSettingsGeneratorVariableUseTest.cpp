@@ -114,7 +114,7 @@ TEST(GLMMSettingsGeneratorVariableUse, EveryRoleAtEveryPlaceRaisesItsCodeAndWord
     }
 }
 
-TEST(GLMMSettingsGeneratorVariableUse, FreeFieldPassesEverywhereAndUnknownFieldIsInternalError) {
+TEST(GLMMSettingsGeneratorVariableUse, FreeFieldPassesEverywhereAndUnknownFieldIsNamed) {
     RoleRig rig;
     AkSettings host;
     GLMMSettingsGenerator generator(host);
@@ -125,8 +125,10 @@ TEST(GLMMSettingsGeneratorVariableUse, FreeFieldPassesEverywhereAndUnknownFieldI
                         .IsOK());
     }
     const AkStatus unknown = generator.CheckVarHasUsed(rig.vars, rig.glmm, "Y", GLMMSettingsGenerator::PARSE_FIXED);
-    EXPECT_EQ(unknown, Status::Error(Status::kInternalError));
-    EXPECT_FALSE(generator.GetWarningMessages().HasParameter(unknown));
+    EXPECT_EQ(unknown, Status::Error(Status::kUnknownField));
+    const auto& named = generator.GetWarningMessages().GetParameters(unknown);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_EQ(named[0].ToString(), "Y");
 }
 
 TEST(GLMMSettingsGeneratorVariableUse, WordsOfOneCodeAccumulateInOrder) {

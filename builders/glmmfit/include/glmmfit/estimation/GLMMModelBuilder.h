@@ -121,6 +121,10 @@ private:
     /// Creates the design matrix, registers the subject, group and repeated variables with their
     /// category counts in the factor tables and sets up the record validator.
     AkCommon_820::AkStatus SetupAllStructures();
+    /// Error 230123 for the first random block whose subject has a single level in the records
+    /// the factor tables counted (the block's subject fields as the code's text parameter); OK
+    /// when every block with subjects has two or more.
+    AkCommon_820::AkStatus CheckSubjectLevels(const GLMMCovar_800::GLMMFactorTables& tables);
     /// The steps of BuildModel, which then gives back the records the data handler kept.
     AkCommon_820::AkStatus Fit(AkCommon_820::MultiPassRecordIter& training);
     /// Categories of a variable of the list (0 when the list has no such variable).

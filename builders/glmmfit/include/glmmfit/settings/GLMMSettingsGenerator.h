@@ -11,6 +11,7 @@
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,6 +119,12 @@ public:
     bool HasCovariateMeasureLevel(const AkXML_820::AkVarList& varList, int index) const;
     // GLMMConst_800::kPrefixString followed by the name.
     std::string GetNewNameForRenamedCategoryVar(const std::string& name) const;
+    // Error 230124 for a name the list does not hold, the name attached as its text parameter.
+    AkCommon_820::AkStatus UnknownField(const std::string& name);
+    // Error 230125 for the first key of the node (found under nodeKey) that is not one of
+    // `known`, the key and nodeKey attached as its text parameters; OK when every key is known.
+    AkCommon_820::AkStatus CheckNodeKeys(const AkXML_820::AkSettings& node, const std::string& nodeKey,
+                                         std::initializer_list<const std::string*> known);
 
     // ---- Target, distribution, link, weights and offset (GLMMSettingsGeneratorTarget.cpp) ----
 
