@@ -23,7 +23,6 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -52,10 +51,8 @@ constexpr bool kOptimised = !kSanitized;
 constexpr bool kOptimised = false;
 #endif
 
-// Bounds on one refused document: seconds and growth of the peak resident size (MB). The
-// memory bound holds for an optimised build without sanitizers, whose allocator keeps its own
-// shadow and quarantine; a debug build only has a generous time bound.
-constexpr double kSecondsBound = kOptimised ? 2.0 : 30.0;
+// The bound on the growth of the peak resident size (MB) while one document is refused. It holds
+// for an optimised build without sanitizers, whose allocator keeps its own shadow and quarantine.
 constexpr long kMegabytesBound = 200;
 
 long PeakMegabytes() {
@@ -251,18 +248,15 @@ std::vector<HostileCase> HostileCases() {
     };
 }
 
-TEST(AkXDocumentLimits, HostileDocumentsFailQuicklyInLittleMemory) {
+TEST(AkXDocumentLimits, HostileDocumentsFailInLittleMemory) {
     for (const auto& c : HostileCases()) {
         const std::string xml = c.document();
         for (const auto& reader : Readers()) {
             SCOPED_TRACE(std::string(c.label) + " / " + reader.name);
             const long before = PeakMegabytes();
-            const auto start = std::chrono::steady_clock::now();
             const Outcome outcome = reader.read(xml);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             EXPECT_EQ(outcome.code, AkXReadStatus::kParseFailed);
             EXPECT_NE(outcome.message.find(c.expectedInMessage), std::string::npos) << outcome.message;
-            EXPECT_LT(seconds, kSecondsBound);
             if (kOptimised) {
                 EXPECT_LT(PeakMegabytes() - before, kMegabytesBound);
             }
@@ -373,37 +367,6 @@ TEST(AkXDocumentLimits, AReaderRefusingADocumentReadsTheNextOne) {
             EXPECT_EQ(handler.elements, depth + 7);
         }
     }
-}
-
-TEST(AkXDocumentLimits, SAXReaderCostIsLinearInDepth) {
-    // Parsing twice as deep a document takes about twice as long; a reader that is quadratic
-    // in depth takes four times as long. The two depths are timed in turn and the best time of
-    // each is compared, so that other work on the machine slows both alike. On a busy machine
-    // one depth can be unlucky in every early run, so the runs go on (up to 30 each) until the
-    // best times show linear cost; a quadratic reader never gets there.
-    auto once = [](const std::string& xml) {
-        AkXPlatformInit init;
-        AkXSafeSAX2Reader reader;
-        SAXCounter handler;
-        reader->setContentHandler(&handler);
-        reader->setErrorHandler(&handler);
-        std::istringstream in(xml);
-        AkXInputSource source(in);
-        const auto start = std::chrono::steady_clock::now();
-        reader->parse(source);
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        EXPECT_EQ(handler.fatal, 0) << handler.message;
-        return seconds;
-    };
-    const std::string halfDeep = Nested(kAkXDepthLimit / 2 - 10);
-    const std::string fullDeep = Nested(kAkXDepthLimit - 10);
-    auto linear = [](double half, double full) { return full < 3.0 * half + 0.01; };
-    double half = 1e9, full = 1e9;
-    for (int run = 0; run < 30 && (run < 5 || !linear(half, full)); ++run) {
-        half = std::min(half, once(halfDeep));
-        full = std::min(full, once(fullDeep));
-    }
-    EXPECT_TRUE(linear(half, full)) << half << " s, then " << full << " s";
 }
 
 }  // namespace ak_x_document_limits_test

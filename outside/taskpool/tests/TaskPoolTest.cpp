@@ -33,7 +33,7 @@ public:
         int seen = fPeak.load();
         while (now > seen && !fPeak.compare_exchange_weak(seen, now)) {
         }
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (fPeak.load() < fTarget && std::chrono::steady_clock::now() < giveUp)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

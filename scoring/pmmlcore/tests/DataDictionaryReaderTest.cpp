@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -384,16 +383,15 @@ TEST(DataDictionaryReader, ReadsBackWhatTheStatbaseWriterWrote) {
     EXPECT_FALSE(age->IsMissingValue(valid.get()));
 }
 
-// A field of 100,000 categories reads in seconds (the duplicate check compares no pairs); one
-// duplicate at the very end is still found.
+// A field of 100,000 categories reads (the duplicate check compares no pairs: all pairs would be
+// five thousand million comparisons, far beyond the test's timeout); one duplicate at the very end
+// is still found.
 TEST(DataDictionaryReader, ManyCategoriesReadInLinearTime) {
     for (bool numeric : {false, true}) {
         std::string body = std::string("<DataField name=\"c\" optype=\"categorical\" dataType=\"") +
                            (numeric ? "double" : "string") + "\">";
         for (int i = 0; i < 100000; ++i) body += "<Value value=\"" + std::to_string(i) + "\"/>";
-        const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(Read(DD(body + "</DataField>")).error, "") << numeric;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 60.0);
         EXPECT_EQ(Read(DD(body + "<Value value=\"17\"/></DataField>")).error,
                   "Duplicate definition of 'value': '17', already in 'DataDictionary'." + InField("c"));
     }

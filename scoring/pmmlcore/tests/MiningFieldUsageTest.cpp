@@ -1,11 +1,11 @@
 // The usage-type check of every MiningField that the model factory runs before a plug-in reads a
 // document: it reaches every field, and it walks a document of many models (a forest of tree
-// segments, five fields each) once, not once per field.
+// segments, five fields each) once, not once per field (counted in element visits).
 #include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/VlmException.h"
 #include "pmmlcore/VlmMessageIds.h"
 
-#include "FastestRun.h"
+#include "ArmedElementVisitCounter.h"
 #include "ParsedDocument.h"
 
 #include <gtest/gtest.h>
@@ -43,15 +43,22 @@ TEST(MiningFieldUsage, EveryFieldIsCheckedUpToTheLast) {
     }
 }
 
-// Four times the fields take about four times as long; reading the list's length for every
-// field (a walk of the whole document each time) made it sixteen. The fastest of three runs
-// keeps the ratio clear of a busy machine.
+// The check visits each element of the document twice, however many fields it holds: the list's
+// length is one walk of the document, its items in order another. Reading the length for every
+// field (a walk of the whole document each time) visits the elements once per field, and four
+// times the fields then make sixteen times the visits.
 TEST(MiningFieldUsage, ADocumentOfManyModelsIsWalkedOnce) {
-    ParsedDocument small(Segments(1000));
-    ParsedDocument large(Segments(4000));
-    const double a = testsupport::FastestRunSeconds([&] { CheckMiningFieldUsages(small.Root()); });
-    const double b = testsupport::FastestRunSeconds([&] { CheckMiningFieldUsages(large.Root()); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 5,000 fields, " << b << " s for 20,000";
+    using ElementVisitCounting::ElementsIn;
+    using ElementVisitCounting::VisitsOf;
+    const std::string smallText = Segments(1000);
+    const std::string largeText = Segments(4000);
+    ParsedDocument small(smallText);
+    ParsedDocument large(largeText);
+    const long long a = VisitsOf([&] { CheckMiningFieldUsages(small.Root()); });
+    const long long b = VisitsOf([&] { CheckMiningFieldUsages(large.Root()); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 4 * a + 100) << a << " visits for 5,000 fields, " << b << " for 20,000";
+    EXPECT_LE(b, 2 * ElementsIn(largeText) + 10) << ElementsIn(largeText) << " elements";
 }
 
 } // namespace mining_field_usage_test

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -136,19 +135,20 @@ TEST(TreeCancelGrowth, CancelFromAnotherThreadStopsALargeLevel) {
     script.fRules["1"] = {treetest::Cats(1, {{0, 0}, {1, 0}, {2, 1}}, 2, 0.2, 1)};
     ASSERT_TRUE(g.fAlg->CreateRoot().IsOK());
 
-    using Clock = std::chrono::steady_clock;
-    Clock::time_point cancelledAt;
+    // The router looks at the canceler every 1,024 rows: it routes no more than that after the
+    // cancel, however many rows the level holds.
+    long routedAtCancel = 0;
     treetest::ScriptedAlgorithm* alg = g.fAlg.get();
-    std::thread canceller([alg, &cancelledAt] {
+    std::thread canceller([alg, &routedAtCancel] {
         while (alg->GetRowsRouted() < 20000) std::this_thread::yield();
-        cancelledAt = Clock::now();
         alg->Cancel();
+        routedAtCancel = alg->GetRowsRouted();
     });
     const AkStatus status = alg->Grow(nullptr);
-    const Clock::time_point returnedAt = Clock::now();
+    const long routedAtReturn = alg->GetRowsRouted();
     canceller.join();
     EXPECT_EQ(status, AkStatus(codes::kCancelled, true));
-    EXPECT_LT(std::chrono::duration<double>(returnedAt - cancelledAt).count(), 1.0);
+    EXPECT_LE(routedAtReturn - routedAtCancel, 1024) << routedAtCancel << " rows routed at the cancel";
     EXPECT_EQ(alg->GetRootImp()->GetNumChildren(), 0u);
 
     ASSERT_EQ(alg->Grow(nullptr), AkStatus(0, true));

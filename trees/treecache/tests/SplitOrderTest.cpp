@@ -167,32 +167,45 @@ TEST(TreeCanceler, CheckSteps) {
     EXPECT_FALSE(fresh.CheckCancel());
 }
 
-TEST(TreeCanceler, LoopStopsSoonAfterCancelFromAnotherThread) {
+// A loop that checks the canceler stops at its first check after a cancel from another thread,
+// made on the canceler or through the host's query: no check that begins after the cancel was
+// made answers false. The loop gives up after a minute, so that a cancel never seen fails the
+// test rather than hanging it.
+TEST(TreeCanceler, LoopStopsAtTheFirstCheckAfterCancelFromAnotherThread) {
     using Clock = std::chrono::steady_clock;
     for (bool throughHost : {false, true}) {
         skg_800::Canceler canceler;
         HostCancel host;
         canceler.SetQueryCancel(&host);
         std::atomic<bool> started{false};
-        Clock::time_point stopped;
+        std::atomic<bool> cancelMade{false};
+        bool stoppedByCancel = false;
+        long checksAfterCancel = 0;
         std::thread worker([&] {
             started = true;
+            const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(1);
             volatile double work = 0;
-            while (!canceler.CheckCancel()) {
+            while (Clock::now() < giveUp) {
+                const bool afterCancel = cancelMade.load();
+                if (canceler.CheckCancel()) {
+                    stoppedByCancel = true;
+                    break;
+                }
+                if (afterCancel) ++checksAfterCancel;
                 for (int i = 0; i < 1000; ++i) work = work + i;
             }
-            stopped = Clock::now();
         });
         while (!started) std::this_thread::yield();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        const Clock::time_point cancelled = Clock::now();
         if (throughHost) {
             host.fCancel = true;
         } else {
             canceler.Cancel();
         }
+        cancelMade = true;
         worker.join();
-        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(stopped - cancelled).count(), 100);
+        EXPECT_TRUE(stoppedByCancel) << throughHost;
+        EXPECT_EQ(checksAfterCancel, 0) << throughHost;
         EXPECT_EQ(canceler.GetState(), 2);
         EXPECT_EQ(canceler.GetCancelType(), 1001);
     }

@@ -1,7 +1,7 @@
 // The Cox regression readers of the translator: base points, the baseline cumulative hazard
 // tables in the vendor extension form and the PMML form, stratified and not, and the check that
 // hands the baseline to the model.
-#include "FastestRun.h"
+#include "ArmedElementVisitCounter.h"
 #include "GenRegReadingFixture.h"
 #include "ThrownMessage.h"
 #include "genregeval/CoxRegResult.h"
@@ -256,8 +256,8 @@ std::string ManyCells(int n) {
 }
 
 // Every cell is read, the last one too (it holds the smallest time), and four times the cells
-// take about four times as long; reading the length of the table's list of cells for each cell (a
-// walk of the table each time) made it sixteen.
+// make about four times the element visits; reading the length of the table's list of cells for
+// each cell (a walk of the table each time) made it sixteen.
 TEST(TranslatorCoxReadersTest, ATableOfManyCellsIsWalkedOnce) {
     const std::string small = ManyCells(2000);
     const std::string large = ManyCells(8000);
@@ -269,15 +269,16 @@ TEST(TranslatorCoxReadersTest, ATableOfManyCellsIsWalkedOnce) {
         EXPECT_EQ(read.tables[0].size(), 8000u);
         EXPECT_EQ(read.minTimes, std::vector<double>{0.5});
     }
-    auto seconds = [](const std::string& tables) {
-        return testsupport::FastestRunSeconds([&] {
+    auto visits = [](const std::string& tables) {
+        return ElementVisitCounting::VisitsOf([&] {
             Fragment f(kGenRegCoxExtended, kGenRegVersion4, "", tables);
             EXPECT_EQ(ReadBaseline(f), "ok");
         });
     };
-    const double a = seconds(small);
-    const double b = seconds(large);
-    EXPECT_LT(b, 8.0 * a) << a << " s for 2,000 cells, " << b << " s for 8,000";
+    const long long a = visits(small);
+    const long long b = visits(large);
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 2,000 cells, " << b << " for 8,000";
 }
 
 }  // namespace translator_cox_readers_test

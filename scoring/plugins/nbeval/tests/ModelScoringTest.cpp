@@ -5,7 +5,6 @@
 #include "nbeval/AkNaiveBayes.h"
 #include "pmmlcore/ScoreStatusCodes.h"
 
-#include <chrono>
 #include <cmath>
 
 namespace model_scoring_test {
@@ -187,19 +186,40 @@ std::string ManyTargets(int n) {
     return doc.Text();
 }
 
+// A naive Bayes result that counts the searches of its pairs by value (each a pass over the
+// pairs it holds) and answers as the plain result does.
+class SearchCountingResult : public NaiveBayesClsResult {
+public:
+    using NaiveBayesClsResult::NaiveBayesClsResult;
+    bool AddValuePercent(ScoreValue* value, double percent) override {
+        ++fSearches;
+        return NaiveBayesClsResult::AddValuePercent(value, percent);
+    }
+    double GetPercent(const ScoreValue* value) const override {
+        ++fSearches;
+        return NaiveBayesClsResult::GetPercent(value);
+    }
+    mutable long fSearches = 0;
+};
+
 TEST_F(NbModelScoring, ManyTargetCategoriesScoreInLinearTime) {
     // Filling the result searched the pairs filled so far for every category: 4,000 categories
     // made 8 million text comparisons a record. Now a record costs a few passes over the
-    // categories; the bound is some hundred times what that takes in the sanitized build.
+    // categories, and a result scored again holds its pairs in place: no record searches the
+    // result's pairs by value.
     const int n = 4000;
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(ManyTargets(n));
     ASSERT_TRUE(model);
-    ScoreResult* result = nullptr;
     auto u = Record({{"c", "u"}});
-    const auto start = std::chrono::steady_clock::now();
+    ScoreResult* first = nullptr;
+    ASSERT_TRUE(model->GetScore(u.get(), first, false).IsOK());
+    ASSERT_NE(first, nullptr);
+    auto* counting = new SearchCountingResult(first->GetTarget());
+    delete first;
+    ScoreResult* result = counting;
     for (int r = 0; r < 20; ++r) ASSERT_TRUE(model->GetScore(u.get(), result, false).IsOK());
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_LT(seconds, 2.0);
+    ASSERT_EQ(result, counting) << "the model did not reuse the result it was given";
+    EXPECT_EQ(counting->fSearches, 0);
     const std::vector<double> p = Percents(result);
     ASSERT_EQ(p.size(), static_cast<size_t>(n));
     // Counts 1..7 repeat; p(t_j) is proportional to n_j · n_j / n_j: the categories of count 7

@@ -1,5 +1,5 @@
 // What the translator reads and refuses: small documents, each changed in one place.
-#include "FastestRun.h"
+#include "ArmedElementVisitCounter.h"
 #include "NbTestSupport.h"
 #include "ParsedDocument.h"
 #include "ThrownMessage.h"
@@ -363,9 +363,9 @@ std::string ManySubModels(int n) {
     return SelfLearning(models);
 }
 
-// Every sub-model is read, and four times the sub-models take about four times as long; reading
-// the length of the document's list of models for each model (a walk of the whole document each
-// time) made it sixteen.
+// Every sub-model is read, and four times the sub-models make about four times the element
+// visits; reading the length of the document's list of models for each model (a walk of the
+// whole document each time) made it sixteen.
 TEST_F(NbTranslatorReadings, ManySubModelsAreReadInOneWalk) {
     const std::string small = ManySubModels(500);
     const std::string large = ManySubModels(2000);
@@ -373,9 +373,10 @@ TEST_F(NbTranslatorReadings, ManySubModelsAreReadInOneWalk) {
     ASSERT_TRUE(model);
     EXPECT_EQ(model->GetNumOfModels(), 2000);
     model.reset();
-    const double a = testsupport::FastestRunSeconds([&] { BuildDirect<SelfLearningModel>(small); });
-    const double b = testsupport::FastestRunSeconds([&] { BuildDirect<SelfLearningModel>(large); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 500 sub-models, " << b << " s for 2,000";
+    const long long a = ElementVisitCounting::VisitsOf([&] { BuildDirect<SelfLearningModel>(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { BuildDirect<SelfLearningModel>(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 500 sub-models, " << b << " for 2,000";
 }
 
 }  // namespace translator_test

@@ -1,7 +1,8 @@
-// A network of many neurons is read in time linear in its size: the neurons of a layer are read
-// in order from one list, whose length (a walk of the layer) is read once.
+// A network of many neurons is read in work linear in its size (counted in element visits): the
+// neurons of a layer are read in order from one list, whose length (a walk of the layer) is read
+// once.
+#include "ArmedElementVisitCounter.h"
 #include "EdgeDocument.h"
-#include "FastestRun.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +29,8 @@ std::string WideHiddenLayer(int n) {
     return text;
 }
 
-// Four times the neurons take about four times as long; reading the length of the layer's list
-// of neurons for each neuron made it sixteen.
+// Four times the neurons make about four times the element visits; reading the length of the
+// layer's list of neurons for each neuron made it sixteen.
 TEST(LargeNetwork, ALayerOfManyNeuronsIsWalkedOnce) {
     const std::string small = WideHiddenLayer(800);
     const std::string large = WideHiddenLayer(3200);
@@ -39,9 +40,10 @@ TEST(LargeNetwork, ALayerOfManyNeuronsIsWalkedOnce) {
     EXPECT_NE(ReadOutcome(EdgeVariant({{last, "<Neuron id=\"h3199\" bias=\"0.1\"><Con from=\"0\" weight=\"w\"/>"}},
                                       large)),
               "ok");
-    const double a = testsupport::FastestRunSeconds([&] { ReadOutcome(small); });
-    const double b = testsupport::FastestRunSeconds([&] { ReadOutcome(large); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 800 neurons, " << b << " s for 3,200";
+    const long long a = ElementVisitCounting::VisitsOf([&] { ReadOutcome(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { ReadOutcome(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 800 neurons, " << b << " for 3,200";
 }
 
 } // namespace large_network_test

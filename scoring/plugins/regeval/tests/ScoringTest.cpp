@@ -2,7 +2,7 @@
 // category matching, missing and invalid inputs under the missing-value policies, the choice
 // of the predicted category, result reuse and record layouts.
 
-#include "FastestRun.h"
+#include "ArmedElementVisitCounter.h"
 #include "RegEvalDocuments.h"
 #include "ThrownMessage.h"
 
@@ -303,8 +303,9 @@ std::string ManyTerms(int n) {
 }
 
 // Every term of a long table is read (the prediction sums them all: 1 + x·g·n(n+1)/2), and four
-// times the terms take about four times as long; reading the table's list of terms by index,
-// its length and its item again for each term (a walk of the table each time), made it sixteen.
+// times the terms make about four times the element visits; reading the table's list of terms by
+// index, its length and its item again for each term (a walk of the table each time), made it
+// sixteen.
 TEST(RegScoring, ATableOfManyTermsIsWalkedOnce) {
     const std::string small = ManyTerms(1000);
     const std::string large = ManyTerms(4000);
@@ -312,9 +313,10 @@ TEST(RegScoring, ATableOfManyTermsIsWalkedOnce) {
     ASSERT_NE(model, nullptr);
     EXPECT_DOUBLE_EQ(Predict(*model, {Num("x", 0.5), Num("g", 0.25)}), 1.0 + 0.125 * 4000.0 * 4001.0 / 2.0);
     model.reset();
-    const double a = testsupport::FastestRunSeconds([&] { Build(small); });
-    const double b = testsupport::FastestRunSeconds([&] { Build(large); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 1,000 terms, " << b << " s for 4,000";
+    const long long a = ElementVisitCounting::VisitsOf([&] { Build(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { Build(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 1,000 terms, " << b << " for 4,000";
 }
 
 }  // namespace scoring_test

@@ -2,7 +2,7 @@
 // accepted variants read.
 #include "SvmTestSupport.h"
 
-#include "FastestRun.h"
+#include "ArmedElementVisitCounter.h"
 #include "ScopedLocale.h"
 #include "ThrownMessage.h"
 #include "pmmlcore/PMMLModelTags.h"
@@ -328,8 +328,8 @@ SmallDocument ManySupportVectors(int n) {
 }
 
 // Every instance, support vector and coefficient is read in order, and four times the vectors
-// take about four times as long; reading each list's length for each of its items (a walk of
-// the dictionary or the machine each time) made it sixteen.
+// make about four times the element visits; reading each list's length for each of its items (a
+// walk of the dictionary or the machine each time) made it sixteen.
 TEST_F(SVMTranslatorEdge, ManySupportVectorsAreReadInOneWalk) {
     const std::string small = ManySupportVectors(400).Text();
     const std::string large = ManySupportVectors(1600).Text();
@@ -342,9 +342,10 @@ TEST_F(SVMTranslatorEdge, ManySupportVectorsAreReadInOneWalk) {
     EXPECT_EQ(m.supportVectors.back(), data->GetVectorInstance("v1600"));
     ASSERT_NE(data->GetVectorInstance("v1600"), nullptr);
     model.reset();
-    const double a = testsupport::FastestRunSeconds([&] { BuildModel(small); });
-    const double b = testsupport::FastestRunSeconds([&] { BuildModel(large); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 400 vectors, " << b << " s for 1,600";
+    const long long a = ElementVisitCounting::VisitsOf([&] { BuildModel(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { BuildModel(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 400 vectors, " << b << " for 1,600";
 }
 
 }  // namespace svm_translator_edge_test

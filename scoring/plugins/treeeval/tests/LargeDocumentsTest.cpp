@@ -1,11 +1,10 @@
-// Documents of many trees are read in time linear in their size: a forest read as one document of
+// Documents of many trees are read in work linear in their size (counted in element visits of the
+// XML library): a forest read as one document of
 // several trees walked the document again for every tree (the length of a node list of the XML
 // library is a walk of the document), which made 1,000 trees take ten seconds. The model factory
 // now gives such a forest to the plug-in of its own model element, the MiningModel.
+#include "ArmedElementVisitCounter.h"
 #include "FactoryFixture.h"
-#include "FastestRun.h"
-
-#include <chrono>
 
 namespace large_documents_test {
 
@@ -38,27 +37,25 @@ class LargeDocuments : public FactoryReading {
 protected:
     // Read with the names the front end gives, TreeModel first: the document's own model, the
     // MiningModel, is read (by the ensemble plug-in), not its trees as one tree of trees.
-    static double SecondsToRead(const std::string& text) {
-        const auto start = std::chrono::steady_clock::now();
+    static void ReadAsFrontEnd(const std::string& text) {
         std::istringstream in(text);
         std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
             AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, {"TreeModel", "MiningModel"}, "UTF-8"));
         EXPECT_NE(model, nullptr);
         EXPECT_EQ(dynamic_cast<AkVelmoraScore_820::SkTreePMMLModel*>(model.get()), nullptr);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
 };
 
-TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesTimeLinearInItsTrees) {
-    // Four times the trees took 6.2 to 6.6 times as long in the sanitized build, ten under load; a
-    // walk of the document per tree made it sixteen. The fastest of three reads of each size keeps
-    // the ratio clear of a busy machine.
+TEST_F(LargeDocuments, AForestReadAsOneDocumentTakesWorkLinearInItsTrees) {
+    // Four times the trees make about four times the element visits; a walk of the document per
+    // tree made it sixteen.
     const std::string small = Forest(100);
     const std::string large = Forest(400);
-    SecondsToRead(small); // the plug-in loaded, the XML library warm
-    const double a = testsupport::FastestRunSeconds([&] { SecondsToRead(small); });
-    const double b = testsupport::FastestRunSeconds([&] { SecondsToRead(large); });
-    EXPECT_LT(b, 12.0 * a) << a << " s for 100 trees, " << b << " s for 400";
+    ReadAsFrontEnd(small); // the plug-ins loaded
+    const long long a = ElementVisitCounting::VisitsOf([&] { ReadAsFrontEnd(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { ReadAsFrontEnd(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 100 trees, " << b << " for 400";
 }
 
 // An old-format tree document whose dictionary holds n continuous inputs and the target c.
@@ -72,9 +69,9 @@ std::string OldTreeOfManyVariables(int n) {
                   "<ClsTree><ClsTerminalNode Id=\"0\"><Value>a</Value></ClsTerminalNode></ClsTree></Tree>";
 }
 
-// Every variable of the dictionary is read, the last one too, and four times the variables take
-// about four times as long; reading the length of the list of variables for each variable (a
-// walk of the dictionary every time) made it sixteen.
+// Every variable of the dictionary is read, the last one too, and four times the variables make
+// about four times the element visits; reading the length of the list of variables for each
+// variable (a walk of the dictionary every time) made it sixteen.
 TEST_F(LargeDocuments, AnOldTreeDictionaryIsWalkedOnce) {
     const std::string small = OldTreeOfManyVariables(2000);
     const std::string large = OldTreeOfManyVariables(8000);
@@ -83,9 +80,10 @@ TEST_F(LargeDocuments, AnOldTreeDictionaryIsWalkedOnce) {
     ASSERT_NE(model->GetDictionary()->GetVar("x7999"), nullptr);
     EXPECT_NE(model->GetDictionary()->GetVar("c"), nullptr);
     model.reset();
-    const double a = testsupport::FastestRunSeconds([&] { Read(small); });
-    const double b = testsupport::FastestRunSeconds([&] { Read(large); });
-    EXPECT_LT(b, 8.0 * a) << a << " s for 2,000 variables, " << b << " s for 8,000";
+    const long long a = ElementVisitCounting::VisitsOf([&] { Read(small); });
+    const long long b = ElementVisitCounting::VisitsOf([&] { Read(large); });
+    ASSERT_GT(a, 0) << "the test binary does not count the XML library's element visits";
+    EXPECT_LE(b, 5 * a) << a << " visits for 2,000 variables, " << b << " for 8,000";
 }
 
 } // namespace large_documents_test
