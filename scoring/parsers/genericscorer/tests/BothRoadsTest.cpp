@@ -163,7 +163,6 @@ const WorkedDocument kWorkedDocuments[] = {
     {"nn_empty_td_local", "a network's LocalTransformations beside an empty TransformationDictionary"},
     {"mining_local_derived", "a segment's MiningField naming a derived field of its MiningModel"},
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
-    {"cluster_noid", "clusters with names and no ids: the id is the 1-based position"},
     {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
     {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
 };
