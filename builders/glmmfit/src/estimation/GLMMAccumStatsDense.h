@@ -27,6 +27,37 @@ inline void Mul(const double* a, const double* b, int n, int k, int m, double* o
     }
 }
 
+// The columns of the nonzero entries of each row of the n x m matrix a: row i's in
+// cols[start[i] .. start[i + 1]), in increasing order.
+inline void RowPattern(const double* a, int n, int m, std::vector<int>& start, std::vector<int>& cols) {
+    start.assign(Z(n) + 1, 0);
+    cols.clear();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < m; ++j)
+            if (a[Z(i) * Z(m) + Z(j)] != 0.0) cols.push_back(j);
+        start[Z(i) + 1] = static_cast<int>(cols.size());
+    }
+}
+
+// out (n x m) = a (n x k) b (k x m) with b's nonzero pattern from RowPattern: the products
+// Mul adds, in the same order, without the terms of b's zeros (each of which adds nothing).
+inline void MulSparseRight(const double* a, const double* b, const std::vector<int>& start,
+                           const std::vector<int>& cols, int n, int k, int m, double* out) {
+    for (int i = 0; i < n; ++i) {
+        double* o = out + Z(i) * Z(m);
+        for (int j = 0; j < m; ++j) o[j] = 0.0;
+        for (int t = 0; t < k; ++t) {
+            const double x = a[Z(i) * Z(k) + Z(t)];
+            if (x == 0.0) continue;
+            const double* br = b + Z(t) * Z(m);
+            for (int e = start[Z(t)]; e < start[Z(t) + 1]; ++e) {
+                const int j = cols[Z(e)];
+                o[j] += x * br[j];
+            }
+        }
+    }
+}
+
 // out (k x m) (+)= a' b with a n x k and b n x m.
 inline void CrossMul(const double* a, const double* b, int n, int k, int m, double* out, bool add) {
     if (!add)

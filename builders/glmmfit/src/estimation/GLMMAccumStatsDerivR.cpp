@@ -276,32 +276,30 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
     }
     if (q >= 1) {
         fvDNegCS.resize(Z(fNRParams));
+        if (fbWantHessian)
+            fvDKS.resize(Z(fNRParams));
         for (int f = 0; f < fNRParams; ++f) {
             if (!fRParamsUsed.IsIn(f))
                 continue;
-            // -C S_f, whose trace completes tr(V^-1 Rdot_f).
+            // -C S_f, whose trace completes tr(V^-1 Rdot_f). S_f holds a few entries a row (the
+            // random columns that share records), so the products walk its nonzeros only.
+            densek::RowPattern(fvDS[Z(f)].data(), q, q, fvPatternStart, fvPatternCols);
             std::vector<double>& ncs = fvDNegCS[Z(f)];
-            densek::Mul(fvDNegC.data(), fvDS[Z(f)].data(), q, q, q, densek::Zeroed(ncs, Z(q) * Z(q)));
+            densek::MulSparseRight(fvDNegC.data(), fvDS[Z(f)].data(), fvPatternStart, fvPatternCols, q, q, q,
+                                   densek::Zeroed(ncs, Z(q) * Z(q)));
+            if (fbWantHessian)
+                densek::MulSparseRight(fvDK.data(), fvDS[Z(f)].data(), fvPatternStart, fvPatternCols, q, q, q,
+                                       densek::Zeroed(fvDKS[Z(f)], Z(q) * Z(q)));
             if (fbWantGradient)
                 for (int i = 0; i < q; ++i) fvGradTraceR[Z(f)] += ncs[Z(i) * Z(q) + Z(i)];
         }
         if (fbWantHessian) {
-            // K S_f K', K a_f and K F_f for the R-G entries.
-            fvDKSK.resize(Z(fNRParams));
+            // K a_f and K F_f for the R-G entries (K S_f is formed above).
             fvDKA.resize(Z(fNRParams));
             fvDKF.resize(Z(fNRParams));
             for (int f = 0; f < fNRParams; ++f) {
                 if (!fRParamsUsed.IsIn(f))
                     continue;
-                double* ks = densek::Zeroed(fvSmallWork1, Z(q) * Z(q));
-                densek::Mul(fvDK.data(), fvDS[Z(f)].data(), q, q, q, ks);
-                double* ksk = densek::Zeroed(fvDKSK[Z(f)], Z(q) * Z(q));
-                for (int i = 0; i < q; ++i)
-                    for (int j = 0; j < q; ++j) {
-                        double v = 0.0;
-                        for (int t = 0; t < q; ++t) v += ks[Z(i) * Z(q) + Z(t)] * fvDK[Z(j) * Z(q) + Z(t)];
-                        ksk[Z(i) * Z(q) + Z(j)] = v;
-                    }
                 densek::Mul(fvDK.data(), fvDA[Z(f)].data(), q, q, 1, densek::Zeroed(fvDKA[Z(f)], Z(q)));
                 densek::Mul(fvDK.data(), fvDF[Z(f)].data(), q, q, p, densek::Zeroed(fvDKF[Z(f)], Z(q) * Z(p)));
             }

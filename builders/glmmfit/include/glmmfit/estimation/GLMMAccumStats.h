@@ -292,16 +292,21 @@ private:
     std::vector<std::vector<double>> fvDGuDense;
     std::vector<std::vector<double>> fvDGZVX;
     // Per R parameter: S_f = sum Z'W_fZ (q x q), a_f = -sum Z'W_f e (q), F_f = -sum Z'W_f Xt
-    // (q x p), and per super-subject K S_f K', K a_f, K F_f.
+    // (q x p), and per super-subject K S_f (the entries of K S_f K' that the G-R Hessian
+    // entries read are formed from it there), K a_f, K F_f.
     std::vector<std::vector<double>> fvDS;
     std::vector<std::vector<double>> fvDA;
     std::vector<std::vector<double>> fvDF;
-    std::vector<std::vector<double>> fvDKSK;
+    std::vector<std::vector<double>> fvDKS;
     std::vector<std::vector<double>> fvDKA;
     std::vector<std::vector<double>> fvDKF;
     // Per R parameter (-C) S_f; a one-entry segment for per-record reads of a diagonal R.
     std::vector<std::vector<double>> fvDNegCS;
     std::vector<int> fvSegmentOne;
+    // The nonzero pattern of S_f or of L, row by row (densek::RowPattern), for the products
+    // that skip their zeros.
+    std::vector<int> fvPatternStart;
+    std::vector<int> fvPatternCols;
     // Per kept R block: Z rows (n x q), Xt = X - Z C Z'R*^-1X (n x p), e = r - Z gamma-hat,
     // R*^-1, the frequency weights; per parameter of the group Rdot* and W (unweighted);
     // scratch for products.
