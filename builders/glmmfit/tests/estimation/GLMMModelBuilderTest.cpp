@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,45 @@ TEST(GLMMModelBuilderLmer, DyestuffRandomIntercept) {
 TEST(GLMMModelBuilderLmer, OrthodontAgeBySexWithRandomSlope) {
     ExpectFitMatches(derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {}), C::THETA_REPL,
                      LmerOptimumOf("Orthodont", "REML"), "Orthodont REPL");
+}
+
+// Two crossed random intercepts (students and lecturers of InstEval, 524 records, 48 + 80 levels;
+// tools/refgen/glmmfit_crossed_lmer.R): every record in one super-subject, so that the fit works
+// on the whole mixed-model matrix at once. lmer's REML optimum, at the tolerances above.
+TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
+    const std::string dir = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
+    const std::vector<std::vector<double>> rows =
+        accumtest::ReadRows(dir + "insteval_crossed.csv", {"y", "s", "d"}, {"s", "d"});
+    ASSERT_EQ(rows.size(), 524u);
+    std::map<std::string, double> ref;
+    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(dir + "insteval_crossed_lmer_r.csv");
+    for (const quotedcsv::CsvRow& r : t.rows)
+        ref[r[t.Column("quantity")].text] = quotedcsv::ParseNumber(r[t.Column("value")].text);
+    ASSERT_EQ(ref.size(), 5u);
+
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    s.SetThetaEstType(C::THETA_REPL);
+    ASSERT_TRUE(s.SetDependent(0));
+    for (int subject : {1, 2}) {
+        AkGLMM_800::GLMMRandomSpec block;
+        block.AddEffect(ReVero_820::AkModelEffect());
+        block.AddSubjectVar(subject);
+        ASSERT_TRUE(s.AddRandomSpec(block));
+    }
+    Fit f;
+    RunFit(f, s, rows, std::map<int, int>{{1, 48}, {2, 80}});
+    ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+    const double objective = f.builder->GetAccumStats()->GetObjective();
+    EXPECT_LE(objective, ref["REMLcrit"] + kObjectiveTolerance * ref["REMLcrit"]);
+    EXPECT_GE(objective, ref["REMLcrit"] - 1e-6 * ref["REMLcrit"]);
+    const std::vector<double>& theta = f.builder->GetTheta();
+    ASSERT_EQ(theta.size(), 3u);
+    const double expected[] = {ref["var_s"], ref["var_d"], ref["sigma2"]};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(theta[k], expected[k], kThetaTolerance * expected[k]) << k;
+    ASSERT_EQ(f.builder->GetBeta().size(), 1u);
+    EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
+    EXPECT_FALSE(f.HasWarning(S::kIterationLimit));
 }
 
 using namespace buildertest;
