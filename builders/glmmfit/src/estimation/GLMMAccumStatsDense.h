@@ -27,6 +27,86 @@ inline void Mul(const double* a, const double* b, int n, int k, int m, double* o
     }
 }
 
+// The columns of the nonzero entries of each row of the n x m matrix a: row i's in
+// cols[start[i] .. start[i + 1]), in increasing order.
+inline void RowPattern(const double* a, int n, int m, std::vector<int>& start, std::vector<int>& cols) {
+    start.assign(Z(n) + 1, 0);
+    cols.clear();
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < m; ++j)
+            if (a[Z(i) * Z(m) + Z(j)] != 0.0) cols.push_back(j);
+        start[Z(i) + 1] = static_cast<int>(cols.size());
+    }
+}
+
+// out (n x m) = a (n x k) b (k x m) with b's nonzero pattern from RowPattern: the products
+// Mul adds, in the same order, without the terms of b's zeros (each of which adds nothing).
+inline void MulSparseRight(const double* a, const double* b, const std::vector<int>& start,
+                           const std::vector<int>& cols, int n, int k, int m, double* out) {
+    for (int i = 0; i < n; ++i) {
+        double* o = out + Z(i) * Z(m);
+        for (int j = 0; j < m; ++j) o[j] = 0.0;
+        for (int t = 0; t < k; ++t) {
+            const double x = a[Z(i) * Z(k) + Z(t)];
+            if (x == 0.0) continue;
+            const double* br = b + Z(t) * Z(m);
+            for (int e = start[Z(t)]; e < start[Z(t) + 1]; ++e) {
+                const int j = cols[Z(e)];
+                o[j] += x * br[j];
+            }
+        }
+    }
+}
+
+// Products with the n x q rows Z held by their nonzeros (row r's columns cols[start[r] ..
+// start[r + 1]) in increasing order, with their values vals): each adds the terms of the dense
+// product in the same order, without those of Z's zeros (each of which adds nothing).
+
+// out (q x q) += Z' diag(w) Z, each term Z(r, i) (w_r Z(r, j)) as CrossMul of Z and
+// SymApply(w, diagonal, Z) forms it.
+inline void CrossMulSparseScaled(const std::vector<int>& start, const std::vector<int>& cols,
+                                 const std::vector<double>& vals, const double* w, int n, int q, double* out) {
+    for (int r = 0; r < n; ++r) {
+        const int first = start[Z(r)];
+        const int last = start[Z(r) + 1];
+        for (int e = first; e < last; ++e) {
+            const double x = vals[Z(e)];
+            double* o = out + Z(cols[Z(e)]) * Z(q);
+            for (int g = first; g < last; ++g) o[cols[Z(g)]] += x * (w[r] * vals[Z(g)]);
+        }
+    }
+}
+
+// out (q x m) (+)= Z' b with b n x m, as CrossMul(Z, b).
+inline void CrossMulSparseLeft(const std::vector<int>& start, const std::vector<int>& cols,
+                               const std::vector<double>& vals, const double* b, int n, int q, int m, double* out,
+                               bool add) {
+    if (!add)
+        for (std::size_t i = 0; i < Z(q) * Z(m); ++i) out[i] = 0.0;
+    for (int r = 0; r < n; ++r) {
+        const double* br = b + Z(r) * Z(m);
+        for (int e = start[Z(r)]; e < start[Z(r) + 1]; ++e) {
+            const double x = vals[Z(e)];
+            double* o = out + Z(cols[Z(e)]) * Z(m);
+            for (int j = 0; j < m; ++j) o[j] += x * br[j];
+        }
+    }
+}
+
+// out (n x q) = S Z for a dense n x n S, as Mul(S, Z).
+inline void MulDenseSparse(const double* s, const std::vector<int>& start, const std::vector<int>& cols,
+                           const std::vector<double>& vals, int n, int q, double* out) {
+    for (int i = 0; i < n; ++i) {
+        double* o = out + Z(i) * Z(q);
+        for (int j = 0; j < q; ++j) o[j] = 0.0;
+        for (int t = 0; t < n; ++t) {
+            const double x = s[Z(i) * Z(n) + Z(t)];
+            if (x == 0.0) continue;
+            for (int e = start[Z(t)]; e < start[Z(t) + 1]; ++e) o[cols[Z(e)]] += x * vals[Z(e)];
+        }
+    }
+}
+
 // out (k x m) (+)= a' b with a n x k and b n x m.
 inline void CrossMul(const double* a, const double* b, int n, int k, int m, double* out, bool add) {
     if (!add)

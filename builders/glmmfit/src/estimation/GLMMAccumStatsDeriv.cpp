@@ -147,11 +147,16 @@ bool GLMMAccumStats::ProcessSuperSubjectDeriv() {
                 }
             double* ls = densek::Zeroed(fvSmallWork3, Z(q) * Z(q));
             densek::Mul(l, s, q, q, q, ls);
+            // (L S) L' over the nonzeros of L's rows (L is block diagonal), in the order of t.
+            densek::RowPattern(l, q, q, fvPatternStart, fvPatternCols);
             double* negC = densek::Zeroed(fvDNegC, Z(q) * Z(q));
             for (int i = 0; i < q; ++i)
                 for (int j = 0; j < q; ++j) {
                     double v = 0.0;
-                    for (int t = 0; t < q; ++t) v += ls[Z(i) * Z(q) + Z(t)] * l[Z(j) * Z(q) + Z(t)];
+                    for (int e = fvPatternStart[Z(j)]; e < fvPatternStart[Z(j) + 1]; ++e) {
+                        const int t = fvPatternCols[Z(e)];
+                        v += ls[Z(i) * Z(q) + Z(t)] * l[Z(j) * Z(q) + Z(t)];
+                    }
                     negC[Z(i) * Z(q) + Z(j)] = v;
                 }
             // K = I + (Z'R*^-1 Z)(-C), so that Z'V^-1 = K Z'R*^-1.
@@ -266,16 +271,23 @@ bool GLMMAccumStats::ComputeHessianForGParams() {
             if (!fRParamsUsed.IsIn(f))
                 continue;
             const int e = nG + f;
-            const std::vector<double>& ksk = fvDKSK[Z(f)];
+            const double* ks = fvDKS[Z(f)].data();
+            const double* kk = fvDK.data();
             double common = 0.0;
-            // tr(D_k K S_f K') over the copies of the block.
+            // tr(D_k K S_f K') over the copies of the block: only the entries of K S_f K' in the
+            // diagonal blocks of D_k are formed, each (K S_f K')(i, j) = K S_f row i . K row j.
             const std::vector<double>& gd = fvGDot[Z(k)];
             const int n = fvGDotCount[Z(k)];
             for (int c = 0; c < n; ++c) {
                 const int base = ok + c * bk;
                 for (int a = 0; a < bk; ++a)
-                    for (int t = 0; t < bk; ++t)
-                        common += gd[Z(a) * Z(bk) + Z(t)] * ksk[Z(base + t) * Z(q) + Z(base + a)];
+                    for (int t = 0; t < bk; ++t) {
+                        const double* ksRow = ks + Z(base + t) * Z(q);
+                        const double* kRow = kk + Z(base + a) * Z(q);
+                        double ksk = 0.0;
+                        for (int u = 0; u < q; ++u) ksk += ksRow[u] * kRow[u];
+                        common += gd[Z(a) * Z(bk) + Z(t)] * ksk;
+                    }
             }
             AddToHess(fHessCommon, e, k, -common);
             if (newton)

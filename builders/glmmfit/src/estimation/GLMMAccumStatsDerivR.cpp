@@ -34,6 +34,43 @@ namespace {
 
 constexpr long kBadRequest = ReVero_820::AkLsqStatus::kBadRequest;
 
+// Row i of a kept sparse matrix appended to cols and vals as the nonzeros of the dense row
+// DenseRow makes of it: in increasing column order, repeated columns summed in their order.
+void AppendNonzeros(const AkSparseRectMatrix& m, int i, int ncols, std::vector<int>& cols, std::vector<double>& vals) {
+    const int* idx = nullptr;
+    const double* val = nullptr;
+    if (!m.GetRow(i, idx, val))
+        return;
+    const std::size_t base = cols.size();
+    for (int t = 0; t < m.GetNNZRowElements(); ++t) {
+        if (idx[t] < 0 || idx[t] >= ncols)
+            continue;
+        // Insertion in column order after the entries of the same column (a few entries).
+        std::size_t at = cols.size();
+        cols.push_back(idx[t]);
+        vals.push_back(val[t]);
+        for (; at > base && cols[at - 1] > idx[t]; --at) {
+            cols[at] = cols[at - 1];
+            vals[at] = vals[at - 1];
+        }
+        cols[at] = idx[t];
+        vals[at] = val[t];
+    }
+    std::size_t out = base;
+    for (std::size_t e = base; e < cols.size();) {
+        double sum = 0.0;
+        const int c = cols[e];
+        for (; e < cols.size() && cols[e] == c; ++e) sum += vals[e];
+        if (sum == 0.0)
+            continue;
+        cols[out] = c;
+        vals[out] = sum;
+        ++out;
+    }
+    cols.resize(out);
+    vals.resize(out);
+}
+
 // Row i of a kept sparse matrix into the dense row out (ncols entries, zeroed first).
 void DenseRow(const AkSparseRectMatrix& m, int i, int ncols, double* out) {
     for (int j = 0; j < ncols; ++j) out[j] = 0.0;
@@ -89,13 +126,16 @@ bool GLMMAccumStats::BuildRInfo(int m) {
     for (int i = 0; i < n; ++i) freq[i] = hasFreq ? fvRBlockRowFactors[mi][Z(i)] : 1.0;
 
     fBlkCopies = 1.0;
-    double* zd = densek::Zeroed(fvBlkZ, Z(n) * Z(q));
     double* xd = densek::Zeroed(fvBlkX, Z(n) * Z(p));
+    fvBlkZStart.assign(Z(n) + 1, 0);
+    fvBlkZCols.clear();
+    fvBlkZVals.clear();
     for (int i = 0; i < n; ++i) {
         if (p > 0)
             DenseRow(*fvRBlockXRows[mi], i, p, xd + Z(i) * Z(p));
         if (q > 0)
-            DenseRow(*fvRBlockZRows[mi], i, q, zd + Z(i) * Z(q));
+            AppendNonzeros(*fvRBlockZRows[mi], i, q, fvBlkZCols, fvBlkZVals);
+        fvBlkZStart[Z(i) + 1] = static_cast<int>(fvBlkZCols.size());
     }
     AdjustBlockRows(y);
 
@@ -149,7 +189,6 @@ void GLMMAccumStats::AdjustBlockRows(const std::vector<double>& y) {
     const int q = fNRandom;
     const int p = fNFixed;
     double* xd = fvBlkX.data();
-    const double* zd = fvBlkZ.data();
     double* e = densek::Zeroed(fvBlkE, Z(n));
     for (int i = 0; i < n; ++i) {
         e[i] = y[Z(i)];
@@ -159,13 +198,44 @@ void GLMMAccumStats::AdjustBlockRows(const std::vector<double>& y) {
                 x = 0.0;
             e[i] -= x * fvBeta[Z(j)];
         }
-        const double* zr = zd + Z(i) * Z(q);
-        for (int t = 0; t < q; ++t) {
-            if (zr[t] == 0.0) continue;
-            e[i] += zr[t] * fvDNegGamma[Z(t)];
-            for (int j = 0; j < p; ++j) xd[Z(i) * Z(p) + Z(j)] += zr[t] * fvDNegCZRX[Z(t) * Z(p) + Z(j)];
+        if (q < 1)
+            continue;
+        for (int g = fvBlkZStart[Z(i)]; g < fvBlkZStart[Z(i) + 1]; ++g) {
+            const int t = fvBlkZCols[Z(g)];
+            const double z = fvBlkZVals[Z(g)];
+            e[i] += z * fvDNegGamma[Z(t)];
+            for (int j = 0; j < p; ++j) xd[Z(i) * Z(p) + Z(j)] += z * fvDNegCZRX[Z(t) * Z(p) + Z(j)];
         }
     }
+}
+
+void GLMMAccumStats::BlockZRowsFromDense(int n) {
+    const int q = fNRandom;
+    fvBlkZStart.assign(Z(n) + 1, 0);
+    fvBlkZCols.clear();
+    fvBlkZVals.clear();
+    for (int i = 0; i < n; ++i) {
+        for (int t = 0; t < q; ++t) {
+            const double z = fvBlkZ[Z(i) * Z(q) + Z(t)];
+            if (z == 0.0) continue;
+            fvBlkZCols.push_back(t);
+            fvBlkZVals.push_back(z);
+        }
+        fvBlkZStart[Z(i) + 1] = static_cast<int>(fvBlkZCols.size());
+    }
+}
+
+void GLMMAccumStats::AddZWZ(const double* w, bool diag, int n, double* out) {
+    // Z'WZ of the block into out (q x q): for a diagonal W straight from Z's nonzeros, else
+    // through the dense n x q product W Z (a block of a correlated R is one repeated subject).
+    const int q = fNRandom;
+    if (diag) {
+        densek::CrossMulSparseScaled(fvBlkZStart, fvBlkZCols, fvBlkZVals, w, n, q, out);
+        return;
+    }
+    double* wz = densek::Zeroed(fvBlkWZ, Z(n) * Z(q));
+    densek::MulDenseSparse(w, fvBlkZStart, fvBlkZCols, fvBlkZVals, n, q, wz);
+    densek::CrossMulSparseLeft(fvBlkZStart, fvBlkZCols, fvBlkZVals, wz, n, q, q, out, true);
 }
 
 bool GLMMAccumStats::ComputeGradientForRParams() {
@@ -230,12 +300,11 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
                 fvGradQuadR[Z(f)] -= densek::Dot(fvBlkE.data(), we, n);
             }
             if (q >= 1) {
-                double* wz = densek::Zeroed(fvBlkWZ, Z(n) * Z(q));
-                densek::SymApply(wf, diag, n, fvBlkZ.data(), q, wz);
-                densek::CrossMul(fvBlkZ.data(), wz, n, q, q, fvDS[Z(f)].data(), true);
+                AddZWZ(wf, diag, n, fvDS[Z(f)].data());
                 std::vector<double>& a = fvDA[Z(f)];
                 for (int i = 0; i < n; ++i)
-                    for (int t = 0; t < q; ++t) a[Z(t)] -= fvBlkZ[Z(i) * Z(q) + Z(t)] * we[i];
+                    for (int g = fvBlkZStart[Z(i)]; g < fvBlkZStart[Z(i) + 1]; ++g)
+                        a[Z(fvBlkZCols[Z(g)])] -= fvBlkZVals[Z(g)] * we[i];
             }
             if (p >= 1) {
                 double* wx = densek::Zeroed(fvBlkWX, Z(n) * Z(p));
@@ -260,9 +329,9 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
                         if (q >= 1) {
                             std::vector<double>& ff = fvDF[Z(f)];
                             for (int i = 0; i < n; ++i)
-                                for (int s = 0; s < q; ++s) {
-                                    const double z = fvBlkZ[Z(i) * Z(q) + Z(s)];
-                                    if (z == 0.0) continue;
+                                for (int g = fvBlkZStart[Z(i)]; g < fvBlkZStart[Z(i) + 1]; ++g) {
+                                    const int s = fvBlkZCols[Z(g)];
+                                    const double z = fvBlkZVals[Z(g)];
                                     for (int j = 0; j < p; ++j) ff[Z(s) * Z(p) + Z(j)] -= z * wx[Z(i) * Z(p) + Z(j)];
                                 }
                         }
@@ -276,32 +345,30 @@ bool GLMMAccumStats::ComputeGradientForRParams() {
     }
     if (q >= 1) {
         fvDNegCS.resize(Z(fNRParams));
+        if (fbWantHessian)
+            fvDKS.resize(Z(fNRParams));
         for (int f = 0; f < fNRParams; ++f) {
             if (!fRParamsUsed.IsIn(f))
                 continue;
-            // -C S_f, whose trace completes tr(V^-1 Rdot_f).
+            // -C S_f, whose trace completes tr(V^-1 Rdot_f). S_f holds a few entries a row (the
+            // random columns that share records), so the products walk its nonzeros only.
+            densek::RowPattern(fvDS[Z(f)].data(), q, q, fvPatternStart, fvPatternCols);
             std::vector<double>& ncs = fvDNegCS[Z(f)];
-            densek::Mul(fvDNegC.data(), fvDS[Z(f)].data(), q, q, q, densek::Zeroed(ncs, Z(q) * Z(q)));
+            densek::MulSparseRight(fvDNegC.data(), fvDS[Z(f)].data(), fvPatternStart, fvPatternCols, q, q, q,
+                                   densek::Zeroed(ncs, Z(q) * Z(q)));
+            if (fbWantHessian)
+                densek::MulSparseRight(fvDK.data(), fvDS[Z(f)].data(), fvPatternStart, fvPatternCols, q, q, q,
+                                       densek::Zeroed(fvDKS[Z(f)], Z(q) * Z(q)));
             if (fbWantGradient)
                 for (int i = 0; i < q; ++i) fvGradTraceR[Z(f)] += ncs[Z(i) * Z(q) + Z(i)];
         }
         if (fbWantHessian) {
-            // K S_f K', K a_f and K F_f for the R-G entries.
-            fvDKSK.resize(Z(fNRParams));
+            // K a_f and K F_f for the R-G entries (K S_f is formed above).
             fvDKA.resize(Z(fNRParams));
             fvDKF.resize(Z(fNRParams));
             for (int f = 0; f < fNRParams; ++f) {
                 if (!fRParamsUsed.IsIn(f))
                     continue;
-                double* ks = densek::Zeroed(fvSmallWork1, Z(q) * Z(q));
-                densek::Mul(fvDK.data(), fvDS[Z(f)].data(), q, q, q, ks);
-                double* ksk = densek::Zeroed(fvDKSK[Z(f)], Z(q) * Z(q));
-                for (int i = 0; i < q; ++i)
-                    for (int j = 0; j < q; ++j) {
-                        double v = 0.0;
-                        for (int t = 0; t < q; ++t) v += ks[Z(i) * Z(q) + Z(t)] * fvDK[Z(j) * Z(q) + Z(t)];
-                        ksk[Z(i) * Z(q) + Z(j)] = v;
-                    }
                 densek::Mul(fvDK.data(), fvDA[Z(f)].data(), q, q, 1, densek::Zeroed(fvDKA[Z(f)], Z(q)));
                 densek::Mul(fvDK.data(), fvDF[Z(f)].data(), q, q, p, densek::Zeroed(fvDKF[Z(f)], Z(q) * Z(p)));
             }
@@ -418,10 +485,8 @@ bool GLMMAccumStats::ComputePartHessian4RBySubj(int m) {
             const int ej = base + j;
             const int et = base + t;
             if (q >= 1) {
-                double* yz = densek::Zeroed(fvBlkWZ, Z(n) * Z(q));
-                densek::SymApply(y, diag, n, fvBlkZ.data(), q, yz);
                 double* zyz = densek::Zeroed(fvSmallWork1, Z(q) * Z(q));
-                densek::CrossMul(fvBlkZ.data(), yz, n, q, q, zyz, false);
+                AddZWZ(y, diag, n, zyz);
                 c -= densek::TraceProd(fvDNegC.data(), zyz, q);
             }
             AddToHess(fHessCommon, ej, et, c);

@@ -144,6 +144,7 @@ bool GLMMAccumStats::BuildXZMatForNominal(int a) {
             zd[Z(c) * Z(q) + Z(column)] += zv[t];
         }
     }
+    BlockZRowsFromDense(n);
     AdjustBlockRows(fvRBlockY[ai]);
     return true;
 }
@@ -180,6 +181,7 @@ bool GLMMAccumStats::BuildXZMatForOrdinal(int a) {
             zd[Z(i) * Z(q) + Z(zi[t])] += zv[t];
         }
     }
+    BlockZRowsFromDense(n);
     AdjustBlockRows(fvRBlockY[ai]);
     return true;
 }

@@ -531,6 +531,13 @@ bool GLMMAccumStats::ProcessSuperSubject() {
     if (q >= 1) {
         if (!fMmeMatrix.AugmentUsingBlockDiagL(p, q, *fpGCholesky))
             return Fail(kBadRequest);
+        if (!fbDerivPass) {
+            // The log-likelihood pass reads the X and nu rows only, and the Z rows never enter
+            // them: zeroed, the sweep passes over them (its rows of factor 0 are left alone), so
+            // that it costs the augmented block and X, not Z'V^-1Z as well.
+            for (int i = 0; i < q; ++i)
+                fMmeMatrix.ZeroOut(q + p + i);
+        }
         if (fbDerivPass && fNRParams >= 1) {
             bool ok = fZRinvX.Resize(q, p);
             fZRinvX.Clear();

@@ -90,17 +90,15 @@ bool GLMMAccumStats::ComputeMats4Satterthwaite() {
                     for (int j = 0; j <= i; ++j) c11->SetElem(i, j, c11->GetElem(i, j) + xwx[Z(i) * Z(p) + Z(j)]);
                 if (perSuperSubject) {
                     double* zwx = densek::Zeroed(fvSmallWork2, Z(q) * Z(p));
-                    densek::CrossMul(fvBlkZ.data(), wx, n, q, p, zwx, false);
+                    densek::CrossMulSparseLeft(fvBlkZStart, fvBlkZCols, fvBlkZVals, wx, n, q, p, zwx, false);
                     AkRectMatrix& acc = *fvWzxDeriv4RParams[s][Z(f)];
                     for (int i = 0; i < q; ++i)
                         for (int j = 0; j < p; ++j) acc.SetElem(i, j, acc.GetElem(i, j) + zwx[Z(i) * Z(p) + Z(j)]);
                 }
             }
             if (perSuperSubject) {
-                double* wz = densek::Zeroed(fvBlkWZ, Z(n) * Z(q));
-                densek::SymApply(wf, diag, n, fvBlkZ.data(), q, wz);
                 double* zwz = densek::Zeroed(fvSmallWork3, Z(q) * Z(q));
-                densek::CrossMul(fvBlkZ.data(), wz, n, q, q, zwz, false);
+                AddZWZ(wf, diag, n, zwz);
                 AkSymMatrix& acc = *fvWzzDeriv4RParams[s][Z(f)];
                 for (int i = 0; i < q; ++i)
                     for (int j = 0; j <= i; ++j) acc.SetElem(i, j, acc.GetElem(i, j) + zwz[Z(i) * Z(q) + Z(j)]);

@@ -17,11 +17,13 @@
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/variables/AkCatVar.h"
 
+#include "ArmedAllocationCounter.h"
 #include "DisplayCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,77 @@ TEST(GLMMModelBuilderLmer, DyestuffRandomIntercept) {
 TEST(GLMMModelBuilderLmer, OrthodontAgeBySexWithRandomSlope) {
     ExpectFitMatches(derivtest::OrthodontAgeBySex(C::COVAR_UN, false, C::COVAR_ID, false, {}), C::THETA_REPL,
                      LmerOptimumOf("Orthodont", "REML"), "Orthodont REPL");
+}
+
+// Two crossed random intercepts (students and lecturers of InstEval, 524 records, 48 + 80 levels;
+// tools/refgen/glmmfit_crossed_lmer.R): every record in one super-subject, so that the fit works
+// on the whole mixed-model matrix at once.
+std::vector<std::vector<double>> CrossedRows() {
+    return accumtest::ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed.csv", {"y", "s", "d"},
+                               {"s", "d"});
+}
+
+// y ~ 1 + (1 | s) + (1 | d) over the rows of CrossedRows, REML.
+GLMMSettings CrossedSettings() {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    s.SetThetaEstType(C::THETA_REPL);
+    EXPECT_TRUE(s.SetDependent(0));
+    for (int subject : {1, 2}) {
+        AkGLMM_800::GLMMRandomSpec block;
+        block.AddEffect(ReVero_820::AkModelEffect());
+        block.AddSubjectVar(subject);
+        EXPECT_TRUE(s.AddRandomSpec(block));
+    }
+    return s;
+}
+
+// lmer's REML optimum, at the tolerances above.
+TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
+    const std::vector<std::vector<double>> rows = CrossedRows();
+    ASSERT_EQ(rows.size(), 524u);
+    std::map<std::string, double> ref;
+    const quotedcsv::CsvTable t =
+        quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed_lmer_r.csv");
+    for (const quotedcsv::CsvRow& r : t.rows)
+        ref[r[t.Column("quantity")].text] = quotedcsv::ParseNumber(r[t.Column("value")].text);
+    ASSERT_EQ(ref.size(), 5u);
+
+    Fit f;
+    RunFit(f, CrossedSettings(), rows, std::map<int, int>{{1, 48}, {2, 80}});
+    ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+    const double objective = f.builder->GetAccumStats()->GetObjective();
+    EXPECT_LE(objective, ref["REMLcrit"] + kObjectiveTolerance * ref["REMLcrit"]);
+    EXPECT_GE(objective, ref["REMLcrit"] - 1e-6 * ref["REMLcrit"]);
+    const std::vector<double>& theta = f.builder->GetTheta();
+    ASSERT_EQ(theta.size(), 3u);
+    const double expected[] = {ref["var_s"], ref["var_d"], ref["sigma2"]};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(theta[k], expected[k], kThetaTolerance * expected[k]) << k;
+    ASSERT_EQ(f.builder->GetBeta().size(), 1u);
+    EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
+    EXPECT_FALSE(f.HasWarning(S::kIterationLimit));
+}
+
+// The memory of a crossed fit grows with the records by a few entries each, not by the records
+// times the levels: the same 524 records twice over (the same 128 levels) raise the fit's peak
+// heap by under 512 bytes a record. The derivative passes used to hold every record's Z row as
+// q dense entries, twice (2 KB a record here).
+TEST(GLMMModelBuilderMemory, CrossedFitGrowsWithTheRecordsNotWithRecordsTimesLevels) {
+    const std::vector<std::vector<double>> once = CrossedRows();
+    std::vector<std::vector<double>> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
+    long long peak[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+        Fit f;
+        {
+            AllocationCounting::ArmedCounter counter;
+            RunFit(f, CrossedSettings(), k == 0 ? once : twice, std::map<int, int>{{1, 48}, {2, 80}});
+            peak[k] = counter.PeakLiveBytes();
+        }
+        ASSERT_TRUE(f.status.IsOK()) << k << " status " << f.status.GetErrorCode();
+    }
+    const double perRecord = static_cast<double>(peak[1] - peak[0]) / static_cast<double>(once.size());
+    EXPECT_LT(perRecord, 512.0) << "peaks " << peak[0] << " and " << peak[1];
 }
 
 using namespace buildertest;

@@ -128,12 +128,17 @@ bool SweepBlock(double* p, int n, int k, double tol, const double* ref, AkBitSet
 
     // Rank-one update of every row but k: row i (columns 0 .. i, consecutive in the packed
     // storage) loses f_i * col[j], f_i = col[i] / a. Column k of the rows below k takes
-    // f_i * 0 here and is overwritten below; row k is written below.
+    // f_i * 0 here and is overwritten below; row k is written below. A row whose factor is 0
+    // loses nothing when the column is finite (0 * col[j] is then a zero), so that it is left
+    // as it is: a sparse matrix (a mixed model's equations) costs its nonzero rows only.
     double* f = col + n;
     DivideAll(f, col, a, n);
+    bool finite = true;
+    for (int j = 0; j < n && finite; ++j)
+        finite = std::isfinite(col[j]);
     double* r = p;
     for (int i = 0; i < n; r += i + 1, ++i) {
-        if (i != k)
+        if (i != k && (f[i] != 0.0 || !finite))
             SubScaled(r, f[i], col, i + 1);
     }
 

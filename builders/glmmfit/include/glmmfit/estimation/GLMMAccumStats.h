@@ -255,6 +255,10 @@ private:
     // e = r - Z gamma-hat and Xt = X - Z C Z'R*^-1X of the current block from its dense X and Z
     // rows (the columns of redundant fixed parameters set to 0) and its responses y.
     void AdjustBlockRows(const std::vector<double>& y);
+    // The nonzeros of the dense n x q rows in fvBlkZ into the block's Z rows.
+    void BlockZRowsFromDense(int n);
+    // out (q x q) += Z'WZ over the block's Z rows, W diagonal (its n entries) or dense n x n.
+    void AddZWZ(const double* w, bool diag, int n, double* out);
     // The first and second G derivatives at the pass's thetas, read once per derivative pass:
     // dense b x b blocks (row major), the random column of the first copy and the copies.
     bool CacheGDerivatives();
@@ -292,21 +296,32 @@ private:
     std::vector<std::vector<double>> fvDGuDense;
     std::vector<std::vector<double>> fvDGZVX;
     // Per R parameter: S_f = sum Z'W_fZ (q x q), a_f = -sum Z'W_f e (q), F_f = -sum Z'W_f Xt
-    // (q x p), and per super-subject K S_f K', K a_f, K F_f.
+    // (q x p), and per super-subject K S_f (the entries of K S_f K' that the G-R Hessian
+    // entries read are formed from it there), K a_f, K F_f.
     std::vector<std::vector<double>> fvDS;
     std::vector<std::vector<double>> fvDA;
     std::vector<std::vector<double>> fvDF;
-    std::vector<std::vector<double>> fvDKSK;
+    std::vector<std::vector<double>> fvDKS;
     std::vector<std::vector<double>> fvDKA;
     std::vector<std::vector<double>> fvDKF;
     // Per R parameter (-C) S_f; a one-entry segment for per-record reads of a diagonal R.
     std::vector<std::vector<double>> fvDNegCS;
     std::vector<int> fvSegmentOne;
-    // Per kept R block: Z rows (n x q), Xt = X - Z C Z'R*^-1X (n x p), e = r - Z gamma-hat,
-    // R*^-1, the frequency weights; per parameter of the group Rdot* and W (unweighted);
-    // scratch for products.
+    // The nonzero pattern of S_f or of L, row by row (densek::RowPattern), for the products
+    // that skip their zeros.
+    std::vector<int> fvPatternStart;
+    std::vector<int> fvPatternCols;
+    // Per kept R block: Z rows (n x q, by their nonzeros: row i's columns in increasing order
+    // and values at fvBlkZStart[i] .. fvBlkZStart[i + 1]; a block of a diagonal R holds every
+    // record of its super-subject, and a record has a few nonzeros among the q columns), Xt = X -
+    // Z C Z'R*^-1X (n x p), e = r - Z gamma-hat, R*^-1, the frequency weights; per parameter of
+    // the group Rdot* and W (unweighted); scratch for products (fvBlkZ: the dense rows of a
+    // nominal or ordinal record before they are read into the nonzeros).
     int fBlkN = 0;
     bool fbBlkDiag = false;
+    std::vector<int> fvBlkZStart;
+    std::vector<int> fvBlkZCols;
+    std::vector<double> fvBlkZVals;
     std::vector<double> fvBlkZ;
     std::vector<double> fvBlkX;
     std::vector<double> fvBlkE;

@@ -1,0 +1,308 @@
+// Fits a linear mixed model with two crossed random intercepts by restricted maximum likelihood
+// on generated data shaped like a course-evaluation survey (students each rating a few of a
+// pool of 1,128 lecturers, the records of a student together; y ~ 1 + (1 | student) +
+// (1 | lecturer)) from an in-memory record source through the component factory, and prints the
+// time of BuildModel (from the factory call to the built model with its output statistics and
+// scoring pass), wall clock and processor, and the fit's peak memory growth. The same data then
+// go to lme4::lmer(y ~ 1 + (1 | s) + (1 | d), REML = TRUE) (tools/bench/glmm_crossed_reference.R,
+// Debian r-base-core and r-cran-lme4), skipped with a message when Rscript is not installed; it
+// prints both REML criteria, the estimates and lmer's time over ours beside the target.
+//
+// Usage: glmm_crossed_bench [records ...] [--repeat n] [--no-r] [--insteval]
+// (default 5,000 records; several counts fit one after the other, to show the growth;
+// --repeat n, default 1, fits n times on each side and reports the median time; --insteval fits
+// the first records of lme4's InstEval instead, written by the R script).
+
+#include "glmmfit/estimation/GLMMAccumStats.h"
+#include "glmmfit/estimation/GLMMAlgorithm.h"
+#include "glmmfit/estimation/GLMMDataHandler.h"
+#include "glmmfit/estimation/GLMMFactory.h"
+#include "glmmfit/estimation/GLMMModelBuilder.h"
+#include "glmmfit/settings/GLMMConst.h"
+#include "glmmfit/settings/GLMMRandomSpec.h"
+#include "glmmfit/settings/GLMMSettings.h"
+#include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkStatus.h"
+#include "statbase/variables/AkVarList.h"
+
+#include "BenchPeers.h"
+#include "VectorRecordSource.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace AkGLMM_800;
+using namespace akbench;
+
+namespace {
+
+constexpr long kDefaultRecords = 5000;
+constexpr int kLecturers = 1128;
+// Record layout: 0 y, 1 the student's number, 2 the lecturer's number.
+constexpr int kY = 0;
+constexpr int kStudent = 1;
+constexpr int kLecturer = 2;
+// The target of the issue: 5,000 records in under 60 s.
+constexpr double kTargetSeconds = 60.0;
+
+// Students one after the other, each with 1 + Poisson(23.7) ratings of lecturers drawn with
+// log-normal popularity (a few lecturers are rated by hundreds, most by a few dozen); the rating
+// is 3.2 + the student's effect (sd 0.33) + the lecturer's (sd 0.52) + noise (sd 1.18), rounded
+// and clipped to 1 .. 5. The first n records are the same whatever the count.
+std::vector<std::vector<double>> Generate(long records, long& students, long& lecturersSeen) {
+    std::mt19937_64 rng(20261231);
+    std::normal_distribution<double> normal(0.0, 1.0);
+    std::poisson_distribution<int> ratings(23.7);
+    std::vector<double> popularity(kLecturers), lecturerEffect(kLecturers);
+    for (int j = 0; j < kLecturers; ++j) {
+        popularity[static_cast<std::size_t>(j)] = std::exp(1.2 * normal(rng));
+        lecturerEffect[static_cast<std::size_t>(j)] = 0.52 * normal(rng);
+    }
+    std::discrete_distribution<int> lecturer(popularity.begin(), popularity.end());
+    std::vector<char> seen(kLecturers, 0);
+    std::vector<std::vector<double>> rows;
+    rows.reserve(static_cast<std::size_t>(records));
+    students = 0;
+    lecturersSeen = 0;
+    while (static_cast<long>(rows.size()) < records) {
+        const double studentEffect = 0.33 * normal(rng);
+        const int count = 1 + ratings(rng);
+        for (int k = 0; k < count && static_cast<long>(rows.size()) < records; ++k) {
+            const int d = lecturer(rng);
+            if (seen[static_cast<std::size_t>(d)] == 0) {
+                seen[static_cast<std::size_t>(d)] = 1;
+                ++lecturersSeen;
+            }
+            const double y = std::clamp(std::round(3.2 + studentEffect + lecturerEffect[static_cast<std::size_t>(d)] +
+                                                   1.18 * normal(rng)),
+                                        1.0, 5.0);
+            rows.push_back({y, static_cast<double>(students), static_cast<double>(d)});
+        }
+        ++students;
+    }
+    return rows;
+}
+
+// The first records of lme4's InstEval (y, s, d), written by the R script into a temporary file;
+// empty when R or the package cannot give them.
+std::vector<std::vector<double>> InstEval(long records, long& students, long& lecturers) {
+    std::vector<std::vector<double>> rows;
+    const std::string rscript = FindOnPath("Rscript");
+    if (rscript.empty()) return rows;
+    const TempDataFile file({}, "ak_insteval_");
+    PeerValues ignored;
+    if (!file.Ok() ||
+        !RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/glmm_crossed_reference.R", "--write-insteval",
+                  file.Path(), std::to_string(records)},
+                 ignored))
+        return rows;
+    FILE* f = std::fopen(file.Path().c_str(), "rb");
+    if (f == nullptr) return rows;
+    double v[3];
+    students = 0;
+    lecturers = 0;
+    while (std::fread(v, sizeof(double), 3, f) == 3) {
+        rows.push_back({v[0], v[1], v[2]});
+        students = std::max(students, static_cast<long>(v[1]) + 1);
+        lecturers = std::max(lecturers, static_cast<long>(v[2]) + 1);
+    }
+    std::fclose(f);
+    return rows;
+}
+
+// y ~ 1, (1 | student) and (1 | lecturer), REML.
+GLMMSettings Settings() {
+    GLMMSettings s;
+    s.SetInterceptUse(true);
+    s.SetThetaEstType(GLMMConst_800::THETA_REPL);
+    s.SetMemCacheKB(GLMMDataHandler::kSuggestedRecordCacheKB);
+    bool ok = s.SetDependent(kY);
+    for (int subject : {kStudent, kLecturer}) {
+        GLMMRandomSpec block;
+        block.AddEffect(ReVero_820::AkModelEffect());
+        block.AddSubjectVar(subject);
+        block.SetCovarianceType(GLMMConst_800::COVAR_VC);
+        ok = s.AddRandomSpec(block) && ok;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "the settings refused the model\n");
+        std::exit(1);
+    }
+    return s;
+}
+
+AkXML_820::AkVarList Variables(long students, long lecturers) {
+    AkXML_820::AkVarList vars;
+    vars.AddContVar("y", "y", AkXML_820::IAkVariable::InputRole);
+    vars.AddCatVar("s", "s", static_cast<int>(students), AkXML_820::IAkVariable::NumericCategoricalLevel,
+                   AkXML_820::IAkVariable::InputRole);
+    vars.AddCatVar("d", "d", static_cast<int>(lecturers), AkXML_820::IAkVariable::NumericCategoricalLevel,
+                   AkXML_820::IAkVariable::InputRole);
+    return vars;
+}
+
+struct OurFit {
+    double seconds = 0.0;
+    double cpuSeconds = 0.0;
+    double peakMB = -1.0;
+    int passes = 0;
+    double objective = NAN;
+    std::vector<double> beta;
+    std::vector<double> theta;
+};
+
+// One fit as a host makes it: the component from the factory on copies of the settings and the
+// variables, then BuildModel over the source, timed from the factory call to the built model.
+OurFit Fit(const GLMMSettings& settings, const AkXML_820::AkVarList& vars, aktest::VectorRecordSource& source) {
+    GLMMSettings settingsCopy = settings;
+    AkXML_820::AkVarList varsCopy = vars;
+    OurFit out;
+    source.NewPass();
+    const int passesBefore = source.PassCount();
+    PeakMemoryProbe memory;
+    memory.Start();
+    const double cpuStart = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    GLMMFactory factory;
+    std::unique_ptr<AkCommon_820::IAkAlgorithm> algorithm(factory.CreateAkAlgorithm(settingsCopy, varsCopy));
+    if (!algorithm) {
+        std::fprintf(stderr, "the factory refused the settings (%ld)\n", factory.GetStatus().GetErrorCode());
+        std::exit(1);
+    }
+    const AkCommon_820::AkStatus status = algorithm->BuildModel(source, nullptr);
+    out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    out.cpuSeconds = CpuSeconds() - cpuStart;
+    out.peakMB = memory.GrowthMB();
+    const auto* component = dynamic_cast<const GLMMAlgorithm*>(algorithm.get());
+    const GLMMModelBuilder* builder = component != nullptr ? component->GetModelBuilder() : nullptr;
+    if (status.IsError() || !algorithm->IsModelBuilt() || builder == nullptr) {
+        std::fprintf(stderr, "the fit failed (%ld)\n", status.GetErrorCode());
+        std::exit(1);
+    }
+    out.passes = source.PassCount() - passesBefore;
+    out.objective = builder->GetAccumStats()->GetObjective();
+    out.beta = builder->GetBeta();
+    out.theta = builder->GetTheta();
+    return out;
+}
+
+void PrintNumbers(const char* label, const std::vector<double>& v) {
+    std::printf("  %-28s", label);
+    for (double x : v) std::printf(" %.17g", x);
+    std::printf("\n");
+}
+
+std::vector<double> PeerNumbers(const PeerValues& values, const char* key) {
+    std::vector<double> out;
+    const auto it = values.find(key);
+    if (it == values.end()) return out;
+    const char* at = it->second.c_str();
+    char* end = nullptr;
+    for (double v = std::strtod(at, &end); end != at; v = std::strtod(at, &end)) {
+        out.push_back(v);
+        at = end;
+    }
+    return out;
+}
+
+double LargestRelativeDifference(const std::vector<double>& a, const std::vector<double>& b) {
+    double d = 0.0;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) d = std::max(d, std::fabs(a[k] - b[k]) / std::fabs(a[k]));
+    return d;
+}
+
+void RunOne(long records, int repeats, bool withR, bool instEval) {
+    long students = 0, lecturers = 0;
+    aktest::VectorRecordSource source(instEval ? InstEval(records, students, lecturers)
+                                               : Generate(records, students, lecturers));
+    if (source.Rows().empty()) {
+        std::printf("InstEval: not available (install r-base-core and r-cran-lme4)\n");
+        return;
+    }
+    records = static_cast<long>(source.Rows().size());
+    std::printf("glmm_crossed_bench: %ld records%s, %ld students, %ld lecturers; y ~ 1 + (1 | s) + (1 | d), REML\n",
+                records, instEval ? " of InstEval" : "", students, lecturers);
+    const GLMMSettings settings = Settings();
+    const AkXML_820::AkVarList vars = Variables(students, instEval ? lecturers : kLecturers);
+    std::vector<OurFit> fits;
+    for (int r = 0; r < repeats; ++r) fits.push_back(Fit(settings, vars, source));
+    std::sort(fits.begin(), fits.end(), [](const OurFit& a, const OurFit& b) { return a.seconds < b.seconds; });
+    const OurFit& ours = fits[fits.size() / 2];
+    std::printf("ours (GLMMFactory, GLMMAlgorithm::BuildModel; median of %d):\n", repeats);
+    std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records)\n", "seconds:", ours.seconds,
+                ours.cpuSeconds, ours.passes);
+    std::printf("  %-28s %.1f MB\n", "peak memory growth:", ours.peakMB);
+    std::printf("  %-28s %.17g\n", "REML criterion:", ours.objective);
+    PrintNumbers("fixed effects:", ours.beta);
+    PrintNumbers("covariance parameters:", ours.theta);
+    if (records == kDefaultRecords)
+        std::printf("  target: %ld records in under %.0f s: %s\n", kDefaultRecords, kTargetSeconds,
+                    ours.seconds < kTargetSeconds ? "met" : "missed");
+
+    if (!withR) {
+        std::printf("R: skipped (--no-r)\n");
+        return;
+    }
+    const std::string rscript = FindOnPath("Rscript");
+    if (rscript.empty()) {
+        std::printf("R: skipped (Rscript is not on the path; install r-base-core and r-cran-lme4)\n");
+        return;
+    }
+    PeerValues r;
+    {
+        const TempDataFile data(source.Rows(), "ak_glmmcrossed_");
+        if (!data.Ok()) std::exit(1);
+        std::printf("R (%s tools/bench/glmm_crossed_reference.R, median of %d):\n", rscript.c_str(), repeats);
+        RunPeer({rscript, std::string(AK_SOURCE_DIR) + "/tools/bench/glmm_crossed_reference.R", data.Path(),
+                 std::to_string(records), std::to_string(repeats)},
+                r);
+    }
+    const double rCriterion = PeerNumber(r, "lmer REML criterion");
+    if (!std::isnan(rCriterion))
+        std::printf("REML criterion: ours %.10f, lmer %.10f (lmer - ours %+.3g)\n", ours.objective, rCriterion,
+                    rCriterion - ours.objective);
+    const std::vector<double> rBeta = PeerNumbers(r, "lmer fixed effects");
+    const std::vector<double> rTheta = PeerNumbers(r, "lmer covariance parameters");
+    if (rBeta.size() == ours.beta.size() && rTheta.size() == ours.theta.size())
+        std::printf("largest relative difference from lmer: fixed effects %.2g, covariance parameters %.2g\n",
+                    LargestRelativeDifference(rBeta, ours.beta), LargestRelativeDifference(rTheta, ours.theta));
+    std::printf("lmer time / our time (\"-\": lmer skipped or failed):\n");
+    PrintRatio("lmer", PeerSeconds(r, "lmer seconds"), "BuildModel", ours.seconds, 0.0);
+    PrintRatio("lmer processor", PeerSeconds(r, "lmer processor seconds"), "BuildModel processor", ours.cpuSeconds,
+               0.0);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<long> counts;
+    int repeats = 1;
+    bool withR = true;
+    bool instEval = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-r") == 0) {
+            withR = false;
+        } else if (std::strcmp(argv[i], "--insteval") == 0) {
+            instEval = true;
+        } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++i]));
+        } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
+            counts.push_back(std::max(10L, std::atol(argv[i])));
+        } else {
+            std::fprintf(stderr, "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (counts.empty()) counts.push_back(kDefaultRecords);
+    PrintMachine();
+    for (long records : counts) RunOne(records, repeats, withR, instEval);
+    return 0;
+}
