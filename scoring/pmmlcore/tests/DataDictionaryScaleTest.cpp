@@ -7,6 +7,7 @@
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreModel.h"
+#include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmException.h"
 
 #include "ArmedNodeListCounter.h"
@@ -167,6 +168,82 @@ TEST(DataDictionaryScale, PlugInsAskNoListPerField) {
         }
         EXPECT_EQ(requests[1], requests[0]) << c.plugIn << ": " << requests[0] << " list requests for " << sizes[0]
                                             << " more fields, " << requests[1] << " for " << sizes[1];
+    }
+}
+
+// n derived fields of each of three forms over the data fields x (a number) and c (a category).
+std::string Transformations(int n) {
+    std::string text = "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+                       "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"u\"/>"
+                       "<Value value=\"v\"/></DataField></DataDictionary><TransformationDictionary>";
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        text += "<DerivedField name=\"n" + k + "\" optype=\"continuous\" dataType=\"double\"><NormContinuous field=\"x\">"
+                "<LinearNorm orig=\"0\" norm=\"0\"/><LinearNorm orig=\"1\" norm=\"" + std::to_string(i + 1) +
+                "\"/></NormContinuous></DerivedField>"
+                "<DerivedField name=\"b" + k + "\" optype=\"categorical\" dataType=\"string\"><Discretize field=\"x\">"
+                "<DiscretizeBin binValue=\"lo\"><Interval closure=\"openOpen\" rightMargin=\"" + k + "\"/></DiscretizeBin>"
+                "</Discretize></DerivedField>"
+                "<DerivedField name=\"m" + k + "\" optype=\"continuous\" dataType=\"double\"><MapValues outputColumn=\"out\">"
+                "<FieldColumnPair field=\"c\" column=\"in\"/><InlineTable><row><in>u</in><out>" + k + "</out></row>"
+                "<row><in>v</in><out>1</out></row></InlineTable></MapValues></DerivedField>";
+    }
+    return text + "</TransformationDictionary></PMML>";
+}
+
+TEST(DataDictionaryScale, DerivedFieldsAskNoListPerField) {
+    long long requests[2] = {0, 0};
+    const int sizes[2] = {200, 800};
+    for (int k = 0; k < 2; ++k) {
+        ParsedDocument document(Transformations(sizes[k]));
+        PMMLTranslator translator("UTF-8");
+        std::unique_ptr<ScoreDictionary> data(
+            translator.ParseDictionary(BaseTranslator::GetChildByTag(document.Root(), "DataDictionary"), false));
+        std::unique_ptr<TransformationDictionary> derived;
+        requests[k] = NodeListCounting::RequestsOf([&] {
+            derived.reset(translator.HandleTransformationDictionary(
+                BaseTranslator::GetChildByTag(document.Root(), "TransformationDictionary"), data.get()));
+        });
+        ASSERT_NE(derived, nullptr);
+        EXPECT_EQ(derived->GetVarNames().size(), static_cast<size_t>(3 * sizes[k]));
+    }
+    EXPECT_EQ(requests[1], requests[0]) << requests[0] << " list requests for " << 3 * sizes[0] << " derived fields, "
+                                        << requests[1] << " for " << 3 * sizes[1];
+}
+
+// The lists' reading kept: a NormContinuous of one LinearNorm, a Discretize without bins and a
+// MapValues of two column pairs are refused, one of one pair is read.
+TEST(DataDictionaryScale, DerivedFieldListsStillChecked) {
+    const struct {
+        const char* field;
+        bool refused;
+    } cases[] = {
+        {"<DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\"><NormContinuous field=\"x\">"
+         "<LinearNorm orig=\"0\" norm=\"0\"/></NormContinuous></DerivedField>", true},
+        {"<DerivedField name=\"d\" optype=\"categorical\" dataType=\"string\"><Discretize field=\"x\"/></DerivedField>", true},
+        {"<DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\"><MapValues outputColumn=\"out\">"
+         "<FieldColumnPair field=\"c\" column=\"in\"/><FieldColumnPair field=\"c\" column=\"in2\"/><InlineTable><row><in>u</in>"
+         "<out>1</out></row></InlineTable></MapValues></DerivedField>", true},
+        {"<DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\"><MapValues outputColumn=\"out\">"
+         "<FieldColumnPair field=\"c\" column=\"in\"/><InlineTable><row><in>u</in>"
+         "<out>1</out></row></InlineTable></MapValues></DerivedField>", false},
+    };
+    for (const auto& c : cases) {
+        ParsedDocument document(
+            "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+            "<DataField name=\"c\" optype=\"categorical\" dataType=\"string\"><Value value=\"u\"/></DataField>"
+            "</DataDictionary><TransformationDictionary>" + std::string(c.field) + "</TransformationDictionary></PMML>");
+        PMMLTranslator translator("UTF-8");
+        std::unique_ptr<ScoreDictionary> data(
+            translator.ParseDictionary(BaseTranslator::GetChildByTag(document.Root(), "DataDictionary"), false));
+        bool refused = false;
+        try {
+            std::unique_ptr<TransformationDictionary> derived(translator.HandleTransformationDictionary(
+                BaseTranslator::GetChildByTag(document.Root(), "TransformationDictionary"), data.get()));
+        } catch (const VlmException&) {
+            refused = true;
+        }
+        EXPECT_EQ(refused, c.refused) << c.field;
     }
 }
 
