@@ -11,6 +11,9 @@ scale (default 1) multiplies every size. The documents, at scale 1:
   nb_targets.xml       a NaiveBayesModel whose target has 10,000 values
   knn_values.xml       a NearestNeighborModel with a categorical input of 100,000 values
   seq_counts.xml       a sequence lattice whose counts announce 100,000,000 sequences
+  many_fields.xml      a TreeModel over a DataDictionary of 100,000 fields, each with an Extension
+  derived_fields.xml   a TreeModel over 40,000 derived fields (NormContinuous, Discretize, MapValues)
+  nested_segments.xml  2,000 MiningModels, each the only segment of the one above, around a tree
 
 Time and memory of reading them are in fuzz/README.md; nothing here is committed output.
 """
@@ -100,6 +103,58 @@ def seq_counts(n):
             '</SeqAssociationLattice></SequentialAssociationLattice>\n' % (n, n, n, n))
 
 
+def many_fields(n):
+    fields = "".join('<DataField name="f%d" optype="continuous" dataType="double"><Extension name="x-measure" '
+                     'value="scale"/></DataField>' % i for i in range(n))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PMML version="4.1"><DataDictionary numberOfFields="%d">%s'
+            '<DataField name="y" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>'
+            '</DataDictionary><TreeModel functionName="classification"><MiningSchema><MiningField name="f0"/>'
+            '<MiningField name="y" usageType="predicted"/></MiningSchema><Node score="a"><True/>'
+            '<Node score="a"><SimplePredicate field="f0" operator="lessThan" value="1"/></Node>'
+            '<Node score="b"><SimplePredicate field="f0" operator="greaterOrEqual" value="1"/></Node></Node></TreeModel>'
+            '</PMML>\n' % (n + 1, fields))
+
+
+def derived_fields(n):
+    forms = []
+    for i in range(n):
+        form = i % 3
+        if form == 0:
+            forms.append('<DerivedField name="d%d" optype="continuous" dataType="double"><NormContinuous field="x">'
+                         '<LinearNorm orig="0" norm="0"/><LinearNorm orig="1" norm="%d"/></NormContinuous></DerivedField>'
+                         % (i, i + 1))
+        elif form == 1:
+            forms.append('<DerivedField name="d%d" optype="categorical" dataType="string"><Discretize field="x">'
+                         '<DiscretizeBin binValue="lo"><Interval closure="openOpen" rightMargin="%d"/></DiscretizeBin>'
+                         '</Discretize></DerivedField>' % (i, i))
+        else:
+            forms.append('<DerivedField name="d%d" optype="continuous" dataType="double"><MapValues outputColumn="out">'
+                         '<FieldColumnPair field="c" column="in"/><InlineTable><row><in>u</in><out>%d</out></row>'
+                         '<row><in>v</in><out>1</out></row></InlineTable></MapValues></DerivedField>' % (i, i))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PMML version="4.1"><DataDictionary>'
+            '<DataField name="x" optype="continuous" dataType="double"/>'
+            '<DataField name="c" optype="categorical" dataType="string"><Value value="u"/><Value value="v"/></DataField>'
+            '<DataField name="y" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>'
+            '</DataDictionary><TransformationDictionary>%s</TransformationDictionary>'
+            '<TreeModel functionName="classification"><MiningSchema><MiningField name="x"/>'
+            '<MiningField name="y" usageType="predicted"/></MiningSchema><Node score="a"><True/>'
+            '<Node score="a"><SimplePredicate field="d0" operator="lessThan" value="1"/></Node>'
+            '<Node score="b"><SimplePredicate field="d0" operator="greaterOrEqual" value="1"/></Node></Node></TreeModel>'
+            '</PMML>\n' % "".join(forms))
+
+
+def nested_segments(n):
+    schema = '<MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>'
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<PMML version="4.1"><DataDictionary>'
+            '<DataField name="x" optype="continuous" dataType="double"/>'
+            '<DataField name="y" optype="categorical" dataType="string"><Value value="a"/><Value value="b"/></DataField>'
+            '</DataDictionary>' +
+            ('<MiningModel functionName="classification">' + schema +
+             '<Segmentation multipleModelMethod="selectFirst"><Segment><True/>') * n +
+            '<TreeModel functionName="classification">' + schema + '<Node score="a"><True/></Node></TreeModel>' +
+            '</Segment></Segmentation></MiningModel>' * n + '</PMML>\n')
+
+
 def main():
     folder = sys.argv[1]
     scale = float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
@@ -111,6 +166,9 @@ def main():
         "nb_targets.xml": nb_targets(int(10000 * scale)),
         "knn_values.xml": knn_values(int(100000 * scale)),
         "seq_counts.xml": seq_counts(int(100000000 * scale)),
+        "many_fields.xml": many_fields(int(100000 * scale)),
+        "derived_fields.xml": derived_fields(int(40000 * scale)),
+        "nested_segments.xml": nested_segments(int(2000 * scale)),
     }
     for name, text in documents.items():
         with open(os.path.join(folder, name), "w") as out:

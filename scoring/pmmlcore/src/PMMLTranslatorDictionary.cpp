@@ -19,7 +19,6 @@
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
@@ -116,10 +115,7 @@ private:
     void ReadExtensions() {
         fpStorage = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_STORAGETYPE);
         fDeclared = !IsEmpty(fpStorage);
-        DOMNodeList* extensions = BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_EXTENSION);
-        const XMLSize_t count = extensions->getLength();
-        for (XMLSize_t i = 0; i < count; ++i) {
-            auto* extension = static_cast<DOMElement*>(extensions->item(i));
+        for (const DOMElement* extension : BaseTranslator::GetDescendantsByTag(fpElement, Tags::XML_ELE_EXTENSION)) {
             const XMLCh* name = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_NAME);
             const XMLCh* value = BaseTranslator::GetAttribute(extension, Tags::XML_ATT_VALUE);
             if (BaseTranslator::IsEqual(name, kExtNoSpaceTrim)) {

@@ -15,7 +15,6 @@
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 
 #include <cstddef>
 #include <memory>
@@ -67,7 +66,7 @@ public:
         TranslatorReading::ReadMissingReplacement(fTranslator, fpElement, fField);
         TranslatorReading::ReadDefaultValue(fTranslator, fpElement, fField);
 
-        if (BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_DISCRETIZEBIN)->getLength() == 0) {
+        if (BaseTranslator::GetDescendantsByTag(fpElement, Tags::XML_ELE_DISCRETIZEBIN).empty()) {
             RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DISCRETIZEBIN, Tags::XML_ELE_DERIVEDFIELD);
         }
         // Labels come from the bins only when the field had none before this expression.

@@ -14,11 +14,11 @@
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 #include <xercesc/util/XMLString.hpp>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -42,11 +42,11 @@ public:
         TranslatorReading::ReadDefaultValue(fTranslator, fpElement, fField);
         fpOutputColumn = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_MAPVALUES_OUTCOLUMN);
 
-        DOMNodeList* pairs = BaseTranslator::GetElementsByTagName(fpElement, Tags::XML_ELE_FIELDCOLPAIR);
-        if (pairs->getLength() != 1) {
+        const std::vector<DOMElement*> pairs = BaseTranslator::GetDescendantsByTag(fpElement, Tags::XML_ELE_FIELDCOLPAIR);
+        if (pairs.size() != 1) {
             RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_FIELDCOLPAIR, Tags::XML_ELE_DERIVEDFIELD);
         }
-        const auto* pair = static_cast<const DOMElement*>(pairs->item(0));
+        const DOMElement* pair = pairs.front();
         const std::string inputName =
             fTranslator.ToString(BaseTranslator::GetAttributeForced(pair, Tags::XML_ATT_FIELD));
         fpInputField = TranslatorReading::FindFieldForced(fpDataDict, fpDerivedDict, inputName);
@@ -129,9 +129,7 @@ private:
                 }
             }
         }
-        DOMNodeList* rows = BaseTranslator::GetElementsByTagName(table, Tags::XML_ELE_ROW);
-        const XMLSize_t count = rows->getLength();
-        for (XMLSize_t i = 0; i < count; ++i) ReadRow(static_cast<DOMElement*>(rows->item(i)));
+        for (DOMElement* row : BaseTranslator::GetDescendantsByTag(table, Tags::XML_ELE_ROW)) ReadRow(row);
     }
 
     // A row's first child element is the input cell and its next sibling the output cell;

@@ -11,7 +11,6 @@
 #include "TranslatorReading.h"
 
 #include <xercesc/dom/DOMElement.hpp>
-#include <xercesc/dom/DOMNodeList.hpp>
 
 #include <memory>
 #include <string>
@@ -47,7 +46,7 @@ std::string PMMLTranslator::HandleNormContinuous(const DOMElement* normContinuou
                                                  ScoreDictionary* dataDict, ScoreDictionary* derivedDict) {
     if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
     TransformVar& field = TranslatorReading::AsTransformVar(derivedField, Tags::XML_ELE_NORMCONTINUOUS);
-    if (GetElementsByTagName(normContinuous, Tags::XML_ELE_LINEARNORM)->getLength() < kMinLinearNorms) {
+    if (GetDescendantsByTag(normContinuous, Tags::XML_ELE_LINEARNORM).size() < kMinLinearNorms) {
         RaiseMessage(VlmMessageId::kRequiredSeveral, Tags::XML_ELE_LINEARNORM, Tags::XML_ELE_DERIVEDFIELD);
     }
     std::string inputName;

@@ -30,6 +30,7 @@
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -122,6 +123,31 @@ struct Text {
     XMLCh* fText;
 };
 
+// The MiningModels on the deepest path of segments from this one, itself included, as the
+// reading of the segments would nest them; counted no further than one past limit, so that the
+// walk follows at most limit + 1 levels. A segment's model is its second child that is no
+// Extension, as the reading takes it.
+int SegmentationNesting(BaseTranslator::DOMElement* miningModel, int limit) {
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    BaseTranslator::DOMElement* segmentation = BaseTranslator::GetChildByTag(miningModel, kSegmentation);
+    for (BaseTranslator::DOMElement* segment = BaseTranslator::GetFirstChildElt(segmentation);
+         segment != nullptr && deepest < limit; segment = BaseTranslator::GetNextSiblingElt(segment)) {
+        if (!BaseTranslator::IsEqual(segment->getTagName(), kSegment)) continue;
+        int taken = 0;
+        BaseTranslator::DOMElement* member = nullptr;
+        for (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(segment); child != nullptr && member == nullptr;
+             child = BaseTranslator::GetNextSiblingElt(child)) {
+            if (BaseTranslator::IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
+            if (++taken == 2) member = child;
+        }
+        if (member != nullptr && BaseTranslator::IsEqual(member->getTagName(), XML_ELE_MININGMODEL)) {
+            deepest = std::max(deepest, SegmentationNesting(member, limit - 1));
+        }
+    }
+    return 1 + deepest;
+}
+
 bool OneOf(const std::string& rule, std::initializer_list<const char*> accepted) {
     for (const char* text : accepted) {
         if (rule == text) return true;
@@ -148,6 +174,10 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
         const std::string function = ToString(GetAttribute(miningModel, XML_ATT_MINING_FUNCTIONNAME));
         if (!function.empty()) model->SetModelTypeStr(function);
         if (DOMElement* segmentation = GetChildByTag(miningModel, kSegmentation)) {
+            // A nesting beyond the limit is refused before any segment's document is written
+            // and read: each level would read the whole of the levels below it again.
+            const int room = kMaxSegmentationDepth - gSegmentationDepth + 1;
+            if (SegmentationNesting(miningModel, room) > room) RaiseMessage(kErrorInProcess, kSegmentation);
             ReadSegmentation(root, miningModel, segmentation, function, encoding);
         } else {
             const bool ensemble = ToString(GetAttribute(miningModel, XML_ATT_RM_MODEL_NAME)) == XML_VAL_MINING_ENSEMBLE;

@@ -183,10 +183,7 @@ bool NaiveBayesTranslator::HandleSLTargetField(DOMNode* dataDictionary, std::str
         }
         const std::string name = ToString(GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
         if (name.empty()) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
-        DOMNodeList* extensions = GetElementsByTagName(field, XML_ELE_EXTENSION);
-        const XMLSize_t extensionCount = extensions->getLength();
-        for (XMLSize_t k = 0; k < extensionCount; ++k) {
-            const auto* extension = static_cast<const DOMElement*>(extensions->item(k));
+        for (const DOMElement* extension : GetDescendantsByTag(field, XML_ELE_EXTENSION)) {
             if (IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_DATAFIELD_NAME), Tag::kIsSelfLearningTarget) &&
                 IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_VALUE), XML_ATT_EXT_VALUE_VALUE_TRUE)) {
                 target = name;

@@ -417,7 +417,7 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
         bool allUnit = normCount > 0;
         for (XMLSize_t i = 0; i < normCount; ++i) {
             auto* norm = static_cast<DOMElement*>(norms->item(i));
-            if (GetElementsByTagName(norm, Tags::XML_ELE_LINEARNORM)->getLength() < 2) {
+            if (GetDescendantsByTag(norm, Tags::XML_ELE_LINEARNORM).size() < 2) {
                 RaiseMessage(VlmMessageId::kRequiredSeveral, Tags::XML_ELE_LINEARNORM, Tags::XML_ELE_NORMCONTINUOUS);
             }
             const std::string name = RequiredText(norm, Tags::XML_ATT_FIELD);

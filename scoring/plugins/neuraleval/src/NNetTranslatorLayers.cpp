@@ -104,12 +104,11 @@ void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*
             if (!bias.empty()) neuron->SetBias(VerifyDouble(bias));
             const std::string width = Text(element, Tags::XML_ATT_WIDTH);
             if (!width.empty()) neuron->SetWidth(VerifyDouble(width));
-            DOMNodeList* connections = GetElementsByTagName(element, Tags::XML_ELE_CON);
+            // One walk of the neuron: a list of the DOM for each neuron would be searched
+            // among the lists of every neuron before it.
             std::vector<double> weights;
             std::vector<int> from;
-            const XMLSize_t connectionCount = connections->getLength();
-            for (XMLSize_t j = 0; j < connectionCount; ++j) {
-                const auto* con = static_cast<const DOMElement*>(connections->item(j));
+            for (const DOMElement* con : GetDescendantsByTag(element, Tags::XML_ELE_CON)) {
                 weights.push_back(VerifyDouble(RequiredText(con, Tags::XML_ATT_CONWEIGHT)));
                 from.push_back(ConnectionSource(con, layerStart, kConnectionSourceText));
             }

@@ -5,6 +5,7 @@
 #include "pmmlcore/ScoreTranslator.h"
 
 #include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DOMNode;
@@ -73,6 +74,12 @@ public:
     /// null element or document throws message 260114 with the name.
     static DOMNodeList* GetElementsByTagName(const DOMElement* element, const std::string& name);
     static DOMNodeList* GetElementsByTagName(const DOMDocument* document, const std::string& name);
+    /// The descendant elements of that tag name in document order, found by one walk of the
+    /// element's subtree; a null element throws message 260114 with the name. The DOM keeps
+    /// every list it makes in one table per document, searched at each request, so a reader
+    /// that asks each of many elements for its own list spends the square of their number:
+    /// this walk leaves nothing in the document.
+    static std::vector<DOMElement*> GetDescendantsByTag(const DOMElement* element, const std::string& name);
     /// The attribute's parser text; a missing attribute reads as the empty text.
     static const XMLCh* GetAttribute(const DOMElement* element, const std::string& name);
     /// As GetAttribute; a missing attribute throws message 260120 with the attribute's name and

@@ -20,6 +20,7 @@
 
 #include <cfloat>
 #include <memory>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -38,6 +39,29 @@ const char* const kTraceFile = "scoring.log";
 
 // What a field's values are read as.
 enum class Reading { kNumbers, kTexts };
+
+// The Extension elements below a field, at any depth, in document order: one walk of the field.
+// The XML library keeps every list of descendants asked of an element in one table per
+// document, searched at each request, so a list asked of every field of a large dictionary
+// would take the square of the fields' number.
+std::vector<const DOMElement*> ExtensionsBelow(const DOMElement* field) {
+    std::vector<const DOMElement*> found;
+    const DOMNode* top = field;
+    const DOMNode* node = field->getFirstChild();
+    while (node != nullptr) {
+        if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
+            ScoringBaseParser::TagNameEquals(static_cast<const DOMElement*>(node), "Extension")) {
+            found.push_back(static_cast<const DOMElement*>(node));
+        }
+        if (const DOMNode* child = node->getFirstChild()) {
+            node = child;
+            continue;
+        }
+        while (node != top && node->getNextSibling() == nullptr) node = node->getParentNode();
+        node = node != top ? node->getNextSibling() : nullptr;
+    }
+    return found;
+}
 
 // The storage and the reading of a field by its attributes; known false for an unknown
 // "dataType".
@@ -244,28 +268,24 @@ AkStatus ScoringPMMLParser::ReadField(AkVarList& list, DOMElement* field, const 
     if (!choice.known) status = Fail(ScoringStatus::kBadValueText, ToString(dataType), "dataType", fieldTag);
 
     FieldExtensions ext;
-    if (DOMNodeList* extensions = GetElementsByTagName(field, "Extension")) {
-        const XMLSize_t count = extensions->getLength(); // a walk of the field: read once
-        for (XMLSize_t i = 0; i < count; ++i) {
-            const auto* extension = static_cast<const DOMElement*>(extensions->item(i));
-            const std::string key = AttributeText(extension, "name");
-            const std::string value = AttributeText(extension, "value");
-            if ((key == "measure" || key == "x-measure") && value == "flag") {
-                ext.flag = true;
-            } else if (key == "storageType" && value == "string") {
-                ext.stringStorage = true;
-            } else if (key == "flagTypeTrueValue") {
-                ext.hasTrueValue = true;
-                ext.trueValue = value;
-            } else if (key == "format") {
-                ext.hasFormat = true;
-            } else if (key == "width" || key == "stringLength") {
-                ext.hasWidth = true;
-                ext.width = value;
-            } else if (key == "decimals") {
-                ext.hasDecimals = true;
-                ext.decimals = value;
-            }
+    for (const DOMElement* extension : ExtensionsBelow(field)) {
+        const std::string key = AttributeText(extension, "name");
+        const std::string value = AttributeText(extension, "value");
+        if ((key == "measure" || key == "x-measure") && value == "flag") {
+            ext.flag = true;
+        } else if (key == "storageType" && value == "string") {
+            ext.stringStorage = true;
+        } else if (key == "flagTypeTrueValue") {
+            ext.hasTrueValue = true;
+            ext.trueValue = value;
+        } else if (key == "format") {
+            ext.hasFormat = true;
+        } else if (key == "width" || key == "stringLength") {
+            ext.hasWidth = true;
+            ext.width = value;
+        } else if (key == "decimals") {
+            ext.hasDecimals = true;
+            ext.decimals = value;
         }
     }
     if (ext.stringStorage) choice = {IAkVariable::StringStorage, Reading::kTexts, choice.known};

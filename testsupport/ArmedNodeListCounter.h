@@ -1,0 +1,41 @@
+#ifndef TESTSUPPORT_ARMEDNODELISTCOUNTER_H
+#define TESTSUPPORT_ARMEDNODELISTCOUNTER_H
+
+// Counts the lists of descendants by tag name that readers ask of elements of parsed documents
+// while a test arms the counter. The XML library keeps every such list in one table per
+// document and searches that table at every request, so a reader that asks one list of each of
+// n elements spends time in the square of n, though each list walks only its own subtree. One
+// source file of the binary includes CountingNodeLists.h, which replaces the library's request
+// with one that counts.
+
+#include <atomic>
+
+namespace NodeListCounting {
+
+inline std::atomic<bool> gArmed{false};
+inline std::atomic<long long> gRequests{0};
+
+// Counts the list requests made while it lives.
+class ArmedCounter {
+public:
+    ArmedCounter() : fStart(gRequests.load()) { gArmed = true; }
+    ~ArmedCounter() { gArmed = false; }
+    ArmedCounter(const ArmedCounter&) = delete;
+    ArmedCounter& operator=(const ArmedCounter&) = delete;
+    long long Count() const { return gRequests.load() - fStart; }
+
+private:
+    long long fStart;
+};
+
+// The list requests that one call of read() makes.
+template <typename Read>
+long long RequestsOf(Read read) {
+    ArmedCounter counter;
+    read();
+    return counter.Count();
+}
+
+} // namespace NodeListCounting
+
+#endif
