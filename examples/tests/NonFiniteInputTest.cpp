@@ -65,8 +65,9 @@ const Row kRows[] = {
      Input::kNaN, true, 90029, ""},
     {"scoring/plugins/genregeval/tests/data/documents/cox_pmml.xml", "time=5;status=1;a=1;x=0.5", "time",
      Input::kNaN, true, 90029, ""},
-    // Regression: a non-finite term refuses the record (90027).
-    {"scoring/plugins/regeval/tests/data/documents/lm.xml", "x1=0.3;x2=-0.2;f=\"a\"", "x1", Input::kNaN, false, 90027,
+    // Regression: a NaN is a missing input (90029, a missing prediction); a term an infinity
+    // leaves without a finite value refuses the record (90027).
+    {"scoring/plugins/regeval/tests/data/documents/lm.xml", "x1=0.3;x2=-0.2;f=\"a\"", "x1", Input::kNaN, true, 90029,
      ""},
     {"scoring/plugins/regeval/tests/data/documents/lm.xml", "x1=0.3;x2=-0.2;f=\"a\"", "x1", Input::kInfinity, false,
      90027, ""},
