@@ -280,6 +280,13 @@ bool ScoreBack(const std::string& path, const Table& table, const std::vector<Bu
                 record.Add(table.names[c], new StringValue(Category(table, static_cast<int>(c), v)));
         }
         const AkScore::AkStatus status = model->GetScore(&record, result, false);
+        // A record the builder scores to no number (a NaN among its values) is one the plug-in
+        // refuses as having a missing input: that is agreement, not a failure.
+        const double builderNumber = categorical ? builder[r].probability : builder[r].value;
+        if (status.IsError() && NoNumber(builderNumber)) {
+            ++agree;
+            continue;
+        }
         if (!status.IsOK() || result == nullptr || result->GetPrediction() == nullptr) {
             std::fprintf(stderr, "%s: record %zu scored with status %ld\n", path.c_str(), r + 1,
                          static_cast<long>(status.GetErrorCode()));
@@ -287,7 +294,7 @@ bool ScoreBack(const std::string& path, const Table& table, const std::vector<Bu
             break;
         }
         const ScoreValue* predicted = result->GetPrediction();
-        const double ours = categorical ? builder[r].probability : builder[r].value;
+        const double ours = builderNumber;
         const double theirs = categorical ? result->GetConfidence() : predicted->GetDouble();
         const double difference = std::fabs(ours - theirs);
         // A NaN among the record's values leaves both sides without a number (NaN, or the

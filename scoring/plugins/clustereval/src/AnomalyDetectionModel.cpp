@@ -325,7 +325,9 @@ AkScore::AkStatus AnomalyDetectionModel::GetScore(const ScoreCaseRecord* record,
         const ScoreDictVar* var = fvFieldVars[i];
         const ScoreValue* value = CaseValue(fvFieldVars[i], record, derived, derivedGiven);
         fvFound[i] = value;
-        const bool isMissing = value == nullptr || var->IsMissingValue(value);
+        // A number that is not finite (NaN, an infinity) gives no deviation: it is missing.
+        const bool isMissing = value == nullptr || var->IsMissingValue(value) ||
+                               (value->GetType() == ScoreValue::NUMERIC && !std::isfinite(value->GetDouble()));
         const ScoreVarStats* stats = var->GetVarStats();
         const ScoreValue* replacement = stats != nullptr ? stats->GetMissingReplacement() : nullptr;
         const AkScore::AkStatus noValue =

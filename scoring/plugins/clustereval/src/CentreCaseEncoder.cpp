@@ -32,6 +32,17 @@ inline void Put(std::vector<double>& x, size_t pos, double v) {
     if (pos < x.size()) x[pos] = v;
 }
 
+// A continuous coordinate: a number that is not finite (NaN, or an infinity that no outlier
+// treatment bounded) has no distance to any centre and is written as a missing value.
+inline void PutContinuous(std::vector<double>& x, size_t pos, double v) {
+    Put(x, pos, std::isfinite(v) ? v : CentreCaseEncoder::kMissingContinuousValue);
+}
+
+// A numeric value holding NaN, which stands for no number: it is treated as missing.
+inline bool IsNaNNumber(const ScoreValue* value) {
+    return value->GetType() == ScoreValue::NUMERIC && std::isnan(value->GetDouble());
+}
+
 // The value of a record slot resolved on an earlier record, or by name when the record has no
 // name index.
 inline const ScoreValue* ValueIn(const ScoreCaseRecord* record, int slot, const std::string& name) {
@@ -288,7 +299,7 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
     const bool normalises = !fpPlan->normListsEmpty && field.slopes != nullptr && field.intercepts != nullptr &&
                             !field.slopes->empty() && !field.intercepts->empty();
     if (!normalises) {
-        Put(x, pos, y);
+        PutContinuous(x, pos, y);
         return;
     }
     static const std::vector<double> kNoPoints;
@@ -299,7 +310,7 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
         if (y < lo || y > hi) {
             if (field.normOutliers == ScoreDictVar::AS_EXTREME_VALUES) {
                 // The normalised value of the nearest end point.
-                Put(x, pos, Segment(field, y > hi ? hi : lo));
+                PutContinuous(x, pos, Segment(field, y > hi ? hi : lo));
                 return;
             }
             if (field.normOutliers == ScoreDictVar::AS_MISSING_VALUES) {
@@ -311,7 +322,7 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
                 y = replacement->GetDouble();
             }
         }
-        Put(x, pos, Segment(field, y));
+        PutContinuous(x, pos, Segment(field, y));
         return;
     }
     // Standard and Kohonen: a value outside the points stays as it is; every result is clamped
@@ -323,14 +334,16 @@ void CentreCaseEncoder::WriteContinuous(const FieldPlan& field, double y, std::v
     } else if (result < 0.0) {
         result = 0.0;
     }
-    Put(x, pos, result);
+    PutContinuous(x, pos, result);
 }
 
 bool CentreCaseEncoder::EncodeLocal(const ScoreCaseRecord* derived, std::vector<double>& x) const {
     const size_t count = std::min(fvClusteringFields.size(), x.size());
     for (size_t i = 0; i < count; ++i) {
         const ScoreValue* value = ValueIn(derived, fpPlan->localSlots[i], fvClusteringFields[i]);
-        x[i] = (value == nullptr || value->IsSystemMissingValue()) ? kMissingContinuousValue : value->GetDouble();
+        x[i] = (value == nullptr || value->IsSystemMissingValue() || !std::isfinite(value->GetDouble()))
+                   ? kMissingContinuousValue
+                   : value->GetDouble();
     }
     return true;
 }
@@ -349,14 +362,14 @@ bool CentreCaseEncoder::Encode(const ClusteringModel& model, unsigned long revis
         if (var == nullptr) continue;
         const ScoreValue* value = FieldValue(field, record, derived);
         if (standard) {
-            if (value == nullptr || !var->IsValidValue(value)) return false;
+            if (value == nullptr || !var->IsValidValue(value) || IsNaNNumber(value)) return false;
             if (derived != nullptr) {
-                Put(x, pos++, value->GetDouble());
+                PutContinuous(x, pos++, value->GetDouble());
                 continue;
             }
         }
 
-        bool missing = value == nullptr || var->IsMissingValue(value);
+        bool missing = value == nullptr || var->IsMissingValue(value) || IsNaNNumber(value);
         if (!missing && field.continuous && field.stats != nullptr) {
             const double x0 = value->GetDouble();
             const double lo = field.stats->GetMin();

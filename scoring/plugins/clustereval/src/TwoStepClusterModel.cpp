@@ -240,14 +240,18 @@ AkScore::AkStatus TwoStepClusterModel::GetScore(const ScoreCaseRecord* record, S
     for (size_t i = 0; i < fvFieldVars.size(); ++i) {
         const ScoreDictVar* var = fvFieldVars[i];
         const ScoreValue* value = CaseValue(fvFieldVars[i], record, derived, derivedGiven);
-        const bool valid = value != nullptr && var->IsValidValue(value);
+        // A continuous number that is not finite (NaN, an infinity) has no log-likelihood
+        // distance to any cluster: it is a missing value.
+        const bool nonFinite = value != nullptr && var->GetMLevel() == ScoreDictVar::CONTINUOUS &&
+                               value->GetType() == ScoreValue::NUMERIC && !std::isfinite(value->GetDouble());
+        const bool valid = value != nullptr && var->IsValidValue(value) && !nonFinite;
         if (!valid && !fAdjustmentGiven) {
             SetMissingOutputs(out);
             return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
         }
         const size_t ordinal = static_cast<size_t>(fvOrdinal[i]);
         if (var->GetMLevel() == ScoreDictVar::CONTINUOUS) {
-            double x = value != nullptr ? value->GetDouble() : kSysmis;
+            double x = value != nullptr && !nonFinite ? value->GetDouble() : kSysmis;
             if (fAdjustmentGiven && NumericValue::IsSystemMissingValue(x)) {
                 fvContNonMissing[ordinal] = 0;
             } else {

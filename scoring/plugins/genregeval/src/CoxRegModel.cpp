@@ -117,6 +117,8 @@ void CoxRegModel::computeRefValues(std::vector<double>& betas, int n) {
 
 bool CoxRegModel::MissingByDictionary(const std::string& name, const ScoreValue* value) const {
     if (value == nullptr) return true;
+    // A NaN time or stratum places the record nowhere: it is missing.
+    if (value->GetType() == ScoreValue::NUMERIC && std::isnan(value->GetDouble())) return true;
     const ScoreDictionary* dictionary = GetDictionary();
     const ScoreDictVar* var = dictionary != nullptr ? dictionary->GetVar(name) : nullptr;
     return var != nullptr && var->IsMissingValue(value);

@@ -433,7 +433,8 @@ AkScore::AkStatus RegressionModel::ReadPredictorsCached(const ScoreCaseRecord* r
             fails = value->GetType() == ScoreValue::STRING
                         ? x == kUnknownCategory
                         : (plain != nullptr ? !plain->IsUsableValue(value)
-                                            : var->IsMissingValue(value) || !var->IsValidValue(value));
+                                            : var->IsMissingValue(value) || !var->IsValidValue(value)) ||
+                              !std::isfinite(x);
         }
         fvPredictorValues[i] = x;
         if (!fails) continue;
@@ -509,10 +510,11 @@ AkScore::AkStatus RegressionModel::ReadPredictorsByVarIndex(const ScoreCaseRecor
             continue;
         }
         const ScoreDictVar* var = fvPredictorVars[i];
+        HoldNumber(i, value);
         const bool fails = value == nullptr || var == nullptr ||
                            (plain != nullptr ? !plain->IsUsableValue(value)
-                                             : var->IsMissingValue(value) || !var->IsValidValue(value));
-        HoldNumber(i, value);
+                                             : var->IsMissingValue(value) || !var->IsValidValue(value)) ||
+                           (fvHeldKinds[i] == 1 && !std::isfinite(fvHeldNumbers[i]));
         if (!fails) continue;
         double substitute = 0.0;
         if (policy == kMVPolicyReplace && Substitute(at, source, substitute)) {

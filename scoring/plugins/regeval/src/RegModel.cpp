@@ -413,7 +413,10 @@ AkScore::AkStatus RegModel::ValidScoreInputs(ScoreResult* result, const ScoreCas
         Slot& slot = fvSlots[i];
         const ScoreValue* value = ReadSlot(slot, record, derived);
         const ScoreDictVar* field = slot.field;
-        const bool missing = field != nullptr && field->IsMissingValue(value);
+        // A NaN holds no number: it is a missing value, replaced or refused as one.
+        const bool missing = field != nullptr && (field->IsMissingValue(value) ||
+                                                  (value != nullptr && value->GetType() == ScoreValue::NUMERIC &&
+                                                   std::isnan(value->GetDouble())));
         const ScoreValue* replacement = missing && policy == kMVPolicyReplace ? GetMissReplacement(field) : nullptr;
         fvSlotValues[i] = replacement != nullptr ? replacement : value;
         if (i >= checked) continue;  // a name that a member's tables use without a check

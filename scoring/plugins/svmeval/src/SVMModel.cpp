@@ -180,7 +180,10 @@ AkStatus SVMModel::FillCaseRecord(const ScoreCaseRecord* record, ScoreResult* re
             if (value == nullptr && derivedValues != nullptr) value = derivedValues->Get(var->GetName());
         }
         double x = 0.0;
-        if (value == nullptr || var->IsMissingValue(value)) {
+        // A number that is not finite (NaN, an infinity) is no point of the input space: no
+        // kernel value is computed from it, and it is treated as a missing input.
+        if (value == nullptr || var->IsMissingValue(value) ||
+            (value->GetType() == ScoreValue::NUMERIC && !std::isfinite(value->GetDouble()))) {
             const AkStatus missing = HandleMissInvalidValue(var, false, result, x);
             if (missing.IsError()) return missing;
         } else if (!var->IsValidValue(value)) {

@@ -52,7 +52,7 @@ TEST_F(SVMModelScoring, ThresholdRuleSelectsTargetBelowTheThreshold) {
     std::unique_ptr<SVMModel> model = BuildModel(SmallDocument().Text());
     ASSERT_TRUE(model);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // f = 1 + 0.5·(x1 + 2 x2) - x3, threshold 0: below selects "b", equality and NaN "a".
+    // f = 1 + 0.5·(x1 + 2 x2) - x3, threshold 0: below selects "b", equality "a".
     const struct {
         double x1, x2, x3;
         const char* expected;
@@ -62,12 +62,20 @@ TEST_F(SVMModelScoring, ThresholdRuleSelectsTargetBelowTheThreshold) {
         EXPECT_EQ(PredictionText(fpResult), r.expected) << r.x1 << " " << r.x2 << " " << r.x3;
         EXPECT_EQ(model->GetDecisionValues()[0], 1 + 0.5 * (r.x1 + 2 * r.x2) - r.x3);
     }
+    // A NaN input gives no decision value: it is answered as the same input missing, never as
+    // the category a NaN decision value would fall to.
     CaseRecord record;
     record.Add("x1", new NumericValue(nan));
     record.Add("x2", new NumericValue(0.0));
     record.Add("x3", new NumericValue(0.0));
-    ASSERT_TRUE(model->GetScore(&record, fpResult, false).IsOK());
-    EXPECT_EQ(PredictionText(fpResult), "a");
+    const AkScore::AkStatus withNaN = model->GetScore(&record, fpResult, false);
+    CaseRecord missing;
+    missing.Add("x1", new NumericValue(NumericValue::GetSysmisValue()));
+    missing.Add("x2", new NumericValue(0.0));
+    missing.Add("x3", new NumericValue(0.0));
+    const AkScore::AkStatus withMissing = model->GetScore(&missing, fpResult, false);
+    EXPECT_FALSE(withNaN.IsOK());
+    EXPECT_EQ(withNaN.GetErrorCode(), withMissing.GetErrorCode());
 }
 
 TEST_F(SVMModelScoring, OneAgainstAllTakesTheFirstSmallestDecisionValue) {

@@ -14,6 +14,7 @@
 #include "pmmlcore/TransformationDictionary.h"
 
 #include <climits>
+#include <cmath>
 
 namespace AkVelmoraScore_820 {
 
@@ -71,7 +72,10 @@ void TimeSeriesModel::SetExponentialSmoothing(ExponentialSmoothing* forecaster) 
 }
 
 bool TimeSeriesModel::IsMissScoreValue(const ScoreDictVar* field, const ScoreValue* value) {
-    return field != nullptr && value != nullptr && field->IsMissingValue(value);
+    // A number that is not finite (NaN, an infinity) names no horizon: it is missing.
+    return field != nullptr && value != nullptr &&
+           (field->IsMissingValue(value) ||
+            (value->GetType() == ScoreValue::NUMERIC && !std::isfinite(value->GetDouble())));
 }
 
 bool TimeSeriesModel::IsInvalidScoreValue(const ScoreDictVar* field, const ScoreValue* value) {

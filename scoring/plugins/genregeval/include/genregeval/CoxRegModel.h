@@ -97,7 +97,7 @@ private:
     int FindStratum(const ScoreValue& value) const;
     // The baseline cumulative hazard of table s at t.
     double BaselineHazard(size_t s, double t) const;
-    // True when the value is absent or missing for the data-dictionary variable of that name.
+    // True when the value is absent, NaN or missing for the data-dictionary variable of that name.
     bool MissingByDictionary(const std::string& name, const ScoreValue* value) const;
 
     std::string fDummyCategory = kDummyCategory;

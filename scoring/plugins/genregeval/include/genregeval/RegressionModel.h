@@ -219,7 +219,8 @@ protected:
     const ScoreCaseRecord* FetchDerivedRecord(const ScoreCaseRecord* record, bool derivedGiven);
 
     /// Cached-index pattern: reads every predictor into predictorValues, checking each under
-    /// the missing-value policy when validation is on. On a failing predictor the status is an
+    /// the missing-value policy when validation is on; a number that is not finite (NaN, an
+    /// infinity) gives no linear predictor and fails as a missing one. On a failing predictor the status is an
     /// error 90029 (with the failing position as discrete datum 0 when recordFailingPosition;
     /// the last failing predictor's when several fail), and predictionMissing is set under
     /// policy 1 (and policy 0 without a substitute). OK otherwise.

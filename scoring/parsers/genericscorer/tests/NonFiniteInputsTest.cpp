@@ -1,0 +1,97 @@
+// The front end gives a record whose numeric input holds NaN or an infinity the answer it gives
+// the same record with that input missing, for the model kinds whose linear predictor, kernel or
+// distance such a number leaves without a value (general regression, K-means clustering, support
+// vector machines): never status OK with a category or a number chosen from NaN scores.
+#include "EndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace non_finite_inputs_test {
+
+using namespace e2e;
+using AkCommon_820::ValueRecord;
+
+struct Form {
+    const char* label;
+    const char* document;  // relative to the project root
+    std::vector<Field> fields;
+    std::vector<std::string> values;  // an ordinary record
+    size_t input;                     // the field given NaN, an infinity or nothing
+};
+
+const Form kForms[] = {
+    {"GeneralRegressionModel", "scoring/plugins/genregeval/tests/data/documents/lm_general.xml",
+     {{"a"}, {"x1"}, {"x2"}}, {"1", "0.5", "-1.25"}, 1},
+    {"ClusteringModel", "testdata/pmml/clustering_kmeans_iris.xml",
+     {{"Sepal.Length"}, {"Sepal.Width"}, {"Petal.Length"}, {"Petal.Width"}}, {"5.1", "3.5", "1.4", "0.2"}, 0},
+    {"SupportVectorMachineModel", "scoring/plugins/svmeval/tests/data/e1071_iris_linear.xml",
+     {{"Sepal.Length"}, {"Sepal.Width"}, {"Petal.Length"}, {"Petal.Width"}}, {"5.1", "3.5", "1.4", "0.2"}, 0},
+};
+
+struct FrontAnswer {
+    bool ok = false;
+    long code = 0;
+    std::string prediction;
+};
+
+// The record of the form with its input set to value; a null value makes it missing (a null
+// value of the host); ordinary keeps the form's own value.
+ValueRecord MakeInput(const Form& form, const double* value, bool ordinary = false) {
+    ValueRecord record;
+    for (size_t i = 0; i < form.fields.size(); ++i) {
+        if (i != form.input || ordinary)
+            record.Add(form.fields[i].name, AkCommon_820::Value(Number(form.values[i])));
+        else if (value != nullptr)
+            record.Add(form.fields[i].name, AkCommon_820::Value(*value));
+        else
+            record.Add(form.fields[i].name, AkCommon_820::Value());
+    }
+    return record;
+}
+
+FrontAnswer Answer(AkXML_820::IAkScoreComputer& computer, ValueRecord in) {
+    FrontAnswer answer;
+    ValueRecord out;
+    if (!computer.Scorable(out).IsOK()) return answer;
+    const auto status = computer.Score(in, out, false);
+    answer.ok = status.IsOK();
+    answer.code = status.GetErrorCode();
+    const bool kmeans = out.IndexOf("prediction") < 0;
+    const int at = out.IndexOf(kmeans ? "clustering-kmeans-clusterid" : "prediction");
+    if (answer.ok && at >= 0) {
+        const AkCommon_820::Value prediction = out.Get(kmeans ? "clustering-kmeans-clusterid" : "prediction");
+        if (prediction.IsNumericValue())
+            answer.prediction = prediction.IsMissing() ? std::string() : std::to_string(prediction.GetReal());
+        else if (!prediction.IsNull())
+            answer.prediction = prediction.GetString();
+    }
+    return answer;
+}
+
+TEST(NonFiniteInputs, AreAnsweredOnTheFrontEndAsTheMissingInput) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const Form& form : kForms) {
+        SCOPED_TRACE(form.label);
+        AkXML_820::AkSettings settings;
+        const std::unique_ptr<AkXML_820::IAkScoreComputer> computer =
+            Computer(ReadFile(Source(form.document)), settings);
+        ASSERT_NE(computer, nullptr);
+        // The record as it is is scored: the answers below are about the one input.
+        const FrontAnswer ordinary = Answer(*computer, MakeInput(form, nullptr, true));
+        EXPECT_TRUE(ordinary.ok) << ordinary.code;
+        EXPECT_FALSE(ordinary.prediction.empty());
+        const FrontAnswer missing = Answer(*computer, MakeInput(form, nullptr));
+        for (const double* value : {&nan, &inf}) {
+            SCOPED_TRACE(*value);
+            const FrontAnswer given = Answer(*computer, MakeInput(form, value));
+            EXPECT_EQ(given.ok, missing.ok);
+            EXPECT_EQ(given.code, missing.code);
+            EXPECT_EQ(given.prediction, missing.prediction);
+        }
+    }
+}
+
+}  // namespace non_finite_inputs_test
