@@ -194,6 +194,7 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
             ListedTranslator(names, kNearestNeighborModel, kNearestNeighborModel);
         ScoreModel* model = translator->ParseFromTree(in, std::string(), auxText);
         translator.reset();
+        if (model == nullptr) RaiseMessage(VlmMessageId::kBuildModelFailed);
         ScoringLog::GetInstance()->TraceText(1, "Make Model End");
         return model;
     }

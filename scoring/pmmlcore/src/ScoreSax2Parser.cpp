@@ -67,9 +67,12 @@ public:
             fInTree = false;
         }
         --fDepth;
-        // The root's end stops the parse: the shape is whole.
+        // The root's end stops the parse: the shape is whole. Inside a PMML root the end of an
+        // element named PMML (in an Extension, say) does not: the scan would miss what follows
+        // it, and the factory would take a road for a document it had not seen. Below another
+        // root a PMML child's end stops it, as before.
         if (fDepth == 0) fWhole = true;
-        ScoreSAX2Handlers::endElement(uri, localname, qname);
+        if (fDepth == 0 || (!fRootIsPMML && fDepth == 1)) ScoreSAX2Handlers::endElement(uri, localname, qname);
     }
 
     bool StreamableTree(const std::vector<std::string>& names) const {

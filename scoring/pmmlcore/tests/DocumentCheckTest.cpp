@@ -224,6 +224,76 @@ TEST_F(DocumentCheck, TheSameDefectGetsTheSameRefusalInEveryPlugin) {
     }
 }
 
+// A tree document followed, inside PMML, by another model element or an extension: the
+// factory answers a model or throws with its reason, never null without an exception, whether
+// the tree is read while the document is parsed, from the whole document or the stream goes to
+// the nearest-neighbour reader. An element named PMML inside the document does not end the
+// pre-scan: the nearest-neighbour model after it still decides the road.
+TEST_F(DocumentCheck, ATreeFollowedByAnotherElementIsAModelOrARefusal) {
+    const std::string tree = ReadSource("testdata/pmml/iris_rpart_tree.xml");
+    const std::string knn = ReadSource("scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml");
+    const std::string regression = ReadSource("testdata/pmml/iris_lm_setosa.xml");
+    const auto modelOf = [](const std::string& doc, const char* element) {
+        const size_t at = doc.find(std::string("<") + element);
+        const std::string end = std::string("</") + element + ">";
+        return doc.substr(at, doc.find(end) + end.size() - at);
+    };
+    const std::string neighbours = modelOf(knn, "NearestNeighborModel");
+    const std::string treeModel = modelOf(tree, "TreeModel");
+    const std::string innerPMML = "<Extension name=\"copy\"><PMML version=\"4.1\"/></Extension>";
+    const struct {
+        const char* what;
+        const char* anchor;  // the text is inserted after the last occurrence
+        std::string text;
+    } cases[] = {
+        {"nearest neighbours", "</TreeModel>", neighbours},
+        {"an empty nearest-neighbour model", "</TreeModel>", "<NearestNeighborModel/>"},
+        {"a regression", "</TreeModel>", modelOf(regression, "RegressionModel")},
+        {"a second tree", "</TreeModel>", treeModel},
+        {"a second tree inside the first", "</Node>", treeModel},
+        {"an extension holding a tree", "</TreeModel>",
+         "<Extension name=\"x\" value=\"1\"><TreeModel functionName=\"classification\"/></Extension>"},
+        {"an empty extension", "</TreeModel>", "<Extension name=\"x\" value=\"1\"/>"},
+        {"nearest neighbours after the end of PMML", "</PMML>", neighbours},
+        {"an inner PMML, then nearest neighbours", "</TreeModel>", innerPMML + neighbours},
+        {"an inner PMML in the header", "</Header>", innerPMML},
+    };
+    const std::vector<std::vector<std::string>> namesLists = {
+        {"TreeModel", "NearestNeighborModel", "RegressionModel"},
+        {"NearestNeighborModel", "TreeModel", "RegressionModel"},
+        {"TreeModel", "RegressionModel"},
+    };
+    for (const std::vector<std::string>& names : namesLists) {
+        std::vector<std::pair<bool, int>> answers;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", first listed " + names[0]);
+            std::string doc = tree;
+            const size_t at = doc.rfind(c.anchor);
+            ASSERT_NE(at, std::string::npos) << c.anchor;
+            doc.insert(at + std::string(c.anchor).size(), c.text);
+            std::istringstream in(doc);
+            std::unique_ptr<ScoreModel> model;
+            int code = 0;
+            try {
+                model.reset(ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
+            } catch (const VlmException& e) {
+                code = e.GetErrorCode();
+            }
+            EXPECT_TRUE(model != nullptr || code != 0);
+            EXPECT_FALSE(model != nullptr && code != 0);
+            answers.emplace_back(model != nullptr, code);
+        }
+        // The inner PMML changes nothing: the document goes where the one without it goes.
+        EXPECT_EQ(answers[8], answers[0]) << names[0];
+        // The nearest-neighbour reader refuses a document whose first model is a tree, with
+        // its reason; without its plug-in the model is one without a plug-in.
+        EXPECT_EQ(answers[0], std::make_pair(false, names.size() == 3 ? Msg::kBuildModelFailed : Msg::kMissingModelLibrary));
+        // Another model, a second tree or an empty extension after the tree: the tree is read.
+        EXPECT_TRUE(answers[2].first && answers[3].first && answers[4].first && answers[6].first);
+        EXPECT_EQ(answers[9], std::make_pair(true, 0));
+    }
+}
+
 // Fields may be used before their definition in the document, and local transformations may
 // use the dictionary's derived fields and each other's: none of that is refused.
 TEST_F(DocumentCheck, ReferencesInScopeAreNotRefused) {

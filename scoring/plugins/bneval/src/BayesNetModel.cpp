@@ -201,18 +201,16 @@ AkScore::AkStatus BayesNetModel::GetScore(const ScoreCaseRecord* record, ScoreRe
             }
             if (!fPredictionOnly) {
                 answer->SetConfidence(fvScores[static_cast<size_t>(best)]);
-                for (int c = 0; c < k; ++c) {
-                    answer->AddValuePercent(fvTargetCategories[static_cast<size_t>(c)],
-                                            fvScores[static_cast<size_t>(c)]);
-                }
+                // One pair per category, written in place in a result this model filled.
+                answer->SetValuePercents(fvTargetCategories, fvScores.data());
             }
             ModelHelpers::SetPredictedCategory(answer, fpTarget, fvTargetCategories[static_cast<size_t>(best)]);
             return AkScore::AkStatus();
         }
     }
     if (!fPredictionOnly) {
-        for (ScoreValue* category : fvTargetCategories)
-            answer->AddValuePercent(category, NumericValue::GetSysmisValue());
+        fvScores.assign(fvTargetCategories.size(), NumericValue::GetSysmisValue());
+        answer->SetValuePercents(fvTargetCategories, fvScores.data());
     }
     ModelHelpers::SetPredictedCategory(answer, fpTarget, nullptr);
     return ScoreStatus::Error(failed && valid == n ? ScoreStatus::kMissingInputValue : ScoreStatus::kInvalidRecord);

@@ -6,6 +6,10 @@
 #include "pmmlcore/ScoreVersionInfo.h"
 
 #include <functional>
+#include <iomanip>
+#include <memory>
+#include <sstream>
+#include <vector>
 
 namespace network_documents_test {
 
@@ -463,6 +467,77 @@ TEST_F(BnDocuments, LabelsFirstAndDisplay) {
         ASSERT_NE(found, std::string::npos) << label;
         at = found;
     }
+}
+
+// A category value that counts the comparisons made through it.
+class CountedCategory : public StringValue {
+public:
+    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
+    bool operator==(const ScoreValue& other) const override {
+        ++fComparisons;
+        return StringValue::operator==(other);
+    }
+
+private:
+    long& fComparisons;
+};
+
+TEST_F(BnDocuments, ReusedResultOfManyCategoriesIsFilledWithoutASearchPerCategory) {
+    // The target t of n categories depends on a alone: given a = x, category c has probability
+    // (c + 1) / (n (n + 1) / 2). A result scored before holds n pairs of other value objects;
+    // filling it compares no pair per category (the work does not grow with n squared).
+    long counts[2] = {0, 0};
+    const int sizes[2] = {40, 160};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        const double total = n * (n + 1) / 2.0;
+        Network wide;
+        std::ostringstream target, names, rowX, rowY;
+        target << "<DataField name=\"t\" optype=\"categorical\" dataType=\"string\">";
+        names << "a";
+        rowX << std::setprecision(17) << "x";
+        rowY << std::setprecision(17) << "y";
+        for (int c = 0; c < n; ++c) {
+            target << "<Value value=\"t" << c << "\"/>";
+            names << "; t" << c;
+            rowX << "; " << (c + 1) / total;
+            rowY << "; " << 1.0 / n;
+        }
+        wide.target = target.str() + "</DataField>";
+        wide.fields = "<DataField name=\"a\" optype=\"categorical\" dataType=\"string\"><Value value=\"x\"/>"
+                      "<Value value=\"y\"/></DataField>";
+        wide.schemaFields = "<MiningField name=\"a\"/>";
+        wide.links = "<LinkSource><names/><row>a; t; yes</row></LinkSource>";
+        wide.tables = "<ConditionalTables><ConditionalTable fieldName=\"t\" parentsNumber=\"1\"><names>" + names.str() +
+                      "</names><row totalN=\"1\">" + rowX.str() + "</row><row totalN=\"1\">" + rowY.str() +
+                      "</row></ConditionalTable></ConditionalTables>";
+        wide.transformations = "<TransformationDictionary/>";
+        std::string text = wide.Text();
+        text.replace(text.find("<TransformationDictionary/>"), 27, "");
+        std::unique_ptr<BayesNetModel> model = Build(text);
+        ASSERT_TRUE(model);
+        long comparisons = 0;
+        std::vector<std::unique_ptr<CountedCategory>> earlier;
+        auto* reused = new BayesNetClsResult(nullptr);
+        for (int c = 0; c < n; ++c) {
+            earlier.push_back(std::make_unique<CountedCategory>("t" + std::to_string(c), comparisons));
+            reused->AddValuePercent(earlier.back().get(), -1.0);
+        }
+        comparisons = 0;
+        ScoreResult* result = reused;
+        CaseRecord record;
+        record.Add("a", new StringValue("x"));
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_EQ(result, reused);
+        counts[s] = comparisons;
+        const std::vector<double> p = Percents(result);
+        ASSERT_EQ(p.size(), static_cast<size_t>(n));
+        for (int c = 0; c < n; c += n / 8) EXPECT_NEAR(p[static_cast<size_t>(c)], (c + 1) / total, 1e-12) << c;
+        EXPECT_EQ(result->GetPrediction()->GetString(), "t" + std::to_string(n - 1));
+    }
+    EXPECT_LE(counts[1], 5 * counts[0] + 5 * sizes[0]) << counts[0] << " comparisons for " << sizes[0] << " categories, "
+                                                     << counts[1] << " for " << sizes[1];
 }
 
 }  // namespace network_documents_test

@@ -26,15 +26,11 @@ double ClusteringResult::GetPercent(const ScoreValue* value) const {
     return -1.0;
 }
 
-bool ClusteringResult::SetPercent(const ScoreValue* value, double percent) {
-    if (value == nullptr) return false;
-    for (ValuePercent& pair : fvValuePercents) {
-        if (pair.first != nullptr && *pair.first == *value) {
-            pair.second = percent;
-            return true;
-        }
-    }
-    return false;
+bool ClusteringResult::SetPercent(const ScoreValue* value, double percent, size_t hint) {
+    const std::ptrdiff_t i = FindPercentPair(fvValuePercents, value, hint);
+    if (i < 0) return false;
+    fvValuePercents[static_cast<size_t>(i)].second = percent;
+    return true;
 }
 
 void ClusteringResult::SetPredictionText(const std::string& text, const std::string& reserve) {

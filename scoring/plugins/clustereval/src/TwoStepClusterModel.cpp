@@ -197,7 +197,7 @@ void TwoStepClusterModel::SetPercentages(ClusteringResult* result, bool missing)
     }
     for (size_t k = 0; k < clusters && k < fvClusterValues.size(); ++k) {
         const double percent = missing ? kSysmis : (k < fvProbabilities.size() ? fvProbabilities[k] : kSysmis);
-        if (!result->SetPercent(fvClusterValues[k], percent)) result->AddValuePercent(fvClusterValues[k], percent);
+        if (!result->SetPercent(fvClusterValues[k], percent, k)) result->AddValuePercent(fvClusterValues[k], percent);
     }
 }
 

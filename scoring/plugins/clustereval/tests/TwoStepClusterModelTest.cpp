@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace two_step_cluster_model_test {
 
@@ -179,6 +181,61 @@ TEST(TwoStepClusterModel, ClusterVectorsMustMatchTheFields) {
     EXPECT_EQ(outcome({{0.0}}, {{1, 1, 1}}, {}), "E260248(3;Cluster;2)");
     EXPECT_EQ(outcome({{0.0}}, {{1, 1}}, {{1, 1}}), "E260248(2;Cluster;1)");
     EXPECT_EQ(fixture.model.GetClusters().size(), 1u);
+}
+
+// A cluster label that counts the comparisons made through it.
+class CountedLabel : public StringValue {
+public:
+    CountedLabel(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
+    bool operator==(const ScoreValue& other) const override {
+        ++fComparisons;
+        return StringValue::operator==(other);
+    }
+
+private:
+    long& fComparisons;
+};
+
+TEST(TwoStepClusterModel, ReusedResultOfManyClustersIsRefilledWithoutASearchPerCluster) {
+    // A result that holds one pair per cluster in the model's order has each cluster's
+    // probability written into its own pair: the comparisons grow with the number of clusters,
+    // not with its square.
+    long counts[2] = {0, 0};
+    const int sizes[2] = {40, 160};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        std::vector<double> centres;
+        for (int k = 0; k < n; ++k) centres.push_back(0.01 * k);
+        TwoStep fixture(centres);
+        fixture.model.SetOutputProbs(true);
+        long comparisons = 0;
+        std::vector<std::unique_ptr<CountedLabel>> labels;
+        auto* reused = new ClusteringResult();
+        for (int k = 0; k < n; ++k) {
+            labels.push_back(std::make_unique<CountedLabel>("c" + std::to_string(k), comparisons));
+            reused->AddValuePercent(labels.back().get(), -1.0);
+        }
+        fixture.result = reused;
+        ASSERT_TRUE(fixture.Score(XG(0.0, "A")).IsOK());
+        ASSERT_EQ(fixture.result, reused);
+        counts[s] = comparisons;
+        const auto& pairs = reused->GetAllValuePercent();
+        ASSERT_EQ(pairs.size(), static_cast<size_t>(n));
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) {
+            EXPECT_EQ(pairs[static_cast<size_t>(k)].first, labels[static_cast<size_t>(k)].get());
+            sum += pairs[static_cast<size_t>(k)].second;
+        }
+        EXPECT_NEAR(sum, 1.0, 1e-12);
+        // Nearer centres are likelier: cluster 0 sits at x.
+        EXPECT_GT(pairs[0].second, pairs[static_cast<size_t>(n - 1)].second);
+        EXPECT_EQ(fixture.Prediction(), "c0");
+        delete fixture.result;
+        fixture.result = nullptr;
+    }
+    EXPECT_GE(counts[0], sizes[0]);
+    EXPECT_LE(counts[1], 5 * counts[0]) << counts[0] << " comparisons for " << sizes[0] << " clusters, " << counts[1]
+                                        << " for " << sizes[1];
 }
 
 }  // namespace two_step_cluster_model_test

@@ -345,7 +345,7 @@ AkScore::AkStatus DAModel::GetScore(const ScoreCaseRecord* record, ScoreResult*&
             if (append) {
                 daResult->AddValuePercent(fvCategoryValues[k]->Clone(), fvProbabilities[k]);
             } else {
-                daResult->SetPercent(fvCategoryValues[k], fvProbabilities[k]);
+                daResult->SetPercent(fvCategoryValues[k], fvProbabilities[k], static_cast<size_t>(k));
             }
         }
     }

@@ -54,15 +54,11 @@ double DAResult::GetPercent(const ScoreValue* value) const {
     return found;
 }
 
-bool DAResult::SetPercent(const ScoreValue* value, double percent) {
-    if (value == nullptr) return false;
-    for (ValuePercent& pair : fvValuePercents) {
-        if (pair.first != nullptr && *pair.first == *value) {
-            pair.second = percent;
-            return true;
-        }
-    }
-    return false;
+bool DAResult::SetPercent(const ScoreValue* value, double percent, size_t hint) {
+    const std::ptrdiff_t i = FindPercentPair(fvValuePercents, value, hint);
+    if (i < 0) return false;
+    fvValuePercents[static_cast<size_t>(i)].second = percent;
+    return true;
 }
 
 NumericValue* DAResult::AsNumber(ScoreValue* value) {

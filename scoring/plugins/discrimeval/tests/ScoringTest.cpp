@@ -372,4 +372,71 @@ TEST(DAModelSetters, CatindexAndPercentTakeTheirDocumentedMatch) {
     EXPECT_EQ(result.GetPercent(nullptr), -1.0);
 }
 
+// A category value that counts the comparisons made through it.
+class CountedCategory : public StringValue {
+public:
+    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
+    bool operator==(const ScoreValue& other) const override {
+        ++fComparisons;
+        return StringValue::operator==(other);
+    }
+
+private:
+    long& fComparisons;
+};
+
+// The small document with categories c0 .. c(n-1), centroid of c_k at 0.01 k, equal priors.
+DocParts ManyCategories(int n) {
+    DocParts parts;
+    std::ostringstream dictionary, fgc, priors;
+    dictionary << R"(<dictionary><variable name="x1" storage-type="NUMERIC" measurement-level="CONTINUOUS"/>)"
+               << R"(<variable name="g" storage-type="STRING" measurement-level="NOMINAL"><categories>)";
+    fgc << "<fgc-matrix>";
+    priors << "<prior-vector>";
+    for (int k = 0; k < n; ++k) {
+        dictionary << R"(<category value="c)" << k << R"("/>)";
+        fgc << R"(<cell row="c)" << k << R"(" column="f1" value=")" << 0.01 * k << R"("/>)";
+        priors << R"(<prior-value target-category="c)" << k << R"(" value=")" << 1.0 / n << R"("/>)";
+    }
+    dictionary << R"(</categories></variable><variable name="x2" storage-type="NUMERIC" measurement-level="CONTINUOUS"/>)"
+               << "</dictionary>";
+    parts.dictionary = dictionary.str();
+    parts.fgc = fgc.str() + "</fgc-matrix>";
+    parts.priors = priors.str() + "</prior-vector>";
+    return parts;
+}
+
+TEST_F(DAModelScoring, ReusedResultOfManyCategoriesIsRefilledWithoutASearchPerCategory) {
+    // A result holding one pair per category in the model's order gets each probability
+    // written into its own pair: the comparisons grow with the category count, not its square.
+    long counts[2] = {0, 0};
+    const int sizes[2] = {50, 200};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        std::unique_ptr<DAModel> model = Model(ManyCategories(n));
+        ASSERT_NE(model, nullptr);
+        long comparisons = 0;
+        auto* reused = new DAResult(model->GetTargetVar());
+        for (int k = 0; k < n; ++k) reused->AddValuePercent(new CountedCategory("c" + std::to_string(k), comparisons), -1.0);
+        ScoreResult* result = reused;
+        // f1 = 1 + 0 - 1 = 0: category k scores -0.5 (0.01 k)^2 beside equal priors.
+        ASSERT_TRUE(model->GetScore(Record(1, 0).get(), result, false).IsOK());
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_EQ(result, reused);
+        counts[s] = comparisons;
+        double sum = 0.0;
+        for (int k = 0; k < n; ++k) sum += std::exp(-0.5 * (0.01 * k) * (0.01 * k));
+        const std::vector<ScoreClsResult::ValuePercent>& pairs = reused->GetAllValuePercent();
+        ASSERT_EQ(pairs.size(), static_cast<size_t>(n));
+        for (int k = 0; k < n; k += n / 5) {
+            const double expected = std::exp(-0.5 * (0.01 * k) * (0.01 * k)) / sum;
+            EXPECT_NEAR(pairs[static_cast<size_t>(k)].second, expected, expected * kProbabilityTolerance) << k;
+        }
+        EXPECT_EQ(result->GetPrediction()->GetString(), "c0");
+    }
+    EXPECT_GE(counts[0], sizes[0]);
+    EXPECT_LE(counts[1], 5 * counts[0]) << counts[0] << " comparisons for " << sizes[0] << " categories, " << counts[1]
+                                        << " for " << sizes[1];
+}
+
 }  // namespace scoring_test

@@ -28,15 +28,11 @@ double MiningClsResult::GetPercent(const ScoreValue* value) const {
     return percent;
 }
 
-bool MiningClsResult::SetPercent(const ScoreValue* value, double percent) {
-    if (value == nullptr) return false;
-    for (ValuePercent& pair : fValuePercents) {
-        if (pair.first != nullptr && *pair.first == *value) {
-            pair.second = percent;
-            return true;
-        }
-    }
-    return false;
+bool MiningClsResult::SetPercent(const ScoreValue* value, double percent, std::size_t hint) {
+    const std::ptrdiff_t i = FindPercentPair(fValuePercents, value, hint);
+    if (i < 0) return false;
+    fValuePercents[static_cast<std::size_t>(i)].second = percent;
+    return true;
 }
 
 MiningRegResult::MiningRegResult(const ScoreDictVar* target)

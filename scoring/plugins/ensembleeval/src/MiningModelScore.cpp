@@ -311,7 +311,7 @@ void MiningModel::WriteClasses(ScoreResult* result, bool fresh, int best) {
         if (append) {
             answer->AddValuePercent(fCategories[i]->Clone(), fvScores[i]);
         } else {
-            answer->SetPercent(fCategories[i], fvScores[i]);
+            answer->SetPercent(fCategories[i], fvScores[i], i);
         }
     }
 }

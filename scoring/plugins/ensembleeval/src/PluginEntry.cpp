@@ -7,9 +7,10 @@
 #define AK_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace {
-// The model names the loader last passed; kept for the plug-in protocol, read by nothing
-// (members are built with the factory's own list).
-std::vector<std::string> gModelNames;
+// The model names the loader last passed on this thread; kept for the plug-in protocol, read
+// by nothing (members are built with the factory's own list). One list per thread, as the
+// factory keeps its own: threads that build ensembles at once each assign only theirs.
+thread_local std::vector<std::string> gModelNames;
 } // namespace
 
 /// A new translator, owned by the caller, which deletes it through the virtual destructor.

@@ -152,5 +152,72 @@ TEST_F(FactoryReading, ChainStopsAtTheFirstMemberError) {
     EXPECT_EQ(record.Get("t1")->GetDouble(), 0.9);
 }
 
+// A category value that counts the comparisons made through it.
+class CountedCategory : public StringValue {
+public:
+    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
+    bool operator==(const ScoreValue& other) const override {
+        ++fComparisons;
+        return StringValue::operator==(other);
+    }
+
+private:
+    long& fComparisons;
+};
+
+// An ensemble of two like trees over categories c0 .. c(n-1), each answering category k with a
+// probability proportional to k + 1.
+std::string ManyCategoryDocument(int n) {
+    std::ostringstream out;
+    out << "<?xml version=\"1.0\"?><PMML version=\"4.1\" xmlns=\"http://www.dmg.org/PMML-4_1\"><Header/>"
+        << "<DataDictionary numberOfFields=\"2\"><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
+        << "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\">";
+    for (int k = 0; k < n; ++k) out << "<Value value=\"c" << k << "\"/>";
+    out << "</DataField></DataDictionary><MiningModel functionName=\"classification\" modelName=\"ensemble\">"
+        << "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+        ;
+    for (int tree = 0; tree < 2; ++tree) {
+        out << "<DecisionTree functionName=\"classification\"><Node score=\"c" << n - 1 << "\" recordCount=\""
+            << n * (n + 1) / 2 << "\"><True/>";
+        for (int k = 0; k < n; ++k) out << "<ScoreDistribution value=\"c" << k << "\" recordCount=\"" << k + 1 << "\"/>";
+        out << "</Node></DecisionTree>";
+    }
+    out << Combiner("classification", "avg") << "</MiningModel></PMML>\n";
+    return out.str();
+}
+
+TEST_F(FactoryReading, ReusedResultOfManyCategoriesIsRefilledWithoutASearchPerCategory) {
+    // A result scored before holds one pair per category in the target's order; refilling it
+    // compares each category with its own pair only, so the work grows with the category
+    // count and not with its square.
+    long counts[2] = {0, 0};
+    const int sizes[2] = {60, 240};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        auto model = Read(ManyCategoryDocument(n));
+        ASSERT_NE(model, nullptr);
+        ASSERT_EQ(model->GetCategories().size(), static_cast<std::size_t>(n));
+        long comparisons = 0;
+        auto* reused = new MiningClsResult(model->GetTargetVar());
+        reused->SetPrediction(new StringValue("c0"));
+        for (int k = 0; k < n; ++k) reused->AddValuePercent(new CountedCategory("c" + std::to_string(k), comparisons), -1.0);
+        ScoreResult* result = reused;
+        CaseRecord record;
+        record.Add("x", new NumericValue(1.0));
+        ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_EQ(result, reused);
+        counts[s] = comparisons;
+        const std::vector<ScoreClsResult::ValuePercent>& pairs = reused->GetAllValuePercent();
+        ASSERT_EQ(pairs.size(), static_cast<std::size_t>(n));
+        const double total = n * (n + 1) / 2.0;
+        for (int k = 0; k < n; k += n / 6) EXPECT_NEAR(pairs[static_cast<std::size_t>(k)].second, (k + 1) / total, 1e-12) << k;
+        EXPECT_EQ(result->GetPrediction()->GetString(), "c" + std::to_string(n - 1));
+    }
+    EXPECT_GE(counts[0], sizes[0]);
+    EXPECT_LE(counts[1], 5 * counts[0]) << counts[0] << " comparisons for " << sizes[0] << " categories, " << counts[1]
+                                        << " for " << sizes[1];
+}
+
 }  // namespace scoring_test
 } // namespace ensembletest

@@ -183,12 +183,13 @@ AkScore::AkStatus BLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
 
     const int predictedRow = PredictedRow();
     const bool update = !own->GetAllValuePercent().empty();
+    size_t position = 0;  // the pair of the category in a result this model filled
     for (const auto& category : fCategoryMap) {
         const std::string& key = category.first;
         if (!fPredictionOnly) {
             const double p = fvProbabilities[static_cast<size_t>(category.second)];
             if (update) {
-                own->SetPercent(key, p);
+                own->SetPercent(key, p, position++);
             } else if (fpTargetVar != nullptr) {
                 own->AddValuePercent(fpTargetVar->ToMyValue(key), p);
             }

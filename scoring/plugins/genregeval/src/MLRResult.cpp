@@ -98,16 +98,23 @@ const std::string& MLRResult::NumericPairKey(size_t i) {
     return memo.key;
 }
 
-bool MLRResult::SetPercent(const std::string& text, double percent) {
+bool MLRResult::PairHasText(size_t i, const std::string& text) {
+    const ValuePercent& pair = fvValuePercents[i];
+    if (pair.first == nullptr) return false;
+    // Numbers are matched by the key their category is filed under: the six-digit text would
+    // give 1000001 and 1000002 the same "1e+06".
+    return pair.first->GetType() == ScoreValue::NUMERIC ? NumericPairKey(i) == text
+                                                        : StringValue::TextOf(*pair.first, fTextScratch) == text;
+}
+
+bool MLRResult::SetPercent(const std::string& text, double percent, size_t hint) {
+    if (hint < fvValuePercents.size() && PairHasText(hint, text)) {
+        fvValuePercents[hint].second = percent;
+        return true;
+    }
     for (size_t i = 0; i < fvValuePercents.size(); ++i) {
-        ValuePercent& pair = fvValuePercents[i];
-        if (pair.first == nullptr) continue;
-        // Numbers are matched by the key their category is filed under: the six-digit text
-        // would give 1000001 and 1000002 the same "1e+06".
-        const bool match = pair.first->GetType() == ScoreValue::NUMERIC ? NumericPairKey(i) == text
-                                                                        : StringValue::TextOf(*pair.first, fTextScratch) == text;
-        if (match) {
-            pair.second = percent;
+        if (PairHasText(i, text)) {
+            fvValuePercents[i].second = percent;
             return true;
         }
     }

@@ -184,13 +184,14 @@ AkScore::AkStatus OrdinalModel::GetScore(const ScoreCaseRecord* record, ScoreRes
 
 void OrdinalModel::WriteOutput(MLRResult* result, bool created, int predictedRow) {
     const bool update = !result->GetAllValuePercent().empty();
+    size_t position = 0;  // the pair of the category in a result this model filled
     for (const auto& category : fCategoryMap) {
         const std::string& name = category.first;
         const int row = category.second;
         if (!fPredictionOnly) {
             const double p = fvProbabilities[static_cast<size_t>(row)];
             if (update) {
-                result->SetPercent(name, p);
+                result->SetPercent(name, p, position++);
             } else if (fpTargetVar != nullptr) {
                 result->AddValuePercent(fpTargetVar->ToMyValue(name), p);
             }

@@ -587,4 +587,65 @@ TEST(MLRResult, PairsPercentsAndCopies) {
     EXPECT_EQ(assigned.GetPrediction()->GetDouble(), 1000002.0);
 }
 
+// A category number that counts the reads of its number, which matching a pair by its
+// category key makes once per pair tried.
+class CountedNumber : public NumericValue {
+public:
+    CountedNumber(double number, long& reads) : NumericValue(number), fReads(reads) {}
+    double GetDouble() const override {
+        ++fReads;
+        return NumericValue::GetDouble();
+    }
+
+private:
+    long& fReads;
+};
+
+TEST(MLRModel, ReusedResultOfManyCategoriesIsRefilledWithoutASearchPerCategory) {
+    // Categories 1 .. n with intercepts 0.01 c: category c has probability
+    // exp(0.01 c) / sum_j exp(0.01 j). A result that holds the pairs in the model's order has
+    // each written in its own pair: the pairs tried grow with n, not with its square.
+    long counts[2] = {0, 0};
+    const int sizes[2] = {40, 160};
+    for (int s = 0; s < 2; ++s) {
+        const int n = sizes[s];
+        std::vector<std::string> categories;
+        std::vector<double> intercepts;
+        double sum = 0.0;
+        for (int c = 1; c <= n; ++c) {
+            categories.push_back(std::to_string(c));
+            intercepts.push_back(0.01 * c);
+            sum += std::exp(0.01 * c);
+        }
+        auto model = InterceptModel(categories, intercepts, 0.0);
+        auto record = std::make_unique<CaseRecord>();
+        record->Add("x", new NumericValue(1.0));
+        ScoreResult* first = nullptr;
+        ASSERT_TRUE(model->GetScore(record.get(), first, false).IsOK());
+        std::unique_ptr<ScoreResult> firstOwned(first);
+        // The same pairs, in the order the model wrote them, as counting values.
+        long reads = 0;
+        auto* reused = new MLRResult(first->GetTarget());
+        for (const ScoreClsResult::ValuePercent& pair : AsMLR(first)->GetAllValuePercent()) {
+            ASSERT_TRUE(reused->AddValuePercent(new CountedNumber(pair.first->GetDouble(), reads), -1.0));
+        }
+        ScoreResult* result = reused;
+        reads = 0;
+        ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+        std::unique_ptr<ScoreResult> owned(result);
+        ASSERT_EQ(result, reused);
+        counts[s] = reads;
+        ASSERT_EQ(reused->GetAllValuePercent().size(), static_cast<size_t>(n));
+        for (int c = 1; c <= n; c += n / 8) {
+            const NumericValue category(c);
+            EXPECT_NEAR(reused->GetPercent(&category), std::exp(0.01 * c) / sum, 1e-13) << c;
+        }
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        EXPECT_EQ(result->GetPrediction()->GetDouble(), n);
+    }
+    EXPECT_GE(counts[0], sizes[0]);
+    EXPECT_LE(counts[1], 5 * counts[0]) << counts[0] << " reads for " << sizes[0] << " categories, " << counts[1]
+                                        << " for " << sizes[1];
+}
+
 }  // namespace mlr_model_test

@@ -35,14 +35,17 @@ double KNNRegResult::GetKPrediction(int i) const {
 }
 
 bool KNNClsResult::AddValuePercent(ScoreValue* value, double percent) {
-    for (ValuePercent& entry : fvPercents) {
-        if (entry.first != nullptr && value != nullptr && *entry.first == *value) {
-            entry.second = percent;
-            return true;
-        }
-    }
-    fvPercents.emplace_back(value, percent);
+    PutValuePercent(value, percent, 0);
     return true;
+}
+
+void KNNClsResult::PutValuePercent(ScoreValue* value, double percent, size_t hint) {
+    const std::ptrdiff_t i = FindPercentPair(fvPercents, value, hint);
+    if (i >= 0) {
+        fvPercents[static_cast<size_t>(i)].second = percent;
+    } else {
+        fvPercents.emplace_back(value, percent);
+    }
 }
 
 double KNNClsResult::GetPercent(const ScoreValue* value) const {
@@ -187,7 +190,7 @@ bool KNNScoreModel::GetScoreResult(ScoreResult* result, const std::vector<double
         auto* cls = static_cast<KNNClsResult*>(result);
         double confidence = 0.0;
         for (int j = 0; j < c; ++j) {
-            cls->AddValuePercent(const_cast<ScoreValue*>(fvTargetCategories[j]), v[2 * k + j]);
+            cls->PutValuePercent(const_cast<ScoreValue*>(fvTargetCategories[j]), v[2 * k + j], static_cast<size_t>(j));
             confidence = std::max(confidence, v[2 * k + j]);
         }
         cls->SetConfidence(confidence);

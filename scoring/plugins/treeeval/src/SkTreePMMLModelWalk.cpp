@@ -303,7 +303,7 @@ AkScore::AkStatus SkTreePMMLModel::WeightedConfidence(const TreeNode* node, Scor
         const double weight = child->GetTotalRecord() / total;
         for (size_t k = 0; k < fCategories.size(); ++k) {
             // A category the child does not list counts 0.
-            const double percent = std::max(child->GetPercent(fCategories[k]), 0.0);
+            const double percent = std::max(child->GetPercent(fCategories[k], k), 0.0);
             fvSums[k] += percent * weight;
         }
     }

@@ -49,6 +49,12 @@ bool TreeClsResult::AddValuePercent(ScoreValue* value, double percent) {
 
 double TreeClsResult::GetPercent(const ScoreValue* value) const { return FirstEqual(fLists.Get().percents, value); }
 
+double TreeClsResult::GetPercent(const ScoreValue* value, size_t hint) const {
+    const std::vector<ValuePercent>& pairs = fLists.Get().percents;
+    const std::ptrdiff_t i = FindPercentPair(pairs, value, hint);
+    return i < 0 ? -1.0 : pairs[static_cast<size_t>(i)].second;
+}
+
 bool TreeClsResult::AddRecordCount(ScoreValue* value, double count) {
     fLists.Own().recordCounts.emplace_back(value, count);
     return true;
@@ -90,7 +96,7 @@ void TreeClsResult::ComputeAllConfidences() {
     const double classes = fRuleSet ? kRuleClasses : static_cast<double>(categories.size());
     for (size_t k = 0; k < categories.size(); ++k) {
         const ScoreValue* category = categories[k] != nullptr ? categories[k]->GetValue() : nullptr;
-        allConfidences[k] = Laplace(GetPercent(category) * fTotalRecord, fTotalRecord, classes);
+        allConfidences[k] = Laplace(GetPercent(category, k) * fTotalRecord, fTotalRecord, classes);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreValue.h"
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -104,6 +105,22 @@ public:
     /// The pairs in the order added.
     virtual const std::vector<ValuePercent>& GetAllValuePercent() const = 0;
 };
+
+/// The index of the pair whose value equals value (the pair value's operator==), tried first at
+/// hint: a result refilled by the model that filled it holds the model's categories in the
+/// model's order, so that filling one pair per category costs one comparison each and no
+/// search. Otherwise the first such pair; -1 when none does (and for null).
+inline std::ptrdiff_t FindPercentPair(const std::vector<ScoreClsResult::ValuePercent>& pairs, const ScoreValue* value,
+                                      std::size_t hint) {
+    if (value == nullptr) return -1;
+    if (hint < pairs.size() && pairs[hint].first != nullptr && *pairs[hint].first == *value) {
+        return static_cast<std::ptrdiff_t>(hint);
+    }
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (pairs[i].first != nullptr && *pairs[i].first == *value) return static_cast<std::ptrdiff_t>(i);
+    }
+    return -1;
+}
 
 /// A regression result: besides the prediction, a standard deviation.
 class ScoreRegResult : public ScoreResult {

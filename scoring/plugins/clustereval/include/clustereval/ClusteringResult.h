@@ -45,9 +45,9 @@ public:
     const std::pair<int, int>& GetPosition() const { return fPosition; }
     void SetDistance(double distance) { fDistance = distance; }
     double GetDistance() const { return fDistance; }
-    /// Overwrites the percent of the first pair whose value == value; false (unchanged) when
-    /// there is none.
-    bool SetPercent(const ScoreValue* value, double percent);
+    /// Overwrites the percent of the first pair whose value == value, the one at hint when it
+    /// does (FindPercentPair); false (unchanged) when there is none.
+    bool SetPercent(const ScoreValue* value, double percent, size_t hint = 0);
 
     /// Makes text the prediction: a string prediction held already gets the text in place,
     /// otherwise a new StringValue is stored. reserve, when longer than text, is written first

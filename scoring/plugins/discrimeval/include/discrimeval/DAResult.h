@@ -41,9 +41,10 @@ public:
     double GetPercent(const ScoreValue* value) const override;
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
 
-    /// The first pair whose value equals value (the stored value's operator==) takes percent;
-    /// false, nothing changed, when none does or value is null.
-    bool SetPercent(const ScoreValue* value, double percent);
+    /// The first pair whose value equals value (the stored value's operator==) takes percent,
+    /// the one at hint when it does (FindPercentPair); false, nothing changed, when none does
+    /// or value is null.
+    bool SetPercent(const ScoreValue* value, double percent, size_t hint = 0);
 
     /// Makes the prediction the system-missing number: a numeric prediction is overwritten in
     /// place; a prediction of another kind is kept aside as the spare, and a numeric spare

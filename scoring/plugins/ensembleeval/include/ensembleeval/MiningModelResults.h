@@ -33,9 +33,9 @@ public:
     double GetPercent(const ScoreValue* value) const override;
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fValuePercents; }
 
-    /// Sets the probability of the first pair whose value equals value; false when none does
-    /// (nothing is added then).
-    bool SetPercent(const ScoreValue* value, double percent);
+    /// Sets the probability of the pair whose value equals value, the one at hint when it
+    /// does (FindPercentPair); false when none does (nothing is added then).
+    bool SetPercent(const ScoreValue* value, double percent, std::size_t hint = 0);
     /// Empties the pair list without deleting the values (their owner is then the caller).
     void RemoveValuePercent() { fValuePercents.clear(); }
 

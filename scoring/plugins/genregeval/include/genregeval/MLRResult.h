@@ -45,8 +45,10 @@ public:
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvValuePercents; }
 
     /// Sets the probability of the first pair whose value has the category text text (numbers
-    /// by their category key, so that 1000001 and 1000002 stay apart); false when none has.
-    bool SetPercent(const std::string& text, double percent);
+    /// by their category key, so that 1000001 and 1000002 stay apart), the pair at hint tried
+    /// first: a result refilled by the model holds its categories in the model's order, so that
+    /// filling every category costs no search; false when none has.
+    bool SetPercent(const std::string& text, double percent, size_t hint = 0);
     /// Makes the category filed under key (a number by its category key, or a text) the
     /// prediction: a reused numeric or text prediction is overwritten in place (created false),
     /// otherwise the target makes a new value of it; nothing without a target.
@@ -69,6 +71,8 @@ private:
         bool made = false;
     };
     const std::string& NumericPairKey(size_t i);
+    // Whether pair i's value has the category text text (SetPercent's match).
+    bool PairHasText(size_t i, const std::string& text);
     void Clear();
     void CopyFrom(const MLRResult& other);
     void SetPredictionKinds();

@@ -39,7 +39,12 @@ public:
     void SetConfidence(double confidence) override { fConfidence = confidence; }
     double GetConfidence() const override { return fConfidence; }
     int GetScoreResultType() const override { return RT_KNN_CLS; }
+    /// Replaces the probability of the first pair whose value equals value, else appends the
+    /// pair; true.
     bool AddValuePercent(ScoreValue* value, double percent) override;
+    /// As AddValuePercent, the pair at hint tried first (FindPercentPair): a result refilled by
+    /// the model holds category j at j, so that filling every category costs no search.
+    void PutValuePercent(ScoreValue* value, double percent, size_t hint);
     double GetPercent(const ScoreValue* value) const override;
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fvPercents; }
     void RemoveValuePercent() { fvPercents.clear(); }

@@ -42,6 +42,10 @@ public:
     /// The percent of the first pair whose value equals value (the value's operator==); -1.0
     /// when there is none or value is null.
     double GetPercent(const ScoreValue* value) const override;
+    /// As GetPercent, the pair at hint tried first (FindPercentPair): the pairs of a node most
+    /// often list the target's categories in its order, so that reading every category's costs
+    /// no search.
+    double GetPercent(const ScoreValue* value, size_t hint) const;
     const std::vector<ValuePercent>& GetAllValuePercent() const override { return fLists.Get().percents; }
 
     bool operator==(const ScoreNodeStats& other) const override;
