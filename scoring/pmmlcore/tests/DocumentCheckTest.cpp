@@ -286,8 +286,9 @@ TEST_F(DocumentCheck, ATreeFollowedByAnotherElementIsAModelOrARefusal) {
         // The inner PMML changes nothing: the document goes where the one without it goes.
         EXPECT_EQ(answers[8], answers[0]) << names[0];
         // The nearest-neighbour reader refuses a document whose first model is a tree, with
-        // its reason; without its plug-in the model is one without a plug-in.
-        EXPECT_EQ(answers[0], std::make_pair(false, names.size() == 3 ? Msg::kBuildModelFailed : Msg::kMissingModelLibrary));
+        // its reason (the tree's dictionary gives its continuous fields no Interval, which the
+        // neighbours' rebuild needs); without its plug-in the model is one without a plug-in.
+        EXPECT_EQ(answers[0], std::make_pair(false, names.size() == 3 ? Msg::kMissingDefinitionOfIn : Msg::kMissingModelLibrary));
         // Another model, a second tree or an empty extension after the tree: the tree is read.
         EXPECT_TRUE(answers[2].first && answers[3].first && answers[4].first && answers[6].first);
         EXPECT_EQ(answers[9], std::make_pair(true, 0));

@@ -160,7 +160,8 @@ void KnnParserHandlers::WriteBuildTask() {
 
 void KnnParserHandlers::startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname,
                                      const Attributes& attrs) {
-    if (Is(qname, "PMML")) {
+    const bool root = fDepth++ == 0;
+    if (root && Is(qname, "PMML")) {
         fInPMML = true;
         for (XMLSize_t i = 0; i < attrs.getLength(); ++i) {
             if (Is(attrs.getQName(i), "version")) {
@@ -324,7 +325,8 @@ void KnnParserHandlers::endElement(const XMLCh* const, const XMLCh* const, const
 
     if (fInRow && !fCurrentColumn.empty() && Is(qname, fCurrentColumn.c_str())) fCurrentColumn.clear();
 
-    if (Is(qname, "PMML")) {
+    const bool root = --fDepth == 0;
+    if (root && Is(qname, "PMML")) {
         fInPMML = false;
     } else if (fInPMML && Is(qname, "MiningBuildTask")) {
         fInBuildTask = false;

@@ -111,6 +111,9 @@ private:
          fInRow = false, fInModelsList = false, fInSimpleTable = false, fRawDataTable = false,
          fInColumnNames = false, fInOldRow = false, fInMiningSchema = false;
     bool fIs41 = false;
+    // Elements open at the handler's place: the document's own PMML is the root, at depth 0; an
+    // element named PMML inside it (a copy in an Extension, say) opens and closes nothing.
+    int fDepth = 0;
     bool fBuildTaskExists = true;
     bool fCreateBuildTask = false;
     bool fPendingIndexField = false;
