@@ -1,6 +1,7 @@
 // Small network documents, each changed in one place: what the translator reads and refuses,
 // and how the model scores records.
 #include "BnTestSupport.h"
+#include "ComparisonCountingValue.h"
 
 #include "bneval/BayesNetTranslator.h"
 #include "pmmlcore/ScoreVersionInfo.h"
@@ -469,18 +470,7 @@ TEST_F(BnDocuments, LabelsFirstAndDisplay) {
     }
 }
 
-// A category value that counts the comparisons made through it.
-class CountedCategory : public StringValue {
-public:
-    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
-    bool operator==(const ScoreValue& other) const override {
-        ++fComparisons;
-        return StringValue::operator==(other);
-    }
-
-private:
-    long& fComparisons;
-};
+using CountedCategory = aktest::ComparisonCountingValue;
 
 TEST_F(BnDocuments, ReusedResultOfManyCategoriesIsFilledWithoutASearchPerCategory) {
     // The target t of n categories depends on a alone: given a = x, category c has probability

@@ -1,5 +1,6 @@
 // The two-step cluster model built directly, in the translator's order of calls.
 #include "ClusterTestModels.h"
+#include "ComparisonCountingValue.h"
 
 #include "ThrownMessage.h"
 
@@ -183,18 +184,7 @@ TEST(TwoStepClusterModel, ClusterVectorsMustMatchTheFields) {
     EXPECT_EQ(fixture.model.GetClusters().size(), 1u);
 }
 
-// A cluster label that counts the comparisons made through it.
-class CountedLabel : public StringValue {
-public:
-    CountedLabel(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
-    bool operator==(const ScoreValue& other) const override {
-        ++fComparisons;
-        return StringValue::operator==(other);
-    }
-
-private:
-    long& fComparisons;
-};
+using CountedLabel = aktest::ComparisonCountingValue;
 
 TEST(TwoStepClusterModel, ReusedResultOfManyClustersIsRefilledWithoutASearchPerCluster) {
     // A result that holds one pair per cluster in the model's order has each cluster's

@@ -2,6 +2,7 @@
 // b: 2, identity covariances, so that s_a - s_b = -2 f1 + 2 + ln(prior_a / prior_b). Expected
 // probabilities are written from that formula.
 #include "DiscrimDocument.h"
+#include "ComparisonCountingValue.h"
 
 #include "discrimeval/DAResult.h"
 #include "pmmlcore/BaseDictionary.h"
@@ -372,18 +373,7 @@ TEST(DAModelSetters, CatindexAndPercentTakeTheirDocumentedMatch) {
     EXPECT_EQ(result.GetPercent(nullptr), -1.0);
 }
 
-// A category value that counts the comparisons made through it.
-class CountedCategory : public StringValue {
-public:
-    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
-    bool operator==(const ScoreValue& other) const override {
-        ++fComparisons;
-        return StringValue::operator==(other);
-    }
-
-private:
-    long& fComparisons;
-};
+using CountedCategory = aktest::ComparisonCountingValue;
 
 // The small document with categories c0 .. c(n-1), centroid of c_k at 0.01 k, equal priors.
 DocParts ManyCategories(int n) {

@@ -1,5 +1,6 @@
 // Result reuse, prediction-only scoring and the chained form.
 #include "EnsembleDocuments.h"
+#include "ComparisonCountingValue.h"
 
 #include "ensembleeval/MiningModelResults.h"
 
@@ -152,18 +153,7 @@ TEST_F(FactoryReading, ChainStopsAtTheFirstMemberError) {
     EXPECT_EQ(record.Get("t1")->GetDouble(), 0.9);
 }
 
-// A category value that counts the comparisons made through it.
-class CountedCategory : public StringValue {
-public:
-    CountedCategory(const std::string& text, long& comparisons) : StringValue(text), fComparisons(comparisons) {}
-    bool operator==(const ScoreValue& other) const override {
-        ++fComparisons;
-        return StringValue::operator==(other);
-    }
-
-private:
-    long& fComparisons;
-};
+using CountedCategory = aktest::ComparisonCountingValue;
 
 // An ensemble of two like trees over categories c0 .. c(n-1), each answering category k with a
 // probability proportional to k + 1.
