@@ -8,6 +8,8 @@
 #include "statbase/core/AkPower.h"
 
 #include <algorithm>
+#include <climits>
+#include <limits>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -43,10 +45,15 @@ std::ostream& Diagnostics() { return *AkDisplay_820::GetOutStream(); }
 } // namespace
 
 SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
+    : SetDictionary(maxLevel, settings, carmaMode, std::numeric_limits<int>::max()) {}
+
+SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode, int maxBuckets)
     : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0),
       fMaxInStoreSets(settings->GetMaxInStoreSets()), fSpillToDisk(settings->GetDiskSpill()), fpSettings(settings),
       fLeaveInMainStoreCount(settings->GetLeaveInMainStoreCount()), fCarmaMode(carmaMode) {
-    for (int level = 0; level <= fMaxLevel; ++level) fvLevels.push_back(new HashtablePair(LevelBuckets(level, *settings)));
+    const int cap = Buckets(maxBuckets);
+    for (int level = 0; level <= fMaxLevel; ++level)
+        fvLevels.push_back(new HashtablePair(std::min(LevelBuckets(level, *settings), cap)));
     fNumberOfFixedSets = settings->GetNumberOfFixedSets();
     if (fNumberOfFixedSets > fMaxLevel + 1) {
         fNumberOfFixedSets = fMaxLevel + 1;
@@ -645,7 +652,7 @@ int SetDictionary::removeSmall(double x, bool withSingletons) {
                 else Diagnostics() << " NULL\n";
                 continue;
             }
-            if (pair.counter->getCount() + pair.counter->getMaxMissed() < t) {
+            if (static_cast<long long>(pair.counter->getCount()) + pair.counter->getMaxMissed() < t) {
                 remove(pair.set);
                 ++removed;
             }
@@ -667,7 +674,9 @@ AkCommon_820::AkStatus SetDictionary::dropAfter(int tid) {
                 DeletePair(table, pair.set);
                 --fSetsInStore;
             } else {
-                pair.counter->setCount(pair.counter->getCount() + pair.counter->getMaxMissed());
+                // The count with its missed bound, held at the int range.
+                const long long bound = static_cast<long long>(pair.counter->getCount()) + pair.counter->getMaxMissed();
+                pair.counter->setCount(static_cast<int>(std::min<long long>(bound, INT_MAX)));
                 pair.counter->setMaxMissed(0);
             }
         }

@@ -32,6 +32,22 @@ inline bool ReadTag(std::istream& in, const char* tag, int length) {
     return true;
 }
 
+/// The most buckets a level table of a dictionary read from the rest of the stream needs: one
+/// per 8 bytes left (a saved pair takes more), 1 << 20 when the stream cannot tell its size. A
+/// restore sizes its tables by this rather than by the saved settings alone.
+inline int RestoreBucketLimit(std::istream& in) {
+    constexpr long long kUnsized = 1 << 20;
+    const std::istream::pos_type here = in.tellg();
+    if (here == std::istream::pos_type(-1)) return static_cast<int>(kUnsized);
+    in.seekg(0, std::ios::end);
+    const std::istream::pos_type last = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (last == std::istream::pos_type(-1)) return static_cast<int>(kUnsized);
+    const long long rest = static_cast<long long>(last - here) / 8;
+    return static_cast<int>(rest < 2 ? 2 : rest > kUnsized ? kUnsized : rest);
+}
+
 } // namespace BinaryIO
 } // namespace ASSOC_NAMESPACE_800
 

@@ -1,0 +1,110 @@
+// Damaged saved states of the CARMA builder: every bit of a binary state flipped and every Int
+// of a savexml state replaced is refused, or restores to the original's sets and lattice, within
+// a heap the file can justify; counts the state's totals cannot hold are refused.
+#include "DamagedStates.h"
+
+#include "CountingOperatorNew.h"
+
+#include "carmafit/CarmaAssociationAlgorithm.h"
+#include "carmafit/CarmaStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace carma_damaged_test {
+
+using namespace ASSOC_NAMESPACE_800;
+using namespace assoctest;
+using namespace damagedstates;
+
+// Items whose ids differ from one another in two bits or more, and 9 transactions: one flipped
+// bit never turns a stored item into another stored item, nor a total into another total.
+const Baskets& Fixture() {
+    static const Baskets b = {{1, 2, 4}, {1, 2}, {2, 4, 8}, {1, 2, 4, 8}, {1, 4}, {2, 8}, {1, 2, 8}, {4, 8}, {2, 4}};
+    return b;
+}
+
+std::unique_ptr<CarmaSettings> SmallSettings() {
+    auto s = std::make_unique<CarmaSettings>();
+    s->SetMaxLengthSet(3);
+    s->SetRemoveSmallFreq(4);
+    s->SetSupportSource(new FallingSupport(0.5, 0.2, 3)); // several ceiling chunks
+    return s;
+}
+
+std::unique_ptr<CarmaAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml,
+                                                        MultiPassTransIter* source) {
+    TempFile f;
+    f.Write(bytes);
+    if (xml) {
+        std::ifstream in(f.Path());
+        return std::make_unique<CarmaAssociationAlgorithm>(in, source);
+    }
+    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
+    return std::make_unique<CarmaAssociationAlgorithm>(in, source);
+}
+
+// The state after phase I (binary) or after phase II (savexml, the only form of a lattice). Phase
+// II goes on from the counts of phase I: only the lattice of the second is compared whole after
+// the finish.
+std::string SavedState(bool xml) {
+    VectorSource source(Fixture());
+    auto settings = SmallSettings();
+    CarmaAssociationAlgorithm carma(settings.get(), &source);
+    EXPECT_TRUE(carma.RunPhaseI(100).IsOK());
+    if (xml) {
+        EXPECT_TRUE(carma.RunPhaseII().IsOK());
+    }
+    TempFile f;
+    if (xml) {
+        std::ofstream out(f.Path());
+        EXPECT_TRUE(carma.SaveStateXML(out).IsOK());
+    } else {
+        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
+        EXPECT_TRUE(carma.SaveState(out).IsOK());
+    }
+    return f.Read();
+}
+
+// Completes the counts in phase II and builds the lattice; whether that answered OK.
+bool Finish(CarmaAssociationAlgorithm& c) {
+    if (c.GetState() != CarmaAssociationAlgorithm::State::PhaseI) return true;
+    return c.RunPhaseII().IsOK();
+}
+
+// The settings and the phase I figures phase II goes on with.
+std::string RunKey(const CarmaAssociationAlgorithm& c) {
+    return SettingsBytes(c) + " " + std::to_string(c.AverageSupport()) + " " + std::to_string(c.GetSigma());
+}
+
+void ExpectDamagedFormsHandled(bool xml) {
+    const std::string good = SavedState(xml);
+    VectorSource source(Fixture());
+    auto original = RestoreBytes(good, xml, &source);
+    ASSERT_TRUE(original->GetStatus().IsOK());
+    const Shape restored = ShapeOf(*original->GetDictionary());
+    const std::string key = RunKey(*original);
+    ASSERT_TRUE(Finish(*original));
+    const Shape finished = ShapeOf(*original->GetDictionary());
+    // Pairs and longer sets are in it (phase I under the falling support does not find all 14
+    // sets that Apriori counts over these baskets at 0.2).
+    ASSERT_GT(finished.size(), 5u);
+    ExpectEveryDamagedFormRefusedOrTheSame(
+        xml ? ReplacedInts(good) : FlippedBits(good), restored, xml ? &finished : nullptr, key,
+        [&](const std::string& bytes) {
+            source.Seek(0);
+            return RestoreBytes(bytes, xml, &source);
+        },
+        [](CarmaAssociationAlgorithm& c) { return RunKey(c); }, Finish);
+}
+
+TEST(CarmaDamagedState, EveryFlippedBitOfABinaryStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(false);
+}
+
+TEST(CarmaDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(true);
+}
+
+} // namespace carma_damaged_test
