@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstring>
 #include <memory>
 
 namespace carma_damaged_test {
@@ -105,6 +107,45 @@ TEST(CarmaDamagedState, EveryFlippedBitOfABinaryStateIsRefusedOrRestoresTheSameL
 
 TEST(CarmaDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresTheSameLattice) {
     ExpectDamagedFormsHandled(true);
+}
+
+// The offsets of the counters' fields in a binary state: each "CSD" tag is followed by the
+// count, the entry ordinal and the missed bound.
+std::vector<std::size_t> CounterOffsets(const std::string& bytes) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = bytes.find("CSD"); at != std::string::npos; at = bytes.find("CSD", at + 1)) out.push_back(at + 3);
+    return out;
+}
+
+TEST(CarmaDamagedState, CountsTheTransactionsCannotHoldAreRefused) {
+    const std::string good = SavedState(false);
+    const std::vector<std::size_t> counters = CounterOffsets(good);
+    ASSERT_GT(counters.size(), 6u); // the empty set, the items and longer sets
+    const int n = static_cast<int>(Fixture().size());
+    struct Field {
+        const char* name;
+        std::size_t offset;
+    };
+    const Field fields[] = {{"count", 0}, {"ordinal", 4}, {"missed bound", 8}};
+    VectorSource source(Fixture());
+    for (std::size_t at : counters) {
+        for (const Field& f : fields) {
+            for (int value : {n + 1, INT_MAX, -1}) {
+                SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(at) + " = " + std::to_string(value));
+                std::string bytes = good;
+                std::memcpy(&bytes[at + f.offset], &value, sizeof value);
+                auto c = RestoreBytes(bytes, false, &source);
+                EXPECT_EQ(c->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+                EXPECT_EQ(c->GetState(), CarmaAssociationAlgorithm::State::FailedRestart);
+                if (c->GetStatus().IsOK()) {
+                    // What an accepted state goes on to: removals and completions of its counts.
+                    source.Seek(0);
+                    c->SetSupportSource(new ConstantSupport(0.2));
+                    c->RunPhaseII();
+                }
+            }
+        }
+    }
 }
 
 } // namespace carma_damaged_test
