@@ -92,6 +92,7 @@ void ExpectDamagedFormsHandled(bool xml) {
             source.Seek(0); // a host resumes the pass from its start
             return RestoreBytes(bytes, xml, &source);
         },
+        [](const SetDictionary& d) { return ShapeOf(d); },
         RunKey, Finish);
 }
 

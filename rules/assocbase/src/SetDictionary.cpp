@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <limits>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -44,16 +43,17 @@ std::ostream& Diagnostics() { return *AkDisplay_820::GetOutStream(); }
 
 } // namespace
 
-SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
-    : SetDictionary(maxLevel, settings, carmaMode, std::numeric_limits<int>::max()) {}
+long long SetDictionary::BucketsOfLevels(int maxLevel, const DictionarySettings& settings) {
+    long long n = 0;
+    for (int level = 0; level <= std::max(maxLevel, 0); ++level) n += LevelBuckets(level, settings);
+    return n;
+}
 
-SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode, int maxBuckets)
+SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
     : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0),
       fMaxInStoreSets(settings->GetMaxInStoreSets()), fSpillToDisk(settings->GetDiskSpill()), fpSettings(settings),
       fLeaveInMainStoreCount(settings->GetLeaveInMainStoreCount()), fCarmaMode(carmaMode) {
-    const int cap = Buckets(maxBuckets);
-    for (int level = 0; level <= fMaxLevel; ++level)
-        fvLevels.push_back(new HashtablePair(std::min(LevelBuckets(level, *settings), cap)));
+    for (int level = 0; level <= fMaxLevel; ++level) fvLevels.push_back(new HashtablePair(LevelBuckets(level, *settings)));
     fNumberOfFixedSets = settings->GetNumberOfFixedSets();
     if (fNumberOfFixedSets > fMaxLevel + 1) {
         fNumberOfFixedSets = fMaxLevel + 1;

@@ -98,6 +98,7 @@ void ExpectDamagedFormsHandled(bool xml) {
             source.Seek(0);
             return RestoreBytes(bytes, xml, &source);
         },
+        [](const SetDictionary& d) { return ShapeOf(d); },
         [](CarmaAssociationAlgorithm& c) { return RunKey(c); }, Finish);
 }
 

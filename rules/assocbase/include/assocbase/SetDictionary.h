@@ -42,9 +42,9 @@ public:
     /// Level tables sized from the settings, numberOfFixedSets lowered to maxLevel + 1 (and
     /// written back) when larger. settings must outlive the dictionary, which does not free it.
     SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode);
-    /// The same, no level table larger than maxBuckets buckets (at least 2): a dictionary made
-    /// to be read into is sized by what the saved state can hold, not by its settings alone.
-    SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode, int maxBuckets);
+    /// The buckets of the level tables such a dictionary starts with: a restore weighs them
+    /// against what the saved state can hold before it makes one.
+    static long long BucketsOfLevels(int maxLevel, const DictionarySettings& settings);
     /// Adopts the maxLevel + 1 level tables (a built lattice): dictLevel 1, default settings
     /// of its own.
     SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode);

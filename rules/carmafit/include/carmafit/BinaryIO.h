@@ -32,20 +32,19 @@ inline bool ReadTag(std::istream& in, const char* tag, int length) {
     return true;
 }
 
-/// The most buckets a level table of a dictionary read from the rest of the stream needs: one
-/// per 8 bytes left (a saved pair takes more), 1 << 20 when the stream cannot tell its size. A
-/// restore sizes its tables by this rather than by the saved settings alone.
-inline int RestoreBucketLimit(std::istream& in) {
-    constexpr long long kUnsized = 1 << 20;
+/// The bytes a restore may allocate for the tables it makes before it reads them: half the
+/// bound of a document from outside (five times what is left of the stream and 32 MB, the 32 MB
+/// alone when the stream cannot tell its size), the other half left to what it reads.
+inline long long RestoreTableBudget(std::istream& in) {
+    constexpr long long kBase = 32LL << 20;
     const std::istream::pos_type here = in.tellg();
-    if (here == std::istream::pos_type(-1)) return static_cast<int>(kUnsized);
+    if (here == std::istream::pos_type(-1)) return kBase;
     in.seekg(0, std::ios::end);
     const std::istream::pos_type last = in.tellg();
     in.clear();
     in.seekg(here);
-    if (last == std::istream::pos_type(-1)) return static_cast<int>(kUnsized);
-    const long long rest = static_cast<long long>(last - here) / 8;
-    return static_cast<int>(rest < 2 ? 2 : rest > kUnsized ? kUnsized : rest);
+    if (last == std::istream::pos_type(-1)) return kBase;
+    return kBase + 5 * static_cast<long long>(last - here);
 }
 
 } // namespace BinaryIO
