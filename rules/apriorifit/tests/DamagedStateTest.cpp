@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -102,6 +103,30 @@ TEST(AprioriDamagedState, EveryFlippedBitOfABinaryStateIsRefusedOrRestoresTheSam
 
 TEST(AprioriDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresTheSameLattice) {
     ExpectDamagedFormsHandled(true);
+}
+
+TEST(AprioriDamagedState, SizesTheFileCannotJustifyAreRefusedBeforeAnyTableIsMade) {
+    // The nine ints of the dictionary settings follow "AAS", the two lengths, "DS", the label's
+    // length and the label; the table sizes are the second to the sixth. The set size sizes
+    // the levels of nine items or more only, which this state (sets of up to 3) has not.
+    const std::string good = SavedState(false);
+    const std::size_t ds = good.find("DS");
+    int label = 0;
+    std::memcpy(&label, &good[ds + 2], sizeof label);
+    const std::size_t sizes = ds + 6 + static_cast<std::size_t>(label) + 4;
+    const char* const names[] = {"boundary size", "boundary search size", "pair and triple size"};
+    VectorSource source(Fixture());
+    for (int field = 0; field < 3; ++field) {
+        for (int value : {1 << 24, 1 << 30, INT_MAX}) {
+            SCOPED_TRACE(std::string(names[field]) + " = " + std::to_string(value));
+            std::string bytes = good;
+            std::memcpy(&bytes[sizes + 4 * static_cast<std::size_t>(field + 1)], &value, sizeof value);
+            AllocationCounting::ArmedCounter counter;
+            auto a = RestoreBytes(bytes, false, &source);
+            EXPECT_EQ(a->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+            EXPECT_LT(counter.Largest(), 1u << 20);
+        }
+    }
 }
 
 } // namespace apriori_damaged_test

@@ -43,8 +43,9 @@ std::ostream& Diagnostics() { return *AkDisplay_820::GetOutStream(); }
 
 } // namespace
 
-long long SetDictionary::BucketsOfLevels(int maxLevel, const DictionarySettings& settings) {
-    long long n = 0;
+long long SetDictionary::SlotsAskedFor(int maxLevel, const DictionarySettings& settings) {
+    long long n = 2LL * std::max(settings.GetInitialBoundarySize(), 1) +
+                  2LL * std::max(settings.GetInitialBoundarySearchSize(), 1);
     for (int level = 0; level <= std::max(maxLevel, 0); ++level) n += LevelBuckets(level, settings);
     return n;
 }

@@ -42,9 +42,10 @@ public:
     /// Level tables sized from the settings, numberOfFixedSets lowered to maxLevel + 1 (and
     /// written back) when larger. settings must outlive the dictionary, which does not free it.
     SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode);
-    /// The buckets of the level tables such a dictionary starts with: a restore weighs them
-    /// against what the saved state can hold before it makes one.
-    static long long BucketsOfLevels(int maxLevel, const DictionarySettings& settings);
+    /// The pointer slots the settings' sizes ask for: the level tables such a dictionary starts
+    /// with and the tables and heap of a rule query (the boundary size twice, the boundary
+    /// search size twice). A restore weighs them against what the saved state can hold.
+    static long long SlotsAskedFor(int maxLevel, const DictionarySettings& settings);
     /// Adopts the maxLevel + 1 level tables (a built lattice): dictLevel 1, default settings
     /// of its own.
     SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode);
