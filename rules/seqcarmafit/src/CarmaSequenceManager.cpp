@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <memory>
 
 namespace SEQUENCE_NAMESPACE_800 {
@@ -514,7 +515,9 @@ bool CarmaSequenceManager::SubsequenceOk(int& d, bool trace) {
         if (trace) std::cout << "reject, not in before " << counter->getOrdinalOfEntry() << "\n";
         return false;
     }
-    const int bound = counter->getCount() + counter->getMaxMissed();
+    // The most occurrences the counter stands for, held at the int range.
+    const int bound = static_cast<int>(std::min<long long>(
+        static_cast<long long>(counter->getCount()) + counter->getMaxMissed(), std::numeric_limits<int>::max()));
     if (static_cast<double>(bound) / fCustomer < fSigma) {
         if (trace) std::cout << "reject, not enough support " << bound << "\n";
         return false;
