@@ -590,6 +590,9 @@ void SetDictionary::removeFromSmallQueue(ItemSet* s) {
 // --- pruning -------------------------------------------------------------------------------
 
 int SetDictionary::Threshold(double x) {
+    // A threshold past the int range (or none at all) is met by no count, one below it by all.
+    if (!(x < static_cast<double>(INT_MAX))) return INT_MAX;
+    if (x < static_cast<double>(INT_MIN) + 1.0) return INT_MIN + 1;
     const int r = static_cast<int>(x + 0.5);
     if (ReVero_820::AkPower::AlmostEqual(x, r, kThresholdUlps)) return r;
     return static_cast<int>(x) + 1;

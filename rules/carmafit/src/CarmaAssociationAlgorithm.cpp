@@ -14,6 +14,7 @@
 #include "statbase/xml/XMLElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -647,7 +648,8 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                 : BinaryIO::Read(in, removed) && BinaryIO::Read(in, transactions) && BinaryIO::Read(in, sigma) &&
                       BinaryIO::Read(in, threshold) && BinaryIO::Read(in, peak);
         // Every count, ordinal and missed bound lies within the transactions of phase I.
-        if (!fields || !ValidCounts(removed, transactions, peak) || !fpDictionary->IsConsistentRead(transactions))
+        if (!fields || !ValidCounts(removed, transactions, peak) || !fpDictionary->IsConsistentRead(transactions) ||
+            !(sigma >= 0.0 && sigma <= 1.0) || !std::isfinite(threshold))
             throw 0;
         fRemovedTotal = removed;
         fPhaseITransactions = transactions;

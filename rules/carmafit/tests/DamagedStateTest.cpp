@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -145,6 +146,27 @@ TEST(CarmaDamagedState, CountsTheTransactionsCannotHoldAreRefused) {
                     c->RunPhaseII();
                 }
             }
+        }
+    }
+}
+
+TEST(CarmaDamagedState, CeilingsAndSupportsThatAreNoFractionsAreRefused) {
+    // "CA", the average, the total, the chunks, then index, count and ceiling per chunk; the
+    // support sigma is the third of the builder's fields after the dictionary.
+    const std::string good = SavedState(false);
+    const std::size_t ceil = good.rfind("CA");
+    ASSERT_NE(ceil, std::string::npos);
+    const std::size_t average = ceil + 2;
+    const std::size_t firstCeiling = ceil + 2 + 8 + 4 + 4 + 4 + 4;
+    const std::size_t sigma = ceil - 4 - 8 - 8;
+    VectorSource source(Fixture());
+    for (std::size_t at : {average, firstCeiling, sigma}) {
+        for (double value : {-4.45e74, -0.5, 1.5, 1e300, std::nan("")}) {
+            SCOPED_TRACE(std::to_string(at) + " = " + std::to_string(value));
+            std::string bytes = good;
+            std::memcpy(&bytes[at], &value, sizeof value);
+            auto c = RestoreBytes(bytes, false, &source);
+            EXPECT_EQ(c->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
         }
     }
 }

@@ -574,7 +574,7 @@ void CarmaSequentialAlgorithm::Restore(std::istream& in, bool xml, const char* v
         const SequenceCounter* empty = fpDictionary->getDescriptor(&emptyKey);
         if (!counters || customers < 0 || longest < 0 || customers != fpCeilArray->getLength() ||
             empty == nullptr || empty->getCount() != customers || !fpDictionary->IsConsistentRead(customers) ||
-            !std::isfinite(averageSigma) || !std::isfinite(lastPrune) || !std::isfinite(meanSize))
+            !(averageSigma >= 0.0 && averageSigma <= 1.0) || !std::isfinite(lastPrune) || !std::isfinite(meanSize))
             throw 0;
         fAverageSigma = averageSigma;
         fLastPruneThreshold = lastPrune;
