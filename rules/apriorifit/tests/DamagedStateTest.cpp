@@ -126,6 +126,17 @@ TEST(AprioriDamagedState, SizesTheFileCannotJustifyAreRefusedBeforeAnyTableIsMad
             EXPECT_EQ(a->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
             EXPECT_LT(counter.Largest(), 1u << 20);
         }
+        // Negative sizes give the fewest buckets; none overflows on the way, with sets of up to 8
+        // items whose levels derive their sizes from the search size (the undefined-behaviour
+        // sanitizer of the test build stops the test if one does). The set length follows "AAS"
+        // and the transaction length.
+        for (int value : {-1, INT_MIN}) {
+            std::string bytes = good;
+            const int longest = 8;
+            std::memcpy(&bytes[7], &longest, sizeof longest);
+            std::memcpy(&bytes[sizes + 4 * static_cast<std::size_t>(field + 1)], &value, sizeof value);
+            RestoreBytes(bytes, false, &source);
+        }
     }
 }
 

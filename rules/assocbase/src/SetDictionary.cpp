@@ -24,7 +24,8 @@ int Buckets(int n) { return n >= kMinBuckets ? n : kMinBuckets; }
 
 // The bucket count of a level from the settings.
 int LevelBuckets(int level, const DictionarySettings& s) {
-    const int search = s.GetInitialBoundarySearchSize();
+    // Below 1 the search size gives the fewest buckets on every level that derives from it.
+    const int search = std::max(s.GetInitialBoundarySearchSize(), 1);
     switch (level) {
     case 0: return kMinBuckets;
     case 1:
