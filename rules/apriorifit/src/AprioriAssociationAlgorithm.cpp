@@ -11,6 +11,7 @@
 #include "statbase/xml/SaveXML.h"
 #include "statbase/xml/XMLElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -278,6 +279,8 @@ AkStatus AprioriAssociationAlgorithm::DoRun(int n) {
                 fpDictionary->nextLevel();
             }
         }
+        // A set whose subset pruning removed has no place in the lattice.
+        if (!fpDictionary->HoldsEverySubset()) return Store(BS::Error(BS::kDictionary));
         fpDictionary->buildLattice();
     } catch (...) {
         return Store(BS::Error(BS::kDictionary));
@@ -318,6 +321,8 @@ AkStatus AprioriAssociationAlgorithm::DoRunSome(int n, int levels) {
 AkStatus AprioriAssociationAlgorithm::DoBuildLattice() {
     fMaySave = false;
     try {
+        // A set whose subset pruning removed has no place in the lattice.
+        if (!fpDictionary->HoldsEverySubset()) return Store(BS::Error(BS::kDictionary));
         fpDictionary->buildLattice();
     } catch (...) {
         return Store(BS::Error(BS::kDictionary));
@@ -384,8 +389,13 @@ void AprioriAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                                             : 0)
                                      : fpSettings->ReadObject(in);
         if (settingsRead == 0) throw 0;
+        // The tables the saved sizes ask for, now and in the queries, must fit what the state can hold.
+        const long long slots =
+            SetDictionary::SlotsAskedFor(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings());
+        if (slots * static_cast<long long>(sizeof(void*)) > BinaryIO::RestoreTableBudget(in)) throw 0;
         fpDictionary = new SetDictionary(fpSettings->GetMaxLengthSet(), &fpSettings->GetDictionarySettings(), false);
-        if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0) throw 0;
+        if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0 || fpDictionary->isCarmaMode())
+            throw 0;
         int level = 0;
         int transactions = 0;
         double support = 0.0;
@@ -395,9 +405,19 @@ void AprioriAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                                       BinaryIO::Read(in, support);
         // The next level lies in 1..maxLength + 1; the support is a fraction.
         if (!fields || level < 1 || level > fpSettings->GetMaxLengthSet() + 1 || transactions < 0 ||
-            !std::isfinite(support) || support < 0.0) {
+            !std::isfinite(support) || support < 0.0 || support > 1.0) {
             throw 0;
         }
+        // The empty set counts every transaction of the first pass; every count and ordinal of
+        // the sets lies within it. The pass's own count is 0 between passes and the whole after
+        // the last one (or after a source that could not be rewound).
+        const int total = fpDictionary->getCountOfEmpty();
+        if ((transactions != 0 && transactions != total) || !fpDictionary->IsConsistentRead(total)) throw 0;
+        // Before the lattice the dictionary counts the builder's next level (the longest once
+        // that is past it): the items it marks come from the level below.
+        if (!fpDictionary->isLatticeBuilt() &&
+            fpDictionary->getDictLevel() != std::min(level, fpSettings->GetMaxLengthSet()))
+            throw 0;
         fLevel = level;
         fSupport = support;
         fpSettings->SetSupport(support);

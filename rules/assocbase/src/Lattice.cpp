@@ -33,6 +33,23 @@ ISCPair* SetDictionary::StoredPair(const ItemSet& s) const {
     return fvLevels[static_cast<std::size_t>(s.getSize())]->get(&s);
 }
 
+bool SetDictionary::HoldsEverySubset() const {
+    std::vector<int> items;
+    for (int k = 1; k <= fMaxLevel; ++k) {
+        const HashtablePair& below = *fvLevels[static_cast<std::size_t>(k - 1)];
+        const HashtablePair& table = *fvLevels[static_cast<std::size_t>(k)];
+        for (const_HashIterator it = table.begin(); it != table.end(); ++it) {
+            for (int j = 0; j < k; ++j) {
+                items.clear();
+                for (int i = 0; i < k; ++i)
+                    if (i != j) items.push_back(it->set->getItemAt(i));
+                if (below.Find(items.data(), k - 1) == nullptr) return false;
+            }
+        }
+    }
+    return true;
+}
+
 void SetDictionary::buildLattice() {
     const int singles = CountSetsOfSize(1);
     HashtablePair& level0 = *fvLevels[0];

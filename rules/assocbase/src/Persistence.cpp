@@ -18,6 +18,7 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/xml/SaveXML.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -712,6 +713,8 @@ void SetDictionary::ClearForRead() {
 }
 
 void SetDictionary::FinishRead(const char* message, int levels) {
+    // The level being counted lies in 1..maxLevel (1 for a dictionary of the empty set alone).
+    if (fDictLevel < 1 || fDictLevel > std::max(fMaxLevel, 1)) FailError(message);
     for (int k = 0; k < levels; ++k) {
         const HashtablePair& table = *fvLevels[static_cast<std::size_t>(k)];
         for (const_HashIterator it = table.begin(); it != table.end(); ++it)
@@ -749,6 +752,8 @@ int SetDictionary::readObject(std::istream& in) {
     // The level tables and the fixed keys are sized by this dictionary's own maxLevel and
     // numberOfFixedSets: a file of other sizes does not fit it.
     if (v[0] != fMaxLevel || v[5] != fNumberOfFixedSets) FailError(kDictionaryMessage);
+    for (char flag : flags)
+        if (flag != '0' && flag != '1') FailError(kDictionaryMessage);
     ClearForRead();
     fLatticeBuilt = false;
     fDictLevel = v[1];
@@ -786,6 +791,8 @@ int SetDictionary::readObjectXML(std::istream& in) {
     if (!AkXML_820::ParseStartObj(in, "SetDictionary") || !ParseInts(in, 9, v)) FailError(kDictionaryMessage);
     const int longest = v[6];
     if (v[1] != fMaxLevel || longest < 0 || longest > fMaxLevel) FailError(kDictionaryMessage);
+    for (int flag : {v[0], v[7], v[8]})
+        if (flag != 0 && flag != 1) FailError(kDictionaryMessage);
     ClearForRead();
     fLatticeBuilt = v[0] == 1;
     fDictLevel = v[2];
@@ -800,6 +807,58 @@ int SetDictionary::readObjectXML(std::istream& in) {
     if (!AkXML_820::ParseEndObj(in)) FailError(kDictionaryMessage);
     FinishRead(kDictionaryMessage, longest + 1);
     return n;
+}
+
+namespace {
+// Whether a counter's count, entry ordinal and missed bound lie in 0..transactions.
+bool CounterWithin(const SetCounter& c, int transactions) {
+    const auto within = [transactions](int v) { return v >= 0 && v <= transactions; };
+    return within(c.getCount()) && within(c.getOrdinalOfEntry()) && within(c.getMaxMissed());
+}
+} // namespace
+
+bool SetDictionary::IsConsistentRead(int transactions) const {
+    if (transactions < 0 || fvLevels[0]->size() != 1 || fvLevels[0]->get(&fEmptySet) == nullptr) return false;
+    // The saved total is the sets read, within the memory cap.
+    if (fSetsInStore != NumberOfSets() || fSetsInStore > fMaxInStoreSets) return false;
+    std::vector<int> items;
+    for (int k = 0; k <= fMaxLevel; ++k) {
+        const HashtablePair& table = *fvLevels[static_cast<std::size_t>(k)];
+        const HashtablePair* below = k > 0 ? fvLevels[static_cast<std::size_t>(k - 1)] : nullptr;
+        const HashtablePair* above = k < fMaxLevel ? fvLevels[static_cast<std::size_t>(k + 1)] : nullptr;
+        long long adjacentTotal = 0;
+        for (const_HashIterator it = table.begin(); it != table.end(); ++it) {
+            const ItemSet& set = *it->set;
+            if (!CounterWithin(*it->counter, transactions)) return false;
+            // Each subset one item shorter is stored, and can have occurred as often as the set:
+            // a set counts no more than a subset's count and missed bound together.
+            for (int j = 0; j < k && k > 1; ++j) {
+                items.clear();
+                for (int i = 0; i < k; ++i)
+                    if (i != j) items.push_back(set.getItemAt(i));
+                const ISCPair* subset = below->Find(items.data(), k - 1);
+                if (subset == nullptr ||
+                    it->counter->getCount() >
+                        static_cast<long long>(subset->counter->getCount()) + subset->counter->getMaxMissed())
+                    return false;
+            }
+            if (!fLatticeBuilt) continue;
+            const auto* lattice = dynamic_cast<const LatticeSetDescriptor*>(it->counter);
+            if (lattice == nullptr) return false;
+            const int adjacent = lattice->getNumberOfAdjacent();
+            adjacentTotal += adjacent;
+            for (int a = 0; a < adjacent; ++a) {
+                const ItemSet up(set, lattice->getAdjacentItem(a));
+                if (above == nullptr || up.getSize() != k + 1 || above->get(&up) == nullptr) return false;
+            }
+        }
+        // Every adjacent item names a stored extension, and no item appears twice in a list: the
+        // lists are exactly the extensions when each set of k + 1 items is named by its k + 1
+        // subsets.
+        const long long extensions = above != nullptr ? static_cast<long long>(k + 1) * above->size() : 0;
+        if (fLatticeBuilt && adjacentTotal != extensions) return false;
+    }
+    return true;
 }
 
 } // namespace ASSOC_NAMESPACE_800

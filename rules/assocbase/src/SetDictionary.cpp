@@ -8,6 +8,7 @@
 #include "statbase/core/AkPower.h"
 
 #include <algorithm>
+#include <climits>
 #include <ostream>
 
 namespace ASSOC_NAMESPACE_800 {
@@ -23,7 +24,8 @@ int Buckets(int n) { return n >= kMinBuckets ? n : kMinBuckets; }
 
 // The bucket count of a level from the settings.
 int LevelBuckets(int level, const DictionarySettings& s) {
-    const int search = s.GetInitialBoundarySearchSize();
+    // Below 1 the search size gives the fewest buckets on every level that derives from it.
+    const int search = std::max(s.GetInitialBoundarySearchSize(), 1);
     switch (level) {
     case 0: return kMinBuckets;
     case 1:
@@ -41,6 +43,13 @@ int LevelBuckets(int level, const DictionarySettings& s) {
 std::ostream& Diagnostics() { return *AkDisplay_820::GetOutStream(); }
 
 } // namespace
+
+long long SetDictionary::SlotsAskedFor(int maxLevel, const DictionarySettings& settings) {
+    long long n = 2LL * std::max(settings.GetInitialBoundarySize(), 1) +
+                  2LL * std::max(settings.GetInitialBoundarySearchSize(), 1);
+    for (int level = 0; level <= std::max(maxLevel, 0); ++level) n += LevelBuckets(level, settings);
+    return n;
+}
 
 SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
     : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0),
@@ -582,6 +591,9 @@ void SetDictionary::removeFromSmallQueue(ItemSet* s) {
 // --- pruning -------------------------------------------------------------------------------
 
 int SetDictionary::Threshold(double x) {
+    // A threshold past the int range (or none at all) is met by no count, one below it by all.
+    if (!(x < static_cast<double>(INT_MAX))) return INT_MAX;
+    if (x < static_cast<double>(INT_MIN) + 1.0) return INT_MIN + 1;
     const int r = static_cast<int>(x + 0.5);
     if (ReVero_820::AkPower::AlmostEqual(x, r, kThresholdUlps)) return r;
     return static_cast<int>(x) + 1;
@@ -645,7 +657,7 @@ int SetDictionary::removeSmall(double x, bool withSingletons) {
                 else Diagnostics() << " NULL\n";
                 continue;
             }
-            if (pair.counter->getCount() + pair.counter->getMaxMissed() < t) {
+            if (static_cast<long long>(pair.counter->getCount()) + pair.counter->getMaxMissed() < t) {
                 remove(pair.set);
                 ++removed;
             }
@@ -667,7 +679,9 @@ AkCommon_820::AkStatus SetDictionary::dropAfter(int tid) {
                 DeletePair(table, pair.set);
                 --fSetsInStore;
             } else {
-                pair.counter->setCount(pair.counter->getCount() + pair.counter->getMaxMissed());
+                // The count with its missed bound, held at the int range.
+                const long long bound = static_cast<long long>(pair.counter->getCount()) + pair.counter->getMaxMissed();
+                pair.counter->setCount(static_cast<int>(std::min<long long>(bound, INT_MAX)));
                 pair.counter->setMaxMissed(0);
             }
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -300,6 +301,22 @@ TEST(DictionaryTest, CarmaPruningDropAfterAndReset) {
     EXPECT_EQ(d.getCount(3), 0);
     EXPECT_EQ(d.getCountOfEmpty(), 0);
     EXPECT_EQ(d.getDescriptor(Array({1, 2}))->getCount(), 0);
+}
+
+TEST(DictionaryTest, CountsWithMissedBoundsAtTheIntRangeNeitherOverflowNorWrap) {
+    DictionarySettings settings;
+    SetDictionary d(3, &settings, true);
+    d.defineLevel0(new CarmaSetDescriptor(0, 0, 0));
+    d.addSet(Array({1}), new CarmaSetDescriptor(1, 0, 0));
+    d.addSet(Array({2}), new CarmaSetDescriptor(1, 0, 0));
+    d.addSet(Array({1, 2}), new CarmaSetDescriptor(INT_MAX, 0, INT_MAX));
+    // INT_MAX + INT_MAX occurrences reach any threshold: the set stays.
+    EXPECT_EQ(d.removeSmall(1e9, false), 0);
+    EXPECT_TRUE(d.hasSet(Array({1, 2})));
+    // The count with its bound, held at the int range.
+    d.dropAfter(5);
+    EXPECT_EQ(d.getDescriptor(Array({1, 2}))->getCount(), INT_MAX);
+    EXPECT_EQ(d.getDescriptor(Array({1, 2}))->getMaxMissed(), 0);
 }
 
 TEST(DictionaryTest, AdoptedLevelsFormABuiltLattice) {

@@ -14,6 +14,7 @@
 #include "statbase/xml/XMLElement.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <memory>
 
@@ -497,6 +498,8 @@ AkStatus CarmaAssociationAlgorithm::DoRunPhaseII(bool random) {
             }
             if (!set) {
                 fpDictionary->reduceAll(n * fpCeilArray->getAverage());
+                // A set whose subset the completed counts removed has no place in the lattice.
+                if (!fpDictionary->HoldsEverySubset()) return Store(BS::Error(BS::kDictionary));
                 fpDictionary->buildLattice();
                 ReportPhaseII();
             }
@@ -626,8 +629,13 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                                              : 0)
                                       : fpSettings->ReadObject(in);
         if (settingsRead == 0) throw 0;
+        // The tables the saved sizes ask for, now and in the queries, must fit what the state can hold.
+        const long long slots =
+            SetDictionary::SlotsAskedFor(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings());
+        if (slots * static_cast<long long>(sizeof(void*)) > BinaryIO::RestoreTableBudget(in)) throw 0;
         fpDictionary = new SetDictionary(fpSettings->GetMaxLengthSet(), &fpSettings->GetDictionarySettings(), true);
-        if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0) throw 0;
+        if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0 || !fpDictionary->isCarmaMode())
+            throw 0;
         int removed = 0;
         int transactions = 0;
         int peak = 0;
@@ -639,7 +647,10 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                       AkXML_820::ParseValue(in, peak)
                 : BinaryIO::Read(in, removed) && BinaryIO::Read(in, transactions) && BinaryIO::Read(in, sigma) &&
                       BinaryIO::Read(in, threshold) && BinaryIO::Read(in, peak);
-        if (!fields || !ValidCounts(removed, transactions, peak)) throw 0;
+        // Every count, ordinal and missed bound lies within the transactions of phase I.
+        if (!fields || !ValidCounts(removed, transactions, peak) || !fpDictionary->IsConsistentRead(transactions) ||
+            !(sigma >= 0.0 && sigma <= 1.0) || !std::isfinite(threshold))
+            throw 0;
         fRemovedTotal = removed;
         fPhaseITransactions = transactions;
         fSigma = sigma;
@@ -647,6 +658,8 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
         fPeakSets = peak;
         fpCeilArray = new CeilArray(fpSettings->GetMaxNumSigmaChunks());
         if ((xml ? fpCeilArray->readObjectXML(in) : fpCeilArray->readObject(in)) == 0) throw 0;
+        // The empty set and the support ceilings count every transaction of phase I.
+        if (fpDictionary->getCountOfEmpty() != transactions || fpCeilArray->getTotal() != transactions) throw 0;
         double averageExtension = 0.0;
         int maximumExtension = 0;
         int longestCandidate = 0;

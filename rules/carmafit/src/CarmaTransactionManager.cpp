@@ -4,10 +4,20 @@
 #include "carmafit/Tolerant.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace ASSOC_NAMESPACE_800 {
 
 using AkCommon_820::AkStatus;
+
+namespace {
+// A counter's count with its missed bound (the most occurrences it can stand for), held at the
+// int range.
+int Reach(const SetCounter& c) {
+    const long long sum = static_cast<long long>(c.getCount()) + c.getMaxMissed();
+    return static_cast<int>(std::min<long long>(sum, std::numeric_limits<int>::max()));
+}
+} // namespace
 
 CarmaTransactionManager::CarmaTransactionManager(int maxSetLength, int maxTranLength)
     : fvItems(static_cast<size_t>(maxTranLength < 1 ? 1 : maxTranLength)),
@@ -148,7 +158,7 @@ AkStatus CarmaTransactionManager::handleTransaction(SetDictionary* dictionary, c
                     continue;
                 }
                 const SetCounter* parent = fvExtCounters[j];
-                const int u = parent->getCount() + parent->getMaxMissed();
+                const int u = Reach(*parent);
                 if (u < entryThreshold) {
                     fpPool->saveArray(a, length);
                     continue;
@@ -194,7 +204,7 @@ bool CarmaTransactionManager::extendable(SetDictionary* dictionary, int* bound, 
         }
         const SetCounter* d = dictionary->getDescriptor(fvSubset.data(), n);
         if (d == nullptr || d->getOrdinalOfEntry() >= ntr) return false;
-        const int reach = d->getCount() + d->getMaxMissed();
+        const int reach = Reach(*d);
         if (static_cast<double>(reach) / ntr < fSigma) return false;
         b = std::min(b, reach - 1);
     }

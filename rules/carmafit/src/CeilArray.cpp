@@ -70,9 +70,12 @@ void CeilArray::addValue(double x) {
 
 bool CeilArray::Accept(double average, int total, const std::vector<int>& counts, const std::vector<double>& values) {
     if (counts.size() > fvCounts.size()) return false;
+    // Ceilings are supports: fractions.
+    const auto support = [](double v) { return v >= 0.0 && v <= 1.0; };
+    if (!support(average)) return false;
     long long sum = 0;
     for (size_t i = 0; i < counts.size(); ++i) {
-        if (counts[i] < 1) return false;
+        if (counts[i] < 1 || !support(values[i])) return false;
         if (i > 0 && !(values[i] <= values[i - 1])) return false;
         sum += counts[i];
     }

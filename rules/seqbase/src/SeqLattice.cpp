@@ -32,6 +32,43 @@ void SetIndices(const NTSequence& key, int* sets) {
 
 } // namespace
 
+bool SequenceDictionary::IsConsistentRead(int customers) const {
+    if (customers < 0 || fLevelCount < 1 || fpLevels[0]->size() != 1) return false;
+    const NTSequence emptyKey;
+    if (getDescriptor(&emptyKey) == nullptr) return false;
+    const auto within = [customers](int v) { return v >= 0 && v <= customers; };
+    NTSequence smaller;
+    int setOf[kMaxItems];
+    long long links = 0;
+    long long extensions = 0;
+    for (int k = 0; k < fLevelCount; ++k) {
+        const HashtableSQPair& table = *fpLevels[k];
+        for (HashtableSQPair::const_iterator it = table.begin(); it != table.end(); ++it) {
+            const SequenceCounter* c = it->counter;
+            const NTSequence& key = *it->sequence;
+            if (c == nullptr || key.size() != k || !within(c->getCount()) || !within(c->getOrdinalOfEntry()) ||
+                !within(c->getMaxMissed()))
+                return false;
+            if (fLatticeBuilt && c->getAdjacentItems() != nullptr) extensions += c->getNAdjacent();
+            SetIndices(key, setOf);
+            for (int j = 0; j < k; ++j) {
+                const bool alone = smaller.removeItem(j, &key);
+                const SequenceCounter* below = getDescriptor(&smaller);
+                if (below == nullptr ||
+                    c->getCount() > static_cast<long long>(below->getCount()) + below->getMaxMissed())
+                    return false;
+                if (!fLatticeBuilt) continue;
+                const AdjacencySet* adjacent = below->getAdjacentItems();
+                const AdjacencySet::value_type link(key.getItems()[j], 2 * setOf[j] + (alone ? 1 : 0));
+                if (adjacent == nullptr || adjacent->count(link) == 0) return false;
+                ++links;
+            }
+        }
+    }
+    // Every extension named is one of the stored sequences' links.
+    return !fLatticeBuilt || links == extensions;
+}
+
 AkCommon_820::AkStatus SequenceDictionary::buildLattice() {
     try {
         const int largest = LargestSequence();

@@ -4,6 +4,7 @@
 #include "seqbase/SeqExceptions.h"
 #include "statbase/core/AkPower.h"
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <new>
@@ -232,7 +233,9 @@ AkCommon_820::AkStatus SequenceDictionary::dropAfter(int ordinal) {
             if (counter->getOrdinalOfEntry() > ordinal) {
                 table.remove(pair.sequence);
             } else {
-                counter->setCount(counter->getCount() + counter->getMaxMissed());
+                // The count with its missed bound, held at the int range.
+                const long long bound = static_cast<long long>(counter->getCount()) + counter->getMaxMissed();
+                counter->setCount(static_cast<int>(std::min<long long>(bound, std::numeric_limits<int>::max())));
                 counter->setMaxMissed(0);
             }
         }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -195,6 +196,14 @@ TEST(SequenceDictionary, DropAfterAndReset) {
     d.reset();
     EXPECT_EQ(d.NumberOfSequences(), 1);
     EXPECT_EQ(Counter(d, "")->getCount(), 0);
+}
+
+TEST(SequenceDictionary, DropAfterHoldsACountWithItsBoundAtTheIntRange) {
+    SequenceDictionary d(4);
+    Add(d, "1", 0, INT_MAX, INT_MAX);
+    EXPECT_TRUE(d.dropAfter(10).IsOK());
+    EXPECT_EQ(Counter(d, "1")->getCount(), INT_MAX);
+    EXPECT_EQ(Counter(d, "1")->getMaxMissed(), 0);
 }
 
 TEST(SequenceDictionary, DisplaySize) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <ostream>
 #include <memory>
 
@@ -519,7 +520,9 @@ bool CarmaSequenceManager::SubsequenceOk(int& d, bool trace) {
         if (trace) TraceOut() << "reject, not in before " << counter->getOrdinalOfEntry() << "\n";
         return false;
     }
-    const int bound = counter->getCount() + counter->getMaxMissed();
+    // The most occurrences the counter stands for, held at the int range.
+    const int bound = static_cast<int>(std::min<long long>(
+        static_cast<long long>(counter->getCount()) + counter->getMaxMissed(), std::numeric_limits<int>::max()));
     if (static_cast<double>(bound) / fCustomer < fSigma) {
         if (trace) TraceOut() << "reject, not enough support " << bound << "\n";
         return false;

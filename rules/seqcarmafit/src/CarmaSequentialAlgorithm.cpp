@@ -568,8 +568,13 @@ void CarmaSequentialAlgorithm::Restore(std::istream& in, bool xml, const char* v
                 : BinaryIO::Read(in, averageSigma) && BinaryIO::Read(in, lastPrune) && BinaryIO::Read(in, customers) &&
                       BinaryIO::Read(in, meanSize) && BinaryIO::Read(in, longest);
         // Every customer of phase I added one support value.
+        // The empty sequence counts every customer; no count, ordinal or missed bound lies past
+        // them, and the lattice can be built over the sequences.
+        const NTSequence emptyKey;
+        const SequenceCounter* empty = fpDictionary->getDescriptor(&emptyKey);
         if (!counters || customers < 0 || longest < 0 || customers != fpCeilArray->getLength() ||
-            !std::isfinite(averageSigma) || !std::isfinite(lastPrune) || !std::isfinite(meanSize))
+            empty == nullptr || empty->getCount() != customers || !fpDictionary->IsConsistentRead(customers) ||
+            !(averageSigma >= 0.0 && averageSigma <= 1.0) || !std::isfinite(lastPrune) || !std::isfinite(meanSize))
             throw 0;
         fAverageSigma = averageSigma;
         fLastPruneThreshold = lastPrune;

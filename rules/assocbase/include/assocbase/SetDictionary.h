@@ -42,6 +42,10 @@ public:
     /// Level tables sized from the settings, numberOfFixedSets lowered to maxLevel + 1 (and
     /// written back) when larger. settings must outlive the dictionary, which does not free it.
     SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode);
+    /// The pointer slots the settings' sizes ask for: the level tables such a dictionary starts
+    /// with and the tables and heap of a rule query (the boundary size twice, the boundary
+    /// search size twice). A restore weighs them against what the saved state can hold.
+    static long long SlotsAskedFor(int maxLevel, const DictionarySettings& settings);
     /// Adopts the maxLevel + 1 level tables (a built lattice): dictLevel 1, default settings
     /// of its own.
     SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode);
@@ -77,6 +81,13 @@ public:
     /// Reads the savexml object as readObject does; the counters are lattice descriptors when
     /// the lattice flag is 1, else CARMA or plain counters by the mode.
     virtual int readObjectXML(std::istream& in);
+    /// Whether a dictionary just read is one its builder can have saved after `transactions`
+    /// transactions: level 0 holds the empty set; every count, entry ordinal and missed bound
+    /// lies in 0..transactions; every set of k >= 1 items has its k subsets of k - 1 items
+    /// stored (so that the lattice can be built over it), none of them with a count and missed
+    /// bound below the set's count; and in a lattice-built dictionary the
+    /// adjacent items of every set are exactly the items that extend it to a stored set.
+    bool IsConsistentRead(int transactions) const;
 
     /// Stores the empty set with counter c (owned) in level 0; setsInStore becomes 1.
     virtual void defineLevel0(SetCounter* c);
@@ -185,6 +196,9 @@ public:
     /// adjacent items are the items that extend the set to a stored set one level up. The set
     /// objects are kept. A subset that is not stored is reported and skipped.
     void buildLattice();
+    /// Whether every stored set of k >= 1 items has its k subsets of k - 1 items stored, so that
+    /// buildLattice finds every one.
+    bool HoldsEverySubset() const;
     /// Drops from the set's adjacent items every item whose extension is no longer stored, then
     /// trims the list. A set without a lattice counter is reported.
     void cleanAdjacentList(const ItemSet* set);

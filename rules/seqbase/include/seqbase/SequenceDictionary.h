@@ -94,6 +94,12 @@ public:
     void setCancel() { fCancelled.store(true, std::memory_order_relaxed); }
     bool isCancelled() const { return fCancelled.load(std::memory_order_relaxed); }
     bool isLatticeBuilt() const { return fLatticeBuilt; }
+    // Whether a dictionary just read is one the builder can have saved after `customers`
+    // customers: level 0 holds the empty sequence alone; every count, entry ordinal and missed
+    // bound lies in 0..customers; every sequence of k >= 1 items has each sequence one item
+    // shorter stored, none with a count and missed bound below its count; and in a
+    // lattice-built dictionary the extensions of every sequence are exactly the stored ones.
+    bool IsConsistentRead(int customers) const;
     double getMinSupport() const { return fMinSupport; }
     double getSlidingWindow() const { return fSlidingWindow; }
     double getMinGap() const { return fMinGap; }

@@ -1,0 +1,143 @@
+// Damaged saved states of the Apriori builder: every bit of a binary state flipped and every Int
+// of a savexml state replaced is refused, or restores to the original's sets and lattice, within
+// a heap the file can justify.
+#include "../../carmafit/tests/DamagedStates.h"
+
+#include "CountingOperatorNew.h"
+
+#include "apriorifit/AprioriAssociationAlgorithm.h"
+#include "carmafit/CarmaStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+
+namespace apriori_damaged_test {
+
+using namespace ASSOC_NAMESPACE_800;
+using namespace assoctest;
+using namespace damagedstates;
+
+// Items whose ids differ from one another in two bits or more, and 9 transactions: one flipped
+// bit never turns a stored item into another stored item, nor the count of the pass under way (0
+// between passes) into the other count a save can hold (all of them).
+const Baskets& Fixture() {
+    static const Baskets b = {{1, 2, 4}, {1, 2}, {2, 4, 8}, {1, 2, 4, 8}, {1, 4}, {2, 8}, {1, 2, 8}, {4, 8}, {2, 4}};
+    return b;
+}
+
+std::unique_ptr<AprioriSettings> SmallSettings() {
+    auto s = std::make_unique<AprioriSettings>();
+    s->SetMaxLengthSet(3);
+    s->SetSupport(0.2);
+    return s;
+}
+
+std::unique_ptr<AprioriAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml,
+                                                          MultiPassTransIter* source) {
+    TempFile f;
+    f.Write(bytes);
+    if (xml) {
+        std::ifstream in(f.Path());
+        return std::make_unique<AprioriAssociationAlgorithm>(in, source);
+    }
+    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
+    return std::make_unique<AprioriAssociationAlgorithm>(in, source);
+}
+
+// The state after the levels of 1 and 2 items (binary) or after the whole run (savexml).
+std::string SavedState(bool xml) {
+    VectorSource source(Fixture());
+    auto settings = SmallSettings();
+    AprioriAssociationAlgorithm apriori(settings.get(), &source);
+    EXPECT_TRUE((xml ? apriori.Run(100) : apriori.RunSome(100, 2)).IsOK());
+    TempFile f;
+    if (xml) {
+        std::ofstream out(f.Path());
+        EXPECT_TRUE(apriori.SaveStateXML(out).IsOK());
+    } else {
+        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
+        EXPECT_TRUE(apriori.SaveState(out).IsOK());
+    }
+    return f.Read();
+}
+
+// The settings and the support a run goes on with.
+std::string RunKey(const AprioriAssociationAlgorithm& a) {
+    return SettingsBytes(a) + " " + std::to_string(a.GetSupport());
+}
+
+// Runs what is left and builds the lattice; whether that answered OK.
+bool Finish(AprioriAssociationAlgorithm& a) {
+    if (a.GetState() != AprioriAssociationAlgorithm::State::PassingData) return true;
+    return a.Run(100).IsOK();
+}
+
+void ExpectDamagedFormsHandled(bool xml) {
+    const std::string good = SavedState(xml);
+    VectorSource source(Fixture());
+    auto original = RestoreBytes(good, xml, &source);
+    ASSERT_TRUE(original->GetStatus().IsOK());
+    const Shape restored = ShapeOf(*original->GetDictionary());
+    const std::string settings = RunKey(*original);
+    ASSERT_TRUE(Finish(*original));
+    const Shape finished = ShapeOf(*original->GetDictionary());
+    // By hand at a count of 2 (1.8 rounded up): the empty set, 4 items, 6 pairs and 3 triples ({1, 4, 8} is in one
+    // basket).
+    ASSERT_EQ(finished.size(), 14u);
+    ExpectEveryDamagedFormRefusedOrTheSame(
+        xml ? ReplacedInts(good) : FlippedBits(good), restored, &finished, settings,
+        [&](const std::string& bytes) {
+            source.Seek(0); // a host resumes the pass from its start
+            return RestoreBytes(bytes, xml, &source);
+        },
+        [](const SetDictionary& d) { return ShapeOf(d); },
+        RunKey, Finish);
+}
+
+TEST(AprioriDamagedState, EveryFlippedBitOfABinaryStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(false);
+}
+
+TEST(AprioriDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(true);
+}
+
+TEST(AprioriDamagedState, SizesTheFileCannotJustifyAreRefusedBeforeAnyTableIsMade) {
+    // The nine ints of the dictionary settings follow "AAS", the two lengths, "DS", the label's
+    // length and the label; the table sizes are the second to the sixth. The set size sizes
+    // the levels of nine items or more only, which this state (sets of up to 3) has not.
+    const std::string good = SavedState(false);
+    const std::size_t ds = good.find("DS");
+    int label = 0;
+    std::memcpy(&label, &good[ds + 2], sizeof label);
+    const std::size_t sizes = ds + 6 + static_cast<std::size_t>(label) + 4;
+    const char* const names[] = {"boundary size", "boundary search size", "pair and triple size"};
+    VectorSource source(Fixture());
+    for (int field = 0; field < 3; ++field) {
+        for (int value : {1 << 24, 1 << 30, INT_MAX}) {
+            SCOPED_TRACE(std::string(names[field]) + " = " + std::to_string(value));
+            std::string bytes = good;
+            std::memcpy(&bytes[sizes + 4 * static_cast<std::size_t>(field + 1)], &value, sizeof value);
+            AllocationCounting::ArmedCounter counter;
+            auto a = RestoreBytes(bytes, false, &source);
+            EXPECT_EQ(a->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+            EXPECT_LT(counter.Largest(), 1u << 20);
+        }
+        // Negative sizes give the fewest buckets; none overflows on the way, with sets of up to 8
+        // items whose levels derive their sizes from the search size (the undefined-behaviour
+        // sanitizer of the test build stops the test if one does). The set length follows "AAS"
+        // and the transaction length.
+        for (int value : {-1, INT_MIN}) {
+            std::string bytes = good;
+            const int longest = 8;
+            std::memcpy(&bytes[7], &longest, sizeof longest);
+            std::memcpy(&bytes[sizes + 4 * static_cast<std::size_t>(field + 1)], &value, sizeof value);
+            RestoreBytes(bytes, false, &source);
+        }
+    }
+}
+
+} // namespace apriori_damaged_test

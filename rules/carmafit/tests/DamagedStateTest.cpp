@@ -1,0 +1,174 @@
+// Damaged saved states of the CARMA builder: every bit of a binary state flipped and every Int
+// of a savexml state replaced is refused, or restores to the original's sets and lattice, within
+// a heap the file can justify; counts the state's totals cannot hold are refused.
+#include "DamagedStates.h"
+
+#include "CountingOperatorNew.h"
+
+#include "carmafit/CarmaAssociationAlgorithm.h"
+#include "carmafit/CarmaStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace carma_damaged_test {
+
+using namespace ASSOC_NAMESPACE_800;
+using namespace assoctest;
+using namespace damagedstates;
+
+// Items whose ids differ from one another in two bits or more, and 9 transactions: one flipped
+// bit never turns a stored item into another stored item, nor a total into another total.
+const Baskets& Fixture() {
+    static const Baskets b = {{1, 2, 4}, {1, 2}, {2, 4, 8}, {1, 2, 4, 8}, {1, 4}, {2, 8}, {1, 2, 8}, {4, 8}, {2, 4}};
+    return b;
+}
+
+std::unique_ptr<CarmaSettings> SmallSettings() {
+    auto s = std::make_unique<CarmaSettings>();
+    s->SetMaxLengthSet(3);
+    s->SetRemoveSmallFreq(4);
+    s->SetSupportSource(new FallingSupport(0.5, 0.2, 3)); // several ceiling chunks
+    return s;
+}
+
+std::unique_ptr<CarmaAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml,
+                                                        MultiPassTransIter* source) {
+    TempFile f;
+    f.Write(bytes);
+    if (xml) {
+        std::ifstream in(f.Path());
+        return std::make_unique<CarmaAssociationAlgorithm>(in, source);
+    }
+    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
+    return std::make_unique<CarmaAssociationAlgorithm>(in, source);
+}
+
+// The state after phase I (binary) or after phase II (savexml, the only form of a lattice). Phase
+// II goes on from the counts of phase I: only the lattice of the second is compared whole after
+// the finish.
+std::string SavedState(bool xml) {
+    VectorSource source(Fixture());
+    auto settings = SmallSettings();
+    CarmaAssociationAlgorithm carma(settings.get(), &source);
+    EXPECT_TRUE(carma.RunPhaseI(100).IsOK());
+    if (xml) {
+        EXPECT_TRUE(carma.RunPhaseII().IsOK());
+    }
+    TempFile f;
+    if (xml) {
+        std::ofstream out(f.Path());
+        EXPECT_TRUE(carma.SaveStateXML(out).IsOK());
+    } else {
+        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
+        EXPECT_TRUE(carma.SaveState(out).IsOK());
+    }
+    return f.Read();
+}
+
+// Completes the counts in phase II and builds the lattice; whether that answered OK.
+bool Finish(CarmaAssociationAlgorithm& c) {
+    if (c.GetState() != CarmaAssociationAlgorithm::State::PhaseI) return true;
+    return c.RunPhaseII().IsOK();
+}
+
+// The settings and the phase I figures phase II goes on with.
+std::string RunKey(const CarmaAssociationAlgorithm& c) {
+    return SettingsBytes(c) + " " + std::to_string(c.AverageSupport()) + " " + std::to_string(c.GetSigma());
+}
+
+void ExpectDamagedFormsHandled(bool xml) {
+    const std::string good = SavedState(xml);
+    VectorSource source(Fixture());
+    auto original = RestoreBytes(good, xml, &source);
+    ASSERT_TRUE(original->GetStatus().IsOK());
+    const Shape restored = ShapeOf(*original->GetDictionary());
+    const std::string key = RunKey(*original);
+    ASSERT_TRUE(Finish(*original));
+    const Shape finished = ShapeOf(*original->GetDictionary());
+    // Pairs and longer sets are in it (phase I under the falling support does not find all 14
+    // sets that Apriori counts over these baskets at 0.2).
+    ASSERT_GT(finished.size(), 5u);
+    ExpectEveryDamagedFormRefusedOrTheSame(
+        xml ? ReplacedInts(good) : FlippedBits(good), restored, xml ? &finished : nullptr, key,
+        [&](const std::string& bytes) {
+            source.Seek(0);
+            return RestoreBytes(bytes, xml, &source);
+        },
+        [](const SetDictionary& d) { return ShapeOf(d); },
+        [](CarmaAssociationAlgorithm& c) { return RunKey(c); }, Finish);
+}
+
+TEST(CarmaDamagedState, EveryFlippedBitOfABinaryStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(false);
+}
+
+TEST(CarmaDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresTheSameLattice) {
+    ExpectDamagedFormsHandled(true);
+}
+
+// The offsets of the counters' fields in a binary state: each "CSD" tag is followed by the
+// count, the entry ordinal and the missed bound.
+std::vector<std::size_t> CounterOffsets(const std::string& bytes) {
+    std::vector<std::size_t> out;
+    for (std::size_t at = bytes.find("CSD"); at != std::string::npos; at = bytes.find("CSD", at + 1)) out.push_back(at + 3);
+    return out;
+}
+
+TEST(CarmaDamagedState, CountsTheTransactionsCannotHoldAreRefused) {
+    const std::string good = SavedState(false);
+    const std::vector<std::size_t> counters = CounterOffsets(good);
+    ASSERT_GT(counters.size(), 6u); // the empty set, the items and longer sets
+    const int n = static_cast<int>(Fixture().size());
+    struct Field {
+        const char* name;
+        std::size_t offset;
+    };
+    const Field fields[] = {{"count", 0}, {"ordinal", 4}, {"missed bound", 8}};
+    VectorSource source(Fixture());
+    for (std::size_t at : counters) {
+        for (const Field& f : fields) {
+            for (int value : {n + 1, INT_MAX, -1}) {
+                SCOPED_TRACE(std::string(f.name) + " at " + std::to_string(at) + " = " + std::to_string(value));
+                std::string bytes = good;
+                std::memcpy(&bytes[at + f.offset], &value, sizeof value);
+                auto c = RestoreBytes(bytes, false, &source);
+                EXPECT_EQ(c->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+                EXPECT_EQ(c->GetState(), CarmaAssociationAlgorithm::State::FailedRestart);
+                if (c->GetStatus().IsOK()) {
+                    // What an accepted state goes on to: removals and completions of its counts.
+                    source.Seek(0);
+                    c->SetSupportSource(new ConstantSupport(0.2));
+                    c->RunPhaseII();
+                }
+            }
+        }
+    }
+}
+
+TEST(CarmaDamagedState, CeilingsAndSupportsThatAreNoFractionsAreRefused) {
+    // "CA", the average, the total, the chunks, then index, count and ceiling per chunk; the
+    // support sigma is the third of the builder's fields after the dictionary.
+    const std::string good = SavedState(false);
+    const std::size_t ceil = good.rfind("CA");
+    ASSERT_NE(ceil, std::string::npos);
+    const std::size_t average = ceil + 2;
+    const std::size_t firstCeiling = ceil + 2 + 8 + 4 + 4 + 4 + 4;
+    const std::size_t sigma = ceil - 4 - 8 - 8;
+    VectorSource source(Fixture());
+    for (std::size_t at : {average, firstCeiling, sigma}) {
+        for (double value : {-4.45e74, -0.5, 1.5, 1e300, std::nan("")}) {
+            SCOPED_TRACE(std::to_string(at) + " = " + std::to_string(value));
+            std::string bytes = good;
+            std::memcpy(&bytes[at], &value, sizeof value);
+            auto c = RestoreBytes(bytes, false, &source);
+            EXPECT_EQ(c->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+        }
+    }
+}
+
+} // namespace carma_damaged_test
