@@ -151,6 +151,43 @@ ScoreModel* ReadTreeWhileParsing(const std::vector<std::string>& names, std::ist
     return translator->ParseFromTree(in, encoding);
 }
 
+// The model of a parsed document: the root's checks, the choice of the model element by the
+// names list and the whole reading by the plug-in that serves it. The translator is released
+// before the answer (or the exception) leaves; the document stays the caller's.
+ScoreModel* ReadParsedDocument(DOMDocument* document, const std::vector<std::string>& names, const std::string& encoding) {
+    DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
+    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
+    const std::string rootName = AkXML_820::ToUTF8(root->getTagName());
+    if (rootName.empty()) RaiseMessage(VlmMessageId::kEmptyRootName);
+
+    std::string element;
+    if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
+        if (rootName == "PMML") CheckModelIsListed(root, names);
+        element = ChooseFromNames(root, rootName, names);
+        // The same defect gets the same refusal whichever plug-in would read the document: a
+        // vocabulary of a later PMML version first, then the document's own faults (the lattice
+        // documents carry a data dictionary as well).
+        if (rootName == "PMML") CheckMiningFieldUsages(root);
+        CheckPMMLDocument(root);
+    } else if (rootName == "vorn-ml") {
+        if (HoldsElement(root, "regression-model")) {
+            ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+            element = kGeneralRegressionModel;
+        } else {
+            element = ChooseFromNames(root, rootName, names);
+        }
+    } else if (rootName == "Tree") {
+        ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
+        element = kTreeModel;
+    } else {
+        RaiseMessage(VlmMessageId::kUnsupportedModel, rootName);
+    }
+
+    const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
+    std::unique_ptr<ScoreTranslator> translator = VlmLoadTranslator(names, element, library, true);
+    return translator->ParseFromTree(document, encoding);
+}
+
 } // namespace
 
 ScoreModel* ModelFactory::MakeModelFromXML(const std::string& pmmlFile, const std::string& namesFile,
@@ -210,41 +247,18 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     ScoreDOMParser* rawParser = ScoreParserFactory::MakeDOMParser();
     DOMDocument* document = GetDocElement(rawParser, in);
     std::unique_ptr<ScoreDOMParser> parser(rawParser);
-    std::unique_ptr<ScoreTranslator> translator;
-
-    DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
-    const std::string rootName = AkXML_820::ToUTF8(root->getTagName());
-    if (rootName.empty()) RaiseMessage(VlmMessageId::kEmptyRootName);
-
-    std::string element;
-    if (rootName == "PMML" || rootName == "AssocLattice" || rootName == "SequentialAssociationLattice") {
-        if (rootName == "PMML") CheckModelIsListed(root, names);
-        element = ChooseFromNames(root, rootName, names);
-        // The same defect gets the same refusal whichever plug-in would read the document: a
-        // vocabulary of a later PMML version first, then the document's own faults (the lattice
-        // documents carry a data dictionary as well).
-        if (rootName == "PMML") CheckMiningFieldUsages(root);
-        CheckPMMLDocument(root);
-    } else if (rootName == "vorn-ml") {
-        if (HoldsElement(root, "regression-model")) {
-            ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
-            element = kGeneralRegressionModel;
-        } else {
-            element = ChooseFromNames(root, rootName, names);
-        }
-    } else if (rootName == "Tree") {
-        ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "GetLibraryPath");
-        element = kTreeModel;
-    } else {
-        RaiseMessage(VlmMessageId::kUnsupportedModel, rootName);
-    }
-
-    const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
-    translator = VlmLoadTranslator(names, element, library, true);
-    ScoreModel* model = translator->ParseFromTree(document, encoding);
-    translator.reset();
+    ScoreModel* model = ReadParsedDocument(document, names, encoding);
     parser.reset();
+    ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
+    return model;
+}
+
+ScoreModel* ModelFactory::MakeModelFromDocument(void* document, const std::vector<std::string>& names,
+                                                const std::string& encoding) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", "MakeModelFromXML");
+    XercesWrapper scope;
+    fModelNames = names;
+    ScoreModel* model = ReadParsedDocument(static_cast<DOMDocument*>(document), names, encoding);
     ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
     return model;
 }

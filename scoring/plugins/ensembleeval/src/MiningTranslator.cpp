@@ -148,6 +148,27 @@ int SegmentationNesting(BaseTranslator::DOMElement* miningModel, int limit) {
     return 1 + deepest;
 }
 
+// Whether the element is, or holds, a "NearestNeighborModel" element (the qualified name
+// compared exactly, as the model factory's pre-scan compares it): one walk of its subtree,
+// without a stack of its own.
+bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* top) {
+    const Text name("NearestNeighborModel");
+    BaseTranslator::DOMElement* at = top;
+    while (at != nullptr) {
+        if (XERCES_CPP_NAMESPACE::XMLString::equals(at->getTagName(), name)) return true;
+        if (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(at)) {
+            at = child;
+            continue;
+        }
+        while (at != top && BaseTranslator::GetNextSiblingElt(at) == nullptr) {
+            at = static_cast<BaseTranslator::DOMElement*>(at->getParentNode());
+        }
+        if (at == top) return false;
+        at = BaseTranslator::GetNextSiblingElt(at);
+    }
+    return false;
+}
+
 bool OneOf(const std::string& rule, std::initializer_list<const char*> accepted) {
     for (const char* text : accepted) {
         if (rule == text) return true;
@@ -360,8 +381,7 @@ void MiningTranslator::ReadSegmentation(DOMElement* root, DOMElement* miningMode
             RaiseMessage(kMissingElementIn, kPredicate, kSegment);
         }
 
-        std::istringstream document(SegmentDocument(root, miningModel, member, outputs, chain));
-        std::unique_ptr<ScoreModel> built(ModelFactory::MakeModelFromXML(document, names, encoding));
+        std::unique_ptr<ScoreModel> built(SegmentModel(root, miningModel, member, outputs, chain, names, encoding));
         ModelFactory::fModelNames = names;
         if (built == nullptr) RaiseMessage(kRestoreBaseModelFailed, ToString(member->getTagName()));
         fModel->AddSegment(test.release(), weight, built.release());
@@ -400,8 +420,9 @@ void MiningTranslator::ReadChainOutputs(DOMElement* model, std::size_t segment, 
     }
 }
 
-std::string MiningTranslator::SegmentDocument(DOMElement* root, DOMElement* miningModel, DOMElement* model,
-                                              const std::vector<DOMElement*>& earlierOutputs, bool chain) const {
+ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningModel, DOMElement* model,
+                                           const std::vector<DOMElement*>& earlierOutputs, bool chain,
+                                           const std::vector<std::string>& names, const std::string& encoding) const {
     using namespace XERCES_CPP_NAMESPACE;
     DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(kLoadSave);
     if (implementation == nullptr) RaiseMessage(kErrorInProcess, kSegment);
@@ -410,10 +431,10 @@ std::string MiningTranslator::SegmentDocument(DOMElement* root, DOMElement* mini
     const Text usageType(kUsageType);
     const Text miningField(XML_ELE_MININGFIELD);
     const Text functionName(XML_ATT_MINING_FUNCTIONNAME);
+    std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(nullptr, [](DOMDocument* d) { d->release(); });
     std::string text;
     try {
-        std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(
-            implementation->createDocument(space, root->getTagName(), nullptr), [](DOMDocument* d) { d->release(); });
+        document.reset(implementation->createDocument(space, root->getTagName(), nullptr));
         DOMElement* pmml = document->getDocumentElement();
         const Text version(XML_ATT_VERSION);
         if (root->hasAttribute(version)) pmml->setAttribute(version, root->getAttribute(version));
@@ -490,21 +511,30 @@ std::string MiningTranslator::SegmentDocument(DOMElement* root, DOMElement* mini
             schema->appendChild(added);
         }
 
-        std::unique_ptr<DOMLSSerializer, void (*)(DOMLSSerializer*)> writer(implementation->createLSSerializer(),
-                                                                           [](DOMLSSerializer* w) { w->release(); });
-        std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
-                                                                   [](DOMLSOutput* o) { o->release(); });
-        MemBufFormatTarget buffer;
-        output->setByteStream(&buffer);
-        output->setEncoding(XMLUni::fgUTF8EncodingString);
-        if (!writer->write(document.get(), output.get())) RaiseMessage(kErrorInProcess, kSegment);
-        text.assign(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen());
+        if (HoldsNearestNeighborModel(copy)) {
+            std::unique_ptr<DOMLSSerializer, void (*)(DOMLSSerializer*)> writer(implementation->createLSSerializer(),
+                                                                               [](DOMLSSerializer* w) { w->release(); });
+            std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
+                                                                       [](DOMLSOutput* o) { o->release(); });
+            MemBufFormatTarget buffer;
+            output->setByteStream(&buffer);
+            output->setEncoding(XMLUni::fgUTF8EncodingString);
+            if (!writer->write(document.get(), output.get())) RaiseMessage(kErrorInProcess, kSegment);
+            text.assign(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen());
+            document.reset();
+        }
     } catch (const DOMException&) {
         RaiseMessage(kErrorInProcess, kSegment);
     } catch (const XMLException&) {
         RaiseMessage(kErrorInProcess, kSegment);
     }
-    return text;
+    if (document == nullptr) {
+        std::istringstream in(text);
+        return ModelFactory::MakeModelFromXML(in, names, encoding);
+    }
+    // Written out and parsed again, the document would read the same; the factory reads it as
+    // it stands, which spares a copy, a pre-scan and a parse of every segment.
+    return ModelFactory::MakeModelFromDocument(document.get(), names, encoding);
 }
 
 } // namespace AkVelmoraScore_820

@@ -39,6 +39,12 @@ public:
                                         const std::string& encoding);
     static ScoreModel* MakeModelFromXML(std::istream& in, const std::vector<std::string>& names,
                                         const std::string& encoding, const std::string& auxText);
+    /// From a document already parsed (a DOMDocument that stays the caller's): the checks, the
+    /// choice of the model element and the plug-in's whole reading as for a parsed stream, without
+    /// writing the document out and parsing it again. The nearest-neighbour plug-in reads only
+    /// streams: a document with a "NearestNeighborModel" element goes through the stream form.
+    static ScoreModel* MakeModelFromDocument(void* document, const std::vector<std::string>& names,
+                                             const std::string& encoding);
     /// A nested model of a parent model from an element (a DOMElement) of a document that a
     /// top-level build still holds; an empty names list means fModelNames.
     static ScoreModel* MakeModelFromXML(void* element, const std::vector<std::string>& names, ScoreModel* parent,

@@ -42,17 +42,20 @@ private:
     void ReadWeights(DOMElement* transformations);
     void BuildMembers(DOMElement* miningModel, const std::string& encoding);
     // The standard Segmentation: its method, and per segment the predicate, the weight and a
-    // model built from a document of its own (SegmentDocument).
+    // model built from a document of its own (SegmentModel).
     void ReadSegmentation(DOMElement* root, DOMElement* miningModel, DOMElement* segmentation,
                           const std::string& function, const std::string& encoding);
-    // A whole PMML document (UTF-8 text) for one segment's model: the root's Header,
-    // DataDictionary (with a field for each output field of a chain's earlier segments) and
-    // TransformationDictionary joined with the MiningModel's LocalTransformations, and the
-    // model, given the ensemble's target when its mining schema names none and its function
-    // matches the target's kind (a regression in a chain that names none: a number field of
-    // its own).
-    std::string SegmentDocument(DOMElement* root, DOMElement* miningModel, DOMElement* model,
-                                const std::vector<DOMElement*>& earlierOutputs, bool chain) const;
+    // The model of one segment, built through the model factory from a whole PMML document of
+    // its own: the root's Header, DataDictionary (with a field for each output field of a
+    // chain's earlier segments) and TransformationDictionary joined with the MiningModel's
+    // LocalTransformations, and the model, given the ensemble's target when its mining schema
+    // names none and its function matches the target's kind (a regression in a chain that names
+    // none: a number field of its own). The document is handed over as it is built; only a
+    // model holding a nearest-neighbour model, whose plug-in reads streams alone, gets it as
+    // UTF-8 text.
+    ScoreModel* SegmentModel(DOMElement* root, DOMElement* miningModel, DOMElement* model,
+                             const std::vector<DOMElement*>& earlierOutputs, bool chain,
+                             const std::vector<std::string>& names, const std::string& encoding) const;
     // The output fields of a chain segment's model (Output/OutputField: predictedValue,
     // predictedDisplayValue or probability, 260153 for another feature), declared to the
     // model for segment and appended to outputs.
