@@ -43,6 +43,7 @@ const char* const kDefaultNamesFile = "modeldll.txt";
 const char* const kNearestNeighborModel = "NearestNeighborModel";
 const char* const kGeneralRegressionModel = "GeneralRegressionModel";
 const char* const kTreeModel = "TreeModel";
+const char* const kMiningModel = "MiningModel";
 // A names-file line is read up to this many characters.
 constexpr std::streamsize kNamesLineLimit = 32766;
 // The name the trace gives the dictionaries-only entry.
@@ -136,15 +137,16 @@ ScoreModel* MakeNested(void* element, const std::vector<std::string>& names,
     return model;
 }
 
-// The model of a document whose tree the tree plug-in reads while the document is parsed, so
-// that the whole document never stands in memory beside the model; null when it cannot be read
-// that way (the plug-in does not load, or its reader gives up on a document it does not read
-// that way, a defect or a refusal among them), for the document to be read whole, which gives
-// every refusal in its usual order.
-ScoreModel* ReadTreeWhileParsing(const std::vector<std::string>& names, std::istream& in, const std::string& encoding) {
+// The model of a document whose tree the tree plug-in, or whose segments the ensemble plug-in,
+// reads while the document is parsed, so that the whole document never stands in memory beside
+// the model; null when it cannot be read that way (the plug-in does not load, or its reader
+// gives up on a document it does not read that way, a defect or a refusal among them), for the
+// document to be read whole, which gives every refusal in its usual order.
+ScoreModel* ReadWhileParsing(const std::vector<std::string>& names, const char* element, std::istream& in,
+                             const std::string& encoding) {
     std::unique_ptr<ScoreTranslator> translator;
     try {
-        translator = VlmLoadTranslator(names, kTreeModel, kTreeModel, true);
+        translator = VlmLoadTranslator(names, element, element, true);
     } catch (const VlmException&) {
         return nullptr;
     }
@@ -222,8 +224,8 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     XercesWrapper scope;
     fModelNames = names;
 
-    // One pre-scan tells both whether the nearest-neighbour plug-in reads the stream and
-    // whether the tree plug-in can read the document while it is parsed.
+    // One pre-scan tells whether the nearest-neighbour plug-in reads the stream and whether the
+    // tree or the ensemble plug-in can read the document while it is parsed.
     const ScoreDocumentScan scan = ScoreSax2Parser::ScanDocument(kNearestNeighborModel, names, in);
     ScoreSax2Parser::RewindStream(in);
     if (scan.found) {
@@ -235,8 +237,9 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
         ScoringLog::GetInstance()->TraceText(1, "Make Model End");
         return model;
     }
-    if (scan.streamableTree) {
-        if (ScoreModel* model = ReadTreeWhileParsing(names, in, encoding)) {
+    if (scan.streamableTree || scan.streamableEnsemble) {
+        const char* element = scan.streamableTree ? kTreeModel : kMiningModel;
+        if (ScoreModel* model = ReadWhileParsing(names, element, in, encoding)) {
             ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
             return model;
         }

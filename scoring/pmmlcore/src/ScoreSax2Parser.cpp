@@ -23,10 +23,14 @@ const XMLCh kPMMLName[] = {chLatin_P, chLatin_M, chLatin_M, chLatin_L, chNull};
 const char* const kTreeModelText = "TreeModel";
 const XMLCh kTreeModelName[] = u"TreeModel";
 const XMLCh kNodeName[] = u"Node";
+const char* const kMiningModelText = "MiningModel";
+const XMLCh kMiningModelName[] = u"MiningModel";
+const XMLCh kSegmentationName[] = u"Segmentation";
 
 // The pre-scan's handler that also notes the shape of the document around its TreeModel
 // elements: the root's name and children, how many TreeModel elements there are and where,
-// and what follows the first Node of a TreeModel that is a child of the root.
+// and what follows the first Node of a TreeModel that is a child of the root; and whether a
+// MiningModel child of the root has a Segmentation and is followed by another child.
 class ShapeHandlers : public ScoreSAX2Handlers {
 public:
     explicit ShapeHandlers(const std::string& element) : ScoreSAX2Handlers(element) {}
@@ -54,6 +58,11 @@ public:
             // Everything the reader of the tree reads from the root precedes the tree.
             if (fTreeEnded) fAfterTree = true;
             fInTree = tree;
+            if (fEnsembles > 0) fAfterEnsemble = true;
+            fInEnsemble = XMLString::equals(qname, kMiningModelName);
+            if (fInEnsemble) ++fEnsembles;
+        } else if (fDepth == 3 && fInEnsemble) {
+            if (XMLString::equals(qname, kSegmentationName)) fSegmented = true;
         } else if (fDepth == 3 && fInTree) {
             const bool node = XMLString::equals(qname, kNodeName);
             if (fNodeSeen && !node) fAfterNode = true;
@@ -77,16 +86,23 @@ public:
 
     bool StreamableTree(const std::vector<std::string>& names) const {
         if (!fWhole || !fRootIsPMML || fTrees != 1 || !fTreeDepthTwo || fAfterTree || fAfterNode) return false;
-        // The model the factory chooses: the first listed name the root holds as a child.
-        for (const std::string& name : names) {
-            if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) != fvRootChildren.end()) {
-                return name == kTreeModelText;
-            }
-        }
-        return false;
+        return ChosenModel(names) == kTreeModelText;
+    }
+
+    bool StreamableEnsemble(const std::vector<std::string>& names) const {
+        if (!fWhole || !fRootIsPMML || fEnsembles != 1 || !fSegmented || fAfterEnsemble) return false;
+        return ChosenModel(names) == kMiningModelText;
     }
 
 private:
+    // The model the factory chooses: the first listed name the root holds as a child.
+    std::string ChosenModel(const std::vector<std::string>& names) const {
+        for (const std::string& name : names) {
+            if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) != fvRootChildren.end()) return name;
+        }
+        return std::string();
+    }
+
     int fDepth = 0;
     bool fWhole = false;
     bool fRootIsPMML = false;
@@ -98,6 +114,10 @@ private:
     bool fAfterTree = false;
     bool fNodeSeen = false;
     bool fAfterNode = false;
+    int fEnsembles = 0;  // MiningModel children of the root
+    bool fInEnsemble = false;
+    bool fSegmented = false;
+    bool fAfterEnsemble = false;
 };
 
 } // namespace
@@ -179,6 +199,7 @@ ScoreDocumentScan ScoreSax2Parser::ScanDocument(const std::string& element, cons
     if (!Scan(handler, in, state)) return scan;
     scan.found = state == ScoreSAX2Handlers::kFound;
     scan.streamableTree = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableTree(names);
+    scan.streamableEnsemble = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableEnsemble(names);
     return scan;
 }
 

@@ -3,9 +3,11 @@
 #include "ensembleeval/MiningModel.h"
 
 #include "pmmlcore/ModelFactory.h"
+#include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
+#include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/ScoringLog.h"
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmException.h"
@@ -17,6 +19,8 @@
 #include "pmmlcore/SetPredicate.h"
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/StringValue.h"
+
+#include "xmlparse/AkXInputSource.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -169,6 +173,9 @@ bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* top) {
     return false;
 }
 
+// Thrown where the document is left to the whole reading.
+struct GiveUp {};
+
 bool OneOf(const std::string& rule, std::initializer_list<const char*> accepted) {
     for (const char* text : accepted) {
         if (rule == text) return true;
@@ -188,12 +195,9 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
     const SegmentationDepth depth;
     try {
         if (gSegmentationDepth > kMaxSegmentationDepth) RaiseMessage(kErrorInProcess, kSegmentation);
-        model->SetScoreDictionary(ParseDictionary(GetChildByTagForced(root, XML_ELE_DATADICTIONARY), false));
-        DOMElement* miningModel = GetChildByTagForced(root, XML_ELE_MININGMODEL);
-        DOMElement* transformations = ReadTransformations(root, miningModel);
-        HandleMiningSchema(GetChildByTagForced(miningModel, XML_ELE_MININGSCHEMA));
-        const std::string function = ToString(GetAttribute(miningModel, XML_ATT_MINING_FUNCTIONNAME));
-        if (!function.empty()) model->SetModelTypeStr(function);
+        DOMElement* miningModel = nullptr;
+        DOMElement* transformations = nullptr;
+        const std::string function = ReadModelParts(root, miningModel, transformations);
         if (DOMElement* segmentation = GetChildByTag(miningModel, kSegmentation)) {
             // A nesting beyond the limit is refused before any segment's document is written
             // and read: each level would read the whole of the levels below it again.
@@ -210,20 +214,7 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
             // A model without members would answer every record with nothing.
             if (model->GetBaseModels().empty()) RaiseMessage(kMissingElementIn, kSegmentation, XML_ELE_MININGMODEL);
         }
-        // A regression's answer passes through the MiningModel's own Target (bounds, rescaling,
-        // cast); the segments' Targets act inside their own models.
-        if (const ScoreDictVar* target = model->GetTargetVar()) {
-            TargetRescale rescale;
-            rescale.Read(*this, miningModel, target->GetName());
-            model->SetTargetRescale(rescale);
-        }
-        // The MiningModel's own Output fields, held by name in the ensemble's result.
-        OutputFieldSet outputs;
-        outputs.Read(*this, miningModel, model->GetDictionary(), model->GetTransformationDictionary());
-        if (!outputs.IsEmpty()) {
-            model->SetOutputFields(outputs);
-            if (model->GetResultDictionary() == nullptr) model->SetResultScoreDictionary(outputs.MakeResultDictionary());
-        }
+        ReadModelEnd(miningModel);
     } catch (const VlmException&) {
         fModel = nullptr;
         throw;
@@ -231,6 +222,150 @@ ScoreModel* MiningTranslator::ParseFromTree(DOMDocument* document, const std::st
     fModel = nullptr;
     log->TraceText(1, "Exit:%s", kParseFromTree);
     return model.release();
+}
+
+struct MiningTranslator::SegmentationReading {
+    MiningModel::SegmentMethod method = MiningModel::SegmentMethod::kAverage;
+    bool chain = false;
+    // The factory's names list of the document, which each segment's build is given.
+    std::vector<std::string> names;
+    // The output fields of a chain's segments read so far, which the later segments may read.
+    std::vector<DOMElement*> outputs;
+};
+
+// The parser's element hook: the document checks on every element; the parts before the
+// segments read when the first Segment ends, each Segment read when it ends and taken out (but a
+// chain's), the MiningModel's Target and Output fields once the document is parsed. The order of
+// the readings is that of the whole reading; whatever could make the two differ (a document type,
+// content after the Segmentation or after the MiningModel) gives up.
+class MiningTranslator::StreamReading : public AkXML_820::AkXElementHook {
+public:
+    StreamReading(MiningTranslator& translator, const std::string& encoding) : fTranslator(translator), fEncoding(encoding) {}
+
+    void ElementStarted(DOMElement* element) override {
+        if (fpRoot == nullptr) {
+            // A document type, which precedes the root, may declare identifiers and entities
+            // that point into its elements.
+            if (element->getOwnerDocument()->getDoctype() != nullptr) throw GiveUp();
+            fCheck.ElementStarted(element);
+            fpRoot = element;
+            return;
+        }
+        fCheck.ElementStarted(element);
+        const XERCES_CPP_NAMESPACE::DOMNode* parent = element->getParentNode();
+        if (parent == fpRoot) {
+            // The whole reading may read what follows the model from the root.
+            if (fpMining != nullptr) throw GiveUp();
+            if (IsEqual(element->getTagName(), XML_ELE_MININGMODEL)) fpMining = element;
+        } else if (parent == fpMining) {
+            // It may read the MiningModel's parts wherever they are, after the segments too.
+            if (fpSegmentation != nullptr) throw GiveUp();
+            if (IsEqual(element->getTagName(), kSegmentation)) fpSegmentation = element;
+        }
+    }
+
+    bool ElementEnded(DOMElement* element) override {
+        fCheck.ElementEnded(element);
+        if (fpSegmentation == nullptr || element->getParentNode() != fpSegmentation ||
+            !IsEqual(element->getTagName(), kSegment)) {
+            return false;
+        }
+        if (!fPrepared) {
+            // The parts before the segments are read once they pass the checks.
+            fCheck.CheckCollected();
+            DOMElement* miningModel = nullptr;
+            DOMElement* transformations = nullptr;
+            const std::string function = fTranslator.ReadModelParts(fpRoot, miningModel, transformations);
+            if (miningModel != fpMining) throw GiveUp();
+            fTranslator.BeginSegmentation(fpSegmentation, function, fReading);
+            fPrepared = true;
+        }
+        // The whole reading refuses a nesting beyond the limit before it reads any segment.
+        const int room = kMaxSegmentationDepth - gSegmentationDepth + 1;
+        DOMElement* member = nullptr;
+        int taken = 0;
+        for (DOMElement* child = GetFirstChildElt(element); child != nullptr && member == nullptr; child = GetNextSiblingElt(child)) {
+            if (IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
+            if (++taken == 2) member = child;
+        }
+        if (member != nullptr && IsEqual(member->getTagName(), XML_ELE_MININGMODEL) &&
+            1 + SegmentationNesting(member, room - 1) > room) {
+            throw GiveUp();
+        }
+        fTranslator.ReadSegment(fpRoot, fpMining, element, fReading, fEncoding);
+        // A chain's later segments read the output fields of the earlier ones' models.
+        return !fReading.chain;
+    }
+
+    // After the parse: the checks that need the whole document, the end of the reading.
+    void Finish() {
+        fCheck.CheckCollected();
+        if (!fPrepared) throw GiveUp();
+        fTranslator.EndSegmentation(fReading);
+        fTranslator.ReadModelEnd(fpMining);
+    }
+
+private:
+    MiningTranslator& fTranslator;
+    const std::string& fEncoding;
+    PMMLDocumentStreamCheck fCheck;
+    DOMElement* fpRoot = nullptr;
+    DOMElement* fpMining = nullptr;
+    DOMElement* fpSegmentation = nullptr;
+    bool fPrepared = false;
+    SegmentationReading fReading;
+};
+
+ScoreModel* MiningTranslator::ParseFromTree(std::istream& in, const std::string& encoding) {
+    std::unique_ptr<MiningModel> model = std::make_unique<MiningModel>();
+    fModel = model.get();
+    const SegmentationDepth depth;
+    try {
+        // Only the document's own model is read this way; the segments' models are read whole.
+        if (gSegmentationDepth != 1) throw GiveUp();
+        CreateTranscoder(encoding);
+        std::unique_ptr<ScoreDOMParser> parser(ScoreParserFactory::MakeDOMParser());
+        StreamReading reading(*this, encoding);
+        parser->SetElementHook(&reading);
+        AkXML_820::AkXInputSource source(in);
+        parser->parse(source);
+        if (parser->getErrorCount() != 0) throw GiveUp();
+        reading.Finish();
+    } catch (...) {
+        // A parse error, a defect, a refusal or a form left to the whole reading: the caller
+        // reads the document whole, which reports what there is to report.
+        fModel = nullptr;
+        return nullptr;
+    }
+    fModel = nullptr;
+    return model.release();
+}
+
+std::string MiningTranslator::ReadModelParts(DOMElement* root, DOMElement*& miningModel, DOMElement*& transformations) {
+    fModel->SetScoreDictionary(ParseDictionary(GetChildByTagForced(root, XML_ELE_DATADICTIONARY), false));
+    miningModel = GetChildByTagForced(root, XML_ELE_MININGMODEL);
+    transformations = ReadTransformations(root, miningModel);
+    HandleMiningSchema(GetChildByTagForced(miningModel, XML_ELE_MININGSCHEMA));
+    const std::string function = ToString(GetAttribute(miningModel, XML_ATT_MINING_FUNCTIONNAME));
+    if (!function.empty()) fModel->SetModelTypeStr(function);
+    return function;
+}
+
+void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
+    // A regression's answer passes through the MiningModel's own Target (bounds, rescaling,
+    // cast); the segments' Targets act inside their own models.
+    if (const ScoreDictVar* target = fModel->GetTargetVar()) {
+        TargetRescale rescale;
+        rescale.Read(*this, miningModel, target->GetName());
+        fModel->SetTargetRescale(rescale);
+    }
+    // The MiningModel's own Output fields, held by name in the ensemble's result.
+    OutputFieldSet outputs;
+    outputs.Read(*this, miningModel, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+    if (!outputs.IsEmpty()) {
+        fModel->SetOutputFields(outputs);
+        if (fModel->GetResultDictionary() == nullptr) fModel->SetResultScoreDictionary(outputs.MakeResultDictionary());
+    }
 }
 
 BaseTranslator::DOMElement* MiningTranslator::ReadTransformations(DOMElement* root, DOMElement* miningModel) {
@@ -324,8 +459,18 @@ void MiningTranslator::BuildMembers(DOMElement* miningModel, const std::string& 
     }
 }
 
+
 void MiningTranslator::ReadSegmentation(DOMElement* root, DOMElement* miningModel, DOMElement* segmentation,
                                          const std::string& function, const std::string& encoding) {
+    SegmentationReading reading;
+    BeginSegmentation(segmentation, function, reading);
+    for (DOMElement* segment = GetFirstChildElt(segmentation); segment != nullptr; segment = GetNextSiblingElt(segment)) {
+        if (IsEqual(segment->getTagName(), kSegment)) ReadSegment(root, miningModel, segment, reading, encoding);
+    }
+    EndSegmentation(reading);
+}
+
+void MiningTranslator::BeginSegmentation(DOMElement* segmentation, const std::string& function, SegmentationReading& reading) {
     const std::string methodText = ToString(GetAttributeForced(segmentation, kMultipleModelMethod));
     const MethodName* method = nullptr;
     for (const MethodName& entry : kMethods) {
@@ -344,51 +489,56 @@ void MiningTranslator::ReadSegmentation(DOMElement* root, DOMElement* miningMode
         if (target == nullptr) RaiseMessage(kMissingTarget);
         if (classification && fModel->GetCategories().empty()) RaiseMessage(kRequiredValueList, target->GetName());
     }
-    const std::vector<std::string> names = ModelFactory::fModelNames;
-    // The output fields of a chain's segments read so far, which the later segments may read.
-    std::vector<DOMElement*> outputs;
-    for (DOMElement* segment = GetFirstChildElt(segmentation); segment != nullptr; segment = GetNextSiblingElt(segment)) {
-        if (!IsEqual(segment->getTagName(), kSegment)) continue;
-        DOMElement* predicate = nullptr;
-        DOMElement* member = nullptr;
-        for (DOMElement* child = GetFirstChildElt(segment); child != nullptr; child = GetNextSiblingElt(child)) {
-            if (IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
-            if (predicate == nullptr) {
-                predicate = child;
-            } else if (member == nullptr) {
-                member = child;
-            }
-        }
-        if (predicate == nullptr) RaiseMessage(kMissingElementIn, kPredicate, kSegment);
-        if (member == nullptr) RaiseMessage(kMissingElementIn, kModel, kSegment);
-        const std::string weightText = ToString(GetAttribute(segment, kWeight));
-        const double weight = weightText.empty() ? 1.0 : VerifyDouble(weightText);
-        if (!std::isfinite(weight) || weight < 0.0) RaiseMessage(kInvalidAttributeValueIn, weightText, kWeight, kSegment);
+    reading.method = method->method;
+    reading.chain = chain;
+    reading.names = ModelFactory::fModelNames;
+}
 
-        std::unique_ptr<ScorePredicate> test;
-        ScoreDictionary* data = fModel->GetDictionary();
-        ScoreDictionary* derived = fModel->GetTransformationDictionary();
-        const std::string predicateTag = ToString(predicate->getTagName());
-        if (predicateTag == XML_ELE_FALSE) {
-            test = std::make_unique<FalsePredicate>();
-        } else if (predicateTag == XML_ELE_PREDICATE) {
-            test.reset(ParsePredicate(predicate, data, derived, false));
-        } else if (predicateTag == XML_ELE_SETPREDICATE) {
-            test.reset(ParseSetPredicate(predicate, data, derived));
-        } else if (predicateTag == XML_ELE_COMPOUNDPREDICATE) {
-            test.reset(ParseCompoundPredicate(predicate, data, derived, false));
-        } else if (predicateTag != XML_ELE_TRUE) {
-            RaiseMessage(kMissingElementIn, kPredicate, kSegment);
+void MiningTranslator::ReadSegment(DOMElement* root, DOMElement* miningModel, DOMElement* segment,
+                                   SegmentationReading& reading, const std::string& encoding) {
+    DOMElement* predicate = nullptr;
+    DOMElement* member = nullptr;
+    for (DOMElement* child = GetFirstChildElt(segment); child != nullptr; child = GetNextSiblingElt(child)) {
+        if (IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
+        if (predicate == nullptr) {
+            predicate = child;
+        } else if (member == nullptr) {
+            member = child;
         }
-
-        std::unique_ptr<ScoreModel> built(SegmentModel(root, miningModel, member, outputs, chain, names, encoding));
-        ModelFactory::fModelNames = names;
-        if (built == nullptr) RaiseMessage(kRestoreBaseModelFailed, ToString(member->getTagName()));
-        fModel->AddSegment(test.release(), weight, built.release());
-        if (chain) ReadChainOutputs(member, fModel->GetSegmentModels().size() - 1, outputs);
     }
+    if (predicate == nullptr) RaiseMessage(kMissingElementIn, kPredicate, kSegment);
+    if (member == nullptr) RaiseMessage(kMissingElementIn, kModel, kSegment);
+    const std::string weightText = ToString(GetAttribute(segment, kWeight));
+    const double weight = weightText.empty() ? 1.0 : VerifyDouble(weightText);
+    if (!std::isfinite(weight) || weight < 0.0) RaiseMessage(kInvalidAttributeValueIn, weightText, kWeight, kSegment);
+
+    std::unique_ptr<ScorePredicate> test;
+    ScoreDictionary* data = fModel->GetDictionary();
+    ScoreDictionary* derived = fModel->GetTransformationDictionary();
+    const std::string predicateTag = ToString(predicate->getTagName());
+    if (predicateTag == XML_ELE_FALSE) {
+        test = std::make_unique<FalsePredicate>();
+    } else if (predicateTag == XML_ELE_PREDICATE) {
+        test.reset(ParsePredicate(predicate, data, derived, false));
+    } else if (predicateTag == XML_ELE_SETPREDICATE) {
+        test.reset(ParseSetPredicate(predicate, data, derived));
+    } else if (predicateTag == XML_ELE_COMPOUNDPREDICATE) {
+        test.reset(ParseCompoundPredicate(predicate, data, derived, false));
+    } else if (predicateTag != XML_ELE_TRUE) {
+        RaiseMessage(kMissingElementIn, kPredicate, kSegment);
+    }
+
+    std::unique_ptr<ScoreModel> built(
+        SegmentModel(root, miningModel, member, reading.outputs, reading.chain, reading.names, encoding));
+    ModelFactory::fModelNames = reading.names;
+    if (built == nullptr) RaiseMessage(kRestoreBaseModelFailed, ToString(member->getTagName()));
+    fModel->AddSegment(test.release(), weight, built.release());
+    if (reading.chain) ReadChainOutputs(member, fModel->GetSegmentModels().size() - 1, reading.outputs);
+}
+
+void MiningTranslator::EndSegmentation(const SegmentationReading& reading) {
     if (fModel->GetSegmentModels().empty()) RaiseMessage(kMissingElementIn, kSegment, kSegmentation);
-    fModel->SetSegmentMethod(method->method);
+    fModel->SetSegmentMethod(reading.method);
 }
 
 void MiningTranslator::ReadChainOutputs(DOMElement* model, std::size_t segment, std::vector<DOMElement*>& outputs) {

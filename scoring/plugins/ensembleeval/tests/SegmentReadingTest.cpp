@@ -1,11 +1,14 @@
-// The segments of a MiningModel are read from the document the factory parsed: each segment's
-// model gets a document of its own, built from the elements, and the factory reads that document
-// as it stands. Each segment used to be written out as text, pre-scanned and parsed again, which
-// cost more than reading the segment's tree as a document of its own. Counted in allocations
-// (the XML library's parser and DOM make every reader, buffer, node and attribute with one).
+// The segments of a MiningModel are read while the document is parsed, each taken out of the
+// document once read: each segment's model gets a document of its own, built from its elements,
+// and the factory reads that document as it stands. Each segment used to be written out as text,
+// pre-scanned and parsed again, which cost more than reading the segment's tree as a document of
+// its own, and the whole document stood in memory. Counted in allocations (the XML library's
+// parser and DOM make every reader, buffer, node and attribute with one) and in the live heap.
+// Both readings, while parsed and whole, give the same answers.
 #include "EnsembleDocuments.h"
 
 #include "ArmedAllocationCounter.h"
+#include "ThrownMessage.h"
 
 #include "ensembleeval/MiningModelResults.h"
 
@@ -13,6 +16,10 @@
 
 #include "pmmlcore/CaseRecord.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/StringValue.h"
+
+#include <cstdio>
 
 using namespace AkVelmoraScore_820;
 
@@ -27,13 +34,19 @@ const char* const kDictionary =
 const char* const kSchema = "<MiningSchema><MiningField name=\"x0\"/><MiningField name=\"x1\"/>"
                             "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>";
 
-// A tree of seven nodes as a forest's member is written; cut moves its splits.
+// A tree of seven nodes as a forest's member is written; cut moves its splits. A leaf counts 6
+// records of its score's class and 2 and 1 of the others.
 std::string Tree(int cut) {
     const std::string at = std::to_string(cut);
     auto leaf = [&](const char* score, const char* op) {
+        const int first = score[0] - 'a';
+        std::string counts;
+        for (int k = 0; k < 3; ++k) {
+            counts += std::string("<ScoreDistribution value=\"") + static_cast<char>('a' + k) + "\" recordCount=\"" +
+                      std::to_string(k == first ? 6 : k == (first + 1) % 3 ? 2 : 1) + "\"/>";
+        }
         return std::string("<Node score=\"") + score + "\" recordCount=\"9\"><SimplePredicate field=\"x1\" operator=\"" + op +
-               "\" value=\"" + at + "\"/><ScoreDistribution value=\"a\" recordCount=\"6\"/>"
-               "<ScoreDistribution value=\"b\" recordCount=\"2\"/><ScoreDistribution value=\"c\" recordCount=\"1\"/></Node>";
+               "\" value=\"" + at + "\"/>" + counts + "</Node>";
     };
     auto inner = [&](const char* score, const char* op, const char* left, const char* right) {
         return std::string("<Node score=\"") + score + "\" recordCount=\"18\"><SimplePredicate field=\"x0\" operator=\"" + op +
@@ -43,13 +56,17 @@ std::string Tree(int cut) {
            inner("a", "lessThan", "a", "b") + inner("c", "greaterOrEqual", "c", "b") + "</Node></TreeModel>";
 }
 
-std::string Ensemble(int segments) {
+// A majority vote of the trees, followed inside the MiningModel by tail (an Extension there
+// sends the document to the whole reading).
+std::string Ensemble(int segments, const std::string& tail = "") {
     std::string text = "<PMML version=\"4.1\"><Header/>" + std::string(kDictionary) +
                        "<MiningModel functionName=\"classification\">" + kSchema +
                        "<Segmentation multipleModelMethod=\"majorityVote\">";
     for (int s = 0; s < segments; ++s) text += "<Segment id=\"" + std::to_string(s + 1) + "\"><True/>" + Tree(s % 7) + "</Segment>";
-    return text + "</Segmentation></MiningModel></PMML>";
+    return text + "</Segmentation>" + tail + "</MiningModel></PMML>";
 }
+
+const char* const kWholeReading = "<Extension name=\"after the segments\"/>";
 
 class SegmentReading : public FactoryReading {
 protected:
@@ -76,6 +93,137 @@ TEST_F(SegmentReading, ASegmentCostsLessThanADocumentOfItsTree) {
     const double perSegment = static_cast<double>(many - few) / 40.0;
     EXPECT_LT(perSegment, 0.6 * static_cast<double>(alone))
         << perSegment << " allocations a segment, " << alone << " to read one segment's tree alone";
+}
+
+// While parsed, the document's segments do not stand in memory together: the live heap grows
+// by what each segment's model holds, about 9 bytes per byte of the segment's text; read whole,
+// by 25, the document's DOM with it.
+TEST_F(SegmentReading, TheSegmentsAreTakenOutOnceRead) {
+    const AkXML_820::AkXPlatformInit platform;
+    auto peak = [&](const std::string& document) {
+        AllocationCounting::ArmedCounter counter;
+        std::istringstream in(document);
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+        EXPECT_NE(model, nullptr);
+        return static_cast<double>(counter.PeakLiveBytes());
+    };
+    const double segmentText = static_cast<double>(Ensemble(60).size() - Ensemble(20).size()) / 40.0;
+    const double whilePerByte = (peak(Ensemble(60)) - peak(Ensemble(20))) / 40.0 / segmentText;
+    const double wholePerByte = (peak(Ensemble(60, kWholeReading)) - peak(Ensemble(20, kWholeReading))) / 40.0 / segmentText;
+    ASSERT_GT(wholePerByte, 0.0) << "the test binary does not count allocations";
+    EXPECT_LT(whilePerByte, 12.0) << "read while parsed: " << whilePerByte << " bytes per byte; whole: " << wholePerByte;
+    EXPECT_GT(wholePerByte, 18.0) << "read whole: " << wholePerByte << " bytes per byte";
+}
+
+// The answers of a model: per record its prediction, confidence and category percents, as text.
+std::string Answers(ScoreModel& model, const std::vector<std::vector<std::pair<std::string, double>>>& records) {
+    std::string text;
+    for (const auto& fields : records) {
+        CaseRecord record;
+        for (const auto& field : fields) record.Add(field.first, new NumericValue(field.second));
+        ScoreResult* raw = nullptr;
+        const AkScore::AkStatus status = model.GetScore(&record, raw, false);
+        std::unique_ptr<ScoreResult> result(raw);
+        char line[96];
+        std::snprintf(line, sizeof line, "[%ld] ", static_cast<long>(status.GetErrorCode()));
+        text += line;
+        if (result == nullptr) continue;
+        if (const ScoreValue* prediction = result->GetPrediction()) text += prediction->GetString();
+        std::snprintf(line, sizeof line, " %.17g", result->GetConfidence());
+        text += line;
+        if (const auto* categories = dynamic_cast<const ScoreClsResult*>(result.get())) {
+            for (const ScoreClsResult::ValuePercent& pair : categories->GetAllValuePercent()) {
+                std::snprintf(line, sizeof line, " %s=%.17g", pair.first->GetString().c_str(), pair.second);
+                text += line;
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+// Documents of several forms read while parsed and read whole (an Extension after the
+// Segmentation) answer alike, to the last digit; both readings refuse a defect alike.
+TEST_F(SegmentReading, BothReadingsAnswerAlike) {
+    const std::string dictionary =
+        "<DataDictionary><DataField name=\"x0\" optype=\"continuous\" dataType=\"double\"/>"
+        "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
+        "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/>"
+        "<Value value=\"c\"/></DataField><DataField name=\"v\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>";
+    const std::string regressionSchema = "<MiningSchema><MiningField name=\"x0\"/><MiningField name=\"x1\"/>"
+                                         "<MiningField name=\"v\" usageType=\"predicted\"/></MiningSchema>";
+    auto regressionTree = [](const char* field, double cut, double low, double high) {
+        return std::string("<TreeModel functionName=\"regression\"><MiningSchema><MiningField name=\"") + field +
+               "\"/></MiningSchema><Node score=\"0\"><True/><Node score=\"" + std::to_string(low) +
+               "\"><SimplePredicate field=\"" + field + "\" operator=\"lessThan\" value=\"" + std::to_string(cut) +
+               "\"/></Node><Node score=\"" + std::to_string(high) + "\"><True/></Node></Node></TreeModel>";
+    };
+    auto document = [&](const std::string& head, const std::string& method, const std::string& segments, const std::string& tail) {
+        return "<PMML version=\"4.3\"><Header/>" + dictionary + head + "<Segmentation multipleModelMethod=\"" + method + "\">" +
+               segments + "</Segmentation>" + tail + "</MiningModel></PMML>";
+    };
+    const std::string classification = "<MiningModel functionName=\"classification\">" + std::string(kSchema);
+    const std::string regression = "<MiningModel functionName=\"regression\">" + regressionSchema;
+    const struct {
+        const char* what;
+        std::string head, method, segments;
+    } cases[] = {
+        {"weighted vote behind predicates", classification, "weightedMajorityVote",
+         "<Segment weight=\"2\"><SimplePredicate field=\"x0\" operator=\"lessThan\" value=\"3\"/>" + Tree(2) + "</Segment>"
+         "<Segment weight=\"0.5\"><True/>" + Tree(4) + "</Segment><Segment><False/>" + Tree(1) + "</Segment>"
+         "<Segment weight=\"1.5\"><CompoundPredicate booleanOperator=\"or\"><SimplePredicate field=\"x1\" operator=\"greaterThan\" "
+         "value=\"1\"/><False/></CompoundPredicate>" + Tree(5) + "</Segment>"},
+        {"average of probabilities", classification, "average",
+         "<Segment><True/>" + Tree(1) + "</Segment><Segment><True/>" + Tree(3) + "</Segment><Segment><True/>" + Tree(6) + "</Segment>"},
+        {"a nested MiningModel", classification, "selectFirst",
+         "<Segment><SimplePredicate field=\"x0\" operator=\"greaterThan\" value=\"5\"/>" + Tree(0) + "</Segment>"
+         "<Segment><Extension name=\"note\"/><True/><MiningModel functionName=\"classification\">" + std::string(kSchema) +
+         "<Segmentation multipleModelMethod=\"majorityVote\"><Segment><True/>" + Tree(2) + "</Segment><Segment><True/>" + Tree(3) +
+         "</Segment><Segment><True/>" + Tree(4) + "</Segment></Segmentation></MiningModel></Segment>"},
+        {"a sum with the ensemble's Target and LocalTransformations",
+         regression + "<Targets><Target field=\"v\" rescaleFactor=\"2\" rescaleConstant=\"1\"/></Targets>"
+                      "<LocalTransformations><DerivedField name=\"s\" optype=\"continuous\" dataType=\"double\"><Apply function=\"+\">"
+                      "<FieldRef field=\"x0\"/><FieldRef field=\"x1\"/></Apply></DerivedField></LocalTransformations>",
+         "sum",
+         "<Segment><True/>" + regressionTree("s", 4.0, 1.5, 2.25) + "</Segment><Segment><True/>" + regressionTree("x1", 2.0, -1.0, 0.5) +
+         "</Segment>"},
+        {"a chain passing an output on", regression, "modelChain",
+         "<Segment><True/><RegressionModel functionName=\"regression\"><MiningSchema><MiningField name=\"x0\"/></MiningSchema>"
+         "<Output><OutputField name=\"r\" feature=\"predictedValue\"/></Output><RegressionTable intercept=\"0.5\">"
+         "<NumericPredictor name=\"x0\" coefficient=\"0.25\"/></RegressionTable></RegressionModel></Segment>"
+         "<Segment><True/>" + regressionTree("r", 1.0, 10.0, 20.0) + "</Segment>"},
+    };
+    const std::vector<std::vector<std::pair<std::string, double>>> records = {
+        {{"x0", 0.5}, {"x1", 4.5}}, {{"x0", 2.5}, {"x1", 2.5}}, {{"x0", 4.5}, {"x1", 0.5}}, {{"x0", 6.5}, {"x1", 1.5}}, {{"x0", 1.0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<ScoreModel> whileParsed;
+        std::unique_ptr<ScoreModel> whole;
+        {
+            std::istringstream in(document(c.head, c.method, c.segments, ""));
+            whileParsed.reset(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+        }
+        {
+            std::istringstream in(document(c.head, c.method, c.segments, kWholeReading));
+            whole.reset(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+        }
+        ASSERT_NE(whileParsed, nullptr);
+        ASSERT_NE(whole, nullptr);
+        const std::string answers = Answers(*whileParsed, records);
+        EXPECT_EQ(answers, Answers(*whole, records));
+        EXPECT_EQ(answers.find("[0] \n"), std::string::npos) << answers;
+    }
+    // A defect of the third segment, a weight below 0, gets the whole reading's refusal.
+    const std::string damaged = "<Segment><True/>" + Tree(1) + "</Segment><Segment><True/>" + Tree(2) + "</Segment>"
+                                "<Segment weight=\"-1\"><True/>" + Tree(3) + "</Segment>";
+    EXPECT_EQ(thrown::Outcome([&] {
+                  std::istringstream in(document(classification, "majorityVote", damaged, ""));
+                  std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+              }),
+              thrown::Outcome([&] {
+                  std::istringstream in(document(classification, "majorityVote", damaged, kWholeReading));
+                  std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+              }));
 }
 
 // The segments built from the parsed document answer as the trees do one by one: a majority of

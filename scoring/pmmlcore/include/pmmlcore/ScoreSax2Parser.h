@@ -54,6 +54,10 @@ struct ScoreDocumentScan {
     /// child of the root, with nothing but Node elements after its first Node: a document whose
     /// tree can be read while the document is parsed.
     bool streamableTree = false;
+    /// The document is a PMML document whose model, chosen as above, is its only MiningModel
+    /// element among the root's children, the last of them, with a Segmentation child: a
+    /// document whose segments can be read while the document is parsed.
+    bool streamableEnsemble = false;
 };
 
 /// The document pre-scan: tells, without building a DOM, whether a document holds a given

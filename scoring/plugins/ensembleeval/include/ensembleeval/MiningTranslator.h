@@ -32,6 +32,14 @@ public:
 
     /// A new MiningModel owned by the caller.
     ScoreModel* ParseFromTree(DOMDocument* document, const std::string& encoding) override;
+    /// The same model read while the document is parsed, each Segment read when it ends and
+    /// then taken out of the document (but those of a model chain, whose later segments read
+    /// the earlier ones' output fields), so that the whole document never stands in memory.
+    /// Null, for the document to be read whole, wherever that reading might differ or when the
+    /// reading fails in any way (a defect or a refusal among them): the whole reading reports
+    /// what there is to report. For a document whose only model, the root's last child, is a
+    /// MiningModel with a Segmentation, read by the model factory on its own (not nested).
+    ScoreModel* ParseFromTree(std::istream& in, const std::string& encoding) override;
     using PMMLTranslator::ParseFromTree;
 
 private:
@@ -41,10 +49,24 @@ private:
     void ReadCombiner(DOMElement* miningModel, const std::string& function);
     void ReadWeights(DOMElement* transformations);
     void BuildMembers(DOMElement* miningModel, const std::string& encoding);
+    class StreamReading;
+    friend class StreamReading;
+    struct SegmentationReading;
+
+    // The data dictionary, the MiningModel (answered), the derived fields (the element they came
+    // from answered), the mining schema and the model's function (answered).
+    std::string ReadModelParts(DOMElement* root, DOMElement*& miningModel, DOMElement*& transformations);
     // The standard Segmentation: its method, and per segment the predicate, the weight and a
-    // model built from a document of its own (SegmentModel).
+    // model built from a document of its own (SegmentModel), as BeginSegmentation, ReadSegment
+    // for each Segment and EndSegmentation read them.
     void ReadSegmentation(DOMElement* root, DOMElement* miningModel, DOMElement* segmentation,
                           const std::string& function, const std::string& encoding);
+    void BeginSegmentation(DOMElement* segmentation, const std::string& function, SegmentationReading& reading);
+    void ReadSegment(DOMElement* root, DOMElement* miningModel, DOMElement* segment, SegmentationReading& reading,
+                     const std::string& encoding);
+    void EndSegmentation(const SegmentationReading& reading);
+    // The MiningModel's own Target and Output fields.
+    void ReadModelEnd(DOMElement* miningModel);
     // The model of one segment, built through the model factory from a whole PMML document of
     // its own: the root's Header, DataDictionary (with a field for each output field of a
     // chain's earlier segments) and TransformationDictionary joined with the MiningModel's
