@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
@@ -172,6 +173,58 @@ bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* top) {
     }
     return false;
 }
+
+// Edits of a document that are undone, last first, when the object ends: nodes taken out of
+// their parent, moved to another, added (released when taken out again) and attributes
+// removed. Each undo puts the document back as it was before its edit, so the whole series
+// leaves it as it was found.
+class DocumentEdits {
+public:
+    using DOMNode = XERCES_CPP_NAMESPACE::DOMNode;
+    using DOMElement = XERCES_CPP_NAMESPACE::DOMElement;
+
+    DocumentEdits() = default;
+    DocumentEdits(const DocumentEdits&) = delete;
+    DocumentEdits& operator=(const DocumentEdits&) = delete;
+    ~DocumentEdits() {
+        for (auto undo = fvUndo.rbegin(); undo != fvUndo.rend(); ++undo) {
+            try {
+                (*undo)();
+            } catch (...) {
+                // The library throws only for a node that is not where the edit left it.
+            }
+        }
+    }
+
+    void Detach(DOMNode* node) { Move(node, nullptr, nullptr); }
+    // Moves node before `before` of parent (at the end for null; out of the tree for a null parent).
+    void Move(DOMNode* node, DOMNode* parent, DOMNode* before) {
+        DOMNode* from = node->getParentNode();
+        DOMNode* next = node->getNextSibling();
+        if (from != nullptr) from->removeChild(node);
+        if (parent != nullptr) parent->insertBefore(node, before);
+        fvUndo.emplace_back([=] {
+            if (parent != nullptr) parent->removeChild(node);
+            if (from != nullptr) from->insertBefore(node, next);
+        });
+    }
+    // A new node of the document, added to parent before `before` (at the end for null).
+    void Add(DOMNode* parent, DOMNode* created, DOMNode* before = nullptr) {
+        parent->insertBefore(created, before);
+        fvUndo.emplace_back([=] { parent->removeChild(created)->release(); });
+    }
+    void RemoveAttribute(DOMElement* element, const XMLCh* name) {
+        std::shared_ptr<XMLCh> value(XERCES_CPP_NAMESPACE::XMLString::replicate(element->getAttribute(name)),
+                                     [](XMLCh* text) { XERCES_CPP_NAMESPACE::XMLString::release(&text); });
+        std::shared_ptr<XMLCh> key(XERCES_CPP_NAMESPACE::XMLString::replicate(name),
+                                   [](XMLCh* text) { XERCES_CPP_NAMESPACE::XMLString::release(&text); });
+        element->removeAttribute(name);
+        fvUndo.emplace_back([=] { element->setAttribute(key.get(), value.get()); });
+    }
+
+private:
+    std::vector<std::function<void()>> fvUndo;
+};
 
 // Thrown where the document is left to the whole reading.
 struct GiveUp {};
@@ -574,30 +627,36 @@ ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningM
                                            const std::vector<DOMElement*>& earlierOutputs, bool chain,
                                            const std::vector<std::string>& names, const std::string& encoding) const {
     using namespace XERCES_CPP_NAMESPACE;
-    DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(kLoadSave);
-    if (implementation == nullptr) RaiseMessage(kErrorInProcess, kSegment);
+    DOMDocument* document = root->getOwnerDocument();
     const XMLCh* space = root->getNamespaceURI();
     const Text nameText(XML_ATT_NAME);
     const Text usageType(kUsageType);
     const Text miningField(XML_ELE_MININGFIELD);
     const Text functionName(XML_ATT_MINING_FUNCTIONNAME);
-    std::unique_ptr<DOMDocument, void (*)(DOMDocument*)> document(nullptr, [](DOMDocument* d) { d->release(); });
+    // The segment's document is the document itself, edited for as long as the segment's model
+    // is built and put back as it was afterwards (an exception included).
+    DocumentEdits edits;
     std::string text;
     try {
-        document.reset(implementation->createDocument(space, root->getTagName(), nullptr));
-        DOMElement* pmml = document->getDocumentElement();
-        const Text version(XML_ATT_VERSION);
-        if (root->hasAttribute(version)) pmml->setAttribute(version, root->getAttribute(version));
-        if (DOMElement* header = GetChildByTag(root, XML_ELE_HEADER)) pmml->appendChild(document->importNode(header, true));
+        // The root keeps its first Header, DataDictionary and TransformationDictionary; its other
+        // elements, the MiningModel among them, step aside for the segment's model.
+        DOMElement* header = GetChildByTag(root, XML_ELE_HEADER);
+        DOMElement* dictionary = GetChildByTagForced(root, XML_ELE_DATADICTIONARY);
+        DOMElement* global = GetChildByTag(root, XML_ELE_TRANSFORMATION);
+        std::vector<DOMElement*> others;
+        for (DOMElement* child = GetFirstChildElt(root); child != nullptr; child = GetNextSiblingElt(child)) {
+            if (child != header && child != dictionary && child != global) others.push_back(child);
+        }
+        for (DOMElement* other : others) edits.Detach(other);
+        edits.Move(model, root, nullptr);
 
-        auto* dictionary = static_cast<DOMElement*>(
-            pmml->appendChild(document->importNode(GetChildByTagForced(root, XML_ELE_DATADICTIONARY), true)));
         // The output fields of the chain's earlier segments are fields of this one.
         const Text dataField(XML_ELE_DATAFIELD);
         const Text optype(kOptype);
         const Text dataType(kDataType);
         for (DOMElement* field : earlierOutputs) {
             DOMElement* declared = document->createElementNS(space, dataField);
+            edits.Add(dictionary, declared);
             declared->setAttribute(nameText, field->getAttribute(nameText));
             const std::string type = ToString(field->getAttribute(dataType));
             const std::string kind = ToString(field->getAttribute(optype));
@@ -607,31 +666,32 @@ ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningM
             const Text kindText(!kind.empty() ? kind.c_str() : text ? "categorical" : "continuous");
             declared->setAttribute(optype, kindText);
             declared->setAttribute(dataType, typeText);
-            dictionary->appendChild(declared);
         }
         // Fields may be added: the count, which is optional, is left out.
         const Text numberOfFields(XML_ATT_DATADICT_NUMBEROFFIELDS);
-        if (dictionary->hasAttribute(numberOfFields)) dictionary->removeAttribute(numberOfFields);
+        if (dictionary->hasAttribute(numberOfFields)) edits.RemoveAttribute(dictionary, numberOfFields);
 
         // The derived fields of the document and those of the MiningModel, both in scope of
-        // the segment's model.
-        DOMElement* global = GetChildByTag(root, XML_ELE_TRANSFORMATION);
+        // the segment's model, in one TransformationDictionary before the model.
         DOMElement* local = GetChildByTag(miningModel, XML_ELE_LOCALTRANSFORMATIONS);
         if (global != nullptr || local != nullptr) {
-            const Text transformation(XML_ELE_TRANSFORMATION);
-            auto* joined = static_cast<DOMElement*>(pmml->appendChild(
-                global != nullptr ? document->importNode(global, true) : document->createElementNS(space, transformation)));
-            for (DOMElement* field = GetFirstChildElt(local); field != nullptr; field = GetNextSiblingElt(field)) {
-                joined->appendChild(document->importNode(field, true));
+            DOMElement* joined = global;
+            if (joined == nullptr) {
+                joined = document->createElementNS(space, Text(XML_ELE_TRANSFORMATION));
+                edits.Add(root, joined, model);
             }
+            std::vector<DOMElement*> fields;
+            for (DOMElement* field = GetFirstChildElt(local); field != nullptr; field = GetNextSiblingElt(field)) {
+                fields.push_back(field);
+            }
+            for (DOMElement* field : fields) edits.Move(field, joined, nullptr);
         }
 
-        auto* copy = static_cast<DOMElement*>(pmml->appendChild(document->importNode(model, true)));
         const ScoreDictVar* target = fModel->GetTargetVar();
-        const std::string function = ToString(copy->getAttribute(functionName));
+        const std::string function = ToString(model->getAttribute(functionName));
         const bool kindMatches = (function == XML_VAL_MINING_CLASSIFICATION && fModel->GetModelType() == MiningModel::kTypeClassification) ||
                                  (function == XML_VAL_MINING_REGRESSION && fModel->GetModelType() == MiningModel::kTypeRegression);
-        DOMElement* schema = GetChildByTag(copy, XML_ELE_MININGSCHEMA);
+        DOMElement* schema = GetChildByTag(model, XML_ELE_MININGSCHEMA);
         bool hasTarget = false;
         for (DOMElement* field = GetFirstChildElt(schema); field != nullptr; field = GetNextSiblingElt(field)) {
             if (ToString(field->getAttribute(usageType)) == kPredicted) hasTarget = true;
@@ -645,10 +705,10 @@ ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningM
             // it is given a number field no record holds, so that its reader takes it.
             targetName = kChainTarget;
             DOMElement* declared = document->createElementNS(space, Text(XML_ELE_DATAFIELD));
+            edits.Add(dictionary, declared);
             declared->setAttribute(nameText, Text(kChainTarget));
             declared->setAttribute(Text(kOptype), Text("continuous"));
             declared->setAttribute(Text(kDataType), Text("double"));
-            dictionary->appendChild(declared);
         }
         if (!targetName.empty()) {
             // The target's name is in the caller's encoding: it is read back through the
@@ -656,12 +716,14 @@ ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningM
             const std::unique_ptr<XMLCh[]> name(ToUTF16(targetName.c_str()));
             if (name == nullptr) RaiseMessage(kErrorInProcess, kSegmentation);
             DOMElement* added = document->createElementNS(space, miningField);
+            edits.Add(schema, added);
             added->setAttribute(nameText, name.get());
             added->setAttribute(usageType, Text(kPredicted));
-            schema->appendChild(added);
         }
 
-        if (HoldsNearestNeighborModel(copy)) {
+        if (HoldsNearestNeighborModel(model)) {
+            DOMImplementation* implementation = DOMImplementationRegistry::getDOMImplementation(kLoadSave);
+            if (implementation == nullptr) RaiseMessage(kErrorInProcess, kSegment);
             std::unique_ptr<DOMLSSerializer, void (*)(DOMLSSerializer*)> writer(implementation->createLSSerializer(),
                                                                                [](DOMLSSerializer* w) { w->release(); });
             std::unique_ptr<DOMLSOutput, void (*)(DOMLSOutput*)> output(implementation->createLSOutput(),
@@ -669,22 +731,21 @@ ScoreModel* MiningTranslator::SegmentModel(DOMElement* root, DOMElement* miningM
             MemBufFormatTarget buffer;
             output->setByteStream(&buffer);
             output->setEncoding(XMLUni::fgUTF8EncodingString);
-            if (!writer->write(document.get(), output.get())) RaiseMessage(kErrorInProcess, kSegment);
+            if (!writer->write(root, output.get())) RaiseMessage(kErrorInProcess, kSegment);
             text.assign(reinterpret_cast<const char*>(buffer.getRawBuffer()), buffer.getLen());
-            document.reset();
         }
     } catch (const DOMException&) {
         RaiseMessage(kErrorInProcess, kSegment);
     } catch (const XMLException&) {
         RaiseMessage(kErrorInProcess, kSegment);
     }
-    if (document == nullptr) {
+    if (!text.empty()) {
         std::istringstream in(text);
         return ModelFactory::MakeModelFromXML(in, names, encoding);
     }
-    // Written out and parsed again, the document would read the same; the factory reads it as
-    // it stands, which spares a copy, a pre-scan and a parse of every segment.
-    return ModelFactory::MakeModelFromDocument(document.get(), names, encoding);
+    // Copied into a document of its own, written out and parsed again, the segment would read
+    // the same; read in place it costs neither a copy nor a parse.
+    return ModelFactory::MakeModelFromDocument(document, names, encoding);
 }
 
 } // namespace AkVelmoraScore_820

@@ -8,9 +8,11 @@
 #include "EnsembleDocuments.h"
 
 #include "ArmedAllocationCounter.h"
+#include "ParsedDocument.h"
 #include "ThrownMessage.h"
 
 #include "ensembleeval/MiningModelResults.h"
+#include "ensembleeval/MiningTranslator.h"
 
 #include "xmlparse/AkXPlatformInit.h"
 
@@ -18,6 +20,12 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
+
+#include "xmlparse/AkXDOMUtil.h"
+
+#include <xercesc/dom/DOMImplementation.hpp>
+#include <xercesc/dom/DOMImplementationRegistry.hpp>
+#include <xercesc/dom/DOMLSSerializer.hpp>
 
 #include <cstdio>
 
@@ -224,6 +232,66 @@ TEST_F(SegmentReading, BothReadingsAnswerAlike) {
                   std::istringstream in(document(classification, "majorityVote", damaged, kWholeReading));
                   std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
               }));
+}
+
+// Each segment's model is read from the document itself, edited into the segment's document for
+// the time of the reading: whether the reading succeeds or fails at a later segment, the
+// document is left as it was found, and a second reading of it answers as the first.
+TEST_F(SegmentReading, TheDocumentIsLeftAsItWasFound) {
+    auto written = [](XERCES_CPP_NAMESPACE::DOMDocument* document) {
+        using namespace XERCES_CPP_NAMESPACE;
+        const XMLCh ls[] = {u'L', u'S', 0};
+        DOMLSSerializer* writer = DOMImplementationRegistry::getDOMImplementation(ls)->createLSSerializer();
+        XMLCh* text = writer->writeToString(document);
+        const std::string answer = AkXML_820::ToUTF8(text);
+        XMLString::release(&text);
+        writer->release();
+        return answer;
+    };
+    // A chain whose first segment declares an output and has no target, whose second reads the
+    // output and the MiningModel's local field and leaves the target to the ensemble; the root
+    // holds a MiningBuildTask and an Extension beside the model, the dictionary its count.
+    auto document = [](const std::string& lastWeight) {
+        return "<PMML version=\"4.3\"><Header copyright=\"c\"/><MiningBuildTask><Extension name=\"b\"/></MiningBuildTask>"
+               "<DataDictionary numberOfFields=\"3\"><DataField name=\"x0\" optype=\"continuous\" dataType=\"double\"/>"
+               "<DataField name=\"x1\" optype=\"continuous\" dataType=\"double\"/>"
+               "<DataField name=\"v\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>"
+               "<TransformationDictionary><DerivedField name=\"d\" optype=\"continuous\" dataType=\"double\">"
+               "<FieldRef field=\"x0\"/></DerivedField></TransformationDictionary>"
+               "<MiningModel functionName=\"regression\"><MiningSchema><MiningField name=\"x0\"/><MiningField name=\"x1\"/>"
+               "<MiningField name=\"v\" usageType=\"predicted\"/></MiningSchema><LocalTransformations>"
+               "<DerivedField name=\"s\" optype=\"continuous\" dataType=\"double\"><Apply function=\"+\"><FieldRef field=\"d\"/>"
+               "<FieldRef field=\"x1\"/></Apply></DerivedField></LocalTransformations><Segmentation multipleModelMethod=\"modelChain\">"
+               "<Segment><True/><RegressionModel functionName=\"regression\"><MiningSchema><MiningField name=\"x0\"/></MiningSchema>"
+               "<Output><OutputField name=\"r\" feature=\"predictedValue\"/></Output><RegressionTable intercept=\"0.5\">"
+               "<NumericPredictor name=\"x0\" coefficient=\"0.25\"/></RegressionTable></RegressionModel></Segment>"
+               "<Segment" + lastWeight + "><True/><TreeModel functionName=\"regression\"><MiningSchema><MiningField name=\"r\"/>"
+               "<MiningField name=\"s\"/></MiningSchema><Node score=\"0\"><True/><Node score=\"10\"><SimplePredicate field=\"r\" "
+               "operator=\"lessThan\" value=\"1\"/></Node><Node score=\"20\"><SimplePredicate field=\"s\" operator=\"greaterThan\" "
+               "value=\"3\"/></Node></Node></TreeModel></Segment></Segmentation></MiningModel><Extension name=\"after\"/></PMML>";
+    };
+    for (const std::string weight : {"", " weight=\"-1\""}) {
+        SCOPED_TRACE(weight.empty() ? "read" : "refused at the last segment");
+        ParsedDocument parsed(document(weight));
+        const std::string before = written(parsed.Get());
+        ASSERT_NE(before.find("numberOfFields"), std::string::npos);
+        ModelFactory::fModelNames = kModelNames;
+        std::string answers[2];
+        for (std::string& answer : answers) {
+            MiningTranslator translator;
+            std::string scores;
+            const std::string outcome = thrown::Outcome([&] {
+                std::unique_ptr<ScoreModel> model(translator.ParseFromTree(parsed.Get(), "UTF-8"));
+                ASSERT_NE(model, nullptr);
+                scores = Answers(*model, {{{"x0", 1.0}, {"x1", 4.0}}, {{"x0", 4.0}, {"x1", 1.0}}});
+            });
+            answer = outcome + "\n" + scores;
+            EXPECT_EQ(written(parsed.Get()), before);
+        }
+        EXPECT_EQ(answers[0], answers[1]);
+        // r = 0.75, then 1.5 and s = 5: the second tree answers 10, then 20.
+        EXPECT_EQ(answers[0], weight.empty() ? "ok\n[0] 10 -1\n[0] 20 -1\n" : "E260153(-1;weight;Segment)\n");
+    }
 }
 
 // The segments built from the parsed document answer as the trees do one by one: a majority of
