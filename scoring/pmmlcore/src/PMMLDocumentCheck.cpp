@@ -293,15 +293,13 @@ struct PMMLDocumentStreamCheck::Fields {
                 const bool named = HasRequiredName(e, name);
                 miningFields.emplace_back(named, name);
             }
-        } else if (IsEmpty(e->getAttribute(kFunctionName))) {
+        } else if (IsPMMLModelElement(e->getTagName())) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
-            if (IsPMMLModelElement(name))
+            if (IsEmpty(e->getAttribute(kFunctionName)))
                 RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
-        } else if (firstModel.empty()) {
             // The outermost model comes first in document order.
-            const std::string name = AkXML_820::ToUTF8(e->getTagName());
-            if (IsPMMLModelElement(name)) firstModel = name;
+            if (firstModel.empty()) firstModel = name;
         }
     }
 

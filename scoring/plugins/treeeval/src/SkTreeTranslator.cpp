@@ -112,9 +112,15 @@ void SkTreeTranslator::HandleDictNodes(DOMElement* dictionary) {
     // in order, which the list finds from the last one it gave.
     const XMLSize_t count = variables != nullptr ? variables->getLength() : 0;
     for (XMLSize_t i = 0; i < count; ++i) {
-        DictVar* var = SetVariable(static_cast<DOMElement*>(variables->item(i)));
+        auto* element = static_cast<DOMElement*>(variables->item(i));
+        std::unique_ptr<DictVar> var(SetVariable(element));
         const std::string name = var->GetName();
-        fDictionary->AddVar(name, var);
+        // A variable the dictionary cannot file is refused, not dropped.
+        if (name.empty()) RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_VR_NAME, Tags::XML_ELE_VARIABLE);
+        if (!fDictionary->AddVar(name, var.get())) {
+            RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DICTIONARY);
+        }
+        var.release();
         fVarNames.push_back(name);
     }
 }

@@ -202,6 +202,19 @@ TEST_F(TreeXmlDocument, BadDocumentsFailWithTheirMessage) {
         {"a regression tree without nodes",
          "<Tree TargetName=\"x\"><VersionInfo Major=\"1\" Minor=\"0\"/>" + std::string(kDictionary) + "<RegTree/></Tree>",
          "E260114(RegNode)"},
+        // Both were dropped with the variable leaked, the first Variable of the name kept.
+        {"a second variable of a name",
+         Document(kTarget,
+                  "<Dictionary><Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"><Categories><Category><Value>a</Value>"
+                  "</Category></Categories></Variable><Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"><Categories>"
+                  "<Category><Value>b</Value></Category></Categories><MissingValues><Category><Value>u</Value></Category>"
+                  "</MissingValues></Variable></Dictionary>",
+                  "<ClsTerminalNode><Value>a</Value></ClsTerminalNode>"),
+         "E260202(c;Dictionary)"},
+        {"a variable named by an empty name",
+         Document(kTarget, std::string(kDictionary).insert(12, "<Variable Name=\"\" Type=\"0\"/>"),
+                  "<ClsTerminalNode><Value>a</Value></ClsTerminalNode>"),
+         "E260120(Name;Variable)"},
         {"a categorical target without categories",
          Document(kTarget, "<Dictionary><Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"/></Dictionary>",
                   "<ClsTerminalNode><Value>a</Value></ClsTerminalNode>"),

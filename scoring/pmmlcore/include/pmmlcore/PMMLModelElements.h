@@ -9,6 +9,8 @@ namespace AkVelmoraScore_820 {
 /// "Scorecard", "AnomalyDetectionModel", ...), whether or not a plug-in of the suite reads it;
 /// false for every other name ("Header", "DataDictionary", "Extension", a misspelt name).
 bool IsPMMLModelElement(const std::string& name);
+/// The same for a name in the parser's text, compared in place (for a check of every element).
+bool IsPMMLModelElement(const char16_t* name);
 
 } // namespace AkVelmoraScore_820
 

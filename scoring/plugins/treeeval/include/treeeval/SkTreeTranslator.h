@@ -30,7 +30,8 @@ public:
 
     /// The model of the document, owned by the caller. Failures throw VlmException: 260114 for
     /// a missing Dictionary ("Variable"), Tree, VersionInfo or tree node; 260120 for a missing
-    /// required attribute; 260124 for a target or split field not in the dictionary
+    /// required attribute (an empty Name of a Variable too); 260202 for a second Variable of a
+    /// name ("Dictionary"); 260124 for a target or split field not in the dictionary
     /// ("Dictionary"); 260159 for an unknown child of a Variable; 260178 for an unknown child
     /// of a split; 260151 for a number that is no number; 260126 for a categorical target
     /// without categories; 260221 for nodes nested deeper than
