@@ -156,8 +156,11 @@ DictVar* SkTreeTranslator::SetVariable(DOMElement* element) {
                 DOMElement* labelElement = GetNextSiblingElt(valueElement);
                 const std::string value = TextOf(valueElement);
                 auto label = std::make_unique<ValueLbl>();
-                label->SetValueLabel(CarefullyMakeVarValue(var.get(), value),
-                                     labelElement != nullptr ? TextOf(labelElement) : value);
+                std::unique_ptr<ScoreValue> categoryValue(CarefullyMakeVarValue(var.get(), value));
+                // A category without text keeps no value: the label does not take it.
+                if (label->SetValueLabel(categoryValue.get(), labelElement != nullptr ? TextOf(labelElement) : value)) {
+                    categoryValue.release();
+                }
                 labels->Add(label.release());
             }
             var->SetValueLabels(labels.release());

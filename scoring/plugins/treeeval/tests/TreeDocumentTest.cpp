@@ -227,6 +227,22 @@ TEST_F(TreeXmlDocument, BadDocumentsFailWithTheirMessage) {
     }
 }
 
+// A category of a nominal variable without text (no Value, or an empty one, and no Label): the
+// document reads as before, and the value made for it is not left behind (the leak checker of
+// the sanitized build reported it).
+TEST_F(TreeXmlDocument, ACategoryWithoutTextReads) {
+    for (const char* category : {"<Category>no value</Category>", "<Category><Value/></Category>"}) {
+        const std::string dictionary = "<Dictionary><Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"><Categories>"
+                                       "<Category><Value>a</Value></Category>" + std::string(category) +
+                                       "</Categories></Variable></Dictionary>";
+        std::unique_ptr<ScoreModel> model;
+        EXPECT_EQ(thrown::Outcome([&] { model = Read(Document(kTarget, dictionary, "<ClsTerminalNode><Value>a</Value></ClsTerminalNode>")); }),
+                  "ok")
+            << category;
+        EXPECT_NE(model, nullptr) << category;
+    }
+}
+
 TEST(SkTreeModelTags, TheTableHoldsTheVocabulary) {
     EXPECT_EQ(SkTreeModelTags::kTagCount, 64);
     EXPECT_EQ(SkTreeModelTags::XML_ELE_TREE, "Tree");
