@@ -167,15 +167,18 @@ DictVar* SkTreeTranslator::SetVariable(DOMElement* element) {
         } else if (Named(child, Tags::XML_ELE_MISSINGVALUES)) {
             auto missing = std::make_unique<MissingValueSet>();
             for (DOMElement* entry = GetFirstChildElt(child); entry != nullptr; entry = GetNextSiblingElt(entry)) {
+                std::unique_ptr<Range> range;
                 if (Named(entry, Tags::XML_ELE_CATEGORY)) {
-                    missing->Add(new Range(CarefullyMakeVarValue(var.get(), TextOf(GetFirstChildElt(entry)))));
+                    range = std::make_unique<Range>(CarefullyMakeVarValue(var.get(), TextOf(GetFirstChildElt(entry))));
                 } else if (Named(entry, Tags::XML_ELE_RANGE)) {
                     DOMElement* low = GetFirstChildElt(entry);
                     DOMElement* high = GetNextSiblingElt(low);
                     std::unique_ptr<ScoreValue> lowValue(CarefullyMakeVarValue(var.get(), TextOf(GetFirstChildElt(low))));
                     ScoreValue* highValue = CarefullyMakeVarValue(var.get(), TextOf(GetFirstChildElt(high)));
-                    missing->Add(new Range(lowValue.release(), highValue, true, true));
+                    range = std::make_unique<Range>(lowValue.release(), highValue, true, true);
                 }
+                // A missing value given twice is held once; the set does not take the second.
+                if (range != nullptr && missing->Add(range.get())) range.release();
             }
             var->SetMissingValues(missing.release());
         } else {

@@ -243,6 +243,28 @@ TEST_F(TreeXmlDocument, ACategoryWithoutTextReads) {
     }
 }
 
+// A missing value given twice, as a category and as a range: the document reads as before
+// (the value missing once), and the second is not left behind.
+TEST_F(TreeXmlDocument, AMissingValueGivenTwiceReads) {
+    const std::string dictionary =
+        "<Dictionary><Variable Name=\"x\" MeasurementLevel=\"CONTINUOUS\" Type=\"0\"><MissingValues>"
+        "<Category><Value>9</Value></Category><Category><Value>9</Value></Category>"
+        "<Range><Category><Value>90</Value></Category><Category><Value>99</Value></Category></Range>"
+        "<Range><Category><Value>90</Value></Category><Category><Value>99</Value></Category></Range>"
+        "</MissingValues></Variable>"
+        "<Variable Name=\"c\" MeasurementLevel=\"NOMINAL\"><Categories><Category><Value>a</Value></Category>"
+        "</Categories></Variable></Dictionary>";
+    std::unique_ptr<ScoreModel> model = Read(Document(kTarget, dictionary, "<ClsTerminalNode><Value>a</Value></ClsTerminalNode>"));
+    ASSERT_NE(model, nullptr);
+    const ScoreDictVar* x = model->GetDictionary()->GetVar("x");
+    const NumericValue nine(9.0);
+    const NumericValue inRange(95.0);
+    const NumericValue other(10.0);
+    EXPECT_TRUE(x->IsMissingValue(&nine));
+    EXPECT_TRUE(x->IsMissingValue(&inRange));
+    EXPECT_FALSE(x->IsMissingValue(&other));
+}
+
 TEST(SkTreeModelTags, TheTableHoldsTheVocabulary) {
     EXPECT_EQ(SkTreeModelTags::kTagCount, 64);
     EXPECT_EQ(SkTreeModelTags::XML_ELE_TREE, "Tree");
