@@ -8,7 +8,6 @@
 #include "statbase/protocol/AkQueryCancel.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <thread>
 #include <vector>
@@ -22,28 +21,32 @@ public:
     bool CheckCancel() const override { return false; }
 };
 
-// Starts `pollers` threads that call info.IsCancel() until it answers true (for at most 20 s),
-// sets the mark with info.SetCancel() once all of them run, and answers, per poller, whether it
-// saw the cancel (1) or gave up (0).
+// Starts `pollers` threads that call info.IsCancel() until it answers true, sets the mark with
+// info.SetCancel() once all of them run, and answers, per poller, whether it saw the cancel (1)
+// or answered false to a poll that began after the mark was set (0), where it stops: the answer
+// does not depend on how fast the threads run.
 template <typename CancelHolder>
 std::vector<char> PollersThatSawACancelFromAnotherThread(CancelHolder& info, std::size_t pollers = 4) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     std::atomic<int> running{0};
+    std::atomic<bool> marked{false};
     std::vector<char> saw(pollers, 0);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < pollers; ++i)
         threads.emplace_back([&, i] {
             ++running;
-            while (std::chrono::steady_clock::now() < deadline) {
+            for (;;) {
+                const bool afterMark = marked.load();
                 if (info.IsCancel()) {
                     saw[i] = 1;
                     return;
                 }
+                if (afterMark) return;
             }
         });
     while (running.load() < static_cast<int>(pollers))
         std::this_thread::yield();
     info.SetCancel();
+    marked.store(true);
     for (std::thread& t : threads)
         t.join();
     return saw;

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -55,8 +54,7 @@ public:
     int OnProgress(AkCommon_820::ProgressReport*) override {
         if (!started.load(std::memory_order_relaxed)) {
             started.store(true, std::memory_order_relaxed);
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!cancelled.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+            while (!cancelled.load(std::memory_order_relaxed))
                 std::this_thread::yield();
         }
         return 0;
@@ -75,14 +73,17 @@ TEST(AkLogCancelThreadTest, CancelFromAnotherThreadStopsTheEstimation) {
     AkLogComponent component(settings);
     aktest::VectorRecordSource source(Rows());
 
+    // The host waits for the estimation to start, or for the build to end without starting it
+    // (then the test fails on `started`): no wait depends on how fast the threads run.
+    std::atomic<bool> buildEnded{false};
     std::thread host([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!listener.started.load(std::memory_order_relaxed) && std::chrono::steady_clock::now() < deadline)
+        while (!listener.started.load(std::memory_order_relaxed) && !buildEnded.load())
             std::this_thread::yield();
         component.Cancel();
         listener.cancelled.store(true, std::memory_order_relaxed);
     });
     const AkStatus status = component.BuildModel(source);
+    buildEnded.store(true);
     host.join();
 
     ASSERT_TRUE(listener.started.load());

@@ -19,9 +19,11 @@
 namespace AkThread_820 {
 namespace task_pool_test {
 
-// Records the thread it ran on and how many tasks ran at the same time. It waits (a few
-// seconds at most) until `target` tasks run together, so that a pool that could run more at
-// once shows it whatever the machine's load.
+// Records the thread it ran on and how many tasks ran at the same time. It waits until `target`
+// tasks have run together, however long the machine's load makes that take, so that the peak a
+// pool reaches does not depend on how fast its threads start; a pool that never runs `target`
+// tasks at once keeps them waiting, which the test runner's timeout reports. After the meeting
+// it stays a little, so that a pool running more at once than it may shows it.
 class ProbeTask : public IAkThreadTask {
 public:
     ProbeTask(std::atomic<int>& running, std::atomic<int>& peak, int target = 1)
@@ -33,8 +35,7 @@ public:
         int seen = fPeak.load();
         while (now > seen && !fPeak.compare_exchange_weak(seen, now)) {
         }
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (fPeak.load() < fTarget && std::chrono::steady_clock::now() < giveUp)
+        while (fPeak.load() < fTarget)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         --fRunning;

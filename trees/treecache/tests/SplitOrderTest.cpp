@@ -169,10 +169,9 @@ TEST(TreeCanceler, CheckSteps) {
 
 // A loop that checks the canceler stops at its first check after a cancel from another thread,
 // made on the canceler or through the host's query: no check that begins after the cancel was
-// made answers false. The loop gives up after a minute, so that a cancel never seen fails the
-// test rather than hanging it.
+// made answers false. The loop ends at its first check after the cancel whatever it answers, so
+// that a cancel never seen fails the test rather than hanging it.
 TEST(TreeCanceler, LoopStopsAtTheFirstCheckAfterCancelFromAnotherThread) {
-    using Clock = std::chrono::steady_clock;
     for (bool throughHost : {false, true}) {
         skg_800::Canceler canceler;
         HostCancel host;
@@ -183,15 +182,17 @@ TEST(TreeCanceler, LoopStopsAtTheFirstCheckAfterCancelFromAnotherThread) {
         long checksAfterCancel = 0;
         std::thread worker([&] {
             started = true;
-            const Clock::time_point giveUp = Clock::now() + std::chrono::minutes(1);
             volatile double work = 0;
-            while (Clock::now() < giveUp) {
+            for (;;) {
                 const bool afterCancel = cancelMade.load();
                 if (canceler.CheckCancel()) {
                     stoppedByCancel = true;
                     break;
                 }
-                if (afterCancel) ++checksAfterCancel;
+                if (afterCancel) {
+                    ++checksAfterCancel;
+                    break;
+                }
                 for (int i = 0; i < 1000; ++i) work = work + i;
             }
         });
