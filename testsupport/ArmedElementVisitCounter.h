@@ -9,6 +9,8 @@
 // file of the binary includes CountingElementVisits.h, which replaces the library's tag name
 // read with one that counts.
 
+#include "ArmedEventCounter.h"
+
 #include <atomic>
 #include <string>
 
@@ -18,24 +20,12 @@ inline std::atomic<bool> gArmed{false};
 inline std::atomic<long long> gVisits{0};
 
 // Counts the element visits made while it lives.
-class ArmedCounter {
-public:
-    ArmedCounter() : fStart(gVisits.load()) { gArmed = true; }
-    ~ArmedCounter() { gArmed = false; }
-    ArmedCounter(const ArmedCounter&) = delete;
-    ArmedCounter& operator=(const ArmedCounter&) = delete;
-    long long Count() const { return gVisits.load() - fStart; }
-
-private:
-    long long fStart;
-};
+using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gVisits>;
 
 // The element visits that one call of read() makes.
 template <typename Read>
 long long VisitsOf(Read read) {
-    ArmedCounter counter;
-    read();
-    return counter.Count();
+    return armedcount::EventsOf<ArmedCounter>(read);
 }
 
 // The elements of a document's text: its start and empty-element tags.

@@ -8,6 +8,8 @@
 // source file of the binary includes CountingNodeLists.h, which replaces the library's request
 // with one that counts.
 
+#include "ArmedEventCounter.h"
+
 #include <atomic>
 
 namespace NodeListCounting {
@@ -16,24 +18,12 @@ inline std::atomic<bool> gArmed{false};
 inline std::atomic<long long> gRequests{0};
 
 // Counts the list requests made while it lives.
-class ArmedCounter {
-public:
-    ArmedCounter() : fStart(gRequests.load()) { gArmed = true; }
-    ~ArmedCounter() { gArmed = false; }
-    ArmedCounter(const ArmedCounter&) = delete;
-    ArmedCounter& operator=(const ArmedCounter&) = delete;
-    long long Count() const { return gRequests.load() - fStart; }
-
-private:
-    long long fStart;
-};
+using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gRequests>;
 
 // The list requests that one call of read() makes.
 template <typename Read>
 long long RequestsOf(Read read) {
-    ArmedCounter counter;
-    read();
-    return counter.Count();
+    return armedcount::EventsOf<ArmedCounter>(read);
 }
 
 } // namespace NodeListCounting

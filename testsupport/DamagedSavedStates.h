@@ -8,16 +8,47 @@
 // AllocationCounting::ArmedCounter (CountingOperatorNew.h in one source, or the same counts).
 #include "ArmedAllocationCounter.h"
 #include "DisplayCapture.h"
+#include "SaveStreams.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace damagedstates {
+
+// The state a builder saves, in its savexml form or its binary one, as bytes.
+template <typename Builder>
+std::string SavedStateBytes(Builder& builder, bool xml) {
+    savestreams::TempFile f;
+    if (xml) {
+        std::ofstream out(f.Path());
+        EXPECT_TRUE(builder.SaveStateXML(out).IsOK());
+    } else {
+        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
+        EXPECT_TRUE(builder.SaveState(out).IsOK());
+    }
+    return f.Read();
+}
+
+// A builder restored over source from the bytes of a saved state: the savexml form from a text
+// stream, the binary form from a binary file stream, as a host restores them.
+template <typename Builder, typename Source>
+std::unique_ptr<Builder> RestoreStateBytes(const std::string& bytes, bool xml, Source* source) {
+    savestreams::TempFile f;
+    f.Write(bytes);
+    if (xml) {
+        std::ifstream in(f.Path());
+        return std::make_unique<Builder>(in, source);
+    }
+    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
+    return std::make_unique<Builder>(in, source);
+}
 
 // The live heap a restore of a state of n bytes may take: the limit hostile documents are held
 // to (ten times their size and 64 MB).

@@ -11,6 +11,7 @@
 #include "statbase/xml/SaveXML.h"
 
 #include "SaveXMLSamples.h"
+#include "SilenceStreams.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,18 +23,6 @@
 #include <string>
 
 namespace savexmlfuzz {
-
-// Readers report failures on the standard streams; a fuzz run would spend its time there.
-inline void SilenceStandardStreams() {
-    static std::ostringstream sink;
-    static const bool silenced = [] {
-        sink.setstate(std::ios::badbit);
-        std::cerr.rdbuf(sink.rdbuf());
-        std::cout.rdbuf(sink.rdbuf());
-        return true;
-    }();
-    (void)silenced;
-}
 
 // Runs the class's reader on the stream; false when it failed (an IOException thrown, or a
 // reader that answers 0).

@@ -7,6 +7,8 @@
 #include "carmafit/CarmaAssociationAlgorithm.h"
 #include "seqcarmafit/CarmaSequentialAlgorithm.h"
 
+#include "SilenceStreams.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -31,18 +33,6 @@ public:
     SEQUENCE_NAMESPACE_800::Sequence* Next() override { return nullptr; }
     int NewPass() override { return 0; }
 };
-
-// Readers report failures on the standard streams; a fuzz run would spend its time there.
-void Silence() {
-    static std::ostringstream sink;
-    static const bool silenced = [] {
-        sink.setstate(std::ios::badbit);
-        std::cerr.rdbuf(sink.rdbuf());
-        std::cout.rdbuf(sink.rdbuf());
-        return true;
-    }();
-    (void)silenced;
-}
 
 // The builder restored from the bytes through a file stream reading them from memory.
 template <typename Builder, typename Stream, typename Source>
@@ -73,7 +63,7 @@ void RestoreAndGoOn(const std::string& bytes, Source* source) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) return 0;
-    Silence();
+    savexmlfuzz::SilenceStandardStreams();
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
     NoTransactions transactions;
     NoCustomers customers;

@@ -198,6 +198,27 @@ bool TagNameEquals(const DOMElement* element, const char* name) {
     return element != nullptr && XStrEqualsUTF8Str(element->getTagName(), name);
 }
 
+std::vector<DOMElement*> ElementsBelow(const DOMNode* node, const char* name, size_t limit) {
+    std::vector<DOMElement*> found;
+    const std::vector<XMLCh> tag = ToUTF16(name);
+    const DOMNode* top = node;
+    DOMNode* at = node != nullptr ? node->getFirstChild() : nullptr;
+    while (at != nullptr && found.size() < limit) {
+        if (at->getNodeType() == DOMNode::ELEMENT_NODE &&
+            XMLString::equals(static_cast<DOMElement*>(at)->getTagName(), tag.data())) {
+            found.push_back(static_cast<DOMElement*>(at));
+        }
+        if (DOMNode* child = at->getFirstChild()) {
+            at = child;
+            continue;
+        }
+        // Up to the nearest ancestor below the top that has a next sibling.
+        while (at != top && at->getNextSibling() == nullptr) at = at->getParentNode();
+        at = at != top ? at->getNextSibling() : nullptr;
+    }
+    return found;
+}
+
 const XMLCh* GetAttribute(const DOMElement* element, const char* name) {
     if (element == nullptr || name == nullptr) return nullptr;
     const AkXName xname(name);

@@ -35,16 +35,8 @@ std::unique_ptr<AprioriSettings> SmallSettings() {
     return s;
 }
 
-std::unique_ptr<AprioriAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml,
-                                                          MultiPassTransIter* source) {
-    TempFile f;
-    f.Write(bytes);
-    if (xml) {
-        std::ifstream in(f.Path());
-        return std::make_unique<AprioriAssociationAlgorithm>(in, source);
-    }
-    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
-    return std::make_unique<AprioriAssociationAlgorithm>(in, source);
+std::unique_ptr<AprioriAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml, MultiPassTransIter* source) {
+    return RestoreStateBytes<AprioriAssociationAlgorithm>(bytes, xml, source);
 }
 
 // The state after the levels of 1 and 2 items (binary) or after the whole run (savexml).
@@ -53,15 +45,7 @@ std::string SavedState(bool xml) {
     auto settings = SmallSettings();
     AprioriAssociationAlgorithm apriori(settings.get(), &source);
     EXPECT_TRUE((xml ? apriori.Run(100) : apriori.RunSome(100, 2)).IsOK());
-    TempFile f;
-    if (xml) {
-        std::ofstream out(f.Path());
-        EXPECT_TRUE(apriori.SaveStateXML(out).IsOK());
-    } else {
-        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
-        EXPECT_TRUE(apriori.SaveState(out).IsOK());
-    }
-    return f.Read();
+    return SavedStateBytes(apriori, xml);
 }
 
 // The settings and the support a run goes on with.

@@ -36,16 +36,8 @@ std::unique_ptr<CarmaSettings> SmallSettings() {
     return s;
 }
 
-std::unique_ptr<CarmaAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml,
-                                                        MultiPassTransIter* source) {
-    TempFile f;
-    f.Write(bytes);
-    if (xml) {
-        std::ifstream in(f.Path());
-        return std::make_unique<CarmaAssociationAlgorithm>(in, source);
-    }
-    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
-    return std::make_unique<CarmaAssociationAlgorithm>(in, source);
+std::unique_ptr<CarmaAssociationAlgorithm> RestoreBytes(const std::string& bytes, bool xml, MultiPassTransIter* source) {
+    return RestoreStateBytes<CarmaAssociationAlgorithm>(bytes, xml, source);
 }
 
 // The state after phase I (binary) or after phase II (savexml, the only form of a lattice). Phase
@@ -59,15 +51,7 @@ std::string SavedState(bool xml) {
     if (xml) {
         EXPECT_TRUE(carma.RunPhaseII().IsOK());
     }
-    TempFile f;
-    if (xml) {
-        std::ofstream out(f.Path());
-        EXPECT_TRUE(carma.SaveStateXML(out).IsOK());
-    } else {
-        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
-        EXPECT_TRUE(carma.SaveState(out).IsOK());
-    }
-    return f.Read();
+    return SavedStateBytes(carma, xml);
 }
 
 // Completes the counts in phase II and builds the lattice; whether that answered OK.

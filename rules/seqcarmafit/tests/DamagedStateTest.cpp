@@ -46,14 +46,7 @@ const Customers& Shop() {
 }
 
 std::unique_ptr<CarmaSequentialAlgorithm> RestoreBytes(const std::string& bytes, bool xml, SequenceIterator* source) {
-    TempFile f;
-    f.Write(bytes);
-    if (xml) {
-        std::ifstream in(f.Path());
-        return std::make_unique<CarmaSequentialAlgorithm>(in, source);
-    }
-    std::fstream in(f.Path(), std::ios::in | std::ios::binary);
-    return std::make_unique<CarmaSequentialAlgorithm>(in, source);
+    return RestoreStateBytes<CarmaSequentialAlgorithm>(bytes, xml, source);
 }
 
 // The state after phase I under two supports (binary) or after phase II (savexml).
@@ -70,15 +63,7 @@ std::string SavedState(bool xml) {
     if (xml) {
         EXPECT_TRUE(b.RunPhaseII().IsOK());
     }
-    TempFile f;
-    if (xml) {
-        std::ofstream out(f.Path());
-        EXPECT_TRUE(b.SaveStateXML(out).IsOK());
-    } else {
-        std::fstream out(f.Path(), std::ios::out | std::ios::binary | std::ios::trunc);
-        EXPECT_TRUE(b.SaveState(out).IsOK());
-    }
-    return f.Read();
+    return SavedStateBytes(b, xml);
 }
 
 bool Finish(CarmaSequentialAlgorithm& b) {

@@ -190,24 +190,7 @@ DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMElement* element, con
 
 std::vector<DOMElement*> BaseTranslator::GetDescendantsByTag(const DOMElement* element, const std::string& name) {
     if (element == nullptr) RaiseMessage(VlmMessageId::kMissingNode, name);
-    std::vector<DOMElement*> found;
-    const std::vector<XMLCh> tag = NameText(name);
-    const DOMNode* top = element;
-    DOMNode* node = element->getFirstChild();
-    while (node != nullptr) {
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
-            XMLString::equals(static_cast<DOMElement*>(node)->getTagName(), tag.data())) {
-            found.push_back(static_cast<DOMElement*>(node));
-        }
-        if (DOMNode* child = node->getFirstChild()) {
-            node = child;
-            continue;
-        }
-        // Up to the nearest ancestor below the element that has a next sibling.
-        while (node != top && node->getNextSibling() == nullptr) node = node->getParentNode();
-        node = node != top ? node->getNextSibling() : nullptr;
-    }
-    return found;
+    return AkXML_820::ElementsBelow(element, name.c_str());
 }
 
 DOMNodeList* BaseTranslator::GetElementsByTagName(const DOMDocument* document, const std::string& name) {

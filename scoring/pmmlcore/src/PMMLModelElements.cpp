@@ -1,5 +1,7 @@
 #include "pmmlcore/PMMLModelElements.h"
 
+#include "xmlparse/AkXDOMUtil.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -15,20 +17,11 @@ const char* const kPmmlModelElements[] = {
     "TextModel",             "TimeSeriesModel",      "TreeModel",
 };
 
-// Whether the text equals the ASCII name.
-bool Equals(const char16_t* text, const char* name) {
-    while (*name != '\0' && static_cast<char16_t>(static_cast<unsigned char>(*name)) == *text) {
-        ++name;
-        ++text;
-    }
-    return *name == '\0' && *text == u'\0';
-}
-
 } // namespace
 
 bool IsPMMLModelElement(const char16_t* name) {
     return name != nullptr && std::any_of(std::begin(kPmmlModelElements), std::end(kPmmlModelElements),
-                                          [name](const char* element) { return Equals(name, element); });
+                                          [name](const char* element) { return AkXML_820::XStrEqualsUTF8Str(name, element); });
 }
 
 bool IsPMMLModelElement(const std::string& name) {

@@ -44,6 +44,14 @@ bool XStrEqualsUTF8Str(const XMLCh* xstr, const char* text);
 XERCES_CPP_NAMESPACE::DOMElement* AsElement(const XERCES_CPP_NAMESPACE::DOMNode* node, const char* name);
 bool TagNameEquals(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* name);
 
+// The elements whose tag name equals `name` (UTF-8) below node, at any depth, node itself left
+// out, in document order, at most `limit` of them; none below a null node. One walk of the
+// subtree, which leaves nothing in the document: the library keeps every list of descendants by
+// tag name asked of an element in one table per document and searches it at every request, so
+// such lists asked of many elements cost the square of their number.
+std::vector<XERCES_CPP_NAMESPACE::DOMElement*> ElementsBelow(const XERCES_CPP_NAMESPACE::DOMNode* node, const char* name,
+                                                             size_t limit = static_cast<size_t>(-1));
+
 // The attribute's value, or null when the attribute is absent or its value is empty.
 const XMLCh* GetAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* name);
 // As above when the node is an element; null for any other node.

@@ -20,6 +20,7 @@
 #include "pmmlcore/SimplePredicate.h"
 #include "pmmlcore/StringValue.h"
 
+#include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
@@ -40,6 +41,7 @@
 #include <initializer_list>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
@@ -132,46 +134,38 @@ struct Text {
 // reading of the segments would nest them; counted no further than one past limit, so that the
 // walk follows at most limit + 1 levels. A segment's model is its second child that is no
 // Extension, as the reading takes it.
+int SegmentationNesting(BaseTranslator::DOMElement* miningModel, int limit);
+
+// The MiningModels on the deepest path below one segment, its own model's included when it is
+// a MiningModel (0 when it is another model), counted as SegmentationNesting counts them.
+int SegmentNesting(BaseTranslator::DOMElement* segment, int limit) {
+    int taken = 0;
+    BaseTranslator::DOMElement* member = nullptr;
+    for (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(segment); child != nullptr && member == nullptr;
+         child = BaseTranslator::GetNextSiblingElt(child)) {
+        if (BaseTranslator::IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
+        if (++taken == 2) member = child;
+    }
+    if (member == nullptr || !BaseTranslator::IsEqual(member->getTagName(), XML_ELE_MININGMODEL)) return 0;
+    return SegmentationNesting(member, limit);
+}
+
 int SegmentationNesting(BaseTranslator::DOMElement* miningModel, int limit) {
     if (limit <= 0) return 1;
     int deepest = 0;
     BaseTranslator::DOMElement* segmentation = BaseTranslator::GetChildByTag(miningModel, kSegmentation);
     for (BaseTranslator::DOMElement* segment = BaseTranslator::GetFirstChildElt(segmentation);
          segment != nullptr && deepest < limit; segment = BaseTranslator::GetNextSiblingElt(segment)) {
-        if (!BaseTranslator::IsEqual(segment->getTagName(), kSegment)) continue;
-        int taken = 0;
-        BaseTranslator::DOMElement* member = nullptr;
-        for (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(segment); child != nullptr && member == nullptr;
-             child = BaseTranslator::GetNextSiblingElt(child)) {
-            if (BaseTranslator::IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
-            if (++taken == 2) member = child;
-        }
-        if (member != nullptr && BaseTranslator::IsEqual(member->getTagName(), XML_ELE_MININGMODEL)) {
-            deepest = std::max(deepest, SegmentationNesting(member, limit - 1));
-        }
+        if (BaseTranslator::IsEqual(segment->getTagName(), kSegment)) deepest = std::max(deepest, SegmentNesting(segment, limit - 1));
     }
     return 1 + deepest;
 }
 
 // Whether the element is, or holds, a "NearestNeighborModel" element (the qualified name
-// compared exactly, as the model factory's pre-scan compares it): one walk of its subtree,
-// without a stack of its own.
-bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* top) {
-    const Text name("NearestNeighborModel");
-    BaseTranslator::DOMElement* at = top;
-    while (at != nullptr) {
-        if (XERCES_CPP_NAMESPACE::XMLString::equals(at->getTagName(), name)) return true;
-        if (BaseTranslator::DOMElement* child = BaseTranslator::GetFirstChildElt(at)) {
-            at = child;
-            continue;
-        }
-        while (at != top && BaseTranslator::GetNextSiblingElt(at) == nullptr) {
-            at = static_cast<BaseTranslator::DOMElement*>(at->getParentNode());
-        }
-        if (at == top) return false;
-        at = BaseTranslator::GetNextSiblingElt(at);
-    }
-    return false;
+// compared exactly, as the model factory's pre-scan compares it).
+bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* model) {
+    const char* const name = "NearestNeighborModel";
+    return BaseTranslator::IsEqual(model->getTagName(), name) || !AkXML_820::ElementsBelow(model, name, 1).empty();
 }
 
 // Edits of a document that are undone, last first, when the object ends: nodes taken out of
@@ -214,12 +208,10 @@ public:
         fvUndo.emplace_back([=] { parent->removeChild(created)->release(); });
     }
     void RemoveAttribute(DOMElement* element, const XMLCh* name) {
-        std::shared_ptr<XMLCh> value(XERCES_CPP_NAMESPACE::XMLString::replicate(element->getAttribute(name)),
-                                     [](XMLCh* text) { XERCES_CPP_NAMESPACE::XMLString::release(&text); });
-        std::shared_ptr<XMLCh> key(XERCES_CPP_NAMESPACE::XMLString::replicate(name),
-                                   [](XMLCh* text) { XERCES_CPP_NAMESPACE::XMLString::release(&text); });
+        const std::u16string key(name);
+        const std::u16string value(element->getAttribute(name));
         element->removeAttribute(name);
-        fvUndo.emplace_back([=] { element->setAttribute(key.get(), value.get()); });
+        fvUndo.emplace_back([=] { element->setAttribute(key.c_str(), value.c_str()); });
     }
 
 private:
@@ -335,16 +327,7 @@ public:
         }
         // The whole reading refuses a nesting beyond the limit before it reads any segment.
         const int room = kMaxSegmentationDepth - gSegmentationDepth + 1;
-        DOMElement* member = nullptr;
-        int taken = 0;
-        for (DOMElement* child = GetFirstChildElt(element); child != nullptr && member == nullptr; child = GetNextSiblingElt(child)) {
-            if (IsEqual(child->getTagName(), XML_ELE_EXTENSION)) continue;
-            if (++taken == 2) member = child;
-        }
-        if (member != nullptr && IsEqual(member->getTagName(), XML_ELE_MININGMODEL) &&
-            1 + SegmentationNesting(member, room - 1) > room) {
-            throw GiveUp();
-        }
+        if (1 + SegmentNesting(element, room - 1) > room) throw GiveUp();
         fTranslator.ReadSegment(fpRoot, fpMining, element, fReading, fEncoding);
         // A chain's later segments read the output fields of the earlier ones' models.
         return !fReading.chain;

@@ -40,22 +40,7 @@ inline bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const 
 inline std::vector<XERCES_CPP_NAMESPACE::DOMElement*> ElementsNamed(XERCES_CPP_NAMESPACE::DOMNode* top,
                                                                    const std::string& tag,
                                                                    size_t limit = static_cast<size_t>(-1)) {
-    using XERCES_CPP_NAMESPACE::DOMNode;
-    std::vector<XERCES_CPP_NAMESPACE::DOMElement*> found;
-    DOMNode* node = top != nullptr ? top->getFirstChild() : nullptr;
-    while (node != nullptr && found.size() < limit) {
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
-            auto* element = static_cast<XERCES_CPP_NAMESPACE::DOMElement*>(node);
-            if (Named(element, tag)) found.push_back(element);
-        }
-        if (DOMNode* child = node->getFirstChild()) {
-            node = child;
-            continue;
-        }
-        while (node != top && node->getNextSibling() == nullptr) node = node->getParentNode();
-        node = node == top ? nullptr : node->getNextSibling();
-    }
-    return found;
+    return AkXML_820::ElementsBelow(top, tag.c_str(), limit);
 }
 
 /// One level of a recursive reading, counted in depth for as long as it lives.

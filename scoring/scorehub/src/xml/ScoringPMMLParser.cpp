@@ -10,6 +10,7 @@
 #include "statbase/variables/AkVarList.h"
 #include "statbase/variables/IAkEncoder.h"
 #include "statbase/xml/XMLElement.h"
+#include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
 #include "xmlparse/AkXSafeParser.h"
@@ -39,29 +40,6 @@ const char* const kTraceFile = "scoring.log";
 
 // What a field's values are read as.
 enum class Reading { kNumbers, kTexts };
-
-// The Extension elements below a field, at any depth, in document order: one walk of the field.
-// The XML library keeps every list of descendants asked of an element in one table per
-// document, searched at each request, so a list asked of every field of a large dictionary
-// would take the square of the fields' number.
-std::vector<const DOMElement*> ExtensionsBelow(const DOMElement* field) {
-    std::vector<const DOMElement*> found;
-    const DOMNode* top = field;
-    const DOMNode* node = field->getFirstChild();
-    while (node != nullptr) {
-        if (node->getNodeType() == DOMNode::ELEMENT_NODE &&
-            ScoringBaseParser::TagNameEquals(static_cast<const DOMElement*>(node), "Extension")) {
-            found.push_back(static_cast<const DOMElement*>(node));
-        }
-        if (const DOMNode* child = node->getFirstChild()) {
-            node = child;
-            continue;
-        }
-        while (node != top && node->getNextSibling() == nullptr) node = node->getParentNode();
-        node = node != top ? node->getNextSibling() : nullptr;
-    }
-    return found;
-}
 
 // The storage and the reading of a field by its attributes; known false for an unknown
 // "dataType".
@@ -268,7 +246,8 @@ AkStatus ScoringPMMLParser::ReadField(AkVarList& list, DOMElement* field, const 
     if (!choice.known) status = Fail(ScoringStatus::kBadValueText, ToString(dataType), "dataType", fieldTag);
 
     FieldExtensions ext;
-    for (const DOMElement* extension : ExtensionsBelow(field)) {
+    // One walk of the field finds its Extensions at any depth.
+    for (const DOMElement* extension : AkXML_820::ElementsBelow(field, "Extension")) {
         const std::string key = AttributeText(extension, "name");
         const std::string value = AttributeText(extension, "value");
         if ((key == "measure" || key == "x-measure") && value == "flag") {
