@@ -435,51 +435,65 @@ private:
 
 } // namespace
 
+PMMLTranslator::DictionaryReading::DictionaryReading(PMMLTranslator& translator, bool withEncoders)
+    : fTranslator(translator), fWithEncoders(withEncoders), fpDictionary(std::make_unique<BaseDictionary>()) {
+    ScoringLog::GetInstance()->TraceText(1, "Enter:%s", kTraceName);
+    if (fTranslator.GetTranscoder() == nullptr) fTranslator.CreateTranscoder(fTranslator.fEncoding);
+}
+
+PMMLTranslator::DictionaryReading::~DictionaryReading() = default;
+
+void PMMLTranslator::DictionaryReading::ReadChild(const DOMElement* child) {
+    const XMLCh* tag = child->getTagName();
+    if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) return;
+    if (!IsEqual(tag, Tags::XML_ELE_DATAFIELD)) {
+        RaiseMessage(VlmMessageId::kInvalidNodeExpect, fTranslator.ToString(tag),
+                     std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION, Tags::XML_ELE_DATADICTIONARY);
+    }
+    const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
+    if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
+    const std::string name = fTranslator.ToString(xName);
+    try {
+        if (fpDictionary->GetVar(name) != nullptr) RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
+        std::unique_ptr<DictVar> field = DataFieldReader(fTranslator, child, name).Read(fWithEncoders);
+        if (fpDictionary->AddVar(name, field.get())) field.release();
+        ++fFields;
+    } catch (const VlmException& error) {
+        throw WithContext(error, name);
+    }
+}
+
+ScoreDictionary* PMMLTranslator::DictionaryReading::Finish(const DOMElement* dataDictionary) {
+    if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
+        const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
+        if (IsEmpty(declared)) {
+            RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
+        }
+        const int number = fTranslator.VerifyInt(declared);
+        if (number != fFields) {
+            RaiseMessage(VlmMessageId::kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
+                         std::to_string(fFields), Tags::XML_ELE_DATAFIELD, Tags::XML_ELE_DATADICTIONARY);
+        }
+    }
+    ScoringLog::GetInstance()->TraceText(1, "Exit:%s", kTraceName);
+    return fpDictionary.release();
+}
+
 ScoreDictionary* PMMLTranslator::ParseDictionary(const DOMElement* dataDictionary, bool withEncoders) {
-    ScoringLog* log = ScoringLog::GetInstance();
-    log->TraceText(1, "Enter:%s", kTraceName);
-    if (dataDictionary == nullptr) RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
-    if (GetTranscoder() == nullptr) CreateTranscoder(fEncoding);
-    auto dictionary = std::make_unique<BaseDictionary>();
-    int fields = 0;
+    if (dataDictionary == nullptr) {
+        ScoringLog::GetInstance()->TraceText(1, "Enter:%s", kTraceName);
+        RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_DATADICTIONARY, Tags::XML_ELE_PMML);
+    }
+    DictionaryReading reading(*this, withEncoders);
     try {
         for (DOMElement* child = GetFirstChildElt(const_cast<DOMElement*>(dataDictionary)); child != nullptr;
              child = GetNextSiblingElt(child)) {
-            const XMLCh* tag = child->getTagName();
-            if (IsEqual(tag, Tags::XML_ELE_EXTENSION)) continue;
-            if (!IsEqual(tag, Tags::XML_ELE_DATAFIELD)) {
-                RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(tag),
-                     std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION,
-                     Tags::XML_ELE_DATADICTIONARY);
-            }
-            const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
-            if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
-            const std::string name = ToString(xName);
-            try {
-                if (dictionary->GetVar(name) != nullptr) RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
-                std::unique_ptr<DictVar> field = DataFieldReader(*this, child, name).Read(withEncoders);
-                if (dictionary->AddVar(name, field.get())) field.release();
-                ++fields;
-            } catch (const VlmException& error) {
-                throw WithContext(error, name);
-            }
+            reading.ReadChild(child);
         }
-        if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
-            const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
-            if (IsEmpty(declared)) {
-                RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
-            }
-            const int number = VerifyInt(declared);
-            if (number != fields) {
-                RaiseMessage(VlmMessageId::kCountMismatch, std::to_string(number), Tags::XML_ATT_DATADICT_NUMBEROFFIELDS,
-                     std::to_string(fields), Tags::XML_ELE_DATAFIELD, Tags::XML_ELE_DATADICTIONARY);
-            }
-        }
+        return reading.Finish(dataDictionary);
     } catch (const VlmException& error) {
         throw WithContext(error, Tags::XML_ELE_DATADICTIONARY);
     }
-    log->TraceText(1, "Exit:%s", kTraceName);
-    return dictionary.release();
 }
 
 } // namespace AkVelmoraScore_820

@@ -108,7 +108,10 @@ std::vector<SkTreePMMLTranslator::DOMElement*> SkTreePMMLTranslator::ReadDocumen
                                                                                         const std::vector<DOMElement*>& trees) {
     DOMElement* root = document->getDocumentElement();
     ReadOldFormat(document);
-    std::unique_ptr<ScoreDictionary> data(ParseDictionary(GetChildByTagForced(root, Tags::XML_ELE_DATADICTIONARY), false));
+    const DOMElement* dictionary = GetChildByTagForced(root, Tags::XML_ELE_DATADICTIONARY);
+    std::unique_ptr<ScoreDictionary> data(fpStreamFields != nullptr && dictionary == fpStreamDictionary
+                                              ? fpStreamFields->Finish(dictionary)
+                                              : ParseDictionary(dictionary, false));
     fDictionary = data.get();
     // The document's derived fields and those of the trees' LocalTransformations are read as
     // one dictionary, so that a local field may use a document one.

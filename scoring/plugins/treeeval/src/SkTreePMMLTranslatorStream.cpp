@@ -81,6 +81,12 @@ public:
             fpTree = element;
             return;
         }
+        if (parent == fpRoot && fTranslator.fpStreamDictionary == nullptr && Named(element, Tags::XML_ELE_DATADICTIONARY)) {
+            // The first DataDictionary of the root, the one the reading of the document's parts reads.
+            fTranslator.fpStreamDictionary = element;
+            fTranslator.fpStreamFields = std::make_unique<DictionaryReading>(fTranslator, false);
+            return;
+        }
         if (parent == fpTree && Named(element, Tags::XML_ELE_NODE)) fTreeNodeSeen = true;
         const bool inNode = !fvOpen.empty() && parent == fvOpen.back().element;
         if (Named(element, Tags::XML_ELE_NODE) && ((fvOpen.empty() && parent == fpTree) || inNode)) {
@@ -96,6 +102,11 @@ public:
 
     bool ElementEnded(DOMElement* element) override {
         fCheck.ElementEnded(element);
+        if (fTranslator.fpStreamDictionary != nullptr && element->getParentNode() == fTranslator.fpStreamDictionary) {
+            // A child of the dictionary is read as it ends; a DataField, once read, is taken out.
+            fTranslator.fpStreamFields->ReadChild(element);
+            return Named(element, Tags::XML_ELE_DATAFIELD);
+        }
         if (fvOpen.empty() || element != fvOpen.back().element) return false;
         if (!fPrepared) {
             // The translator reads the parts before the first Node once they pass the checks.

@@ -263,4 +263,129 @@ TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
     EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
 }
 
+// A dictionary of every kind of field a scoring tool writes (an Extension of the dictionary
+// between them; labels, missing and invalid categories, an interval, the field extensions,
+// a date) before the tree of Classification, with numberOfFields given.
+std::string WithManyKinds(const std::string& fieldDefect = "", const std::string& count = "9") {
+    std::string text = Classification("defaultChild");
+    const std::string fields =
+        "<DataField name=\"o\" optype=\"ordinal\" dataType=\"integer\" displayName=\"an order\"><Value value=\"1\" "
+        "displayName=\"low\"/><Value value=\"2\"/><Value value=\"3\"/><Value value=\"9\" property=\"missing\"/></DataField>"
+        "<Extension name=\"written by\" value=\"a tool\"/>"
+        "<DataField name=\"r\" optype=\"continuous\" dataType=\"double\"><Interval closure=\"closedOpen\" "
+        "leftMargin=\"0\" rightMargin=\"100\"/><Value value=\"-1\" property=\"missing\"/></DataField>"
+        "<DataField name=\"s\" optype=\"categorical\" dataType=\"string\"><Extension name=\"noSpaceTrim\" value=\"true\"/>"
+        "<Value value=\"p\"/><Value value=\"q\"/><Value value=\"zz\" property=\"invalid\"/></DataField>"
+        "<DataField name=\"f\" optype=\"categorical\" dataType=\"string\"><Extension name=\"x-measure\" value=\"flag\"/>"
+        "<Extension name=\"flagTypeTrueValue\" value=\"Y\"/><Value value=\"N\"/><Value value=\"Y\"/></DataField>"
+        "<DataField name=\"d\" optype=\"continuous\" dataType=\"date\"/>"
+        "<DataField name=\"w\" optype=\"continuous\" dataType=\"float\"><Extension name=\"x-measure\" value=\"scale\"/>"
+        "</DataField>" + fieldDefect;
+    const std::string open = "<DataDictionary>";
+    text.replace(text.find(open), open.size(), "<DataDictionary numberOfFields=\"" + count + "\">" + fields);
+    return text;
+}
+
+// The document with an Extension after its TreeModel, which the factory reads whole.
+std::string SentToTheWholeReading(std::string text) {
+    const std::string close = "</TreeModel>";
+    return text.replace(text.find(close), close.size(), close + "<Extension name=\"after the tree\"/>");
+}
+
+// The fields of a model's dictionary as the dictionary describes them, in its order.
+std::string DictionaryText(const ScoreModel& model) {
+    std::ostringstream out;
+    const ScoreDictionary* dictionary = model.GetDictionary();
+    if (dictionary == nullptr) return "no dictionary";
+    for (const std::string& name : dictionary->GetVarNames()) out << name << " ";
+    dictionary->Display(out);
+    return out.str();
+}
+
+// The fields are read one by one as they end and taken out of the document: the dictionary is
+// the one the whole reading makes, field for field, and so are the answers.
+TEST_F(StreamReading, AFieldReadAsItEndsIsTheFieldOfTheWholeReading) {
+    const std::string text = WithManyKinds();
+    std::unique_ptr<ScoreModel> whole = Whole(text);
+    std::unique_ptr<ScoreModel> streamed = Streamed(text);
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(DictionaryText(*streamed), DictionaryText(*whole));
+    EXPECT_NE(DictionaryText(*whole).find("an order"), std::string::npos) << DictionaryText(*whole);
+    for (const auto& [x, c] : std::vector<std::pair<std::string, std::string>>{{"1", "u"}, {"5", "w"}, {"", "v"}}) {
+        EXPECT_EQ(Answer(*streamed, x, c), Answer(*whole, x, c)) << x << "," << c;
+    }
+}
+
+// A defect of a field, or of the dictionary's count, is left to the whole reading, which
+// refuses it as before: the factory's refusal names it.
+TEST_F(StreamReading, ADefectOfTheDictionaryIsRefusedAsTheWholeReadingDoes) {
+    const struct {
+        std::string defect;
+        std::string count;
+        std::string inMessage;
+    } cases[] = {
+        {"<DataField name=\"o\" optype=\"continuous\" dataType=\"double\"/>", "10", "260202"},   // a second "o"
+        {"", "8", "numberOfFields"},                                                            // the count
+        {"<DataField optype=\"continuous\" dataType=\"double\"/>", "10", "name"},               // no name
+        {"<MiningField name=\"o\"/>", "9", "MiningField"},                                      // not a field
+        {"<DataField name=\"e\" optype=\"continuous\" dataType=\"double\"><Interval closure=\"openOpen\" "
+         "leftMargin=\"one\"/></DataField>", "10", "one"},                                      // a margin
+    };
+    auto outcomeOf = [](const std::string& text) {
+        return thrown::Outcome([&] {
+            std::istringstream in(text);
+            std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        });
+    };
+    for (const auto& c : cases) {
+        const std::string text = WithManyKinds(c.defect, c.count);
+        EXPECT_EQ(Streamed(text), nullptr) << text;
+        const std::string outcome = outcomeOf(text);
+        EXPECT_NE(outcome.find(c.inMessage), std::string::npos) << outcome << " for " << c.defect;
+        EXPECT_EQ(outcome, outcomeOf(SentToTheWholeReading(text))) << c.defect;
+    }
+}
+
+// A tree over a dictionary of n fields, each with an Extension, as a data tool writes a wide
+// table (about 110 bytes a field).
+std::string ManyFields(int n) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary numberOfFields=\"" +
+                       std::to_string(n + 1) + "\">";
+    for (int i = 0; i < n; ++i) {
+        text += "<DataField name=\"f" + std::to_string(i) +
+                "\" optype=\"continuous\" dataType=\"double\"><Extension name=\"x-measure\" value=\"scale\"/></DataField>";
+    }
+    return text + "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/>"
+                  "</DataField></DataDictionary><TreeModel functionName=\"classification\"><MiningSchema>"
+                  "<MiningField name=\"f0\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+                  "<Node score=\"a\"><True/><Node score=\"a\"><SimplePredicate field=\"f0\" operator=\"lessThan\" "
+                  "value=\"1\"/></Node><Node score=\"b\"><SimplePredicate field=\"f0\" operator=\"greaterOrEqual\" "
+                  "value=\"1\"/></Node></Node></TreeModel></PMML>\n";
+}
+
+TEST_F(StreamReading, ADictionaryOfManyFieldsIsReadWithoutItsWholeDocumentInMemory) {
+    // Read whole, the XML library's document of the fields stands beside the dictionary: about
+    // 19 bytes of live heap for each byte of field text. Read while parsed, each DataField's
+    // part of the document is given back once the field is read, which leaves the dictionary
+    // and a small rest of the document: about 7. Counted between two sizes, so that what does
+    // not grow with the fields drops out; an Extension after the TreeModel sends the document to
+    // the whole reading.
+    auto peakOf = [](const std::string& text) {
+        std::istringstream in(text);
+        AllocationCounting::ArmedCounter counter;
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+        EXPECT_NE(model, nullptr);
+        return static_cast<double>(counter.PeakLiveBytes());
+    };
+    const std::string few = ManyFields(2000);
+    const std::string many = ManyFields(6000);
+    const double fieldText = static_cast<double>(many.size() - few.size());
+    const double whilePerByte = (peakOf(many) - peakOf(few)) / fieldText;
+    const double wholePerByte = (peakOf(SentToTheWholeReading(many)) - peakOf(SentToTheWholeReading(few))) / fieldText;
+    ASSERT_GT(wholePerByte, 0.0) << "the test binary does not count allocations";
+    EXPECT_LT(whilePerByte, 10.0) << "read while parsed: " << whilePerByte << " bytes per byte; whole: " << wholePerByte;
+    EXPECT_GT(wholePerByte, 14.0) << "read whole: " << wholePerByte << " bytes per byte";
+}
+
 } // namespace stream_reading_test

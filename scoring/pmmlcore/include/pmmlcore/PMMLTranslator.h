@@ -6,11 +6,13 @@
 #include "pmmlcore/TransformationDictionary.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
 
+class BaseDictionary;
 class DiscreteSplit;
 class FunctionTree;
 class ScaleSplit;
@@ -45,6 +47,32 @@ public:
     /// any other failure throws its message followed by 260221 with the field's name (while a
     /// field is read) and 260221 with "DataDictionary", and discards everything built.
     ScoreDictionary* ParseDictionary(const DOMElement* dataDictionary, bool withEncoders);
+
+    /// A DataDictionary read one child at a time, for a reader that takes each DataField out of
+    /// the document as soon as it is read: the checks, fields and failures of ParseDictionary,
+    /// which reads through it (without the context message of "DataDictionary", which
+    /// ParseDictionary adds).
+    class DictionaryReading {
+    public:
+        /// Makes the translator's transcoder from its output encoding when there is none yet.
+        DictionaryReading(PMMLTranslator& translator, bool withEncoders);
+        ~DictionaryReading();
+        DictionaryReading(const DictionaryReading&) = delete;
+        DictionaryReading& operator=(const DictionaryReading&) = delete;
+
+        /// One child of the DataDictionary: an Extension is passed over, a DataField read into
+        /// the dictionary; any other element throws message 260117.
+        void ReadChild(const DOMElement* child);
+        /// The DataDictionary's "numberOfFields", when given, against the fields read; then the
+        /// dictionary, owned by the caller (null when it was taken before).
+        ScoreDictionary* Finish(const DOMElement* dataDictionary);
+
+    private:
+        PMMLTranslator& fTranslator;
+        bool fWithEncoders;
+        std::unique_ptr<BaseDictionary> fpDictionary;
+        int fFields = 0;
+    };
 
     const std::string& GetEncoding() const { return fEncoding; }
     const FunctionMap& GetFunctionMap() const { return fFunctionMap; }

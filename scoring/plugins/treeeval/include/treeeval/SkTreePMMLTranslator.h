@@ -254,6 +254,11 @@ private:
     PredictorKey fStreamKey{0, 0, 0};
     std::map<ScoreDictVar*, PredictorKey> fStreamPredictors;
     std::vector<DOMElement*> fvStreamCosts;
+    // The document's DataDictionary, read field by field as its DataFields end, each then taken
+    // out of the document: a dictionary of many fields never stands whole in the XML library's
+    // document, which holds about 17 bytes for each byte of such attribute-dense text.
+    const DOMElement* fpStreamDictionary = nullptr;
+    std::unique_ptr<DictionaryReading> fpStreamFields;
 };
 
 } // namespace AkVelmoraScore_820
