@@ -4,7 +4,8 @@
 // (each with an Extension), the forms of fuzz/large_documents.py. The child writes its document
 // to a file and reads it from there. Prints for each the document's size, the processor time of
 // the reading and how far it raised the resident memory, beside the limits every document must
-// meet (read or refused in under 2 s and under ten times its size + 64 MB) as ratios to them;
+// meet (read or refused in under 2 s and under ten times its size + 64 MB) as ratios to them (the
+// time up to the model's return, without its destruction);
 // and the processor time per segment of the larger ensemble over that of the smaller one (about
 // 1 for a reading linear in the segments).
 //
@@ -171,11 +172,13 @@ Figures ReadInChild(const Case& c, const std::string& folder, int index) {
         try {
             std::ifstream in(path, std::ios::binary);
             std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, c.models, "UTF-8"));
+            // The reading ends with the model handed over; its destruction is not timed.
+            measured.cpuSeconds = akbench::CpuSeconds() - start;
             measured.built = model != nullptr ? 1 : 0;
         } catch (const VlmException& e) {
+            measured.cpuSeconds = akbench::CpuSeconds() - start;
             std::fprintf(stderr, "%s: refused: %s\n", c.name, e.what());
         }
-        measured.cpuSeconds = akbench::CpuSeconds() - start;
         measured.peakMB = probe.GrowthMB();
         if (folder.empty()) unlink(path.c_str());
         const ssize_t written = write(channel[1], &measured, sizeof measured);
