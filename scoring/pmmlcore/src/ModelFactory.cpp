@@ -225,9 +225,23 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
     fModelNames = names;
 
     // One pre-scan tells whether the nearest-neighbour plug-in reads the stream and whether the
-    // tree or the ensemble plug-in can read the document while it is parsed.
-    const ScoreDocumentScan scan = ScoreSax2Parser::ScanDocument(kNearestNeighborModel, names, in);
+    // tree or the ensemble plug-in can read the document while it is parsed. An ensemble's
+    // segments are not scanned: the ensemble plug-in reads them while parsed and gives up on
+    // whatever the rest of the scan would have told otherwise (a nearest-neighbour model,
+    // content after the Segmentation or the MiningModel), and only then is the whole document
+    // scanned, to take the road that scan chooses.
+    ScoreDocumentScan scan = ScoreSax2Parser::ScanDocument(kNearestNeighborModel, names, in, true);
     ScoreSax2Parser::RewindStream(in);
+    if (scan.stoppedAtSegments) {
+        if (ScoreModel* model = ReadWhileParsing(names, kMiningModel, in, encoding)) {
+            ScoringLog::GetInstance()->TraceText(1, "Make Model End.");
+            return model;
+        }
+        ScoreSax2Parser::RewindStream(in);
+        scan = ScoreSax2Parser::ScanDocument(kNearestNeighborModel, names, in);
+        ScoreSax2Parser::RewindStream(in);
+        scan.streamableEnsemble = false;
+    }
     if (scan.found) {
         std::unique_ptr<ScoreTranslator> translator =
             ListedTranslator(names, kNearestNeighborModel, kNearestNeighborModel);

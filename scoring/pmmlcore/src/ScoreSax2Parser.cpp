@@ -26,14 +26,19 @@ const XMLCh kNodeName[] = u"Node";
 const char* const kMiningModelText = "MiningModel";
 const XMLCh kMiningModelName[] = u"MiningModel";
 const XMLCh kSegmentationName[] = u"Segmentation";
+const XMLCh kSegmentName[] = u"Segment";
 
 // The pre-scan's handler that also notes the shape of the document around its TreeModel
 // elements: the root's name and children, how many TreeModel elements there are and where,
 // and what follows the first Node of a TreeModel that is a child of the root; and whether a
-// MiningModel child of the root has a Segmentation and is followed by another child.
+// MiningModel child of the root has a Segmentation and is followed by another child. Asked to,
+// it stops the scan at the first Segment of such a MiningModel when it is the model the names
+// choose from the root's children so far: the ensemble plug-in's reading while parsed gives up
+// on everything after it that would have made the document one it does not read that way.
 class ShapeHandlers : public ScoreSAX2Handlers {
 public:
-    explicit ShapeHandlers(const std::string& element) : ScoreSAX2Handlers(element) {}
+    ShapeHandlers(const std::string& element, const std::vector<std::string>* stopNames)
+        : ScoreSAX2Handlers(element), fpStopNames(stopNames) {}
 
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const Attributes& attrs) override {
@@ -60,9 +65,14 @@ public:
             fInTree = tree;
             if (fEnsembles > 0) fAfterEnsemble = true;
             fInEnsemble = XMLString::equals(qname, kMiningModelName);
+            fInSegmentation = false;
             if (fInEnsemble) ++fEnsembles;
         } else if (fDepth == 3 && fInEnsemble) {
-            if (XMLString::equals(qname, kSegmentationName)) fSegmented = true;
+            fInSegmentation = XMLString::equals(qname, kSegmentationName);
+            if (fInSegmentation) fSegmented = true;
+        } else if (fDepth == 4 && fInSegmentation && fpStopNames != nullptr && XMLString::equals(qname, kSegmentName) &&
+                   fRootIsPMML && fEnsembles == 1 && ChosenModel(*fpStopNames) == kMiningModelText) {
+            throw kSegmentsBegin;
         } else if (fDepth == 3 && fInTree) {
             const bool node = XMLString::equals(qname, kNodeName);
             if (fNodeSeen && !node) fAfterNode = true;
@@ -103,6 +113,7 @@ private:
         return std::string();
     }
 
+    const std::vector<std::string>* fpStopNames;  // null: the scan goes on to the end
     int fDepth = 0;
     bool fWhole = false;
     bool fRootIsPMML = false;
@@ -117,6 +128,7 @@ private:
     int fEnsembles = 0;  // MiningModel children of the root
     bool fInEnsemble = false;
     bool fSegmented = false;
+    bool fInSegmentation = false;  // the current child of the ensemble is a Segmentation
     bool fAfterEnsemble = false;
 };
 
@@ -192,11 +204,16 @@ bool ScoreSax2Parser::IsModelType(const std::string& element, std::istream& in) 
 }
 
 ScoreDocumentScan ScoreSax2Parser::ScanDocument(const std::string& element, const std::vector<std::string>& names,
-                                                std::istream& in) {
-    ShapeHandlers handler(element);
+                                                std::istream& in, bool stopAtSegments) {
+    ShapeHandlers handler(element, stopAtSegments ? &names : nullptr);
     ScoreSAX2Handlers::HandlerState state = ScoreSAX2Handlers::kError;
     ScoreDocumentScan scan;
     if (!Scan(handler, in, state)) return scan;
+    if (state == ScoreSAX2Handlers::kSegmentsBegin) {
+        scan.streamableEnsemble = true;
+        scan.stoppedAtSegments = true;
+        return scan;
+    }
     scan.found = state == ScoreSAX2Handlers::kFound;
     scan.streamableTree = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableTree(names);
     scan.streamableEnsemble = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableEnsemble(names);

@@ -163,9 +163,10 @@ int SegmentationNesting(BaseTranslator::DOMElement* miningModel, int limit) {
 
 // Whether the element is, or holds, a "NearestNeighborModel" element (the qualified name
 // compared exactly, as the model factory's pre-scan compares it).
+constexpr char kNearestNeighborModel[] = "NearestNeighborModel";
 bool HoldsNearestNeighborModel(BaseTranslator::DOMElement* model) {
-    const char* const name = "NearestNeighborModel";
-    return BaseTranslator::IsEqual(model->getTagName(), name) || !AkXML_820::ElementsBelow(model, name, 1).empty();
+    return BaseTranslator::IsEqual(model->getTagName(), kNearestNeighborModel) ||
+           !AkXML_820::ElementsBelow(model, kNearestNeighborModel, 1).empty();
 }
 
 // Edits of a document that are undone, last first, when the object ends: nodes taken out of
@@ -297,6 +298,9 @@ public:
             return;
         }
         fCheck.ElementStarted(element);
+        // The factory hands a document holding a nearest-neighbour model anywhere to that
+        // model's plug-in first; its pre-scan has not looked past the first Segment.
+        if (IsEqual(element->getTagName(), kNearestNeighborModel)) throw GiveUp();
         const XERCES_CPP_NAMESPACE::DOMNode* parent = element->getParentNode();
         if (parent == fpRoot) {
             // The whole reading may read what follows the model from the root.

@@ -17,6 +17,7 @@
 #include "xmlparse/AkXPlatformInit.h"
 
 #include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ScoreSax2Parser.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
@@ -322,6 +323,81 @@ TEST_F(SegmentReading, TheSegmentsVoteAsTheirTrees) {
         ASSERT_NE(answer, nullptr);
         ASSERT_NE(answer->GetPrediction(), nullptr);
         EXPECT_EQ(answer->GetPrediction()->GetString(), c.vote) << c.x0 << " " << c.x1;
+    }
+}
+
+// The factory's pre-scan of an ensemble it can read while parsed stops where the first Segment
+// starts: the segments are the reading's to see, and the scan reads a small part of the text.
+// Names that do not choose the MiningModel, and a scan asked to go on, read it all.
+TEST_F(SegmentReading, ThePreScanStopsAtTheFirstSegment) {
+    const AkXML_820::AkXPlatformInit platform;
+    const std::string document = Ensemble(400);
+    const double size = static_cast<double>(document.size());
+    auto scanned = [&](bool stop, const std::vector<std::string>& names, ScoreDocumentScan& scan) {
+        std::istringstream in(document);
+        scan = ScoreSax2Parser::ScanDocument("NearestNeighborModel", names, in, stop);
+        in.clear();
+        return static_cast<double>(in.tellg());
+    };
+    ScoreDocumentScan scan;
+    EXPECT_LT(scanned(true, kModelNames, scan), 0.1 * size);
+    EXPECT_TRUE(scan.stoppedAtSegments && scan.streamableEnsemble && !scan.found && !scan.streamableTree);
+    EXPECT_EQ(scanned(false, kModelNames, scan), size);
+    EXPECT_TRUE(!scan.stoppedAtSegments && scan.streamableEnsemble);
+    EXPECT_EQ(scanned(true, {"RegressionModel", "TreeModel"}, scan), size);
+    EXPECT_TRUE(!scan.stoppedAtSegments && !scan.streamableEnsemble);
+}
+
+// What follows the first Segment, which the pre-scan no longer sees, still chooses the road: a
+// nearest-neighbour model anywhere sends the document to that model's plug-in first (listed or
+// not), content after the Segmentation or the MiningModel to the whole reading. Each answer is
+// the one of the road the whole pre-scan chose (a model, or the reason of its refusal).
+TEST_F(SegmentReading, WhatFollowsTheFirstSegmentStillChoosesTheRoad) {
+    const std::string neighbours =
+        "<NearestNeighborModel functionName=\"classification\" numberOfNeighbors=\"1\"><MiningSchema>"
+        "<MiningField name=\"x0\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema></NearestNeighborModel>";
+    const std::string regression =
+        "<RegressionModel functionName=\"regression\"><MiningSchema><MiningField name=\"x0\"/></MiningSchema>"
+        "<RegressionTable intercept=\"1\"/></RegressionModel>";
+    const struct {
+        const char* what;
+        const char* anchor;  // inserted after the first occurrence
+        std::string text;
+        std::pair<bool, long> unlisted;  // built, error code: the names without the nearest-neighbour model
+        std::pair<bool, long> listed;    // the names with it
+    } cases[] = {
+        {"nearest neighbours in the third segment's Extension", "<Segment id=\"3\">",
+         "<Extension name=\"copy\">" + neighbours + "</Extension>", {false, 260113}, {false, 260114}},
+        {"nearest neighbours as the third segment's model", "<Segment id=\"3\"><True/>", neighbours, {false, 260113},
+         {false, 260114}},
+        {"nearest neighbours after the MiningModel", "</MiningModel>", neighbours, {false, 260113}, {false, 260304}},
+        {"a regression after the MiningModel", "</MiningModel>", regression, {true, 0}, {true, 0}},
+        {"a second MiningModel", "</MiningModel>", "<MiningModel functionName=\"classification\"/>", {true, 0}, {true, 0}},
+        {"an Extension after the Segmentation", "</Segmentation>", "<Extension name=\"x\"/>", {true, 0}, {true, 0}},
+        {"nothing", "</PMML>", "", {true, 0}, {true, 0}},
+    };
+    std::vector<std::string> withNeighbours = kModelNames;
+    withNeighbours.push_back("NearestNeighborModel");
+    for (const auto& c : cases) {
+        std::string text = Ensemble(5);
+        const size_t at = text.find(c.anchor);
+        ASSERT_NE(at, std::string::npos) << c.anchor;
+        text.insert(at + std::string(c.anchor).size(), c.text);
+        for (const bool listed : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (listed ? ", listed" : ", not listed"));
+            std::istringstream in(text);
+            std::unique_ptr<ScoreModel> model;
+            long code = 0;
+            try {
+                model.reset(ModelFactory::MakeModelFromXML(in, listed ? withNeighbours : kModelNames, "UTF-8"));
+            } catch (const VlmException& e) {
+                code = e.GetErrorCode();
+            }
+            EXPECT_EQ(std::make_pair(model != nullptr, code), listed ? c.listed : c.unlisted);
+            if (model != nullptr && c.text.empty()) {
+                EXPECT_NE(dynamic_cast<MiningModel*>(model.get()), nullptr);
+            }
+        }
     }
 }
 

@@ -20,7 +20,8 @@ public:
         kFound = 0,       ///< the wanted element started
         kFatalError = 1,  ///< the parser reported a fatal error
         kError = 2,       ///< the parser reported an error
-        kPMMLEnded = 4    ///< the "PMML" element ended
+        kPMMLEnded = 4,   ///< the "PMML" element ended
+        kSegmentsBegin = 8  ///< the first Segment of the document's ensemble started
     };
 
     /// A handler that looks for elements with the qualified name `element` (UTF-8).
@@ -58,6 +59,9 @@ struct ScoreDocumentScan {
     /// element among the root's children, the last of them, with a Segmentation child: a
     /// document whose segments can be read while the document is parsed.
     bool streamableEnsemble = false;
+    /// The scan stopped at the first Segment of such an ensemble (ScanDocument asked to), having
+    /// seen neither element nor the end of the document: what follows is the reader's to see.
+    bool stoppedAtSegments = false;
 };
 
 /// The document pre-scan: tells, without building a DOM, whether a document holds a given
@@ -74,9 +78,12 @@ public:
 
     /// IsModelType for element, and the shape of the document around its TreeModel for the
     /// list of model names (ScoreDocumentScan); the scan goes on to the end of the "PMML"
-    /// element unless element starts. Reports nothing: a scan that fails answers both false.
+    /// element unless element starts, or, with stopAtSegments, unless the first Segment of a
+    /// MiningModel starts that the names choose and that could be read while parsed so far
+    /// (streamableEnsemble and stoppedAtSegments answered true, element not seen before it).
+    /// Reports nothing: a scan that fails answers every flag false.
     static ScoreDocumentScan ScanDocument(const std::string& element, const std::vector<std::string>& names,
-                                          std::istream& in);
+                                          std::istream& in, bool stopAtSegments = false);
 
     /// Puts a stream back to its start after a pre-scan: unless its bad bit is set (such a
     /// stream is left alone), clears its state and seeks to position 0. The stream must be
