@@ -61,7 +61,7 @@ public:
         DictionaryReading& operator=(const DictionaryReading&) = delete;
 
         /// One child of the DataDictionary: an Extension is passed over, a DataField read into
-        /// the dictionary; any other element throws message 260117.
+        /// the dictionary; any other element throws message 260178.
         void ReadChild(const DOMElement* child);
         /// The DataDictionary's "numberOfFields", when given, against the fields read; then the
         /// dictionary, owned by the caller (null when it was taken before).
