@@ -14,6 +14,7 @@
 // Target: every ratio to a limit at most 1 (release preset).
 
 #include "BenchPeers.h"
+#include "LargeDocumentForms.h"
 
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/ScoreModel.h"
@@ -91,37 +92,6 @@ std::string Ensemble(int n) {
                 inner(s % 4, true) + inner(s % 4, false) + "</Node></TreeModel></Segment>";
     }
     return text + "</Segmentation></MiningModel></PMML>\n";
-}
-
-// A TreeModel whose root has n children.
-std::string WideTree(int n) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary numberOfFields=\"2\">"
-                       "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
-                       "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/></DataField>"
-                       "</DataDictionary><TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"x\"/>"
-                       "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema><Node score=\"a\" recordCount=\"" +
-                       std::to_string(n) + "\"><True/>";
-    for (int i = 0; i < n; ++i) {
-        text += std::string("<Node score=\"") + "ab"[i % 2] + "\" recordCount=\"1\"><SimplePredicate field=\"x\" "
-                "operator=\"lessThan\" value=\"" + std::to_string(i + 1) + "\"/></Node>";
-    }
-    return text + "</Node></TreeModel></PMML>\n";
-}
-
-// A TreeModel over a DataDictionary of n fields, each with an Extension.
-std::string ManyFields(int n) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary numberOfFields=\"" +
-                       std::to_string(n + 1) + "\">";
-    for (int i = 0; i < n; ++i) {
-        text += "<DataField name=\"f" + std::to_string(i) +
-                "\" optype=\"continuous\" dataType=\"double\"><Extension name=\"x-measure\" value=\"scale\"/></DataField>";
-    }
-    return text + "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/></DataField>"
-                  "</DataDictionary><TreeModel functionName=\"classification\"><MiningSchema><MiningField name=\"f0\"/>"
-                  "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema><Node score=\"a\"><True/>"
-                  "<Node score=\"a\"><SimplePredicate field=\"f0\" operator=\"lessThan\" value=\"1\"/></Node>"
-                  "<Node score=\"b\"><SimplePredicate field=\"f0\" operator=\"greaterOrEqual\" value=\"1\"/></Node></Node></TreeModel>"
-                  "</PMML>\n";
 }
 
 struct Case {
@@ -207,8 +177,8 @@ int main(int argc, char** argv) {
     const Case cases[] = {
         {"ensemble of 1,000 tree segments", Ensemble, 1000, forest},
         {"ensemble of 10,000 tree segments", Ensemble, 10000, forest},
-        {"tree of 100,000 Nodes in breadth", WideTree, 100000, {"TreeModel"}},
-        {"tree over 100,000 DataFields", ManyFields, 100000, {"TreeModel"}},
+        {"tree of 100,000 Nodes in breadth", largedocs::WideTree, 100000, {"TreeModel"}},
+        {"tree over 100,000 DataFields", largedocs::ManyFields, 100000, {"TreeModel"}},
     };
     double perSegment[2] = {0.0, 0.0};
     bool allMet = true;

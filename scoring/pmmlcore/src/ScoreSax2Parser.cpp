@@ -71,7 +71,7 @@ public:
             fInSegmentation = XMLString::equals(qname, kSegmentationName);
             if (fInSegmentation) fSegmented = true;
         } else if (fDepth == 4 && fInSegmentation && fpStopNames != nullptr && XMLString::equals(qname, kSegmentName) &&
-                   fRootIsPMML && fEnsembles == 1 && ChosenModel(*fpStopNames) == kMiningModelText) {
+                   EnsembleSoFar(*fpStopNames)) {
             throw kSegmentsBegin;
         } else if (fDepth == 3 && fInTree) {
             const bool node = XMLString::equals(qname, kNodeName);
@@ -99,12 +99,15 @@ public:
         return ChosenModel(names) == kTreeModelText;
     }
 
-    bool StreamableEnsemble(const std::vector<std::string>& names) const {
-        if (!fWhole || !fRootIsPMML || fEnsembles != 1 || !fSegmented || fAfterEnsemble) return false;
+    bool StreamableEnsemble(const std::vector<std::string>& names) const { return fWhole && EnsembleSoFar(names); }
+
+private:
+    // The document read so far has the shape the ensemble's reading while parsed reads.
+    bool EnsembleSoFar(const std::vector<std::string>& names) const {
+        if (!fRootIsPMML || fEnsembles != 1 || !fSegmented || fAfterEnsemble) return false;
         return ChosenModel(names) == kMiningModelText;
     }
 
-private:
     // The model the factory chooses: the first listed name the root holds as a child.
     std::string ChosenModel(const std::vector<std::string>& names) const {
         for (const std::string& name : names) {

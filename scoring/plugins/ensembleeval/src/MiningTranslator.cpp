@@ -315,8 +315,9 @@ public:
 
     bool ElementEnded(DOMElement* element) override {
         fCheck.ElementEnded(element);
-        if (fpSegmentation == nullptr || element->getParentNode() != fpSegmentation ||
-            !IsEqual(element->getTagName(), kSegment)) {
+        // The name first: the parent is asked of the Segments alone.
+        if (fpSegmentation == nullptr || !IsEqual(element->getTagName(), kSegment) ||
+            element->getParentNode() != fpSegmentation) {
             return false;
         }
         if (!fPrepared) {

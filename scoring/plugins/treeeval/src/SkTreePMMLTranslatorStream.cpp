@@ -85,6 +85,7 @@ public:
             // The first DataDictionary of the root, the one the reading of the document's parts reads.
             fTranslator.fpStreamDictionary = element;
             fTranslator.fpStreamFields = std::make_unique<DictionaryReading>(fTranslator, false);
+            fInDictionary = true;
             return;
         }
         if (parent == fpTree && Named(element, Tags::XML_ELE_NODE)) fTreeNodeSeen = true;
@@ -102,10 +103,15 @@ public:
 
     bool ElementEnded(DOMElement* element) override {
         fCheck.ElementEnded(element);
-        if (fTranslator.fpStreamDictionary != nullptr && element->getParentNode() == fTranslator.fpStreamDictionary) {
+        if (fInDictionary) {
             // A child of the dictionary is read as it ends; a DataField, once read, is taken out.
-            fTranslator.fpStreamFields->ReadChild(element);
-            return Named(element, Tags::XML_ELE_DATAFIELD);
+            if (element == fTranslator.fpStreamDictionary) {
+                fInDictionary = false;
+            } else if (element->getParentNode() == fTranslator.fpStreamDictionary) {
+                fTranslator.fpStreamFields->ReadChild(element);
+                return Named(element, Tags::XML_ELE_DATAFIELD);
+            }
+            return false;
         }
         if (fvOpen.empty() || element != fvOpen.back().element) return false;
         if (!fPrepared) {
@@ -152,6 +158,7 @@ private:
     DOMElement* fpRoot = nullptr;
     DOMElement* fpTree = nullptr;
     bool fTreeNodeSeen = false;  // a Node child of the TreeModel has started
+    bool fInDictionary = false;  // the DataDictionary read field by field has not ended
     bool fPrepared = false;
     bool fApplicationBefore = false;
     std::vector<Open> fvOpen;

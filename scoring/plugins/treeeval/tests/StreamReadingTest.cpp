@@ -4,6 +4,7 @@
 // factory reads it whole and refuses it as before.
 #include "ArmedAllocationCounter.h"
 #include "FactoryFixture.h"
+#include "LargeDocumentForms.h"
 #include "ThrownMessage.h"
 #include "TreeFixture.h"
 
@@ -29,6 +30,8 @@ using namespace AkVelmoraScore_820;
 using treetest::FactoryReading;
 using treetest::NodeIDOf;
 using treetest::PredictionText;
+using largedocs::ManyFields;
+using largedocs::WideTree;
 
 const char kHead[] =
     "<PMML version=\"4.1\"><DataDictionary><DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
@@ -226,22 +229,6 @@ TEST_F(StreamReading, ADefectAfterTheNodeTreeIsRefusedAsTheWholeReadingDoes) {
     }
 }
 
-// A tree of n leaves under its root, each of a score, a count and a comparison, as a scoring
-// tool writes a wide tree (about 100 bytes a leaf).
-std::string WideTree(int n) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary>"
-                       "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/>"
-                       "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/>"
-                       "<Value value=\"b\"/></DataField></DataDictionary><TreeModel functionName=\"classification\">"
-                       "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"y\" usageType=\"predicted\"/>"
-                       "</MiningSchema><Node score=\"a\" recordCount=\"" + std::to_string(n) + "\"><True/>";
-    for (int i = 0; i < n; ++i) {
-        text += std::string("<Node score=\"") + "ab"[i % 2] + "\" recordCount=\"1\"><SimplePredicate field=\"x\" "
-                "operator=\"lessThan\" value=\"" + std::to_string(i + 1) + "\"/></Node>";
-    }
-    return text + "</Node></TreeModel></PMML>\n";
-}
-
 TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
     // The whole reading holds the XML library's whole document beside the model: 20,000 leaves
     // (2 MB of text) peaked at 52 MB of live heap, the document about 1,500 bytes a leaf of it.
@@ -345,23 +332,6 @@ TEST_F(StreamReading, ADefectOfTheDictionaryIsRefusedAsTheWholeReadingDoes) {
         EXPECT_NE(outcome.find(c.inMessage), std::string::npos) << outcome << " for " << c.defect;
         EXPECT_EQ(outcome, outcomeOf(SentToTheWholeReading(text))) << c.defect;
     }
-}
-
-// A tree over a dictionary of n fields, each with an Extension, as a data tool writes a wide
-// table (about 110 bytes a field).
-std::string ManyFields(int n) {
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\"><DataDictionary numberOfFields=\"" +
-                       std::to_string(n + 1) + "\">";
-    for (int i = 0; i < n; ++i) {
-        text += "<DataField name=\"f" + std::to_string(i) +
-                "\" optype=\"continuous\" dataType=\"double\"><Extension name=\"x-measure\" value=\"scale\"/></DataField>";
-    }
-    return text + "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"a\"/><Value value=\"b\"/>"
-                  "</DataField></DataDictionary><TreeModel functionName=\"classification\"><MiningSchema>"
-                  "<MiningField name=\"f0\"/><MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
-                  "<Node score=\"a\"><True/><Node score=\"a\"><SimplePredicate field=\"f0\" operator=\"lessThan\" "
-                  "value=\"1\"/></Node><Node score=\"b\"><SimplePredicate field=\"f0\" operator=\"greaterOrEqual\" "
-                  "value=\"1\"/></Node></Node></TreeModel></PMML>\n";
 }
 
 TEST_F(StreamReading, ADictionaryOfManyFieldsIsReadWithoutItsWholeDocumentInMemory) {
