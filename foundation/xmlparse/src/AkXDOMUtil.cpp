@@ -7,6 +7,7 @@
 #include "statbase/pmml/AkPMMLTags.h"
 #include "statbase/xml/AkXMLFormat.h"
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMException.hpp>
 #include <xercesc/util/NumberFormatException.hpp>
 #include <xercesc/util/XMLBigInteger.hpp>
@@ -201,7 +202,9 @@ bool TagNameEquals(const DOMElement* element, const char* name) {
 std::vector<DOMElement*> ElementsBelow(const DOMNode* node, const char* name, size_t limit) {
     std::vector<DOMElement*> found;
     const std::vector<XMLCh> tag = ToUTF16(name);
-    const DOMNode* top = node;
+    // The walk keeps its way down from the top instead of asking a node for its parent, which
+    // the library answers through a dynamic cast.
+    std::vector<const DOMNode*> ancestors;
     DOMNode* at = node != nullptr ? node->getFirstChild() : nullptr;
     while (at != nullptr && found.size() < limit) {
         if (at->getNodeType() == DOMNode::ELEMENT_NODE &&
@@ -209,20 +212,36 @@ std::vector<DOMElement*> ElementsBelow(const DOMNode* node, const char* name, si
             found.push_back(static_cast<DOMElement*>(at));
         }
         if (DOMNode* child = at->getFirstChild()) {
+            ancestors.push_back(at);
             at = child;
             continue;
         }
-        // Up to the nearest ancestor below the top that has a next sibling.
-        while (at != top && at->getNextSibling() == nullptr) at = at->getParentNode();
-        at = at != top ? at->getNextSibling() : nullptr;
+        // On to the next sibling of the nearest ancestor below the top that has one.
+        DOMNode* next = at->getNextSibling();
+        while (next == nullptr && !ancestors.empty()) {
+            next = ancestors.back()->getNextSibling();
+            ancestors.pop_back();
+        }
+        at = next;
     }
     return found;
+}
+
+const XMLCh* AttributeValue(const DOMElement* element, const XMLCh* name) {
+    const DOMAttr* attribute = element->getAttributeNode(name);
+    if (attribute == nullptr) return nullptr;
+    // The parser gives a value one text node; any other form is left to the library to join.
+    const DOMNode* text = attribute->getFirstChild();
+    if (text != nullptr && text->getNextSibling() == nullptr && text->getNodeType() == DOMNode::TEXT_NODE) {
+        return text->getNodeValue();
+    }
+    return attribute->getValue();
 }
 
 const XMLCh* GetAttribute(const DOMElement* element, const char* name) {
     if (element == nullptr || name == nullptr) return nullptr;
     const AkXName xname(name);
-    const XMLCh* value = element->getAttribute(xname.Get());
+    const XMLCh* value = AttributeValue(element, xname.Get());
     if (value == nullptr || value[0] == 0) return nullptr;
     return value;
 }

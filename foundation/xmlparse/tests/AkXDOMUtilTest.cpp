@@ -99,6 +99,54 @@ TEST(AkXDOMUtil, ElementsAndAttributes) {
     EXPECT_EQ(x, 7.0);
 }
 
+// An attribute's value read in place is the library's own value in every form a value takes:
+// as parsed (references replaced, white space normalised), empty, set through the DOM, with no
+// text node, and as more than one text node (which the library joins).
+TEST(AkXDOMUtil, AttributeValueIsTheLibrarysValue) {
+    ParsedDoc d("<r a='1' empty='' refs='x&amp;y&#x41;&lt;' spaced='a\tb\nc' quoted=\"it's\"/>");
+    ASSERT_TRUE(d.ok());
+    DOMElement* r = d.root();
+    r->setAttribute(u"set", u"through the DOM");
+    r->setAttributeNode(d.doc()->createAttribute(u"childless"));
+    DOMAttr* joined = d.doc()->createAttribute(u"joined");
+    joined->appendChild(d.doc()->createTextNode(u"two "));
+    joined->appendChild(d.doc()->createTextNode(u"parts"));
+    r->setAttributeNode(joined);
+    for (const char16_t* name : {u"a", u"empty", u"refs", u"spaced", u"quoted", u"set", u"childless", u"joined"}) {
+        const XMLCh* value = AttributeValue(r, name);
+        ASSERT_NE(value, nullptr) << ToUTF8(name);
+        EXPECT_EQ(std::u16string(value), std::u16string(r->getAttribute(name))) << ToUTF8(name);
+    }
+    EXPECT_EQ(std::u16string(AttributeValue(r, u"refs")), u"x&yA<");
+    EXPECT_EQ(std::u16string(AttributeValue(r, u"spaced")), u"a b c");
+    EXPECT_EQ(std::u16string(AttributeValue(r, u"empty")), u"");
+    EXPECT_EQ(std::u16string(AttributeValue(r, u"joined")), u"two parts");
+    EXPECT_EQ(AttributeValue(r, u"missing"), nullptr);
+    EXPECT_EQ(AttributeValue(r, u"A"), nullptr);  // names are compared exactly
+}
+
+// The walk below a node goes down and back up through every level, past text, comments and
+// elements without children, in the order of the library's own list, and stops at the node's
+// end: the node itself and what follows it are left out.
+TEST(AkXDOMUtil, ElementsBelowWalksEveryLevelInDocumentOrder) {
+    ParsedDoc d("<r><V n='before'/><top><V n='1'><a><V n='2'><V n='3'/></V>text</a><!--c--></V>"
+                "<b><c><d><V n='4'/></d></c><e/></b><V n='5'/></top><V n='after'/></r>");
+    ASSERT_TRUE(d.ok());
+    DOMElement* top = GetFirstChildElmt(d.root(), "top");
+    ASSERT_NE(top, nullptr);
+    std::vector<std::string> walked;
+    for (const DOMElement* e : ElementsBelow(top, "V")) walked.push_back(ToUTF8(GetAttribute(e, "n")));
+    EXPECT_EQ(walked, (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+    const DOMNodeList* list = top->getElementsByTagName(u"V");
+    ASSERT_EQ(list->getLength(), walked.size());
+    const std::vector<DOMElement*> below = ElementsBelow(top, "V");
+    for (XMLSize_t i = 0; i < list->getLength(); ++i) EXPECT_EQ(list->item(i), below[i]) << i;
+    EXPECT_EQ(ElementsBelow(top, "V", 2), (std::vector<DOMElement*>{below[0], below[1]}));
+    EXPECT_EQ(ElementsBelow(top, "e").size(), 1u);
+    EXPECT_TRUE(ElementsBelow(GetFirstChildElmt(d.root(), "V"), "V").empty());
+    EXPECT_TRUE(ElementsBelow(nullptr, "V").empty());
+}
+
 TEST(AkXDOMUtil, IntegerAttributes) {
     struct Case {
         const char* text;

@@ -203,16 +203,17 @@ const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::
     static const XMLCh kEmpty[] = {0};
     if (element == nullptr) return kEmpty;
     const AkXML_820::AkXName text(name.c_str());
-    const XMLCh* value = element->getAttribute(text.Get());
+    const XMLCh* value = AkXML_820::AttributeValue(element, text.Get());
     return value != nullptr ? value : kEmpty;
 }
 
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
     const AkXML_820::AkXName text(name.c_str());
-    if (element == nullptr || !element->hasAttribute(text.Get())) {
+    const XMLCh* value = element != nullptr ? AkXML_820::AttributeValue(element, text.Get()) : nullptr;
+    if (value == nullptr) {
         RaiseMessage(VlmMessageId::kMissingAttribute, name, element != nullptr ? AkXML_820::ToUTF8(element->getTagName()) : std::string());
     }
-    return element->getAttribute(text.Get());
+    return value;
 }
 
 double BaseTranslator::VerifyDouble(const std::string& text) {
@@ -221,10 +222,10 @@ double BaseTranslator::VerifyDouble(const std::string& text) {
     // A number too large for a double ("1e999") is refused as "INF" spelled out is: kept as an
     // infinity it would reach every plug-in's arithmetic as a silent NaN or infinite score.
     double x = 0.0;
-    if (ScoreNumberText::ReadLeading(t, x) == ScoreNumberText::Read::kOverflow) {
-        RaiseMessage(VlmMessageId::kInvalidValueOfType, t, "double");
-    }
-    return NumericValue(t).GetDouble();
+    const ScoreNumberText::Read read = ScoreNumberText::ReadLeading(t, x);
+    if (read == ScoreNumberText::Read::kOverflow) RaiseMessage(VlmMessageId::kInvalidValueOfType, t, "double");
+    // The number a numeric value of the text holds, read once.
+    return ScoreNumberText::ValueRead(read, x);
 }
 
 double BaseTranslator::VerifyDouble(const XMLCh* text) { return VerifyDouble(LocalText(text)); }
@@ -256,6 +257,8 @@ std::string BaseTranslator::TrimBlanks(const std::string& text) {
 bool BaseTranslator::IsEqual(const XMLCh* x, const std::string& s) {
     return AkXML_820::XStrEqualsUTF8Str(x, s.c_str());
 }
+
+bool BaseTranslator::IsEqual(const XMLCh* x, const char* s) { return AkXML_820::XStrEqualsUTF8Str(x, s); }
 
 bool BaseTranslator::IsEqual(VelmoraTranscoder* transcoder, const XMLCh* x, const std::string& s) {
     if (transcoder == nullptr) return IsEqual(x, s);

@@ -7,7 +7,7 @@
 
 #include "xmlparse/AkXDOMUtil.h"
 
-#include <xercesc/dom/DOMNodeList.hpp>
+#include <xercesc/dom/DOMElement.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -80,14 +80,9 @@ void CheckUsageType(const std::string& usage, const std::string& version) {
 void CheckMiningFieldUsages(const XERCES_CPP_NAMESPACE::DOMElement* root) {
     if (root == nullptr) return;
     const std::string version = AkXML_820::ToUTF8(BaseTranslator::GetAttribute(root, PMMLModelTags::XML_ATT_VERSION));
-    const std::vector<XMLCh> tag = AkXML_820::ToUTF16(PMMLModelTags::XML_ELE_MININGFIELD);
-    const XERCES_CPP_NAMESPACE::DOMNodeList* fields = root->getElementsByTagName(tag.data());
-    if (fields == nullptr) return;
-    // The length of a list of descendants is a walk of the document: read it once, then the items
-    // in order, which the list finds from the last one it gave.
-    const XMLSize_t count = fields->getLength();
-    for (XMLSize_t i = 0; i < count; ++i) {
-        const auto* field = static_cast<const XERCES_CPP_NAMESPACE::DOMElement*>(fields->item(i));
+    // One walk of the document: the library's list of descendants by tag name walks it again
+    // for its length and keeps a table of every list asked of the document.
+    for (const XERCES_CPP_NAMESPACE::DOMElement* field : AkXML_820::ElementsBelow(root, PMMLModelTags::XML_ELE_MININGFIELD)) {
         CheckUsageType(AkXML_820::ToUTF8(BaseTranslator::GetAttribute(field, PMMLModelTags::XML_ATT_MININGFIELD_USAGETYPE)),
                        version);
     }

@@ -16,21 +16,8 @@ void NumericValue::FromString(const std::string& text) {
     fNumber = gSysmisValue;
     if (text.empty()) return;
     double x = 0.0;
-    switch (ScoreNumberText::ReadLeading(text, x)) {
-    case ScoreNumberText::Read::kNumber:
-        fNumber = x;
-        break;
-    case ScoreNumberText::Read::kInfinity:
-        fNumber = gInfinity;
-        break;
-    case ScoreNumberText::Read::kOverflow:
-        if (x > 0) fNumber = gInfinity;
-        break;
-    case ScoreNumberText::Read::kNone:
-    case ScoreNumberText::Read::kUnderflow:
-    case ScoreNumberText::Read::kNotANumber:
-        break;
-    }
+    const ScoreNumberText::Read read = ScoreNumberText::ReadLeading(text, x);
+    fNumber = ScoreNumberText::ValueRead(read, x);
 }
 
 void NumericValue::SetValue(const ScoreValue* other) {

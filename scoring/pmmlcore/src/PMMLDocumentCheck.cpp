@@ -75,15 +75,38 @@ const DOMElement* NextSiblingElement(const DOMNode* node) {
     return nullptr;
 }
 
-// The element after `element` in document order within the subtree of `top`, descending into
-// the children first.
-const DOMElement* NextElement(const DOMElement* element, const DOMElement* top) {
-    if (const DOMElement* child = FirstChildElement(element)) return child;
-    for (const DOMNode* node = element; node != nullptr && node != top; node = node->getParentNode()) {
-        if (const DOMElement* next = NextSiblingElement(node)) return next;
+// The elements of the subtree of `top` in document order, children first, from `first` (top
+// itself or a child of it). The walk keeps its way down from the top instead of asking an
+// element for its parent, which the library answers through a dynamic cast.
+class ElementWalk {
+public:
+    ElementWalk(const DOMElement* top, const DOMElement* first) : fpTop(top), fpAt(first) {}
+
+    const DOMElement* At() const { return fpAt; }
+
+    void Next() {
+        if (const DOMElement* child = FirstChildElement(fpAt)) {
+            fvAncestors.push_back(fpAt);
+            fpAt = child;
+            return;
+        }
+        for (const DOMElement* element = fpAt; element != fpTop;) {
+            if (const DOMElement* next = NextSiblingElement(element)) {
+                fpAt = next;
+                return;
+            }
+            if (fvAncestors.empty()) break;
+            element = fvAncestors.back();
+            fvAncestors.pop_back();
+        }
+        fpAt = nullptr;
     }
-    return nullptr;
-}
+
+private:
+    const DOMElement* fpTop;
+    const DOMElement* fpAt;
+    std::vector<const DOMElement*> fvAncestors;
+};
 
 bool IsXMLBlank(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
@@ -142,7 +165,8 @@ void CheckArrayCount(const DOMElement* array) {
 // The fields a derived field's expression references, in document order.
 std::vector<std::string> References(const DOMElement* derived) {
     std::vector<std::string> names;
-    for (const DOMElement* e = FirstChildElement(derived); e != nullptr; e = NextElement(e, derived)) {
+    for (ElementWalk walk(derived, FirstChildElement(derived)); walk.At() != nullptr; walk.Next()) {
+        const DOMElement* e = walk.At();
         for (const auto& reference : kFieldReferences) {
             if (!Is(e, reference.element)) continue;
             const XMLCh* name = BaseTranslator::GetAttribute(e, reference.attribute);
@@ -368,7 +392,8 @@ void CheckPMMLDocument(const DOMElement* root) {
         return;
     }
     PMMLDocumentStreamCheck::Fields fields;
-    for (const DOMElement* e = root; e != nullptr; e = NextElement(e, root)) {
+    for (ElementWalk walk(root, root); walk.At() != nullptr; walk.Next()) {
+        const DOMElement* e = walk.At();
         if (Is(e, Tags::XML_ELE_ARRAY)) {
             CheckArrayCount(e);
         } else {

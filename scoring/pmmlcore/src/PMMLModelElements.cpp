@@ -3,7 +3,9 @@
 #include "xmlparse/AkXDOMUtil.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <string>
 
 namespace AkVelmoraScore_820 {
 
@@ -19,9 +21,21 @@ const char* const kPmmlModelElements[] = {
 
 } // namespace
 
+// The longest of the names: a longer text is none of them.
+constexpr std::size_t kLongestModelElement = std::char_traits<char>::length("SupportVectorMachineModel");
+
 bool IsPMMLModelElement(const char16_t* name) {
-    return name != nullptr && std::any_of(std::begin(kPmmlModelElements), std::end(kPmmlModelElements),
-                                          [name](const char* element) { return AkXML_820::XStrEqualsUTF8Str(name, element); });
+    if (name == nullptr) return false;
+    // The document checks ask this of every element: a name is compared in full only with the
+    // model elements of its length and first letter.
+    std::size_t length = 0;
+    while (name[length] != 0) {
+        if (++length > kLongestModelElement) return false;
+    }
+    return std::any_of(std::begin(kPmmlModelElements), std::end(kPmmlModelElements), [name, length](const char* element) {
+        return static_cast<char16_t>(element[0]) == name[0] && std::char_traits<char>::length(element) == length &&
+               AkXML_820::XStrEqualsUTF8Str(name, element);
+    });
 }
 
 bool IsPMMLModelElement(const std::string& name) {

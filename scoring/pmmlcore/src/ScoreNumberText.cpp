@@ -1,5 +1,7 @@
 #include "ScoreNumberText.h"
 
+#include "pmmlcore/NumericValue.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cfloat>
@@ -51,6 +53,22 @@ Read ReadLeading(const std::string& text, double& value) {
     value = x;
     if (err == ERANGE && std::fabs(x) < DBL_MIN) return Read::kUnderflow;
     return Read::kNumber;
+}
+
+double ValueRead(Read read, double value) {
+    switch (read) {
+    case Read::kNumber:
+        return value;
+    case Read::kInfinity:
+        return NumericValue::gInfinity;
+    case Read::kOverflow:
+        return value > 0 ? NumericValue::gInfinity : NumericValue::gSysmisValue;
+    case Read::kNone:
+    case Read::kUnderflow:
+    case Read::kNotANumber:
+        break;
+    }
+    return NumericValue::gSysmisValue;
 }
 
 int ReadInt(const char* text) {

@@ -21,6 +21,10 @@ enum class Read {
 // Reads the leading number of text (up to its first NUL byte) into value.
 Read ReadLeading(const std::string& text, double& value);
 
+// The number a numeric value holds for what was read into value: the number itself, infinity for
+// an infinity spelled out or a positive overflow, else the system-missing value.
+double ValueRead(Read read, double value);
+
 // The C library's strtol in the classic locale, saturated to the int range; 0 when the text
 // does not begin with an optional sign and a decimal digit after optional white space.
 int ReadInt(const std::string& text);

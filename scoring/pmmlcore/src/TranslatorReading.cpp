@@ -11,8 +11,8 @@
 #include "pmmlcore/RaiseMessage.h"
 
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXName.h"
 
-#include <xercesc/util/XMLString.hpp>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -20,10 +20,8 @@ namespace AkVelmoraScore_820 {
 namespace TranslatorReading {
 
 bool HasAttribute(const DOMElement* element, const char* name) {
-    XMLCh* xName = XMLString::transcode(name);
-    const bool has = element->hasAttribute(xName);
-    XMLString::release(&xName);
-    return has;
+    const AkXML_820::AkXName text(name);
+    return AkXML_820::AttributeValue(element, text.Get()) != nullptr;
 }
 
 std::string TagName(const DOMElement* element) {

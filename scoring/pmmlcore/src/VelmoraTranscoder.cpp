@@ -32,13 +32,34 @@ VelmoraTranscoder::VelmoraTranscoder(const char* encoding) : fpTranscoder(nullpt
     if (fpTranscoder == nullptr) {
         RaiseMessage(VlmMessageId::kUnsupportedValue, encoding != nullptr ? encoding : "", "encoding");
     }
+    XMLCh ascii[128];
+    std::string bytes;
+    for (XMLSize_t c = 1; c < 128; ++c) {
+        ascii[c - 1] = static_cast<XMLCh>(c);
+        bytes += static_cast<char>(c);
+    }
+    ascii[127] = 0;
+    fAsciiKept = TranscodeInChunks(ascii, 127) == bytes;
 }
 
 VelmoraTranscoder::~VelmoraTranscoder() { delete fpTranscoder; }
 
-std::string VelmoraTranscoder::transcodeTo(const XMLCh* text) {
+std::string VelmoraTranscoder::TranscodeInChunks(const XMLCh* text, XMLSize_t length) {
     std::string result;
-    if (text != nullptr) TranscodeChunks::Encode(*fpTranscoder, text, XMLString::stringLen(text), result);
+    TranscodeChunks::Encode(*fpTranscoder, text, length, result);
+    return result;
+}
+
+std::string VelmoraTranscoder::transcodeTo(const XMLCh* text) {
+    if (text == nullptr) return std::string();
+    XMLSize_t length = 0;
+    bool ascii = fAsciiKept;
+    for (; text[length] != 0; ++length) {
+        if (text[length] >= 0x80) ascii = false;
+    }
+    if (!ascii) return TranscodeInChunks(text, length);
+    std::string result(length, '\0');
+    for (XMLSize_t i = 0; i < length; ++i) result[i] = static_cast<char>(text[i]);
     return result;
 }
 

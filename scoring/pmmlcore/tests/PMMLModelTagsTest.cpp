@@ -1,3 +1,4 @@
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLModelTags.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,32 @@ TEST(PMMLModelTags, NamesThatReadersConfuse) {
     EXPECT_STREQ(Tags::XML_ELE_MISCLASSIFICATIONCOST_OLD, "X-MisclassificatonCost");
     EXPECT_STREQ(Tags::XML_VAL_SVM_SEPARATORS, " ");
     EXPECT_EQ(sizeof(Tags::XML_VAL_SVM_SEPARATORS), 2u);
+}
+
+// The model elements of the schema, and names a few letters from one: each of the two forms of
+// the test answers alike, the parser text's compared in place.
+TEST(PMMLModelTags, ModelElementsAndNamesNextToThem) {
+    using AkVelmoraScore_820::IsPMMLModelElement;
+    const std::vector<std::string> models = {
+        "AnomalyDetectionModel", "AssociationModel",     "BaselineModel",          "BayesianNetworkModel",
+        "ClusteringModel",       "GaussianProcessModel", "GeneralRegressionModel", "MiningModel",
+        "NaiveBayesModel",       "NearestNeighborModel", "NeuralNetwork",          "RegressionModel",
+        "RuleSetModel",          "Scorecard",            "SequenceModel",          "SupportVectorMachineModel",
+        "TextModel",             "TimeSeriesModel",      "TreeModel"};
+    const std::vector<std::string> others = {
+        "",           "Node",        "TreeMode",         "TreeModels",   "treeModel",    "TreeModel ", " TreeModel",
+        "Model",      "Segment",     "DataDictionary",   "MiningField",  "Scorecards",   "SupportVectorMachineModelX",
+        "TextModeL",  "DecisionTree", "Regression",      "MiningSchema", "NeuralNetworks"};
+    auto parserText = [](const std::string& name) { return std::u16string(name.begin(), name.end()); };
+    for (const std::string& name : models) {
+        EXPECT_TRUE(IsPMMLModelElement(name)) << name;
+        EXPECT_TRUE(IsPMMLModelElement(parserText(name).c_str())) << name;
+    }
+    for (const std::string& name : others) {
+        EXPECT_FALSE(IsPMMLModelElement(name)) << name;
+        EXPECT_FALSE(IsPMMLModelElement(parserText(name).c_str())) << name;
+    }
+    EXPECT_FALSE(IsPMMLModelElement(static_cast<const char16_t*>(nullptr)));
 }
 
 }  // namespace pmml_model_tags_test

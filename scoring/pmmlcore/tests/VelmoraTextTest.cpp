@@ -123,6 +123,26 @@ TEST_F(VelmoraText, OtherEncodingsAndUnrepresentableCharacters) {
     EXPECT_EQ(converted, std::string(1000, 'a'));
 }
 
+// ASCII text comes out as its own bytes in an encoding that writes ASCII so (copied without the
+// transcoder), and as the encoding writes it in one that does not; text with a character beyond
+// ASCII goes through the transcoder in each.
+TEST_F(VelmoraText, AsciiTextInEncodingsThatKeepItAndThatDoNot) {
+    std::u16string ascii;
+    std::string bytes;
+    for (char16_t c = 1; c < 128; ++c) {
+        ascii += c;
+        bytes += static_cast<char>(c);
+    }
+    for (const char* kept : {"UTF-8", "ISO-8859-1", "windows-1252", "US-ASCII"}) {
+        EXPECT_EQ(VelmoraTranscoder(kept).transcodeTo(ascii.c_str()), bytes) << kept;
+    }
+    EXPECT_EQ(VelmoraTranscoder("UTF-8").transcodeTo(u"ab\u00E9"), "ab\xC3\xA9");
+    EXPECT_EQ(VelmoraTranscoder("ISO-8859-1").transcodeTo(u"ab\u00E9"), "ab\xE9");
+    EXPECT_EQ(VelmoraTranscoder("UTF-16LE").transcodeTo(u"ab"), std::string("a\0b\0", 4));
+    EXPECT_EQ(VelmoraTranscoder("UTF-16BE").transcodeTo(u"ab"), std::string("\0a\0b", 4));
+    EXPECT_EQ(VelmoraTranscoder("IBM037").transcodeTo(u"ab"), "\x81\x82");  // EBCDIC
+}
+
 TEST_F(VelmoraText, UnknownEncodingIsRefused) {
     for (const char* name : {"NO-SUCH-ENCODING-XYZ", ""}) {
         try {

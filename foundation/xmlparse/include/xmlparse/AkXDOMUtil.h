@@ -52,6 +52,12 @@ bool TagNameEquals(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* 
 std::vector<XERCES_CPP_NAMESPACE::DOMElement*> ElementsBelow(const XERCES_CPP_NAMESPACE::DOMNode* node, const char* name,
                                                              size_t limit = static_cast<size_t>(-1));
 
+// The attribute's value as the document holds it, or null when the element has no such
+// attribute (an empty value is the empty text). The same text as the library's getAttribute,
+// read without the library's own value reader, which finds the value's text node through a
+// dynamic cast at every call: the readers ask every element of a document for its attributes.
+const XMLCh* AttributeValue(const XERCES_CPP_NAMESPACE::DOMElement* element, const XMLCh* name);
+
 // The attribute's value, or null when the attribute is absent or its value is empty.
 const XMLCh* GetAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* name);
 // As above when the node is an element; null for any other node.

@@ -22,6 +22,7 @@
 
 #include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXInputSource.h"
+#include "xmlparse/AkXName.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -40,6 +41,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,14 +122,26 @@ constexpr FeatureName kFeatures[] = {
     {"probability", MiningModel::OutputFeature::kProbability},
 };
 
-// Parser text of an ASCII name.
+// Parser text of a name: an ASCII name widened on the stack (each segment's reading asks for
+// several), any other text through the library's local code page.
 struct Text {
-    explicit Text(const char* ascii) : fText(XERCES_CPP_NAMESPACE::XMLString::transcode(ascii)) {}
-    ~Text() { XERCES_CPP_NAMESPACE::XMLString::release(&fText); }
+    explicit Text(const char* text) {
+        bool ascii = true;
+        for (const char* c = text; *c != '\0' && ascii; ++c) ascii = static_cast<unsigned char>(*c) < 0x80;
+        if (ascii) {
+            fAscii.emplace(text);
+        } else {
+            fpOther = XERCES_CPP_NAMESPACE::XMLString::transcode(text);
+        }
+    }
+    ~Text() {
+        if (fpOther != nullptr) XERCES_CPP_NAMESPACE::XMLString::release(&fpOther);
+    }
     Text(const Text&) = delete;
     Text& operator=(const Text&) = delete;
-    operator const XMLCh*() const { return fText; }
-    XMLCh* fText;
+    operator const XMLCh*() const { return fAscii ? fAscii->Get() : fpOther; }
+    std::optional<AkXML_820::AkXName> fAscii;
+    XMLCh* fpOther = nullptr;
 };
 
 // The MiningModels on the deepest path of segments from this one, itself included, as the
@@ -289,6 +303,9 @@ public:
     StreamReading(MiningTranslator& translator, const std::string& encoding) : fTranslator(translator), fEncoding(encoding) {}
 
     void ElementStarted(DOMElement* element) override {
+        // The element's depth tells its parent: the parser reports every element's start and
+        // end, and asking an element for its parent costs the library a dynamic cast.
+        const int depth = fDepth++;
         if (fpRoot == nullptr) {
             // A document type, which precedes the root, may declare identifiers and entities
             // that point into its elements.
@@ -301,19 +318,21 @@ public:
         // The factory hands a document holding a nearest-neighbour model anywhere to that
         // model's plug-in first; its pre-scan has not looked past the first Segment.
         if (IsEqual(element->getTagName(), kNearestNeighborModel)) throw GiveUp();
-        const XERCES_CPP_NAMESPACE::DOMNode* parent = element->getParentNode();
-        if (parent == fpRoot) {
+        if (depth == 1) {
             // The whole reading may read what follows the model from the root.
             if (fpMining != nullptr) throw GiveUp();
             if (IsEqual(element->getTagName(), XML_ELE_MININGMODEL)) fpMining = element;
-        } else if (parent == fpMining) {
-            // It may read the MiningModel's parts wherever they are, after the segments too.
+        } else if (depth == 2 && fpMining != nullptr) {
+            // A child of the MiningModel (a later child of the root has given up at its start):
+            // the whole reading may read the MiningModel's parts wherever they are, after the
+            // segments too.
             if (fpSegmentation != nullptr) throw GiveUp();
             if (IsEqual(element->getTagName(), kSegmentation)) fpSegmentation = element;
         }
     }
 
     bool ElementEnded(DOMElement* element) override {
+        --fDepth;
         fCheck.ElementEnded(element);
         // The name first: the parent is asked of the Segments alone.
         if (fpSegmentation == nullptr || !IsEqual(element->getTagName(), kSegment) ||
@@ -353,6 +372,7 @@ private:
     DOMElement* fpRoot = nullptr;
     DOMElement* fpMining = nullptr;
     DOMElement* fpSegmentation = nullptr;
+    int fDepth = 0;  // of the elements started and not yet ended
     bool fPrepared = false;
     SegmentationReading fReading;
 };

@@ -8,6 +8,7 @@
 #include "EnsembleDocuments.h"
 
 #include "ArmedAllocationCounter.h"
+#include "ArmedDynamicCastCounter.h"
 #include "ParsedDocument.h"
 #include "ThrownMessage.h"
 
@@ -17,12 +18,14 @@
 #include "xmlparse/AkXPlatformInit.h"
 
 #include "pmmlcore/CaseRecord.h"
+#include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/ScoreSax2Parser.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/StringValue.h"
 
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXInputSource.h"
 
 #include <xercesc/dom/DOMImplementation.hpp>
 #include <xercesc/dom/DOMImplementationRegistry.hpp>
@@ -102,6 +105,50 @@ TEST_F(SegmentReading, ASegmentCostsLessThanADocumentOfItsTree) {
     const double perSegment = static_cast<double>(many - few) / 40.0;
     EXPECT_LT(perSegment, 0.6 * static_cast<double>(alone))
         << perSegment << " allocations a segment, " << alone << " to read one segment's tree alone";
+}
+
+// The parse of a document alone, every Segment taken out and released once it ends: the DOM
+// work any reading of its segments while parsed asks of the XML library.
+class SegmentsReleased : public AkXML_820::AkXElementHook {
+public:
+    void ElementStarted(XERCES_CPP_NAMESPACE::DOMElement*) override {}
+    bool ElementEnded(XERCES_CPP_NAMESPACE::DOMElement* element) override {
+        return AkXML_820::XStrEqualsUTF8Str(element->getTagName(), "Segment");
+    }
+};
+
+long long CastsOfTheParse(const std::string& document) {
+    std::unique_ptr<ScoreDOMParser> parser(ScoreParserFactory::MakeDOMParser());
+    SegmentsReleased hook;
+    parser->SetElementHook(&hook);
+    std::istringstream in(document);
+    AkXML_820::AkXInputSource source(in);
+    return DynamicCastCounting::CastsOf([&]() { parser->parse(source); });
+}
+
+long long CastsOfTheReading(const std::string& document, const std::vector<std::string>& names) {
+    std::unique_ptr<ScoreModel> model;
+    const long long casts = DynamicCastCounting::CastsOf([&]() {
+        std::istringstream in(document);
+        model.reset(ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
+    });
+    EXPECT_NE(model, nullptr);
+    return casts;
+}
+
+// The XML library's DOM reaches a node's parent, an attribute's value or a child's part
+// through a dynamic cast, which compares the names of its classes' types: building and releasing
+// a segment's elements takes hundreds of them, and they were half of the time of a reading. The
+// readers ask the library for little more than that: a segment's reading makes about 1.1 times
+// the casts of its parse (1.3 when the readers asked the library for each attribute's value and
+// each element's parent).
+TEST_F(SegmentReading, ASegmentAsksLittleOfTheDOMBeyondItsParse) {
+    const AkXML_820::AkXPlatformInit platform;
+    const double parse = static_cast<double>(CastsOfTheParse(Ensemble(60)) - CastsOfTheParse(Ensemble(20))) / 40.0;
+    const double reading =
+        static_cast<double>(CastsOfTheReading(Ensemble(60), kModelNames) - CastsOfTheReading(Ensemble(20), kModelNames)) / 40.0;
+    ASSERT_GT(parse, 0.0) << "the test binary does not count dynamic casts";
+    EXPECT_LT(reading / parse, 1.2) << reading << " casts a segment read, " << parse << " parsed";
 }
 
 // While parsed, the document's segments do not stand in memory together: the live heap grows

@@ -6,6 +6,7 @@
 #include "pmmlcore/BaseTranslator.h"
 
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXName.h"
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
@@ -28,10 +29,8 @@ inline bool Named(const XERCES_CPP_NAMESPACE::DOMElement* element, const std::st
 
 /// Whether the element carries the attribute at all (present, even when empty).
 inline bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const std::string& name) {
-    XMLCh* xName = XERCES_CPP_NAMESPACE::XMLString::transcode(name.c_str());
-    const bool present = element->getAttributeNode(xName) != nullptr;
-    XERCES_CPP_NAMESPACE::XMLString::release(&xName);
-    return present;
+    const AkXML_820::AkXName text(name.c_str());
+    return element->getAttributeNode(text.Get()) != nullptr;
 }
 
 /// Up to limit elements of that tag name below top (top itself left out), in document order,

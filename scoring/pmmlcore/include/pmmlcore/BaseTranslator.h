@@ -104,6 +104,8 @@ public:
     /// given (the parser text in the output encoding, compared byte for byte), else as parser
     /// texts unit for unit.
     static bool IsEqual(const XMLCh* x, const std::string& s);
+    // The same for a name given as a C string, compared without making a string of it.
+    static bool IsEqual(const XMLCh* x, const char* s);
     static bool IsEqual(VelmoraTranscoder* transcoder, const XMLCh* x, const std::string& s);
 
 protected:

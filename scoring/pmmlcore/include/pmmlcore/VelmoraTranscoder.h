@@ -35,7 +35,12 @@ public:
     XMLCh* ChangeChar2XML(const char* text);
 
 private:
+    std::string TranscodeInChunks(const XMLCh* text, XMLSize_t length);
+
     XERCES_CPP_NAMESPACE::XMLTranscoder* fpTranscoder;
+    // Whether the encoding writes each ASCII character as its own byte, so that ASCII text
+    // needs no conversion (the readers convert every name and value they read).
+    bool fAsciiKept = false;
 };
 
 /// A new transcoder for `encoding`; throws VlmException 260303 (the name, "encoding") when the
