@@ -8,9 +8,10 @@
 //
 // Tag and attribute names are compared exactly and case-sensitively with the names as written
 // in the document (qualified names, no namespace processing). Every search skips non-element
-// nodes. An attribute whose value is the empty string counts as absent everywhere. Names are
-// given as NUL-terminated UTF-8. None of these functions throws; the library must be
-// initialised while they are used.
+// nodes. An attribute whose value is the empty string counts as absent everywhere but in
+// AttributeValue, which answers the value as it is. Names are given as NUL-terminated UTF-8,
+// but to AttributeValue, which takes the parser's text of the name. None of these functions
+// throws; the library must be initialised while they are used.
 
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
