@@ -6,6 +6,8 @@
 // the binary includes CountingOperatorNew.h, which replaces the global allocation functions
 // with ones that count their calls while the counter is armed.
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 
 namespace AllocationCounting {
@@ -19,14 +21,25 @@ inline std::atomic<unsigned long long> gLargestRequest{0};
 inline std::atomic<long long> gLiveBytes{0};
 inline std::atomic<long long> gPeakLiveBytes{0};
 
-// Counts the allocations made while it lives.
+// Counts the allocations made while it lives. Every arming first allocates once through the
+// global allocation function and fails the running test when that is not counted: a binary whose
+// replacement is missing or not the one called would pass every bound with a count of 0. The
+// probe's allocation is not part of the counts.
 class ArmedCounter {
 public:
-    ArmedCounter() : fStart(gAllocations.load()), fStartBytes(gAllocatedBytes.load()) {
+    ArmedCounter() {
+        const long before = gAllocations.load();
+        gArmed = true;
+        ::operator delete(::operator new(1));
+        if (gAllocations.load() == before) {
+            ADD_FAILURE() << "the allocation counter did not count its probe: the binary's global allocation "
+                             "functions are not the counting ones, so every count would be 0";
+        }
+        fStart = gAllocations.load();
+        fStartBytes = gAllocatedBytes.load();
         gLargestRequest = 0;
         gLiveBytes = 0;
         gPeakLiveBytes = 0;
-        gArmed = true;
     }
     ~ArmedCounter() { gArmed = false; }
     ArmedCounter(const ArmedCounter&) = delete;
@@ -41,8 +54,8 @@ public:
     long long PeakLiveBytes() const { return gPeakLiveBytes.load(); }
 
 private:
-    long fStart;
-    unsigned long long fStartBytes;
+    long fStart = 0;
+    unsigned long long fStartBytes = 0;
 };
 
 } // namespace AllocationCounting

@@ -16,8 +16,20 @@ namespace DynamicCastCounting {
 inline std::atomic<bool> gArmed{false};
 inline std::atomic<long long> gCasts{0};
 
+// Makes one dynamic cast the compiler cannot resolve, so that the runtime's cast is called.
+struct ProbeBase {
+    virtual ~ProbeBase() = default;
+};
+struct ProbeDerived : ProbeBase {};
+inline void ProbeOneCast() {
+    static ProbeDerived object;
+    static ProbeBase* volatile opaque = &object;
+    ProbeBase* base = opaque;
+    if (dynamic_cast<ProbeDerived*>(base) == nullptr) ADD_FAILURE() << "the probe's cast failed";
+}
+
 // Counts the dynamic casts made while it lives.
-using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gCasts>;
+using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gCasts, ProbeOneCast>;
 
 // The dynamic casts that one call of read() makes.
 template <typename Read>

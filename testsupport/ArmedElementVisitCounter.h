@@ -19,8 +19,12 @@ namespace ElementVisitCounting {
 inline std::atomic<bool> gArmed{false};
 inline std::atomic<long long> gVisits{0};
 
+// Reads the tag name of an element of a small document of its own; defined beside the counting
+// replacement (CountingElementVisits.h).
+void ProbeOneVisit();
+
 // Counts the element visits made while it lives.
-using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gVisits>;
+using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gVisits, ProbeOneVisit>;
 
 // The element visits that one call of read() makes.
 template <typename Read>

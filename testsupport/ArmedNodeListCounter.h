@@ -17,8 +17,12 @@ namespace NodeListCounting {
 inline std::atomic<bool> gArmed{false};
 inline std::atomic<long long> gRequests{0};
 
+// Asks one list of descendants of an element of a small document of its own; defined beside the
+// counting replacement (CountingNodeLists.h).
+void ProbeOneRequest();
+
 // Counts the list requests made while it lives.
-using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gRequests>;
+using ArmedCounter = armedcount::ArmedEventCounter<gArmed, gRequests, ProbeOneRequest>;
 
 // The list requests that one call of read() makes.
 template <typename Read>

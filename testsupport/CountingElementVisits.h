@@ -8,6 +8,7 @@
 // Include this header in exactly one source file of the binary.
 
 #include "ArmedElementVisitCounter.h"
+#include "ProbeElement.h"
 
 #include <xercesc/dom/impl/DOMElementImpl.hpp>
 
@@ -16,6 +17,10 @@ const XMLCh* XERCES_CPP_NAMESPACE::DOMElementImpl::getTagName() const {
         ElementVisitCounting::gVisits.fetch_add(1, std::memory_order_relaxed);
     }
     return fName;
+}
+
+void ElementVisitCounting::ProbeOneVisit() {
+    if (probeelement::ProbeElement()->getTagName() == nullptr) ADD_FAILURE() << "the probe's element has no name";
 }
 
 #endif

@@ -9,6 +9,7 @@
 // Include this header in exactly one source file of the binary.
 
 #include "ArmedNodeListCounter.h"
+#include "ProbeElement.h"
 
 #include <xercesc/dom/impl/DOMDocumentImpl.hpp>
 #include <xercesc/dom/impl/DOMElementImpl.hpp>
@@ -19,6 +20,12 @@ XERCES_CPP_NAMESPACE::DOMNodeList* XERCES_CPP_NAMESPACE::DOMElementImpl::getElem
         NodeListCounting::gRequests.fetch_add(1, std::memory_order_relaxed);
     }
     return static_cast<DOMDocumentImpl*>(getOwnerDocument())->getDeepNodeList(this, tagname);
+}
+
+void NodeListCounting::ProbeOneRequest() {
+    XERCES_CPP_NAMESPACE::DOMNodeList* list =
+        probeelement::ProbeElement()->getElementsByTagName(probeelement::ProbeName());
+    if (list == nullptr || list->getLength() != 1) ADD_FAILURE() << "the probe's list is not the library's";
 }
 
 #endif

@@ -101,7 +101,11 @@ void ExpectEveryDamagedFormRefusedOrTheSame(const std::vector<std::pair<std::str
     std::ostringstream sink;
     std::streambuf* savedErr = std::cerr.rdbuf(sink.rdbuf());
     int accepted = 0;
-    for (const auto& [what, bytes] : forms) {
+    for (const auto& form : forms) {
+        // Named references, not a structured binding: the lambdas below capture the state's
+        // bytes, and C++17 does not let a lambda capture a structured binding.
+        const std::string& what = form.first;
+        const std::string& bytes = form.second;
         SCOPED_TRACE(what);
         bool ok = false;
         bool finishedOk = false;

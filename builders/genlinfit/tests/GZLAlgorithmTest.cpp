@@ -2,6 +2,8 @@
 
 #include "genlinfit/GZLDesignMatrix.h"
 #include "genlinfit/GZLOptimizerForGZLM.h"
+#include "genlinfit/GZLConst.h"
+#include "genlinfit/GZLScoreStats.h"
 #include "genlinfit/GZLSettings.h"
 #include "genlinfit/GZLStatus.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -443,8 +445,8 @@ TEST(GZLAlgorithmTest, NotBuiltAnswers) {
     GZLOutputStats* sentinel = reinterpret_cast<GZLOutputStats*>(&alg);
     GZLOutputStats* out = sentinel;
     AkCommon_820::Record record(4);
-    GZLScoreStats* noStats = nullptr;
-    const AkStatus scored = alg.Score(record, *reinterpret_cast<GZLScoreStats*>(&noStats), nullptr);
+    GZLScoreStats stats(GZLConst_800::MODEL_GZLM);
+    const AkStatus scored = alg.Score(record, stats, nullptr);
     EXPECT_EQ(scored.GetErrorCode(), GZLStatus::kModelNotBuilt);
     EXPECT_TRUE(alg.GetStatus().IsOK());
 
