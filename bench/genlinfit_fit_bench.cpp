@@ -46,7 +46,8 @@ constexpr int kDefaultWidths[] = {20, 80};
 // The width of the fits under way. Record layout: 0 count, 1 0/1 response, 2.. covariates.
 int gCovariates = kDefaultWidths[0];
 int Columns() { return 2 + gCovariates; }
-// The target of the issue: R's time over ours.
+// The ratio printed is R's glm.fit time over ours on the same design; the speed asked of the
+// builder's fits is at least twenty times R's (a ratio of 20).
 constexpr double kTarget = 20.0;
 
 std::vector<std::vector<double>> Generate(long rows) {

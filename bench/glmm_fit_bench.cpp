@@ -36,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <random>
 #include <string>
 #include <sys/resource.h>
@@ -53,7 +54,8 @@ constexpr int kColumns = 3;
 constexpr int kY = 0;
 constexpr int kX = 1;
 constexpr int kSubject = 2;
-// The target of the issue: lmer's time over ours.
+// The ratio printed is lmer's time over BuildModel's on the same data; the speed asked of the
+// mixed-model builder is at least lmer's (a ratio of 1).
 constexpr double kTarget = 1.0;
 
 // The model the data are drawn from: y = 10 + 2 x + b0 + b1 x + e, (b0, b1) normal with standard
@@ -72,7 +74,11 @@ std::vector<std::vector<double>> Generate(long subjects) {
         for (int j = 0; j < kRecordsPerSubject; ++j) {
             const double x = normal(rng);
             const double y = 10.0 + 2.0 * x + b0 + b1 * x + kSdResidual * normal(rng);
-            rows.push_back({y, x, static_cast<double>(s)});
+            std::vector<double> row(kColumns);
+            row[kY] = y;
+            row[kX] = x;
+            row[kSubject] = static_cast<double>(s);
+            rows.push_back(std::move(row));
         }
     }
     return rows;

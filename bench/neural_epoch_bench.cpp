@@ -42,7 +42,8 @@ constexpr int kBatch = 200;
 constexpr double kMomentum = 0.9;
 constexpr int kDefaultEpochs = 5;
 constexpr int kScgPasses = 20;
-// The target of the issue: scikit-learn's seconds per epoch over ours.
+// The ratio printed is scikit-learn's seconds per epoch over ours on the same network and data;
+// the speed asked of the trainer is at least twice scikit-learn's (a ratio of 2).
 constexpr double kTarget = 2.0;
 
 std::vector<std::vector<double>> Generate(long rows) {

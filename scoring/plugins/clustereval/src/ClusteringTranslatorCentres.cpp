@@ -670,9 +670,11 @@ void ClusteringTranslator::ReadClusters(Reading& r) {
                 r.meanClusterDistances.push_back(VerifyDouble(GetAttribute(first, XML_ATT_EXT_VALUE)));
         }
         // Label (the display value): "name", else "id". The predicted cluster id: the "id",
-        // else the 1-based position, the name being a display value only; the two-step and
-        // anomaly detection documents, which their own builders write, name a cluster by its
-        // id, so there the label is the id too, unnamed clusters taking a running number.
+        // else the 1-based position, the name being a display value only. Two-step and anomaly
+        // detection are the maker's own kinds, which PMML does not define: their prediction is
+        // a label ("-1" for two-step noise and outliers, the peer group's label beside the
+        // anomaly index), so there the label is the prediction too, unnamed clusters taking a
+        // running number.
         const std::string id = Text(cluster, XML_ATT_CLUSTERING_ID);
         std::string text = Text(cluster, XML_ATT_NAME);
         if (text.empty()) text = id;

@@ -103,29 +103,31 @@ void SkTreePMMLModel::AddPredictor(ScoreDictVar* predictor) { fPredictors.push_b
 void SkTreePMMLModel::SetMisclassificationCost(const std::map<std::string, std::map<std::string, double>>& costs) {
     fMisclassificationCost = costs;
     const size_t count = fCategories.size();
-    fCostMatrix.assign(count, std::vector<double>(count, 1.0));
+    fCostCategories = count;
+    fvCostMatrix.assign(count * count, 1.0);
     for (size_t i = 0; i < count; ++i) {
-        fCostMatrix[i][i] = 0.0;
+        fvCostMatrix[i * count + i] = 0.0;
         if (fCategories[i] == nullptr) continue;
         const auto row = fMisclassificationCost.find(CategoryKey(*fCategories[i]));
         if (row == fMisclassificationCost.end()) continue;
         for (size_t j = 0; j < count; ++j) {
             if (j == i || fCategories[j] == nullptr) continue;
             const auto cell = row->second.find(CategoryKey(*fCategories[j]));
-            if (cell != row->second.end()) fCostMatrix[i][j] = cell->second;
+            if (cell != row->second.end()) fvCostMatrix[i * count + j] = cell->second;
         }
     }
 }
 
 int SkTreePMMLModel::ComputeMisclassificationScore(const std::vector<double>& probabilities) const {
     const size_t count = fCategories.size();
-    if (count == 0 || probabilities.size() < count || fCostMatrix.size() < count) return -1;
+    if (count == 0 || probabilities.size() < count || fCostCategories < count) return -1;
     int best = -1;
     double bestCost = std::numeric_limits<double>::max();
     for (size_t i = 0; i < count; ++i) {
+        const double* costRow = fvCostMatrix.data() + i * fCostCategories;
         double cost = 0.0;
         for (size_t j = 0; j < count; ++j) {
-            if (j != i) cost += probabilities[j] * fCostMatrix[i][j];
+            if (j != i) cost += probabilities[j] * costRow[j];
         }
         if (cost < bestCost) {
             bestCost = cost;

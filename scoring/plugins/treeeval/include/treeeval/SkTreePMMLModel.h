@@ -222,7 +222,10 @@ private:
     bool fMultiTree = false;
     bool fNullHandling = false;
     std::map<std::string, std::map<std::string, double>> fMisclassificationCost;
-    std::vector<std::vector<double>> fCostMatrix;
+    // The cost of predicting category i when the record is category j, row by row in one block
+    // of fCostCategories x fCostCategories (0 until costs are set).
+    std::vector<double> fvCostMatrix;
+    size_t fCostCategories = 0;
     bool fNeedDerivedPredictor = false;
     bool fOldTree = false;
     std::vector<ScoreDictVar*> fPredictors;
