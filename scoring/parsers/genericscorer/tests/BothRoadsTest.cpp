@@ -165,6 +165,9 @@ const WorkedDocument kWorkedDocuments[] = {
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
     {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
     {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
+    {"grm_441_poisson_target", "a Poisson log-link model of version 4.4.1 with the optional targetVariableName"},
+    {"grm_441_logit_target", "a binomial logit model of version 4.4.1 with the optional targetVariableName"},
+    {"grm_441_normal", "an identity-link model of version 4.4.1 without targetVariableName"},
 };
 
 // The cells of a CSV line (no quoting in these files).
