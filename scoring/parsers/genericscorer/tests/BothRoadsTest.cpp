@@ -379,6 +379,22 @@ TEST(BothRoads, LaterVocabularyGetsTheOneVersionMessageFromEveryKind) {
     }
 }
 
+// A general regression document of a version whose vocabulary the suite does not know is
+// refused by its version on both roads, with or without its optional target name: never read as
+// a general linear model that answers a logit model's linear predictor.
+TEST(BothRoads, AGeneralRegressionVersionTheSuiteDoesNotKnowIsNamed) {
+    const std::string folder = Source("scoring/parsers/genericscorer/tests/data/repro/");
+    for (const char* name : {"grm_441_logit_target", "grm_441_normal"}) {
+        const std::string original = ReadFile(folder + name + ".xml");
+        ASSERT_FALSE(original.empty()) << name;
+        for (const char* version : {"5.0", "4.x", "3.0", "4.4.1.1"}) {
+            SCOPED_TRACE(std::string(name) + " " + version);
+            ExpectSameRefusal(WithVersion(original, version), 260303,
+                              "Unsupported value '" + std::string(version) + "' of attribute 'version'.");
+        }
+    }
+}
+
 const char* const kDictionary = R"(<DataDictionary numberOfFields="2">
     <DataField name="x" optype="continuous" dataType="double"/>
     <DataField name="y" optype="continuous" dataType="double"/>
