@@ -108,16 +108,16 @@ TEST_F(GenRegDocumentForms, UsageTypesOfALaterVersionAreRefusedByVersion) {
 }
 
 // h(t | x) = H0(t) exp(0.5 x) with H0 a step function: 0.1 from t = 1, 0.3 from t = 2 (the
-// largest time 3); the target "status" is named by the mining schema alone and the end time by
-// "endTimeVariable".
-std::string CoxDocument(const std::string& version) {
+// largest time 3); the target "status" is named by the mining schema (and by the optional
+// "targetVariableName" when given) and the end time by "endTimeVariable".
+std::string CoxDocument(const std::string& version, const std::string& targetAttribute = "") {
     return "<PMML version=\"" + version + "\" xmlns=\"http://www.dmg.org/PMML-4_4\"><Header/>"
            "<DataDictionary numberOfFields=\"3\">"
            "<DataField name=\"time\" optype=\"continuous\" dataType=\"double\"/>"
            "<DataField name=\"status\" optype=\"categorical\" dataType=\"integer\"><Value value=\"0\"/>"
            "<Value value=\"1\"/></DataField>"
            "<DataField name=\"x\" optype=\"continuous\" dataType=\"double\"/></DataDictionary>"
-           "<GeneralRegressionModel modelName=\"CoxPH_Model\" modelType=\"CoxRegression\" "
+           "<GeneralRegressionModel " + targetAttribute + "modelName=\"CoxPH_Model\" modelType=\"CoxRegression\" "
            "functionName=\"regression\" algorithmName=\"coxph\" endTimeVariable=\"time\" "
            "statusVariable=\"status\">"
            "<MiningSchema><MiningField name=\"time\" usageType=\"active\"/>"
@@ -143,10 +143,14 @@ TEST_F(GenRegDocumentForms, CoxModelOfARevisedVersionScoresItsHazards) {
     };
     const Case cases[] = {{1.5, 2.0, 0.27182818284590454, 0.7619851719668586},
                           {2.5, -2.0, 0.1103638323514327, 0.8955082611419644}};
-    for (const char* version : {"4.1", "4.4", "4.4.1"}) {
-        SCOPED_TRACE(version);
+    const struct {
+        const char* version;
+        const char* target;
+    } documents[] = {{"4.1", ""}, {"4.4", ""}, {"4.4.1", "targetVariableName=\"status\" "}, {"4.4.1", ""}};
+    for (const auto& d : documents) {
+        SCOPED_TRACE(std::string(d.version) + " " + d.target);
         std::unique_ptr<ScoreModel> model;
-        ASSERT_EQ(thrown::Outcome([&] { model = Build(CoxDocument(version)); }), "ok");
+        ASSERT_EQ(thrown::Outcome([&] { model = Build(CoxDocument(d.version, d.target)); }), "ok");
         ASSERT_NE(model, nullptr);
         ScoreResult* result = nullptr;
         for (const Case& c : cases) {
