@@ -9,27 +9,12 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
-#include <algorithm>
-#include <cctype>
-#include <vector>
-
 namespace AkVelmoraScore_820 {
 
 namespace {
 
 constexpr const char* kPmml41UsageTypes[] = {"active", "predicted", "supplementary", "group",
                                              "order", "frequencyWeight", "analysisWeight"};
-
-// The leading whole number of text from position at (at moves past it); -1 without a digit.
-long ReadWhole(const std::string& text, size_t& at) {
-    long value = -1;
-    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) {
-        const long digit = text[at] - '0';
-        value = value < 0 ? digit : (value > 100000 ? value : value * 10 + digit);
-        ++at;
-    }
-    return value;
-}
 
 } // namespace
 
@@ -39,36 +24,6 @@ bool IsPmml41UsageType(const std::string& usage) {
         if (usage == known) return true;
     }
     return false;
-}
-
-namespace {
-
-// The major and minor numbers of a version text ("4.4.1": 4 and 4; "5": 5 and 0); false without
-// a leading digit.
-bool ReadVersion(const std::string& version, long& major, long& minor) {
-    size_t at = 0;
-    major = ReadWhole(version, at);
-    minor = 0;
-    if (major < 0) return false;
-    if (at < version.size() && version[at] == '.') {
-        ++at;
-        minor = std::max(ReadWhole(version, at), 0L);
-    }
-    return true;
-}
-
-} // namespace
-
-bool IsVersionAbove41(const std::string& version) {
-    long major = 0, minor = 0;
-    if (!ReadVersion(version, major, minor)) return false;
-    return major > 4 || (major == 4 && minor > 1);
-}
-
-bool IsVersionAtLeast41(const std::string& version) {
-    long major = 0, minor = 0;
-    if (!ReadVersion(version, major, minor)) return false;
-    return major > 4 || (major == 4 && minor >= 1);
 }
 
 void CheckUsageType(const std::string& usage, const std::string& version) {

@@ -190,6 +190,9 @@ TEST_F(Plugins, SupportedVersions) {
     EXPECT_TRUE(ScoringScorerFactory::IsSupportedVersion("4.0.1", "4.0"));
     EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("3.9.9", "4.0"));
     EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("4..1", "4.0"));
+    EXPECT_TRUE(ScoringScorerFactory::IsSupportedVersion("4.0.0", "4.0"));
+    EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("4.4.1.1", "4.0"));
+    EXPECT_FALSE(ScoringScorerFactory::IsSupportedVersion("4.4 ", "4.0"));
 }
 
 TEST_F(Plugins, StandAlonePredicates) {

@@ -165,6 +165,9 @@ const WorkedDocument kWorkedDocuments[] = {
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
     {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
     {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
+    {"grm_441_poisson_target", "a Poisson log-link model of version 4.4.1 with the optional targetVariableName"},
+    {"grm_441_logit_target", "a binomial logit model of version 4.4.1 with the optional targetVariableName"},
+    {"grm_441_normal", "an identity-link model of version 4.4.1 without targetVariableName"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -372,6 +375,22 @@ TEST(BothRoads, LaterVocabularyGetsTheOneVersionMessageFromEveryKind) {
             const std::string document = WithTargetUsage(original, v.version);
             ASSERT_FALSE(document.empty());
             ExpectSameRefusal(document, 260303, v.text);
+        }
+    }
+}
+
+// A general regression document of a version whose vocabulary the suite does not know is
+// refused by its version on both roads, with or without its optional target name: never read as
+// a general linear model that answers a logit model's linear predictor.
+TEST(BothRoads, AGeneralRegressionVersionTheSuiteDoesNotKnowIsNamed) {
+    const std::string folder = Source("scoring/parsers/genericscorer/tests/data/repro/");
+    for (const char* name : {"grm_441_logit_target", "grm_441_normal"}) {
+        const std::string original = ReadFile(folder + name + ".xml");
+        ASSERT_FALSE(original.empty()) << name;
+        for (const char* version : {"5.0", "4.x", "3.0", "4.4.1.1"}) {
+            SCOPED_TRACE(std::string(name) + " " + version);
+            ExpectSameRefusal(WithVersion(original, version), 260303,
+                              "Unsupported value '" + std::string(version) + "' of attribute 'version'.");
         }
     }
 }

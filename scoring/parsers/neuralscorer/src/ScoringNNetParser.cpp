@@ -3,6 +3,7 @@
 #include "neuralscorer/ScoringINLayers.h"
 #include "neuralscorer/ScoringLinearEncoder.h"
 #include "neuralscorer/ScoringNeuron.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringException.h"
 #include "scorehub/diag/ScoringTrace.h"
@@ -196,7 +197,7 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
     const std::string version = Attr(root, "version");
     logTrace(kTraceFile, 2, "  NN PMML Version:%s", version.c_str());
-    if (version.empty() || version[0] != '4') {
+    if (AkVelmoraScore_820::ClassifyPMMLVersion(version) != AkVelmoraScore_820::kPMMLVersion4) {
         fStatus = SS::Error(SS::kNoScorer);
         logTrace(kTraceFile, 2, "  NN Not Supported by Scoring, Using VelmoraScore");
         return nullptr;

@@ -13,6 +13,7 @@
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreValueLabel.h"
@@ -38,9 +39,8 @@ using namespace clusterdom;
 namespace {
 
 // The versions whose documents carry the field extensions and ClusteringField statistics.
-bool IsKnownVersion(const std::string& version) {
-    return version == "3.1" || version == "3.2" || version == "4.0" || version == "4.1";
-}
+// The 3.x and 4.x vocabularies: "3.1", "3.2" and every "4.n" and "4.n.m".
+bool IsKnownVersion(const std::string& version) { return ClassifyPMMLVersion(version) != kPMMLVersionUnknown; }
 
 // The key under which a category value is filed in the encoding map.
 std::string LabelKey(const ScoreValueLabel* label) {

@@ -212,4 +212,30 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
     }
 }
 
+// A later 4 version and its revisions are the 4.x vocabulary: a two-step model takes its fields
+// in the order of its ClusteringFields (here not the mining schema's), as in 4.1.
+TEST(TranslatorDumps, LaterFourVersionsReadAsFourOne) {
+    const std::string body = R"(<ClusteringModel functionName="clustering" algorithmName="TwoStep" numberOfClusters="2">
+<MiningSchema><MiningField name="x"/><MiningField name="y"/><MiningField name="ok"/></MiningSchema>
+<ComparisonMeasure kind="distance"><Extension value="loglikelihood"/><euclidean/></ComparisonMeasure>
+<ClusteringField field="y" fieldWeight="4"/><ClusteringField field="x"/><ClusteringField field="ok"/>
+<Cluster name="s" size="10"><Array n="2" type="real">1 2</Array>
+<Partition name="p"><PartitionFieldStats field="ok"><Array n="2" type="int">4 6</Array></PartitionFieldStats></Partition>
+<Covariances><Matrix><Array n="2" type="real">0.5 1.5</Array></Matrix></Covariances></Cluster>
+<Cluster name="n" size="25"><Array n="2" type="real">3 4</Array>
+<Partition name="p"><PartitionFieldStats field="ok"><Array n="2" type="int">25 0</Array></PartitionFieldStats></Partition>
+<Covariances><Matrix><Array n="2" type="real">2 3</Array></Matrix></Covariances></Cluster>
+</ClusteringModel>)";
+    std::unique_ptr<ScoreModel> reference = Read(Document("4.1", body));
+    ASSERT_NE(reference, nullptr);
+    const std::string expected = Dump(*reference);
+    ASSERT_EQ(expected.rfind("kind TwoStep\nfields y x ok\n", 0), 0u) << expected;
+    for (const char* version : {"4.0", "4.2", "4.4", "4.4.1", "4.1.2"}) {
+        SCOPED_TRACE(version);
+        std::unique_ptr<ScoreModel> model = Read(Document(version, body));
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(Dump(*model), expected);
+    }
+}
+
 }  // namespace translator_dumps_test

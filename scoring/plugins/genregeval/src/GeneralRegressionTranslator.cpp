@@ -14,6 +14,7 @@
 #include "genregeval/RegressionModel.h"
 #include "genregeval/RegressionTranslator.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -68,17 +69,16 @@ GeneralRegressionTranslator::GeneralRegressionTranslator() : PMMLTranslator("") 
 GeneralRegressionTranslator::~GeneralRegressionTranslator() = default;
 
 GenRegVersionClass GeneralRegressionTranslator::ClassifyVersion(const std::string& version) {
-    if (version == "3.1" || version == "3.2") return kGenRegVersion3;
-    // Every 4.n is read as 4.x: the later 4 versions only add to the GeneralRegressionModel
-    // vocabulary this reader knows, and an unrecognised class would skip the generalized linear
-    // settings (a logit model would score its linear predictor instead of its mean).
-    if (version.size() > 2 && version[0] == '4' && version[1] == '.') {
-        for (size_t i = 2; i < version.size(); ++i) {
-            if (!std::isdigit(static_cast<unsigned char>(version[i]))) return kGenRegVersionUnrecognised;
-        }
+    // Every 4.n and 4.n.m is read as 4.x: the later 4 versions and their revisions only add to
+    // the GeneralRegressionModel vocabulary this reader knows.
+    switch (ClassifyPMMLVersion(version)) {
+    case kPMMLVersion3:
+        return kGenRegVersion3;
+    case kPMMLVersion4:
         return kGenRegVersion4;
+    default:
+        return kGenRegVersionUnrecognised;
     }
-    return kGenRegVersionUnrecognised;
 }
 
 int GeneralRegressionTranslator::ChooseModelKind(const std::string& modelType, GenRegVersionClass versionClass,
@@ -172,7 +172,11 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
     reading.versionText = ToString(GetAttributeForced(root, XML_ATT_VERSION));
     fVersionText = reading.versionText;
     reading.versionClass = ClassifyVersion(reading.versionText);
-    const bool recognised = reading.versionClass != kGenRegVersionUnrecognised;
+    // A version whose vocabulary this reader does not know is refused by its version: read
+    // without the 4.x settings, a logit or log model would score its linear predictor.
+    if (reading.versionClass == kGenRegVersionUnrecognised) {
+        RaiseMessage(kUnsupportedValue, reading.versionText, XML_ATT_VERSION);
+    }
     reading.modelElement = GetChildByTag(root, XML_ELE_REGRESSMODEL);
     if (reading.modelElement == nullptr) RaiseMessage(kMissingNode, XML_ELE_REGRESSMODEL);
     DOMElement* modelElement = reading.modelElement;
@@ -180,8 +184,8 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
         reading.targetName = ToString(GetAttributeForced(modelElement, XML_ATT_RM_TARGET_VAR));
         reading.targetNameRead = true;
     } catch (const VlmException&) {
+        // Optional: the mining schema names the target.
         Trace()->TraceText(2, "PMML version is :%s", reading.versionText.c_str());
-        if (!recognised) throw;
     }
     std::string scorable = ToString(GetAttribute(modelElement, XML_ATT_RM_IS_SCORABLE));
     for (char& c : scorable) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -237,7 +241,7 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
 
     reading.miningSchema = GetChildByTag(modelElement, XML_ELE_MININGSCHEMA);
     if (kind == kGenRegOrdinal) ReadOrdinalOffset(reading);
-    if (recognised && reading.miningSchema == nullptr) {
+    if (reading.miningSchema == nullptr) {
         RaiseMessage(kMissingElementIn, XML_ELE_MININGSCHEMA, XML_ELE_PMML);
     }
 
@@ -288,16 +292,7 @@ ScoreModel* GeneralRegressionTranslator::ParseFromTree(DOMDocument* document, co
 
 void GeneralRegressionTranslator::ReadTargetVariable(GenRegReading& reading) {
     RegressionModel* model = reading.model;
-    if (reading.miningSchema == nullptr) {
-        // Only an unrecognised version gets here, and it required "targetVariableName".
-        ScoreDictVar* target = reading.dataDict->GetVar(reading.targetName);
-        if (target == nullptr) {
-            RaiseMessage(kMissingVariableInEither, reading.targetName, XML_ELE_DATADICTIONARY, XML_ELE_TRANSFORMATION);
-        }
-        model->SetVarRole(target, ScoreModel::kRoleTarget);
-        model->SetTargetVar(target);
-        return;
-    }
+    // The document head refused a document without a mining schema.
     ParseMiningSchema(reading.miningSchema, reading.dataDict, reading.transformDict, model,
                       reading.transformDict != nullptr);
     const ScoreDictVar* target = model->GetTargetVar();

@@ -35,8 +35,11 @@ TEST(TranslatorVersionTest, ClassesVersionTexts) {
     } cases[] = {
         {"3.1", kGenRegVersion3}, {"3.2", kGenRegVersion3},           {"4.0", kGenRegVersion4},
         {"4.1", kGenRegVersion4}, {"4.2", kGenRegVersion4},           {"4.4", kGenRegVersion4},
-        {"4.10", kGenRegVersion4}, {"3.0", kGenRegVersionUnrecognised}, {"4", kGenRegVersionUnrecognised},
-        {"4.", kGenRegVersionUnrecognised}, {"4.1a", kGenRegVersionUnrecognised},
+        {"4.10", kGenRegVersion4}, {"4.4.1", kGenRegVersion4}, {"4.0.1", kGenRegVersion4},
+        {"4.1.0", kGenRegVersion4}, {"3.2.1", kGenRegVersion3}, {"3.0", kGenRegVersionUnrecognised},
+        {"4", kGenRegVersionUnrecognised}, {"4.", kGenRegVersionUnrecognised}, {"4.1a", kGenRegVersionUnrecognised},
+        {"4.4.1.", kGenRegVersionUnrecognised}, {"4.4.1.2", kGenRegVersionUnrecognised},
+        {"4..1", kGenRegVersionUnrecognised}, {"4.-1", kGenRegVersionUnrecognised},
         {" 4.1", kGenRegVersionUnrecognised}, {"5.0", kGenRegVersionUnrecognised}, {"", kGenRegVersionUnrecognised},
     };
     for (const auto& c : cases) {
@@ -155,8 +158,9 @@ TEST(TranslatorDocumentTest, RefusesFaultyDocumentsWithTheirMessage) {
         Document d;
         d.version = "5.0";
         d.modelAttributes = "modelType=\"regression\"";
-        cases.push_back({"unrecognised version without target name", d,
-                         "E260120(targetVariableName;GeneralRegressionModel)"});
+        cases.push_back({"unrecognised version without target name", d, "E260303(5.0;version)"});
+        d.version = "4.4.1";
+        cases.push_back({"revision of a 4 version without target name", d, "ok"});
     }
     for (const char* value : {"false", "FALSE", "False", "fAlSe"}) {
         cases.push_back({"isScorable", WithModel(std::string("modelType=\"regression\" isScorable=\"") + value + "\""),
@@ -185,8 +189,9 @@ TEST(TranslatorDocumentTest, RefusesFaultyDocumentsWithTheirMessage) {
         d.version = "2.0";
         d.schema = "";
         d.modelAttributes = "modelType=\"regression\" targetVariableName=\"q\"";
-        cases.push_back({"unrecognised, target in no dictionary", d,
-                         "E260125(q;DataDictionary;TransformationDictionary)"});
+        cases.push_back({"unrecognised version, target in no dictionary", d, "E260303(2.0;version)"});
+        d.version = "4.4.1";
+        cases.push_back({"revision of a 4 version without schema", d, "E260115(MiningSchema;PMML)"});
     }
     {
         Document d;
@@ -309,15 +314,23 @@ TEST(TranslatorDocumentTest, ReadsALaterVersionLogLinkDocumentAsGeneralizedLinea
     EXPECT_EQ(model->GetModelType(), 6);
 }
 
-TEST(TranslatorDocumentTest, UnrecognisedVersionNeedsNoSchema) {
-    Document d;
-    d.version = "4.x";
-    d.schema = "";
-    d.modelAttributes = "modelType=\"generalizedLinear\" algorithmName=\"GZLM\" targetVariableName=\"y\"";
-    std::unique_ptr<ScoreModel> model = genregdoc::Translate(d.Text());
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(model->GetModelType(), 5);  // general linear, whatever the name
-    EXPECT_EQ(model->GetVarRole("y"), ScoreModel::kRoleTarget);
+// A version whose vocabulary the reader does not know is refused by its version, with or
+// without a target name and a schema, whatever the model: never read as a general linear model
+// that scores a logit model's linear predictor.
+TEST(TranslatorDocumentTest, UnrecognisedVersionIsRefusedByItsVersion) {
+    for (const char* version : {"4.x", "5.0", "3.0", "2.1", "4", "4.4.1.2", "4.4.1a"}) {
+        for (const bool schema : {true, false}) {
+            for (const char* target : {" targetVariableName=\"y\"", ""}) {
+                Document d;
+                d.version = version;
+                if (!schema) d.schema = "";
+                d.modelAttributes = std::string("modelType=\"generalizedLinear\" algorithmName=\"GZLM\" "
+                                                "distribution=\"binomial\" linkFunction=\"logit\"") + target;
+                EXPECT_EQ(Outcome(d.Text()), "E260303(" + std::string(version) + ";version)")
+                    << version << " schema " << schema << target;
+            }
+        }
+    }
 }
 
 TEST(TranslatorDocumentTest, TargetNameMayComeFromTheSchemaAlone) {

@@ -5,6 +5,7 @@
 
 #include "pmmlcore/BaseTranslator.h"
 #include "pmmlcore/MiningFieldUsage.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreParserFactory.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -177,11 +178,10 @@ void KNNSax2Reader::Inspect(std::istream& in, KnnParserHandlers*& handlers, cons
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
     if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
 
-    // The version is a text ("4.4.1"); one that does not start with a number is refused as before.
-    const XMLCh* versionText = BaseTranslator::GetAttributeForced(root, "version");
-    const std::string version = Text(versionText);
-    if (version.empty() || std::isdigit(static_cast<unsigned char>(version[0])) == 0)
-        (void)BaseTranslator::VerifyDouble(versionText);
+    // The version is a text ("4.4.1"); one that is no version is refused by its value.
+    const std::string version = Text(BaseTranslator::GetAttributeForced(root, "version"));
+    PMMLVersion read;
+    if (!ReadPMMLVersion(version, read)) RaiseMessage(VlmMessageId::kUnsupportedValue, version, "version");
     const bool atLeast41 = IsVersionAtLeast41(version);
     // A mining field of later vocabulary gets the refusal that every plug-in gives.
     CheckMiningFieldUsages(root);

@@ -6,6 +6,7 @@
 #include "pmmlcore/BaseTranslator.h"
 #include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/VlmMessageIds.h"
 

@@ -6,6 +6,7 @@
 #include "nbeval/TranslatorHelpers.h"
 #include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoringLog.h"

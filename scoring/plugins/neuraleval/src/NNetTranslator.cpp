@@ -6,6 +6,7 @@
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/StringValue.h"
@@ -119,7 +120,7 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
 
     // PMML 3 and 4 documents have their transformations compiled; older ones are only read.
     const std::string version = Text(root, Tags::XML_ATT_VERSION);
-    const bool compileTransformations = !version.empty() && (version[0] == '3' || version[0] == '4');
+    const bool compileTransformations = IsPMMLVersion3Or4(version);
 
     std::string applicationVersion = VersionInfo::kDefaultVersion;
     DOMNodeList* applications = GetElementsByTagName(document, Tags::XML_ELE_APPLICATION);

@@ -8,6 +8,7 @@
 #include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ResultVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -134,7 +135,7 @@ void RegModelTranslator::SetDataDirectionary(DOMElement* root, RegModel* model) 
 void RegModelTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* modelElement, RegModel* model) {
     // Derived fields exist from PMML 3 on.
     const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
-    if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
+    if (!IsPMMLVersion3Or4(version)) return;
     // The document's derived fields and the model's LocalTransformations are both in scope.
     try {
         std::unique_ptr<TransformationDictionary> derived(

@@ -4,6 +4,7 @@
 #include "pmmlcore/MiningFieldUsage.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -111,7 +112,7 @@ ScoreModel* SVMTranslator::ParseFromTree(DOMDocument* document, const std::strin
 
 void SVMTranslator::SetTransformDirectionary(DOMElement* root, DOMElement* modelElement, SVMModel* model) {
     const std::string version = ToString(GetAttribute(root, XML_ATT_VERSION));
-    if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
+    if (!IsPMMLVersion3Or4(version)) return;
     // The document's TransformationDictionary and the model's own LocalTransformations are both in
     // scope: a dictionary of the document, even an empty one, never hides the local fields.
     try {

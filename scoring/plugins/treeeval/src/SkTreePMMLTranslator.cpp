@@ -11,6 +11,7 @@
 
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreSplitVar.h"
@@ -79,9 +80,9 @@ void SkTreePMMLTranslator::ReadOldFormat(DOMDocument* document) {
     if (applications.empty()) return;
     const std::string name = ToString(GetAttributeForced(applications.front(), Tags::XML_ATT_NAME));
     const bool oldApplication = name == Tags::XML_VAL_APPLICATION_VORN || name == Tags::XML_VAL_APPLICATION_SKELNOR;
-    const bool oldVersion = version.compare(0, std::char_traits<char>::length(Tags::XML_VAL_OLD_VERSION_PREFIX),
-                                            Tags::XML_VAL_OLD_VERSION_PREFIX) == 0 ||
-                            version == Tags::XML_VAL_OLD_VERSION_3_0;
+    // The older vendor form: a 2.x or 3.0 document.
+    PMMLVersion read;
+    const bool oldVersion = ReadPMMLVersion(version, read) && (read.major == 2 || (read.major == 3 && read.minor == 0));
     fOldFormat = oldApplication && oldVersion;
 }
 

@@ -6,6 +6,7 @@
 #include "pmmlcore/DOMElemUtility.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoringLog.h"
@@ -206,7 +207,7 @@ void TimeSeriesTranslator::SetTransformDirectionary(DOMElement* root, DOMElemUti
     if (root == nullptr || utility == nullptr || model == nullptr) return;
     // Derived fields exist from PMML 3 on.
     const std::string version = utility->GetAttributeToString(root, XML_ATT_VERSION, false);
-    if (version.empty() || (version[0] != '3' && version[0] != '4')) return;
+    if (!IsPMMLVersion3Or4(version)) return;
     DOMElement* source = GetChildByTag(root, XML_ELE_TRANSFORMATION);
     if (source == nullptr) return;
     try {

@@ -1,6 +1,8 @@
 #ifndef PMMLCORE_MININGFIELDUSAGE_H
 #define PMMLCORE_MININGFIELDUSAGE_H
 
+#include "pmmlcore/PMMLVersion.h"
+
 #include <xercesc/dom/DOMElement.hpp>
 
 #include <string>
@@ -10,15 +12,6 @@ namespace AkVelmoraScore_820 {
 /// True for a "usageType" text of a PMML 4.1 MiningField: "active", "predicted",
 /// "supplementary", "group", "order", "frequencyWeight", "analysisWeight", or empty (absent).
 bool IsPmml41UsageType(const std::string& usage);
-
-/// True for a PMML "version" text above 4.1 ("4.2", "4.4", "5.0"); false for 4.1 and earlier and
-/// for a text that is no version number.
-bool IsVersionAbove41(const std::string& version);
-
-/// True for a PMML "version" text of 4.1 or later ("4.1", "4.4.1", "5.0"), read as text (its
-/// leading whole numbers), never as a number: "4.4.1" is a version, not a malformed double.
-/// False for an earlier version and for a text that is no version number.
-bool IsVersionAtLeast41(const std::string& version);
 
 /// Refuses a mining field whose usage type PMML 4.1 does not have, with the real reason: in a
 /// document of a later version (whose "target" usage, say, the readers do not read) message

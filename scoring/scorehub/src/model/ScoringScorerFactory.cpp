@@ -1,6 +1,7 @@
 #include "scorehub/model/ScoringScorerFactory.h"
 
 #include "fieldxform/AkTransformation.h"
+#include "pmmlcore/PMMLVersion.h"
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringException.h"
 #include "scorehub/diag/ScoringTrace.h"
@@ -77,27 +78,6 @@ IAkScoreParser* LoadParser(ScoreContext::Context* context, const std::string& li
     IAkScoreParser* parser = reinterpret_cast<GetScoreParserFunction>(symbol)();
     if (parser != nullptr) parser->SetContext(context);
     return parser;
-}
-
-// The whole numbers of a version text separated by dots ("4.4.1": 4, 4, 1), read as text so that
-// a version of three parts is one; trailing zero parts are dropped, so "4.0" equals "4". False
-// for a text that is not such a list.
-bool VersionNumbers(const std::string& text, std::vector<long>& numbers) {
-    numbers.clear();
-    size_t at = 0;
-    while (true) {
-        const size_t start = at;
-        long value = 0;
-        while (at < text.size() && text[at] >= '0' && text[at] <= '9' && value < 100000)
-            value = value * 10 + (text[at++] - '0');
-        if (at == start || (at < text.size() && text[at] >= '0' && text[at] <= '9')) return false;
-        numbers.push_back(value);
-        if (at == text.size()) break;
-        if (text[at] != '.') return false;
-        ++at;
-    }
-    while (!numbers.empty() && numbers.back() == 0) numbers.pop_back();
-    return true;
 }
 
 // Rewinds a stream that is not in a bad state.
@@ -249,9 +229,11 @@ AkStatus ScoringScorerFactory::GetModelNames(ScoreContext::Context* context, std
 }
 
 bool ScoringScorerFactory::IsSupportedVersion(const std::string& version, const std::string& supported) {
-    std::vector<long> v, s;
-    if (!VersionNumbers(version, v) || !VersionNumbers(supported, s)) return false;
-    return !std::lexicographical_compare(v.begin(), v.end(), s.begin(), s.end());
+    // The scoring core's one reading of a version: "4.4.1" is 4.4 revision 1, not a number.
+    AkVelmoraScore_820::PMMLVersion v, s;
+    if (!AkVelmoraScore_820::ReadPMMLVersion(version, v) || !AkVelmoraScore_820::ReadPMMLVersion(supported, s))
+        return false;
+    return AkVelmoraScore_820::ComparePMMLVersions(v, s) >= 0;
 }
 
 AkStatus ScoringScorerFactory::GetDOMDocument(ScoreContext::Context* context, const std::vector<std::string>& modelNames,

@@ -86,8 +86,9 @@ public:
     /// "modelDll" entry names in settings order. 260007 when missing.
     static AkCommon_820::AkStatus GetModelNames(ScoreContext::Context* context, std::vector<std::string>& names,
                                                 const AkXML_820::AkSettings& settings);
-    /// Both read as texts of dotted whole numbers ("4.4.1"), compared part by part; true when
-    /// version is supported or later (never for a text that is no version).
+    /// Both read by the scoring core's reading of a PMML version (two or three dotted whole
+    /// numbers, "4.4.1"), compared part by part; true when version is supported or later (never
+    /// for a text that is no version).
     static bool IsSupportedVersion(const std::string& version, const std::string& supported);
     /// Parses the rewound stream and finds the first element of the first model name present
     /// below a "PMML" root. 260021 (name found, no element) or 260022 otherwise.
