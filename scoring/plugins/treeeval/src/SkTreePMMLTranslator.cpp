@@ -277,8 +277,8 @@ void SkTreePMMLTranslator::HandleMissingValueStrategy(DOMElement* tree) {
     const std::string penalty = Given(tree, Tags::XML_ATT_MISSINGVALUEPENALTY);
     if (!penalty.empty()) fModel->SetMissingValuePenalty(VerifyDouble(penalty));
     const std::string noTrueChild = Given(tree, Tags::XML_ATT_NOTRUECHILDSTRATEGY);
-    if (noTrueChild.empty()) return;
-    if (noTrueChild == Tags::XML_VAL_RETURNNULLPREDICTION) {
+    // Without the attribute a document means PMML's default, returnNullPrediction.
+    if (noTrueChild.empty() || noTrueChild == Tags::XML_VAL_RETURNNULLPREDICTION) {
         fModel->SetNoTrueChildStrategy(SkTreePMMLModel::kReturnNullPrediction);
     } else if (noTrueChild == Tags::XML_VAL_RETURNLASTPREDICTION) {
         fModel->SetNoTrueChildStrategy(SkTreePMMLModel::kReturnLastPrediction);

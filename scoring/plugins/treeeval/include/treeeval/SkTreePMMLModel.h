@@ -42,7 +42,9 @@ public:
         kRuleSetFirstHit = 1, // the first firing rule answers
         kNotRuleSet = 2       // a tree, scored by a walk
     };
-    /// What the predicate walk does when no child's predicate is true.
+    /// What the predicate walk does when no child's predicate is true and some child's is
+    /// unknown (a missing value, NaN included); with every predicate false the no-true-child
+    /// strategy decides.
     enum MissingValueStrategy : int {
         kLastPrediction = 0,     // "lastPrediction": the answer of the node reached
         kNullPrediction = 1,     // "nullPrediction": no prediction, 90027
@@ -51,8 +53,8 @@ public:
         kAggregateNodes = 4,     // "aggregateNodes": the record counts of reachable leaves
         kNoStrategy = 5          // "none": the no-true-child strategy decides
     };
-    /// What the predicate walk does under strategy kNoStrategy (and when a strategy falls
-    /// through).
+    /// What the predicate walk does when every child's predicate is false, under strategy
+    /// kNoStrategy, and when a strategy falls through.
     enum NoTrueChildStrategy : int {
         kReturnNullPrediction = 0, // "returnNullPrediction": no prediction, 90027
         kReturnLastPrediction = 1, // "returnLastPrediction": the answer of the node reached
@@ -163,7 +165,9 @@ private:
     void SetUpSharedReads();
     AkScore::AkStatus GetTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                    const ScoreCaseRecord* derived);
-    int ChooseChild(const TreeNode* node, int& surrogateSteps) const;
+    // The child the record goes to, -1 when none; unknown tells whether some child's
+    // predicate was left unknown (a missing value) rather than false.
+    int ChooseChild(const TreeNode* node, int& surrogateSteps, bool& unknown) const;
     AkScore::AkStatus NoTrueChild(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                   int surrogateSteps, int defaultSteps);
     AkScore::AkStatus NodeAnswer(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
