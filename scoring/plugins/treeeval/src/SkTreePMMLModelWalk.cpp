@@ -63,10 +63,12 @@ bool EncodeValue(const ScoreDictVar& predictor, const ScoreValue* value, double&
     return true;
 }
 
-// Reads a predictor from the records into encoded, as EncodeValue.
-bool Encode(const ScoreDictVar& predictor, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
-            double& encoded) {
-    return EncodeValue(predictor, TreeParts::FindValue(predictor, record, derived), encoded);
+// Reads a predictor from the records into encoded, as EncodeValue; a missing value is
+// replaced by the field's missing-value replacement when it has one.
+bool Encode(const ScoreDictVar& predictor, const ScoreValue* replacement, const ScoreCaseRecord* record,
+            const ScoreCaseRecord* derived, double& encoded) {
+    if (EncodeValue(predictor, TreeParts::FindValue(predictor, record, derived), encoded)) return true;
+    return replacement != nullptr && EncodeValue(predictor, replacement, encoded);
 }
 
 } // namespace
@@ -85,9 +87,10 @@ void SkTreePMMLModel::EncodePredictors(const ScoreCaseRecord* record, const Scor
     } else {
         std::fill(fEncodedValues.begin(), fEncodedValues.end(), kUnsetCode);
     }
+    const bool replacing = GetMissingValuePolicy() == kMVPolicyReplace;
     for (size_t i : sharing ? fvOwnReads : fvAllReads) {
         double encoded;
-        if (!Encode(*fPredictors[i], record, derived, encoded)) {
+        if (!Encode(*fPredictors[i], replacing ? fvReplacements[i] : nullptr, record, derived, encoded)) {
             encoded = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
         }
         fEncodedValues[i] = encoded;

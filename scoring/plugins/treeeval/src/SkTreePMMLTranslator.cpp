@@ -10,12 +10,14 @@
 #include "treeeval/TreeNode.h"
 
 #include "pmmlcore/NumericCategoryKey.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreDictionary.h"
 #include "pmmlcore/ScoreSplitVar.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmMessageIds.h"
 
@@ -356,6 +358,7 @@ void SkTreePMMLTranslator::HandleMiningField(DOMElement* field, bool derived) {
         if (level == ScoreDictVar::ORDINAL && var->GetVarType() == ScoreDictVar::STRING_VAR && !fC5 && !fRuleSet) {
             RaiseMessage(VlmMessageId::kNotNumericOrdinal, name);
         }
+        if (!derived) HandleMissingValueReplacement(field, var);
         fModel->AddPredictor(var);
     } else if (usage == Tags::XML_ATT_MF_FUT_PREDICTED) {
         if (derived) RaiseMessage(VlmMessageId::kDerivedTarget, name);
@@ -364,6 +367,21 @@ void SkTreePMMLTranslator::HandleMiningField(DOMElement* field, bool derived) {
     } else {
         fModel->SetVarRole(name, ScoreModel::kRoleNone);
     }
+}
+
+void SkTreePMMLTranslator::HandleMissingValueReplacement(DOMElement* field, ScoreDictVar* var) {
+    const std::string text = Given(field, Tags::XML_ATT_MININGFIELD_MISSREPLACE);
+    if (text.empty()) return;
+    // A numeric field's replacement must be a number: unreadable text is refused (260151)
+    // rather than replaced by some number.
+    std::unique_ptr<ScoreValue> replacement;
+    if (var->GetVarType() == ScoreDictVar::STRING_VAR) {
+        replacement = std::make_unique<StringValue>(text);
+    } else {
+        replacement = std::make_unique<NumericValue>(VerifyDouble(text));
+    }
+    fModel->SetMissingValueReplacement(var, std::move(replacement));
+    fModel->SetMissingValuePolicy(ScoreModel::kMVPolicyReplace);
 }
 
 SkTreePMMLTranslator::CostTable SkTreePMMLTranslator::HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const {

@@ -100,6 +100,11 @@ public:
     ScoreValue* KeepNodeValue(std::unique_ptr<ScoreValue> value);
     /// Appends a predictor; its place is its position in the encoded values.
     void AddPredictor(ScoreDictVar* predictor);
+    /// The value (owned) that replaces a missing value of the predictor under the replacing
+    /// missing-value policy: this model's own MiningField missingValueReplacement, kept by the
+    /// model rather than on the field, which the segments of an ensemble share. A null value
+    /// or predictor is ignored.
+    void SetMissingValueReplacement(const ScoreDictVar* predictor, std::unique_ptr<ScoreValue> value);
 
     void SetCFive(bool on) { fCFive = on; }
     void SetRuleSetScoreMethod(RuleSetMode mode) { fRuleSetMode = mode; }
@@ -232,6 +237,11 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
+    // The missing-value replacements by predictor, as given; and one entry per predictor
+    // (null without a replacement), fixed on the first record, used under the replacing
+    // missing-value policy.
+    std::vector<std::pair<const ScoreDictVar*, std::unique_ptr<ScoreValue>>> fvGivenReplacements;
+    std::vector<const ScoreValue*> fvReplacements;
     // The encoded positions of the predictors (the null ones left out), fixed on the first
     // record. The predictors read once by the ensemble this model is a member of (plain
     // continuous numbers): each one's encoded position and its position among the shared
