@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -168,6 +169,10 @@ const WorkedDocument kWorkedDocuments[] = {
     {"grm_441_poisson_target", "a Poisson log-link model of version 4.4.1 with the optional targetVariableName"},
     {"grm_441_logit_target", "a binomial logit model of version 4.4.1 with the optional targetVariableName"},
     {"grm_441_normal", "an identity-link model of version 4.4.1 without targetVariableName"},
+    {"tree_lastPrediction_returnNullPrediction", "a tree whose no-true-child strategy gives no prediction"},
+    {"tree_nullPrediction_returnLastPrediction", "a tree whose no-true-child strategy gives the last prediction"},
+    {"tree_missing_replacement", "a tree over a field with a missing-value replacement"},
+    {"tree_nan_aggregate", "a tree aggregating the nodes a missing or NaN input reaches"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -197,19 +202,31 @@ bool IsNumber(const std::string& text) {
     return !text.empty() && end != nullptr && *end == '\0';
 }
 
-// The records of in_NAME.csv: a column whose every cell is a number is numeric.
+// The records of in_NAME.csv: a column of numbers ("NaN" among them) and missing cells (empty
+// or "NA"), with at least one number, is numeric; a line ending in a separator ends in an
+// empty cell.
 Block WorkedRecords(const std::string& path) {
-    const auto rows = CsvRows(path);
+    auto rows = CsvRows(path);
     Block block;
     if (rows.empty()) return block;
+    for (auto& row : rows) row.resize(rows[0].size());
     for (size_t c = 0; c < rows[0].size(); ++c) {
         bool numeric = true;
-        for (size_t r = 1; r < rows.size(); ++r) numeric = numeric && c < rows[r].size() && IsNumber(rows[r][c]);
-        block.fields.push_back({rows[0][c], numeric});
+        bool anyNumber = false;
+        for (size_t r = 1; r < rows.size(); ++r) {
+            const std::string& cell = rows[r][c];
+            if (IsMissingCell(cell)) continue;
+            anyNumber = true;
+            numeric = numeric && IsNumber(cell);
+        }
+        block.fields.push_back({rows[0][c], numeric && anyNumber});
     }
     for (size_t r = 1; r < rows.size(); ++r) block.rows.push_back({rows[r], {}});
     return block;
 }
+
+// An expected prediction of no value: the record has no prediction.
+bool IsNoPrediction(const std::string& text) { return text.empty() || text == "NA"; }
 
 // One expected text against a number or a text, by what the text reads as.
 void ExpectWorked(const std::string& expected, const AkCommon_820::Value& value, const std::string& where) {
@@ -229,7 +246,9 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
     const auto expected = CsvRows(folder + "exp_" + worked.name + ".csv");
     ASSERT_FALSE(block.rows.empty());
     ASSERT_EQ(expected.size(), block.rows.size() + 1);
-    const std::vector<std::string>& columns = expected[0];
+    std::vector<std::vector<std::string>> answers = expected;
+    for (auto& answer : answers) answer.resize(expected[0].size());
+    const std::vector<std::string>& columns = answers[0];
 
     const Answer core = CoreAnswer(document);
     ASSERT_TRUE(core.built) << core.code << " " << core.text;
@@ -243,11 +262,19 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
     for (size_t r = 0; r < block.rows.size(); ++r) {
         const std::string where = "record " + std::to_string(r + 1);
         ValueRecord in = InputRecord(block, block.rows[r]);
+        const std::vector<std::string>& answer = answers[r + 1];
+        const auto pred = std::find(columns.begin(), columns.end(), "pred");
+        if (pred != columns.end() && IsNoPrediction(answer[static_cast<size_t>(pred - columns.begin())])) {
+            // No prediction: both roads refuse the record, the core with its code for it.
+            EXPECT_FALSE(computer->Score(in, out, false).IsOK()) << where << " front end";
+            const CoreScore score = model.Score(block, block.rows[r]);
+            EXPECT_FALSE(score.ok) << where << " core";
+            EXPECT_EQ(score.code, 90027) << where << " core";
+            continue;
+        }
         ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << where;
         const CoreScore score = model.Score(block, block.rows[r]);
-        ASSERT_TRUE(score.ok) << where;
-        const std::vector<std::string>& answer = expected[r + 1];
-        ASSERT_EQ(answer.size(), columns.size()) << where;
+        ASSERT_TRUE(score.ok) << where << " " << score.code;
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string& column = columns[c];
             const std::string& value = answer[c];

@@ -141,12 +141,16 @@ inline std::string NumericCategoryKeyText(double x) { return AkVelmoraScore_820:
 
 inline double Number(const std::string& text) { return std::stod(text); }
 
-/// The host's input record of a row.
+/// A cell of a numeric field that holds no value: empty or "NA" (as R writes it).
+inline bool IsMissingCell(const std::string& text) { return text.empty() || text == "NA"; }
+
+/// The host's input record of a row; a missing numeric cell is the host's null value.
 inline AkCommon_820::ValueRecord InputRecord(const Block& block, const Row& row) {
     AkCommon_820::ValueRecord record;
     for (size_t i = 0; i < block.fields.size(); ++i) {
-        if (block.fields[i].numeric) record.Add(block.fields[i].name, AkCommon_820::Value(Number(row.values[i])));
-        else record.Add(block.fields[i].name, AkCommon_820::Value(row.values[i]));
+        if (!block.fields[i].numeric) record.Add(block.fields[i].name, AkCommon_820::Value(row.values[i]));
+        else if (IsMissingCell(row.values[i])) record.Add(block.fields[i].name, AkCommon_820::Value());
+        else record.Add(block.fields[i].name, AkCommon_820::Value(Number(row.values[i])));
     }
     return record;
 }
@@ -162,6 +166,7 @@ inline std::vector<std::string> ModelElements() {
 /// What the scoring core itself gives for one record.
 struct CoreScore {
     bool ok = false;
+    long code = 0;  // the status code when not ok
     bool textPrediction = false;
     std::string text;
     double number = 0.0;
@@ -186,11 +191,14 @@ public:
         using namespace AkVelmoraScore_820;
         CaseRecord record(static_cast<int>(block.fields.size()));
         for (size_t i = 0; i < block.fields.size(); ++i) {
-            if (block.fields[i].numeric) record.Add(block.fields[i].name, new NumericValue(Number(row.values[i])));
-            else record.Add(block.fields[i].name, new StringValue(row.values[i]));
+            if (!block.fields[i].numeric) record.Add(block.fields[i].name, new StringValue(row.values[i]));
+            else if (IsMissingCell(row.values[i])) record.Add(block.fields[i].name, new NumericValue(NumericValue::GetSysmisValue()));
+            else record.Add(block.fields[i].name, new NumericValue(Number(row.values[i])));
         }
         CoreScore score;
-        score.ok = fModel->GetScore(&record, fResult, false).IsOK() && fResult != nullptr;
+        const AkScore::AkStatus status = fModel->GetScore(&record, fResult, false);
+        score.ok = status.IsOK() && fResult != nullptr;
+        score.code = status.GetErrorCode();
         if (!score.ok) return score;
         const ScoreValue* pred = fResult->GetPrediction();
         if (pred != nullptr) {

@@ -355,6 +355,48 @@ TEST(RefusalCause, AMachineWhoseTargetIsOfTheOtherKindNamesTheField) {
     }
 }
 
+// ---- trees -------------------------------------------------------------------------------------
+
+// A tree over bootstrap samples, as random forests write them: the leaf's class counts are the
+// records drawn (12 + 2), its recordCount the distinct ones (10).
+const char* const kBootstrapTree = R"(<TreeModel functionName="classification">
+   <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+   <Node score="B" recordCount="20"><True/>
+    <ScoreDistribution value="A" recordCount="8"/><ScoreDistribution value="B" recordCount="12"/>
+    <Node score="B" recordCount="10"><SimplePredicate field="x" operator="lessOrEqual" value="1"/>
+     <ScoreDistribution value="A" recordCount="12"/><ScoreDistribution value="B" recordCount="2"/></Node>
+    <Node score="A" recordCount="10"><SimplePredicate field="x" operator="greaterThan" value="1"/>
+     <ScoreDistribution value="A" recordCount="5"/><ScoreDistribution value="B" recordCount="3"/></Node>
+   </Node>
+  </TreeModel>)";
+
+const char* const kTreeFields = R"( <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="double"/>
+  <DataField name="y" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ )";
+
+// A share of more records than its Node holds is no probability: both roads refuse it naming
+// both counts, for a tree alone and for a tree in a forest.
+TEST(RefusalCause, ADistributionOfMoreRecordsThanItsNodeNamesBothCounts) {
+    const std::string tree = std::string(kRoot41) + kTreeFields + kBootstrapTree + "\n</PMML>";
+    const std::string forest = std::string(kRoot41) + kTreeFields + R"(<MiningModel functionName="classification">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <Segmentation multipleModelMethod="majorityVote">
+   <Segment id="1"><True/>)" + kBootstrapTree + R"(</Segment>
+  </Segmentation>
+ </MiningModel>
+</PMML>)";
+    const std::string refusal =
+        "Mismatch between the number: '12' of 'recordCount' in 'ScoreDistribution' and the number: '10' of "
+        "'recordCount' in 'Node'.";
+    for (const std::string& document : {tree, forest}) {
+        SCOPED_TRACE(document.find("MiningModel") != std::string::npos ? "forest" : "tree");
+        ExpectOnBothRoads(document, 260153,
+                          refusal + "Invalid value: '12' of attribute 'recordCount' in 'ScoreDistribution'.");
+    }
+}
+
 // ---- documents without a model, and of later vocabulary --------------------------------------
 
 // A document without a model element says so, naming its root, rather than calling a model

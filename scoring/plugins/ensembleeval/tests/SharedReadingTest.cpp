@@ -131,5 +131,66 @@ TEST_F(SharedReading, AMemberScoredOnItsOwnReadsTheRecordItself) {
     delete result;
 }
 
+// A tree over A and B splitting z at 5 whose missing values go to the default child, the one
+// below; schema holds the attributes of its MiningField of z.
+std::string DefaultChildTree(double below, double above, const std::string& schema) {
+    std::ostringstream out;
+    auto leaf = [&out](const char* id, const char* op, double a) {
+        out << "<Node id=\"" << id << "\" score=\"" << (a >= 0.5 ? "A" : "B") << "\" recordCount=\"10\">"
+            << "<SimplePredicate field=\"z\" operator=\"" << op << "\" value=\"5\"/>"
+            << "<ScoreDistribution value=\"A\" recordCount=\"" << 10 * a << "\" probability=\"" << a << "\"/>"
+            << "<ScoreDistribution value=\"B\" recordCount=\"" << 10 * (1 - a) << "\" probability=\"" << 1 - a
+            << "\"/></Node>";
+    };
+    out << "<Segment><True/><TreeModel functionName=\"classification\" missingValueStrategy=\"defaultChild\">"
+        << "<MiningSchema><MiningField name=\"z\"" << schema << "/>"
+        << "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+        << "<Node score=\"A\" recordCount=\"20\" defaultChild=\"lo\"><True/>"
+        << "<ScoreDistribution value=\"A\" recordCount=\"10\" probability=\"0.5\"/>"
+        << "<ScoreDistribution value=\"B\" recordCount=\"10\" probability=\"0.5\"/>";
+    leaf("lo", "lessOrEqual", below);
+    leaf("hi", "greaterThan", above);
+    out << "</Node></TreeModel></Segment>";
+    return out.str();
+}
+
+// A NaN read once for the forest is a missing value of every tree that reads it, and a
+// replacement of one tree's MiningField is that tree's alone: the first tree, read the shared
+// way, sends a missing or NaN z to its default child (0.9); the second replaces it by 7 (0.3).
+TEST_F(SharedReading, NaNIsMissingAndAReplacementIsTheTreesOwn) {
+    const std::string document =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PMML version=\"4.1\" xmlns=\"http://www.dmg.org/PMML-4_1\">"
+        "<Header/><DataDictionary numberOfFields=\"2\">"
+        "<DataField name=\"z\" optype=\"continuous\" dataType=\"double\"/>"
+        "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"A\"/><Value value=\"B\"/>"
+        "</DataField></DataDictionary>"
+        "<MiningModel functionName=\"classification\"><MiningSchema><MiningField name=\"z\"/>"
+        "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>"
+        "<Segmentation multipleModelMethod=\"average\">" +
+        DefaultChildTree(0.9, 0.2, "") + DefaultChildTree(0.6, 0.3, " missingValueReplacement=\"7\"") +
+        "</Segmentation></MiningModel></PMML>\n";
+    auto forest = Read(document);
+    ASSERT_NE(forest, nullptr);
+    const struct {
+        double z;
+        double first, second;
+    } cases[] = {
+        {1, 0.9, 0.6},
+        {7, 0.2, 0.3},
+        {NumericValue::GetSysmisValue(), 0.9, 0.3},
+        {std::nan(""), 0.9, 0.3},
+        {5, 0.9, 0.6},
+    };
+    CaseRecord record;
+    record.Add("z", new NumericValue(0.0));
+    ScoreResult* result = nullptr;
+    for (const auto& c : cases) {
+        record.SetValue(0, c.z);
+        ASSERT_TRUE(forest->GetScore(&record, result, false).IsOK()) << c.z;
+        EXPECT_NEAR(ProbabilityOfA(result), (c.first + c.second) / 2.0, 1e-15) << c.z;
+    }
+    delete result;
+}
+
 } // namespace shared_reading_test
 } // namespace ensembletest

@@ -100,6 +100,11 @@ ScoreValue* SkTreePMMLModel::KeepNodeValue(std::unique_ptr<ScoreValue> value) {
 
 void SkTreePMMLModel::AddPredictor(ScoreDictVar* predictor) { fPredictors.push_back(predictor); }
 
+void SkTreePMMLModel::SetMissingValueReplacement(const ScoreDictVar* predictor, std::unique_ptr<ScoreValue> value) {
+    if (predictor == nullptr || value == nullptr) return;
+    fvGivenReplacements.emplace_back(predictor, std::move(value));
+}
+
 void SkTreePMMLModel::SetMisclassificationCost(const std::map<std::string, std::map<std::string, double>>& costs) {
     fMisclassificationCost = costs;
     const size_t count = fCategories.size();
@@ -203,11 +208,15 @@ void SkTreePMMLModel::SetUpDictVarIndex(const ScoreCaseRecord* record, bool deri
 void SkTreePMMLModel::SetUpFirstCall(const ScoreCaseRecord* record, bool derivedGiven) {
     fEncodedValues.resize(fPredictors.size(), -1.0);
     fCategoricalPredictor.resize(fPredictors.size(), false);
+    fvReplacements.assign(fPredictors.size(), nullptr);
     fvAllReads.clear();
     for (size_t i = 0; i < fPredictors.size(); ++i) {
         ScoreDictVar* predictor = fPredictors[i];
         if (predictor == nullptr) continue;
         fvAllReads.push_back(i);
+        for (const auto& [field, value] : fvGivenReplacements) {
+            if (field == predictor) fvReplacements[i] = value.get();
+        }
         predictor->SetEncodedValueIndex(static_cast<int>(i));
         const ScoreDictVar::MeasureLevel level = predictor->GetMLevel();
         if (level == ScoreDictVar::NOMINAL || level == ScoreDictVar::ORDINAL) fCategoricalPredictor[i] = true;
@@ -248,11 +257,12 @@ void SkTreePMMLModel::SetUpSharedReads() {
         // Read the plain way, a predictor's encoded value is the shared number exactly: a
         // continuous number of the record (never a derived field), the system-missing value
         // when the value is absent or system-missing, and no missing-value ranges or other
-        // class of field that could answer otherwise.
+        // class of field that could answer otherwise; a predictor with a missing-value
+        // replacement is read by the model itself, which replaces.
         const bool plain = typeid(*predictor) == typeid(DictVar) && !predictor->IsDerivedVariable() &&
                            predictor->GetMLevel() == ScoreDictVar::CONTINUOUS &&
                            predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR &&
-                           predictor->GetMissingValues() == nullptr;
+                           predictor->GetMissingValues() == nullptr && fvReplacements[i] == nullptr;
         if (plain) {
             fvSharedReads.push_back({i, shared->Add(predictor->GetName(), predictor->GetValueIndex())});
         } else {

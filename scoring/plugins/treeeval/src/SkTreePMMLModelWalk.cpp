@@ -41,16 +41,19 @@ const CompoundPredicate* AsSurrogate(const ScorePredicate* predicate) {
     return compound != nullptr && compound->GetBoolOperator() == ScorePredicate::kSurrogate ? compound : nullptr;
 }
 
-// Reads a predictor from the records into encoded: its category code or number (kUnsetCode
-// for a valid category without encoder); false, encoded to be replaced by the missing code of
-// the predictor's kind, when it is missing.
-bool Encode(const ScoreDictVar& predictor, const ScoreCaseRecord* record, const ScoreCaseRecord* derived,
-            double& encoded) {
+// A number that holds no value: NaN is a missing value like the system-missing one.
+bool IsNaN(const ScoreValue* value) {
+    return value->GetType() == ScoreValue::NUMERIC && std::isnan(value->GetDouble());
+}
+
+// Encodes a predictor's value: its category code or number (kUnsetCode for a valid category
+// without encoder); false, encoded to be replaced by the missing code of the predictor's kind,
+// when it is missing (absent, a missing value of the field, NaN, or no category of it).
+bool EncodeValue(const ScoreDictVar& predictor, const ScoreValue* value, double& encoded) {
     encoded = kUnsetCode;
-    const ScoreValue* value = TreeParts::FindValue(predictor, record, derived);
+    if (value == nullptr || IsNaN(value)) return false;
     const ScoreEncoder* encoder = predictor.GetEncoder();
-    if (encoder != nullptr && value != nullptr) encoded = static_cast<double>(encoder->EncodeConst(value));
-    if (value == nullptr) return false;
+    if (encoder != nullptr) encoded = static_cast<double>(encoder->EncodeConst(value));
     if (predictor.GetMLevel() == ScoreDictVar::NOMINAL) {
         return encoder != nullptr ? !(encoded == kUnsetCode || predictor.IsMissingValue(value))
                                   : predictor.IsValidValue(value);
@@ -58,6 +61,14 @@ bool Encode(const ScoreDictVar& predictor, const ScoreCaseRecord* record, const 
     if (predictor.IsMissingValue(value)) return false;
     if (encoder == nullptr || predictor.GetVarType() == ScoreDictVar::kNUMERIC_VAR) encoded = value->GetDouble();
     return true;
+}
+
+// Reads a predictor from the records into encoded, as EncodeValue; a missing value is
+// replaced by the field's missing-value replacement when it has one.
+bool Encode(const ScoreDictVar& predictor, const ScoreValue* replacement, const ScoreCaseRecord* record,
+            const ScoreCaseRecord* derived, double& encoded) {
+    if (EncodeValue(predictor, TreeParts::FindValue(predictor, record, derived), encoded)) return true;
+    return replacement != nullptr && EncodeValue(predictor, replacement, encoded);
 }
 
 } // namespace
@@ -69,13 +80,17 @@ void SkTreePMMLModel::EncodePredictors(const ScoreCaseRecord* record, const Scor
         // The ensemble read the plain numbers once for all its members; the rest are this
         // model's own.
         const double* numbers = shared->Values();
-        for (const SharedRead& read : fvSharedReads) fEncodedValues[read.predictor] = numbers[read.position];
+        for (const SharedRead& read : fvSharedReads) {
+            const double number = numbers[read.position];
+            fEncodedValues[read.predictor] = std::isnan(number) ? NumericValue::GetSysmisValue() : number;
+        }
     } else {
         std::fill(fEncodedValues.begin(), fEncodedValues.end(), kUnsetCode);
     }
+    const bool replacing = GetMissingValuePolicy() == kMVPolicyReplace;
     for (size_t i : sharing ? fvOwnReads : fvAllReads) {
         double encoded;
-        if (!Encode(*fPredictors[i], record, derived, encoded)) {
+        if (!Encode(*fPredictors[i], replacing ? fvReplacements[i] : nullptr, record, derived, encoded)) {
             encoded = fCategoricalPredictor[i] ? kMissingCategoryCode : NumericValue::GetSysmisValue();
         }
         fEncodedValues[i] = encoded;
@@ -138,16 +153,18 @@ TreeNode* SkTreePMMLModel::FlatDescend() const {
     }
 }
 
-int SkTreePMMLModel::ChooseChild(const TreeNode* node, int& surrogateSteps) const {
+int SkTreePMMLModel::ChooseChild(const TreeNode* node, int& surrogateSteps, bool& unknown) const {
     const std::vector<ScorePredicate*>& predicates = node->GetPredicates();
     const int slots = PredicateSlots(node);
     int bySurrogate = -1;
+    unknown = false;
     for (int i = 0; i < slots; ++i) {
         const ScorePredicate* predicate = predicates[static_cast<size_t>(i)];
         if (predicate == nullptr || node->GetChildAt(i) == nullptr) continue;
         const int answer = predicate->Evaluate(fEncodedValues);
         if (answer == ScorePredicate::kPredTrue) return i;
         if (answer == ScorePredicate::kPredSurrogateTrue && bySurrogate < 0) bySurrogate = i;
+        if (answer == ScorePredicate::kPredUnknown) unknown = true;
     }
     if (bySurrogate >= 0) {
         ++surrogateSteps;
@@ -166,6 +183,7 @@ int SkTreePMMLModel::ChooseChild(const TreeNode* node, int& surrogateSteps) cons
                 return i;
             }
             if (answer == ScorePredicate::kPredSurrogateTrue && bySurrogate < 0) bySurrogate = i;
+            if (answer == ScorePredicate::kPredUnknown) unknown = true;
         }
         if (bySurrogate >= 0) {
             ++surrogateSteps;
@@ -183,10 +201,16 @@ AkScore::AkStatus SkTreePMMLModel::GetTreeScore(TreeNode* node, const ScoreCaseR
     int surrogateSteps = 0;
     int defaultSteps = 0;
     while (!node->IsLeaf()) {
-        const int chosen = ChooseChild(node, surrogateSteps);
+        bool unknown = false;
+        const int chosen = ChooseChild(node, surrogateSteps, unknown);
         if (chosen >= 0) {
             node = node->GetChildAt(chosen);
             continue;
+        }
+        // The missing-value strategy answers for a predicate left unknown by a missing value;
+        // children whose predicates are all false are the no-true-child strategy's.
+        if (!unknown && fMissingValueStrategy >= kLastPrediction && fMissingValueStrategy <= kNoStrategy) {
+            return NoTrueChild(node, record, result, surrogateSteps, defaultSteps);
         }
         switch (fMissingValueStrategy) {
         case kLastPrediction: return NodeAnswer(node, record, result, surrogateSteps, defaultSteps);

@@ -10,6 +10,7 @@
 #include "treeeval/TreeNode.h"
 
 #include "pmmlcore/NumericCategoryKey.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
@@ -17,6 +18,7 @@
 #include "pmmlcore/ScoreSplitVar.h"
 #include "pmmlcore/ScoreValueLabel.h"
 #include "pmmlcore/ScoreValueLabelSet.h"
+#include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmMessageIds.h"
 
@@ -278,8 +280,8 @@ void SkTreePMMLTranslator::HandleMissingValueStrategy(DOMElement* tree) {
     const std::string penalty = Given(tree, Tags::XML_ATT_MISSINGVALUEPENALTY);
     if (!penalty.empty()) fModel->SetMissingValuePenalty(VerifyDouble(penalty));
     const std::string noTrueChild = Given(tree, Tags::XML_ATT_NOTRUECHILDSTRATEGY);
-    if (noTrueChild.empty()) return;
-    if (noTrueChild == Tags::XML_VAL_RETURNNULLPREDICTION) {
+    // Without the attribute a document means PMML's default, returnNullPrediction.
+    if (noTrueChild.empty() || noTrueChild == Tags::XML_VAL_RETURNNULLPREDICTION) {
         fModel->SetNoTrueChildStrategy(SkTreePMMLModel::kReturnNullPrediction);
     } else if (noTrueChild == Tags::XML_VAL_RETURNLASTPREDICTION) {
         fModel->SetNoTrueChildStrategy(SkTreePMMLModel::kReturnLastPrediction);
@@ -357,6 +359,7 @@ void SkTreePMMLTranslator::HandleMiningField(DOMElement* field, bool derived) {
         if (level == ScoreDictVar::ORDINAL && var->GetVarType() == ScoreDictVar::STRING_VAR && !fC5 && !fRuleSet) {
             RaiseMessage(VlmMessageId::kNotNumericOrdinal, name);
         }
+        if (!derived) HandleMissingValueReplacement(field, var);
         fModel->AddPredictor(var);
     } else if (usage == Tags::XML_ATT_MF_FUT_PREDICTED) {
         if (derived) RaiseMessage(VlmMessageId::kDerivedTarget, name);
@@ -365,6 +368,21 @@ void SkTreePMMLTranslator::HandleMiningField(DOMElement* field, bool derived) {
     } else {
         fModel->SetVarRole(name, ScoreModel::kRoleNone);
     }
+}
+
+void SkTreePMMLTranslator::HandleMissingValueReplacement(DOMElement* field, ScoreDictVar* var) {
+    const std::string text = Given(field, Tags::XML_ATT_MININGFIELD_MISSREPLACE);
+    if (text.empty()) return;
+    // A numeric field's replacement must be a number: unreadable text is refused (260151)
+    // rather than replaced by some number.
+    std::unique_ptr<ScoreValue> replacement;
+    if (var->GetVarType() == ScoreDictVar::STRING_VAR) {
+        replacement = std::make_unique<StringValue>(text);
+    } else {
+        replacement = std::make_unique<NumericValue>(VerifyDouble(text));
+    }
+    fModel->SetMissingValueReplacement(var, std::move(replacement));
+    fModel->SetMissingValuePolicy(ScoreModel::kMVPolicyReplace);
 }
 
 SkTreePMMLTranslator::CostTable SkTreePMMLTranslator::HandleMisclassificationCost(const std::vector<DOMElement*>& costs) const {

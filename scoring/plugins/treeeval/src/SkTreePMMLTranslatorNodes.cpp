@@ -27,6 +27,8 @@
 #include <xercesc/dom/DOMElement.hpp>
 #include <xercesc/dom/DOMNodeList.hpp>
 
+#include <charconv>
+
 namespace AkVelmoraScore_820 {
 
 namespace Tags = PMMLModelTags;
@@ -400,8 +402,21 @@ void SkTreePMMLTranslator::SetNodeValuePercent(TreeClsNodeStats* stats, DOMEleme
     const double count = VerifyDouble(countText);
     const std::string text = ToString(GetAttributeForced(distribution, Tags::XML_ATT_VALUE));
     const double total = recordCount != 0.0 ? recordCount : 1.0;
-    if (count < 0.0 || count > total) {
+    if (count < 0.0) {
         RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, countText, Tags::XML_ATT_RECORDCOUNT, Tags::XML_ELE_SCOREDISTRIBUTION);
+    }
+    if (count > total) {
+        // A share of more than the Node's records is no probability: the refusal names both
+        // counts (the Node's is given, since a summed one holds every share).
+        char node[32];
+        const std::to_chars_result written = std::to_chars(node, node + sizeof node, total);
+        VlmException error(&gErrorFormater);
+        error.PutErrorMessage(VlmMessageId::kNumberMismatch, countText, Tags::XML_ATT_RECORDCOUNT,
+                              Tags::XML_ELE_SCOREDISTRIBUTION, std::string(node, written.ptr), Tags::XML_ATT_RECORDCOUNT,
+                              Tags::XML_ELE_NODE);
+        error.PutErrorMessage(VlmMessageId::kInvalidAttributeValueIn, countText, Tags::XML_ATT_RECORDCOUNT,
+                              Tags::XML_ELE_SCOREDISTRIBUTION);
+        throw error;
     }
     double probability = count / total;
     const DOMElement* extension = GetFirstChildElt(distribution);

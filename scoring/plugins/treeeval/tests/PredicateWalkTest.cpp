@@ -75,31 +75,49 @@ const WalkCase kCases[] = {
      {"", "", ""}, 90027, "null", -1.0, "-1", {}},
 };
 
+// The walk's answer to the inputs against the case's worked one.
+void ExpectWalk(const WalkCase& walk, const Inputs& in) {
+    SurrogateTree tree = MakeSurrogateTree();
+    tree.model->SetMissingValueStrategy(walk.strategy);
+    tree.model->SetNoTrueChildStrategy(walk.noTrueChild);
+    tree.model->SetMissingValuePenalty(walk.penalty);
+    CaseRecord record;
+    Fill(record, in);
+    ScoreResult* result = nullptr;
+    const AkScore::AkStatus status = tree.model->GetScore(&record, result, false);
+    std::unique_ptr<ScoreResult> owned(result);
+    EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), walk.status);
+    const auto* answer = dynamic_cast<const TreeClsResult*>(result);
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(PredictionText(answer), walk.prediction);
+    if (walk.status == 0) {
+        EXPECT_NEAR(answer->GetConfidence(), walk.confidence, kTolerance);
+    }
+    EXPECT_EQ(answer->GetNodeID(), walk.node);
+    ASSERT_EQ(answer->GetAllValuePercent().size(), walk.pairs.size());
+    for (size_t k = 0; k < walk.pairs.size(); ++k) {
+        EXPECT_EQ(answer->GetAllValuePercent()[k].first->GetString(), walk.pairs[k].first);
+        EXPECT_NEAR(answer->GetAllValuePercent()[k].second, walk.pairs[k].second, kTolerance);
+    }
+}
+
 TEST(PredicateWalk, StrategiesWithTheirWorkedValues) {
     for (const WalkCase& walk : kCases) {
         SCOPED_TRACE(walk.name);
-        SurrogateTree tree = MakeSurrogateTree();
-        tree.model->SetMissingValueStrategy(walk.strategy);
-        tree.model->SetNoTrueChildStrategy(walk.noTrueChild);
-        tree.model->SetMissingValuePenalty(walk.penalty);
-        CaseRecord record;
-        Fill(record, walk.in);
-        ScoreResult* result = nullptr;
-        const AkScore::AkStatus status = tree.model->GetScore(&record, result, false);
-        std::unique_ptr<ScoreResult> owned(result);
-        EXPECT_EQ(status.IsOK() ? 0 : status.GetErrorCode(), walk.status);
-        const auto* answer = dynamic_cast<const TreeClsResult*>(result);
-        ASSERT_NE(answer, nullptr);
-        EXPECT_EQ(PredictionText(answer), walk.prediction);
-        if (walk.status == 0) {
-            EXPECT_NEAR(answer->GetConfidence(), walk.confidence, kTolerance);
-        }
-        EXPECT_EQ(answer->GetNodeID(), walk.node);
-        ASSERT_EQ(answer->GetAllValuePercent().size(), walk.pairs.size());
-        for (size_t k = 0; k < walk.pairs.size(); ++k) {
-            EXPECT_EQ(answer->GetAllValuePercent()[k].first->GetString(), walk.pairs[k].first);
-            EXPECT_NEAR(answer->GetAllValuePercent()[k].second, walk.pairs[k].second, kTolerance);
-        }
+        ExpectWalk(walk, walk.in);
+    }
+}
+
+// A NaN in x or y holds no number: every strategy answers it as the missing value, through the
+// surrogates and the default children alike.
+TEST(PredicateWalk, StrategiesAnswerNaNAsTheMissingValue) {
+    for (const WalkCase& walk : kCases) {
+        Inputs in = walk.in;
+        if (*in.x == '\0') in.x = "nan";
+        if (*in.y == '\0') in.y = "nan";
+        if (in.x == walk.in.x && in.y == walk.in.y) continue;
+        SCOPED_TRACE(walk.name);
+        ExpectWalk(walk, in);
     }
 }
 

@@ -365,7 +365,12 @@ TEST_F(TranslatorDocument, BadDocumentsFailWithTheirMessage) {
         {"a negative record count", Pmml(Tree("", Root(leaf, " score=\"A\" recordCount=\"-1\""))), "E260183(-1;recordCount)"},
         {"more records in a distribution than in the node",
          Pmml(Tree("", "<Node score=\"A\" recordCount=\"10\"><True/><ScoreDistribution value=\"A\" recordCount=\"12\"/></Node>")),
-         "E260153(12;recordCount;ScoreDistribution)"},
+         "several messages: Mismatch between the number: '12' of 'recordCount' in 'ScoreDistribution' and the "
+         "number: '10' of 'recordCount' in 'Node'.Invalid value: '12' of attribute 'recordCount' in "
+         "'ScoreDistribution'."},
+        {"a negative count in a distribution",
+         Pmml(Tree("", "<Node score=\"A\" recordCount=\"10\"><True/><ScoreDistribution value=\"A\" recordCount=\"-2\"/></Node>")),
+         "E260153(-2;recordCount;ScoreDistribution)"},
         {"a distribution value that is no category",
          Pmml(Tree("", "<Node score=\"A\"><True/><ScoreDistribution value=\"Z\" recordCount=\"1\"/></Node>")), "E260152(Z;value)"},
         {"a cost type that is no type",

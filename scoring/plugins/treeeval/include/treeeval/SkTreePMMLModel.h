@@ -42,7 +42,9 @@ public:
         kRuleSetFirstHit = 1, // the first firing rule answers
         kNotRuleSet = 2       // a tree, scored by a walk
     };
-    /// What the predicate walk does when no child's predicate is true.
+    /// What the predicate walk does when no child's predicate is true and some child's is
+    /// unknown (a missing value, NaN included); with every predicate false the no-true-child
+    /// strategy decides.
     enum MissingValueStrategy : int {
         kLastPrediction = 0,     // "lastPrediction": the answer of the node reached
         kNullPrediction = 1,     // "nullPrediction": no prediction, 90027
@@ -51,8 +53,8 @@ public:
         kAggregateNodes = 4,     // "aggregateNodes": the record counts of reachable leaves
         kNoStrategy = 5          // "none": the no-true-child strategy decides
     };
-    /// What the predicate walk does under strategy kNoStrategy (and when a strategy falls
-    /// through).
+    /// What the predicate walk does when every child's predicate is false, under strategy
+    /// kNoStrategy, and when a strategy falls through.
     enum NoTrueChildStrategy : int {
         kReturnNullPrediction = 0, // "returnNullPrediction": no prediction, 90027
         kReturnLastPrediction = 1, // "returnLastPrediction": the answer of the node reached
@@ -98,6 +100,11 @@ public:
     ScoreValue* KeepNodeValue(std::unique_ptr<ScoreValue> value);
     /// Appends a predictor; its place is its position in the encoded values.
     void AddPredictor(ScoreDictVar* predictor);
+    /// The value (owned) that replaces a missing value of the predictor under the replacing
+    /// missing-value policy: this model's own MiningField missingValueReplacement, kept by the
+    /// model rather than on the field, which the segments of an ensemble share. A null value
+    /// or predictor is ignored.
+    void SetMissingValueReplacement(const ScoreDictVar* predictor, std::unique_ptr<ScoreValue> value);
 
     void SetCFive(bool on) { fCFive = on; }
     void SetRuleSetScoreMethod(RuleSetMode mode) { fRuleSetMode = mode; }
@@ -163,7 +170,9 @@ private:
     void SetUpSharedReads();
     AkScore::AkStatus GetTreeScore(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                    const ScoreCaseRecord* derived);
-    int ChooseChild(const TreeNode* node, int& surrogateSteps) const;
+    // The child the record goes to, -1 when none; unknown tells whether some child's
+    // predicate was left unknown (a missing value) rather than false.
+    int ChooseChild(const TreeNode* node, int& surrogateSteps, bool& unknown) const;
     AkScore::AkStatus NoTrueChild(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
                                   int surrogateSteps, int defaultSteps);
     AkScore::AkStatus NodeAnswer(TreeNode* node, const ScoreCaseRecord* record, ScoreResult*& result,
@@ -231,6 +240,11 @@ private:
     std::vector<ScoreDictVar*> fPredictors;
     std::vector<double> fEncodedValues;
     std::vector<bool> fCategoricalPredictor;
+    // The missing-value replacements by predictor, as given; and one entry per predictor
+    // (null without a replacement), fixed on the first record, used under the replacing
+    // missing-value policy.
+    std::vector<std::pair<const ScoreDictVar*, std::unique_ptr<ScoreValue>>> fvGivenReplacements;
+    std::vector<const ScoreValue*> fvReplacements;
     // The encoded positions of the predictors (the null ones left out), fixed on the first
     // record. The predictors read once by the ensemble this model is a member of (plain
     // continuous numbers): each one's encoded position and its position among the shared

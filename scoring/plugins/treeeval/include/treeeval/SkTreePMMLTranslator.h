@@ -127,6 +127,9 @@ private:
     TreeNode* BuildTreePMML(DOMElement* tree);
     void HandleMiningSchema(DOMElement* schema);
     void HandleMiningField(DOMElement* field, bool derived);
+    // A predictor's MiningField missingValueReplacement: the model takes it and replaces
+    // missing values (policy 0).
+    void HandleMissingValueReplacement(DOMElement* field, ScoreDictVar* var);
     TreeNode* BuildClsTree(DOMElement* tree);
     TreeNode* BuildRegTree(DOMElement* tree);
     CompositeTreeNode* InsertClsTreeNode(DOMElement* element, TreeNode* parent, double& recordCount, double& confidence);
