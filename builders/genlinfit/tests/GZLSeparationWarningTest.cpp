@@ -119,4 +119,23 @@ TEST(GZLSeparationWarningTest, FixtureFitsDoNotWarn) {
     }
 }
 
+// Not separated, yet the fitted probabilities reach 1 alone: y ~ x on x = 1 .. 104 with y = 0 at
+// x = 1 and 3 and 1 elsewhere (glm warns "fitted probabilities numerically 0 or 1 occurred"; the
+// smallest fitted probability is 0.159, the largest 1 - 1e-52). The estimates are the logit root
+// of the score equations found by Newton's method in 50-digit decimal arithmetic.
+TEST(GZLSeparationWarningTest, WarnsWhenOnlyFittedProbabilitiesNearOneOccur) {
+    std::vector<std::vector<double>> rows;
+    for (int x = 1; x <= 104; ++x)
+        rows.push_back({7.0, (x == 1 || x == 3) ? 0.0 : 1.0, 1.0, static_cast<double>(x), 0.0, 0.0});
+    gzle2e::Build b(SeparationSettings(AkConst::LINK_LOGIT, 1, false), rows);
+    ASSERT_NE(b.algorithm, nullptr);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    ASSERT_TRUE(b.algorithm->IsModelBuilt());
+    EXPECT_TRUE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kFittedProbabilityZeroOrOne));
+    const std::vector<double> estimates = b.Algorithm().GetModel()->GetParameters(false);
+    ASSERT_GE(estimates.size(), 2u);
+    EXPECT_NEAR(estimates[0], -2.8366559461046377, 1e-7);
+    EXPECT_NEAR(estimates[1], 1.1727985125812358, 1e-7);
+}
+
 } // namespace gzl_separation_warning_test
