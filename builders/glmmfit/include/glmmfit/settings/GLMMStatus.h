@@ -114,9 +114,10 @@ constexpr long kResponseWithoutVariance = 230121;
 // records dropped for a frequency or regression weight that is zero, negative, missing, NaN or
 // infinite (datum 0: how many)
 constexpr long kRecordsDroppedForWeight = 230122;
-// a random block's subject has one level in the records used: the block's variance cannot be
-// told from the residual, so the fit is refused (datum 0: the records used, datum 1: the block's
-// position among the random blocks; text parameter: the block's subject fields, joined by "*")
+// a random block's subject has one level in the records used, or a block without subjects has
+// factors of one level: the block's variance cannot be told from the residual, so the fit is
+// refused (datum 0: the records used, datum 1: the block's position among the random blocks;
+// text parameter: the block's subject fields, or without subjects its factor fields, joined by "*")
 constexpr long kOneSubjectLevel = 230123;
 // a setting names a field the variable list does not hold (text parameter: the name)
 constexpr long kUnknownField = 230124;
