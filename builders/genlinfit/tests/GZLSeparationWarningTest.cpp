@@ -138,4 +138,47 @@ TEST(GZLSeparationWarningTest, WarnsWhenOnlyFittedProbabilitiesNearOneOccur) {
     EXPECT_NEAR(estimates[1], 1.1727985125812358, 1e-7);
 }
 
+// With the observed information (Newton-Raphson, or the hybrid method's Newton iterations) the
+// rows whose fitted probability is numerically the observed 0 or 1 add nothing to the Hessian of
+// the final estimates: separated fits warn as with Fisher scoring and find no record outside the
+// link's domain (130072), for every link of the table.
+TEST(GZLSeparationWarningTest, ObservedInformationFitsOfSeparatedDataFindNoRecordOutsideTheLink) {
+    const GZLGoldenTable data = ReadGoldenTable("gzlsep_data_r.txt");
+    const GZLGoldenTable ref = ReadGoldenTable("gzlsep_expected_r.txt");
+    const AkConst::LinkType links[] = {AkConst::LINK_LOGIT, AkConst::LINK_PROBIT, AkConst::LINK_CLOGLOG};
+    for (const AkConst::AkHessianCompMethod method : {AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::HESSIAN_HYBRID}) {
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (ref.Get(r, "warns") == 0.0)
+                continue;
+            const int set = static_cast<int>(ref.Get(r, "set"));
+            const int link = static_cast<int>(ref.Get(r, "link"));
+            SCOPED_TRACE("method " + std::to_string(method) + " set " + std::to_string(set) + " link " +
+                         std::to_string(link));
+            std::vector<std::vector<double>> rows;
+            int covariates = 0;
+            bool eventsTrials = false;
+            for (std::vector<double> row : data.rows) {
+                if (static_cast<int>(row[kSet]) != set)
+                    continue;
+                eventsTrials = eventsTrials || row[kTrials] != 1.0;
+                covariates = 0;
+                for (std::size_t c = kX1; c < row.size(); ++c) {
+                    if (std::isnan(row[c]))
+                        row[c] = 0.0;
+                    else
+                        ++covariates;
+                }
+                rows.push_back(row);
+            }
+            GZLSettings settings = SeparationSettings(links[link], covariates, eventsTrials);
+            settings.SetHessianCompMethod(method);
+            gzle2e::Build b(settings, rows);
+            ASSERT_NE(b.algorithm, nullptr);
+            ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+            EXPECT_TRUE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kFittedProbabilityZeroOrOne));
+            EXPECT_FALSE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kInvalidRecordsForLinkFunction));
+        }
+    }
+}
+
 } // namespace gzl_separation_warning_test
