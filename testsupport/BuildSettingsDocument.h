@@ -15,8 +15,9 @@
 // flag; the host sets the flag itself.
 // Nothing of the document is dropped unsaid: an element where the reader reads elements that
 // it does not read there (a misspelt Value of a DataField or a ListValue, a misspelt
-// ListValue, a misspelt Parameter), and a value it cannot read (a category of a numeric field
-// that is not a number), are errors naming them. Extension elements, which the document format
+// ListValue, a misspelt Parameter), an element without the attribute it is read by (a Value of
+// a DataField without its value, a Parameter or ComplexParameter without its name), and a value
+// it cannot read (a category of a numeric field that is not a number), are errors naming them. Extension elements, which the document format
 // allows anywhere, are passed over, as are the dictionaries' other PMML elements (Taxonomy,
 // DefineFunction).
 // Used by the tests and by the example programs; it never stops at the first problem, it
@@ -82,6 +83,14 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
     for (DOMElement* e = AkXML_820::GetFirstChildElmt(items, nullptr); e != nullptr;
          e = AkXML_820::GetNextSiblingElmt(e, nullptr)) {
         const std::string name = NameOf(e);
+        // A parameter is its name: without one (a misspelt attribute name, say) it would be read
+        // as a key that names nothing.
+        if ((AkXML_820::TagNameEquals(e, "ComplexParameter") || AkXML_820::TagNameEquals(e, "Parameter")) &&
+            AkXML_820::GetAttribute(e, "name") == nullptr) {
+            errors.push_back((top ? std::string("Parameters") : "ComplexParameter " + NameOf(items)) + ": a " +
+                             TagOf(e) + " element without a name attribute");
+            continue;
+        }
         if (AkXML_820::TagNameEquals(e, "ComplexParameter")) {
             if (AkXML_820::XStrEqualsUTF8Str(AkXML_820::GetAttribute(e, "isList"), "true")) {
                 NoteUnreadChildren(e, {"ComplexParameter"}, "list " + name, errors);
@@ -159,10 +168,16 @@ inline void CheckDictionaries(const AkSettingsParser& reader, std::vector<std::s
         NoteUnreadChildren(field, {"Value", "Interval"}, where, errors);
         const XMLCh* type = AkXML_820::GetAttribute(field, "dataType");
         const bool numeric = type != nullptr && !AkXML_820::XStrEqualsUTF8Str(type, "string");
-        if (!numeric)
-            continue;
         for (const DOMElement* value = AkXML_820::GetFirstChildElmt(field, "Value"); value != nullptr;
              value = AkXML_820::GetNextSiblingElmt(value, "Value")) {
+            // A category without its value (a misspelt attribute name, say) would be left out of
+            // the field's categories, and its records with it.
+            if (AkXML_820::GetAttribute(value, "value") == nullptr) {
+                errors.push_back(where + ": a Value element without a value attribute");
+                continue;
+            }
+            if (!numeric)
+                continue;
             double number = 0.0;
             if (AkXML_820::GetDoubleAttribute(value, "value", number) > 0)
                 errors.push_back(where + ": the value " + AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "value")) +
