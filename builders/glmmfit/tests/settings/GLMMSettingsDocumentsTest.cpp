@@ -431,8 +431,10 @@ TEST(GLMMSettingsDocuments, MisspeltKeysAndKeywordsAreRefusedNamingThemAndTheirN
 
 // Elements without the attribute they are read by: a category of the subject without its value
 // (its records would be dropped: 17 subjects read as 16), a parameter without its name (its key
-// would name nothing); each is an error of the reader naming the element and where it is.
-TEST(GLMMSettingsDocuments, ElementsWithoutTheirAttributeAreRefusedNamingThem) {
+// would name nothing); attributes the reader does not read, and an isList that is neither true
+// nor false (a group read in place of a list drops its terms or blocks). Each is an error of the
+// reader naming the element and where it is.
+TEST(GLMMSettingsDocuments, ElementsWithoutTheirAttributeOrWithAnUnknownOneAreRefusedNamingThem) {
     struct Damage {
         const char* what;
         std::string from, to;
@@ -450,6 +452,18 @@ TEST(GLMMSettingsDocuments, ElementsWithoutTheirAttributeAreRefusedNamingThem) {
         {"parameter of a group without its name", "<Parameter name=\"ObjectiveFunMethod\"",
          "<Parameter Name=\"ObjectiveFunMethod\"",
          "ComplexParameter EstimateMethod: a Parameter element without a name attribute"},
+        {"category's value misspelt beside another attribute", "<Value value=\"337\"/>",
+         "<Value displayValue=\"337\" vlaue=\"337\"/>", "DataField Subject: an attribute vlaue is not read there"},
+        {"parameter's type misspelt", "name=\"Intercept\" value=\"true\" type=\"boolean\"",
+         "name=\"Intercept\" value=\"true\" tpye=\"boolean\"", "parameter Intercept: an attribute tpye is not read there"},
+        {"parameter's value misspelt", "name=\"Intercept\" value=\"true\"", "name=\"Intercept\" valeu=\"true\"",
+         "parameter Intercept: an attribute valeu is not read there"},
+        {"list entry's value misspelt", "<Value value=\"Days\"/>", "<Value valeu=\"Days\"/>",
+         "parameter Fields: an attribute valeu is not read there"},
+        {"list flag misspelt", "name=\"FixedEffectList\" isList=\"true\"", "name=\"FixedEffectList\" isLst=\"true\"",
+         "group FixedEffectList: an attribute isLst is not read there"},
+        {"list flag's value misspelt", "name=\"RandomSpecs\" isList=\"true\"", "name=\"RandomSpecs\" isList=\"ture\"",
+         "group RandomSpecs: isList ture is neither true nor false"},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
