@@ -193,7 +193,13 @@ int Run(const std::string& dataPath, const std::string& settingsPath, const std:
     std::printf("%zu records read\n", rows.size());
     AkXML_820::AkVarList vars(doc.vars);
     vars.SetUnWeightedCount(static_cast<double>(rows.size()));
-    if (!Report(generator.GenerateGLMMSettings(vars), "settings")) return 1;
+    const AkStatus generated = generator.GenerateGLMMSettings(vars);
+    if (!Report(generated, "settings")) {
+        // The names the status carries: the key, keyword or field the settings got wrong.
+        for (const auto& word : generator.GetWarningMessages().GetParameters(generated))
+            std::fprintf(stderr, "settings: %s\n", word.ToString().c_str());
+        return 1;
+    }
     for (const AkStatus& w : generator.GetWarnings())
         std::printf("settings warning: status %ld\n", static_cast<long>(w.GetErrorCode()));
 

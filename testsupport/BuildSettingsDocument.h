@@ -15,7 +15,10 @@
 // flag; the host sets the flag itself.
 // Nothing of the document is dropped unsaid: an element where the reader reads elements that
 // it does not read there (a misspelt Value of a DataField or a ListValue, a misspelt
-// ListValue, a misspelt Parameter), and a value it cannot read (a category of a numeric field
+// ListValue, a misspelt Parameter), an element without the attribute it is read by (a Value of
+// a DataField without its value, a Parameter or ComplexParameter without its name), an attribute
+// a parameter, a list entry or a category does not have (a misspelt value, type or isList) or an
+// isList other than true or false, and a value it cannot read (a category of a numeric field
 // that is not a number), are errors naming them. Extension elements, which the document format
 // allows anywhere, are passed over, as are the dictionaries' other PMML elements (Taxonomy,
 // DefineFunction).
@@ -74,6 +77,22 @@ inline void NoteUnreadChildren(const DOMElement* parent, std::initializer_list<c
     }
 }
 
+// Every attribute of `e` must be one of the names: each other is an error "<where>: an attribute
+// <name> is not read there" (a misspelt value, type or isList would leave the element read
+// otherwise: as a parameter without a value, a text, a group instead of a list).
+inline void NoteUnreadAttributes(const DOMElement* e, std::initializer_list<const char*> names,
+                                 const std::string& where, std::vector<std::string>& errors) {
+    const XERCES_CPP_NAMESPACE::DOMNamedNodeMap* attributes = e->getAttributes();
+    const XMLSize_t n = attributes == nullptr ? 0 : attributes->getLength();
+    for (XMLSize_t i = 0; i < n; ++i) {
+        const std::string name = AkXML_820::ToUTF8(attributes->item(i)->getNodeName());
+        bool read = name.compare(0, 5, "xmlns") == 0;
+        for (const char* known : names) read = read || name == known;
+        if (!read)
+            errors.push_back(where + ": an attribute " + name + " is not read there");
+    }
+}
+
 // The items under `items` (the Parameters element or a ComplexParameter) into the tree; the
 // typed values are read by the reader with `items` as their parent.
 inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool top, AkSettings& out,
@@ -82,8 +101,22 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
     for (DOMElement* e = AkXML_820::GetFirstChildElmt(items, nullptr); e != nullptr;
          e = AkXML_820::GetNextSiblingElmt(e, nullptr)) {
         const std::string name = NameOf(e);
+        // A parameter is its name: without one (a misspelt attribute name, say) it would be read
+        // as a key that names nothing.
+        if ((AkXML_820::TagNameEquals(e, "ComplexParameter") || AkXML_820::TagNameEquals(e, "Parameter")) &&
+            AkXML_820::GetAttribute(e, "name") == nullptr) {
+            errors.push_back((top ? std::string("Parameters") : "ComplexParameter " + NameOf(items)) + ": a " +
+                             TagOf(e) + " element without a name attribute");
+            continue;
+        }
         if (AkXML_820::TagNameEquals(e, "ComplexParameter")) {
-            if (AkXML_820::XStrEqualsUTF8Str(AkXML_820::GetAttribute(e, "isList"), "true")) {
+            NoteUnreadAttributes(e, {"name", "isList"}, "group " + name, errors);
+            const XMLCh* isList = AkXML_820::GetAttribute(e, "isList");
+            if (isList != nullptr && !AkXML_820::XStrEqualsUTF8Str(isList, "true") &&
+                !AkXML_820::XStrEqualsUTF8Str(isList, "false"))
+                errors.push_back("group " + name + ": isList " + AkXML_820::ToUTF8(isList) +
+                                 " is neither true nor false");
+            if (AkXML_820::XStrEqualsUTF8Str(isList, "true")) {
                 NoteUnreadChildren(e, {"ComplexParameter"}, "list " + name, errors);
                 std::vector<AkSettings> nodes;
                 for (DOMElement* item = AkXML_820::GetFirstChildElmt(e, "ComplexParameter"); item != nullptr;
@@ -108,10 +141,16 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
         }
         // A misspelt ListValue would read as a parameter without a value, a misspelt Value as a
         // shorter list.
+        NoteUnreadAttributes(e, {"name", "value", "type"}, "parameter " + name, errors);
         NoteUnreadChildren(e, {"ListValue"}, "parameter " + name, errors);
         for (const DOMElement* list = AkXML_820::GetFirstChildElmt(e, "ListValue"); list != nullptr;
-             list = AkXML_820::GetNextSiblingElmt(list, "ListValue"))
+             list = AkXML_820::GetNextSiblingElmt(list, "ListValue")) {
+            NoteUnreadAttributes(list, {}, "parameter " + name, errors);
             NoteUnreadChildren(list, {"Value"}, "parameter " + name, errors);
+            for (const DOMElement* value = AkXML_820::GetFirstChildElmt(list, "Value"); value != nullptr;
+                 value = AkXML_820::GetNextSiblingElmt(value, "Value"))
+                NoteUnreadAttributes(value, {"value"}, "parameter " + name, errors);
+        }
         const AkSettingsParser::ParameterType type = reader.GetParameterType(name, parent);
         if (AkXML_820::GetFirstChildElmt(e, "ListValue") != nullptr) {
             if (type == AkSettingsParser::PT_INTEGER) {
@@ -159,10 +198,17 @@ inline void CheckDictionaries(const AkSettingsParser& reader, std::vector<std::s
         NoteUnreadChildren(field, {"Value", "Interval"}, where, errors);
         const XMLCh* type = AkXML_820::GetAttribute(field, "dataType");
         const bool numeric = type != nullptr && !AkXML_820::XStrEqualsUTF8Str(type, "string");
-        if (!numeric)
-            continue;
         for (const DOMElement* value = AkXML_820::GetFirstChildElmt(field, "Value"); value != nullptr;
              value = AkXML_820::GetNextSiblingElmt(value, "Value")) {
+            NoteUnreadAttributes(value, {"value", "displayValue", "property"}, where, errors);
+            // A category without its value (a misspelt attribute name, say) would be left out of
+            // the field's categories, and its records with it.
+            if (AkXML_820::GetAttribute(value, "value") == nullptr) {
+                errors.push_back(where + ": a Value element without a value attribute");
+                continue;
+            }
+            if (!numeric)
+                continue;
             double number = 0.0;
             if (AkXML_820::GetDoubleAttribute(value, "value", number) > 0)
                 errors.push_back(where + ": the value " + AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "value")) +

@@ -10,6 +10,7 @@
 #include "statbase/core/AkMV.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace GZLM_NAMESPACE_800 {
 
@@ -521,7 +522,14 @@ bool GZLSecondPostStatFactory::DoCompute(double phi, const GZLDesignMatrixRow& r
             if (AkMV::IsMissing(v) || AkMV::IsMissing(d) || !ComputePartRobCov(phi, mu, row, v, d))
                 ++fNRobustFailures;
         }
-        if (fpHessian != nullptr) {
+        // A binomial mean numerically at the observed proportion 0 or 1 (separated data, the
+        // fitted-probability warning's limit) adds nothing to the observed information: the row's
+        // term tends to 0 with the distance for every binomial link, while the link's
+        // derivatives there overflow or are infinite.
+        const bool meanAtResponseBound =
+            fbBinomial && (y == 0.0 || y == 1.0) &&
+            std::fabs(y - mu) < GZLPostStatFactory::kFittedProbabilityLimit;
+        if (fpHessian != nullptr && !meanAtResponseBound) {
             const double vd = fpVariance->Get1stDerivativeValue(mu);
             const double d2 = fpLink->Get2ndDerivativeValue(mu, nullptr);
             if (AkMV::IsMissing(vd) || AkMV::IsMissing(d2) || !fpHessian->Increment(row, mu, v, vd, d, d2))

@@ -119,4 +119,66 @@ TEST(GZLSeparationWarningTest, FixtureFitsDoNotWarn) {
     }
 }
 
+// Not separated, yet the fitted probabilities reach 1 alone: y ~ x on x = 1 .. 104 with y = 0 at
+// x = 1 and 3 and 1 elsewhere (glm warns "fitted probabilities numerically 0 or 1 occurred"; the
+// smallest fitted probability is 0.159, the largest 1 - 1e-52). The estimates are the logit root
+// of the score equations found by Newton's method in 50-digit decimal arithmetic.
+TEST(GZLSeparationWarningTest, WarnsWhenOnlyFittedProbabilitiesNearOneOccur) {
+    std::vector<std::vector<double>> rows;
+    for (int x = 1; x <= 104; ++x)
+        rows.push_back({7.0, (x == 1 || x == 3) ? 0.0 : 1.0, 1.0, static_cast<double>(x), 0.0, 0.0});
+    gzle2e::Build b(SeparationSettings(AkConst::LINK_LOGIT, 1, false), rows);
+    ASSERT_NE(b.algorithm, nullptr);
+    ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+    ASSERT_TRUE(b.algorithm->IsModelBuilt());
+    EXPECT_TRUE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kFittedProbabilityZeroOrOne));
+    const std::vector<double> estimates = b.Algorithm().GetModel()->GetParameters(false);
+    ASSERT_GE(estimates.size(), 2u);
+    EXPECT_NEAR(estimates[0], -2.8366559461046377, 1e-7);
+    EXPECT_NEAR(estimates[1], 1.1727985125812358, 1e-7);
+}
+
+// With the observed information (Newton-Raphson, or the hybrid method's Newton iterations) the
+// rows whose fitted probability is numerically the observed 0 or 1 add nothing to the Hessian of
+// the final estimates: separated fits warn as with Fisher scoring and find no record outside the
+// link's domain (130072), for every link of the table.
+TEST(GZLSeparationWarningTest, ObservedInformationFitsOfSeparatedDataFindNoRecordOutsideTheLink) {
+    const GZLGoldenTable data = ReadGoldenTable("gzlsep_data_r.txt");
+    const GZLGoldenTable ref = ReadGoldenTable("gzlsep_expected_r.txt");
+    const AkConst::LinkType links[] = {AkConst::LINK_LOGIT, AkConst::LINK_PROBIT, AkConst::LINK_CLOGLOG};
+    for (const AkConst::AkHessianCompMethod method : {AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::HESSIAN_HYBRID}) {
+        for (std::size_t r = 0; r < ref.rows.size(); ++r) {
+            if (ref.Get(r, "warns") == 0.0)
+                continue;
+            const int set = static_cast<int>(ref.Get(r, "set"));
+            const int link = static_cast<int>(ref.Get(r, "link"));
+            SCOPED_TRACE("method " + std::to_string(method) + " set " + std::to_string(set) + " link " +
+                         std::to_string(link));
+            std::vector<std::vector<double>> rows;
+            int covariates = 0;
+            bool eventsTrials = false;
+            for (std::vector<double> row : data.rows) {
+                if (static_cast<int>(row[kSet]) != set)
+                    continue;
+                eventsTrials = eventsTrials || row[kTrials] != 1.0;
+                covariates = 0;
+                for (std::size_t c = kX1; c < row.size(); ++c) {
+                    if (std::isnan(row[c]))
+                        row[c] = 0.0;
+                    else
+                        ++covariates;
+                }
+                rows.push_back(row);
+            }
+            GZLSettings settings = SeparationSettings(links[link], covariates, eventsTrials);
+            settings.SetHessianCompMethod(method);
+            gzle2e::Build b(settings, rows);
+            ASSERT_NE(b.algorithm, nullptr);
+            ASSERT_FALSE(b.status.IsError()) << b.status.GetErrorCode();
+            EXPECT_TRUE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kFittedProbabilityZeroOrOne));
+            EXPECT_FALSE(HasWarning(b.algorithm->GetBuildModelWarnings(), GZLStatus::kInvalidRecordsForLinkFunction));
+        }
+    }
+}
+
 } // namespace gzl_separation_warning_test

@@ -10,6 +10,8 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/variables/AkCatVar.h"
 
+#include <algorithm>
+
 namespace AkGLMM_800 {
 
 using AkCommon_820::AkStatus;
@@ -125,17 +127,34 @@ AkStatus GLMMModelBuilder::SetupAllStructures() {
 AkStatus GLMMModelBuilder::CheckSubjectLevels(const GLMMCovar_800::GLMMFactorTables& tables) {
     const std::vector<GLMMRandomSpec>& blocks = frSettings.GetRandomSpecs();
     for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const int block = static_cast<int>(b);
         const std::vector<int>& subjects = blocks[b].GetSubjectVars();
         // The block's subjects are its levels within a super-subject times the super-subjects:
         // one of each is one subject, whose effects the residual cannot be told from.
-        if (subjects.empty() ||
-            tables.GetNSuperSubjects() * tables.GetNRandomSubjects(static_cast<int>(b)) != 1)
+        std::vector<int> grouping = subjects;
+        if (subjects.empty()) {
+            // A block without subjects is one subject per super-subject, and the levels of its
+            // factors are its random effects: factors of a single level in one super-subject
+            // leave one draw of each effect, whose variance cannot be told from the residual
+            // either (the one-level grouping written as a factor).
+            bool oneLevel = tables.GetNSuperSubjects() == 1;
+            const std::vector<ReVero_820::AkModelEffect>& effects = blocks[b].GetEffects();
+            for (std::size_t e = 0; e < effects.size() && oneLevel; ++e) {
+                const std::vector<int> factors = effects[e].GetFactors();
+                if (factors.empty()) continue;
+                oneLevel = tables.GetNBasicRandomEffectParams(static_cast<int>(e), block) == 1;
+                for (int f : factors)
+                    if (std::find(grouping.begin(), grouping.end(), f) == grouping.end()) grouping.push_back(f);
+            }
+            if (!oneLevel || grouping.empty()) continue;
+        } else if (tables.GetNSuperSubjects() * tables.GetNRandomSubjects(block) != 1) {
             continue;
+        }
         AkStatus status = GLMMStatus::Error(GLMMStatus::kOneSubjectLevel);
         status.SetDiscreteDatum(0, static_cast<long>(tables.GetSampleSize()));
         status.SetDiscreteDatum(1, static_cast<long>(b));
         std::string names;
-        for (int s : subjects) {
+        for (int s : grouping) {
             const IAkVariable* v = frVarList.GetVarAt(s);
             names += (names.empty() ? "" : "*") + (v != nullptr ? v->GetVariableName() : std::to_string(s));
         }

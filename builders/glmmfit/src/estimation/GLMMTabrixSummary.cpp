@@ -108,11 +108,15 @@ void GLMMTabrixExporter::BuildPredictiveSummary(XMLElement* parent) {
     const double totalCount = fpOutputStats->GetUnweightedCount();
     AddNumberAttribute(counts, tx::XML_ATT_TOTALFREQ, totalFreq);
     AddNumberAttribute(counts, tx::XML_ATT_TOTALCOUNT, totalCount);
-    AddNumberAttribute(counts, tx::XML_ATT_DROPPEDCOUNT,
-                       fVarList.GetDroppedCount() + (fVarList.GetUnWeightedCount() - totalCount));
+    const double droppedCount = fVarList.GetDroppedCount() + (fVarList.GetUnWeightedCount() - totalCount);
+    AddNumberAttribute(counts, tx::XML_ATT_DROPPEDCOUNT, droppedCount);
     AddNumberAttribute(counts, tx::XML_ATT_BADWEIGHTCOUNT, fVarList.GetBadWeightCount());
+    // Without frequency weights every record weighs 1: the dropped frequency is the dropped
+    // count, whatever weighted counts the host left in the list.
     AddNumberAttribute(counts, tx::XML_ATT_DROPPEDFREQ,
-                       fVarList.GetWeightedDroppedCount() + (fVarList.GetWeightedCount() - totalFreq));
+                       fSettings.GetFrequencyWeightVar() < 0
+                           ? droppedCount
+                           : fVarList.GetWeightedDroppedCount() + (fVarList.GetWeightedCount() - totalFreq));
     summary->AddElement(counts);
 
     BuildOneNumericStatElement(summary, tx::XML_VAL_PREDICTORS, ComputePredictorsNumber());

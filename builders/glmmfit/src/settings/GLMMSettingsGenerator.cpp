@@ -133,7 +133,11 @@ AkStatus GLMMSettingsGenerator::GenerateGLMMSettings(const AkVarList& varList) {
     if (varList.GetUnWeightedCount() == 0.0)
         return GLMMStatus::Error(GLMMStatus::kNoValidCase);
 
-    AkStatus status = ParseWeightOffsetParamaters(fSettings, varList, fGLMMSettings);
+    // Nothing is read from a tree with a key or keyword the generator does not know: what it
+    // was meant to say would be left at its default.
+    AkStatus status = CheckVocabulary(fSettings);
+    if (!status.IsError())
+        status = ParseWeightOffsetParamaters(fSettings, varList, fGLMMSettings);
     if (!status.IsError())
         status = ParseFrequencyWeightParamaters(fSettings, varList, fGLMMSettings);
     if (!status.IsError())
@@ -276,7 +280,7 @@ AkStatus GLMMSettingsGenerator::CheckNodeKeys(const AkSettings& node, const std:
         if (read) continue;
         const AkStatus status = GLMMStatus::Error(GLMMStatus::kUnknownSetting);
         fWarningMessages.AddParameter(status, key);
-        fWarningMessages.AddParameter(status, nodeKey);
+        if (!nodeKey.empty()) fWarningMessages.AddParameter(status, nodeKey);
         return status;
     }
     return AkStatus();

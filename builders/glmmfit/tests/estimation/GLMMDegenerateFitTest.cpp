@@ -134,6 +134,68 @@ TEST(GLMMDegenerateFit, OneSubjectLevelIsRefusedNamingTheBlock) {
     }
 }
 
+// The one-level grouping written as a random factor without a subject: the block (Subject) VC
+// over the first subject's records has one random effect, as (1 | Subject) has one subject, and
+// is refused the same way, naming the factor; a second factor level (the first two subjects) or
+// a second level of a factor crossed with a one-level one fits. Variables: 0 Reaction, 1 Days,
+// 2 Subject, 3 a factor of two levels (the parity of the row).
+struct FactorCase {
+    AkGLMM_800::GLMMSettings settings;
+    Rows rows;
+};
+
+FactorCase FactorWithoutSubject(const std::vector<int>& factors) {
+    FactorCase c;
+    c.rows = derivtest::Sleepstudy({}).rows;
+    for (std::size_t r = 0; r < c.rows.size(); ++r) c.rows[r].push_back(static_cast<double>(r % 2));
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    EXPECT_GT(c.settings.AddCovariate(1), 0);
+    EXPECT_GT(c.settings.AddFactor(2, 18), 0);
+    EXPECT_GT(c.settings.AddFactor(3, 2), 0);
+    EXPECT_TRUE(c.settings.AddModelEffect(derivtest::Effect({1}, 0, {}, {1})));
+    AkGLMM_800::GLMMRandomSpec block;
+    block.AddEffect(derivtest::Effect(factors, static_cast<int>(factors.size()), factors));
+    block.SetCovarianceType(GLMMConst_800::COVAR_VC);
+    EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    return c;
+}
+
+TEST(GLMMDegenerateFit, OneLevelRandomFactorWithoutSubjectIsRefusedNamingTheFactor) {
+    struct Row {
+        const char* label;
+        std::vector<int> factors;  // the factors of the block's one effect
+        int subjects;              // subjects of sleepstudy kept
+        bool refused;
+    };
+    const Row table[] = {
+        {"Subject, one level", {2}, 1, true},
+        {"Subject, two levels", {2}, 2, false},
+        {"Subject by parity, one subject", {2, 3}, 1, false},
+    };
+    for (const Row& t : table) {
+        SCOPED_TRACE(t.label);
+        const FactorCase c = FactorWithoutSubject(t.factors);
+        algotest::AlgoRun run;
+        algotest::RunAlgorithm(run, c.settings, SubjectsRows(c.rows, t.subjects), {{2, 18}, {3, 2}});
+        ASSERT_TRUE(run.algorithm);
+        if (!t.refused) {
+            EXPECT_NE(run.status.GetErrorCode(), Status::kOneSubjectLevel);
+            EXPECT_TRUE(run.algorithm->IsModelBuilt()) << run.status.GetErrorCode();
+            continue;
+        }
+        EXPECT_TRUE(run.status.IsError());
+        EXPECT_EQ(run.status.GetErrorCode(), Status::kOneSubjectLevel);
+        EXPECT_EQ(run.status.GetDiscreteDatum(0), 10);
+        EXPECT_EQ(run.status.GetDiscreteDatum(1), 0);
+        const auto& parameters = run.algorithm->GetWarningMessages().GetParameters(run.status);
+        ASSERT_EQ(parameters.size(), 1u);
+        EXPECT_EQ(parameters[0].ToString(), "v2");
+        EXPECT_FALSE(run.algorithm->IsModelBuilt());
+        EXPECT_EQ(run.algorithm->GetOutputStats(), nullptr);
+    }
+}
+
 }  // namespace onesubject
 
 }  // namespace glmm_degenerate_fit_test

@@ -244,6 +244,47 @@ TEST(GLMMTabrixSummaryTest, SleepstudySummaryCountsDiagnosticsAndPackedGBlock) {
 
 // Predictions given by hand to the scoring pass make a table that is not symmetric: rows are the
 // observed, columns the predicted categories.
+
+// The dropped frequency of a fit without frequency weights is its dropped count, whether the host
+// kept weighted counts in its list or left them at 0 (the host of the example programs sets only
+// the unweighted count); with a frequency weight it is the weighted counts' difference.
+TEST(GLMMTabrixSummaryTest, DroppedFrequencyWithoutFrequencyWeightsIsTheDroppedCount) {
+    FittedModel m;
+    FitSleepstudy(m);
+    struct Case {
+        const char* what;
+        bool frequencyWeight;
+        double unweighted, weighted, dropped, weightedDropped;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"weighted counts left at 0", false, 180, 0, 0, 0,
+         "totalFreq=\"180\" totalCount=\"180\" droppedCount=\"0\" badWeightCount=\"0\" droppedFreq=\"0\""},
+        {"weighted counts left at 0, records dropped", false, 185, 0, 2, 0,
+         "totalFreq=\"180\" totalCount=\"180\" droppedCount=\"7\" badWeightCount=\"0\" droppedFreq=\"7\""},
+        {"weighted counts equal to the unweighted", false, 185, 185, 2, 2,
+         "totalFreq=\"180\" totalCount=\"180\" droppedCount=\"7\" badWeightCount=\"0\" droppedFreq=\"7\""},
+        // Weights summing to 190 over the 185 records, 4 of them on the 2 the dictionary dropped.
+        {"a frequency weight", true, 185, 190, 2, 4,
+         "totalFreq=\"180\" totalCount=\"180\" droppedCount=\"7\" badWeightCount=\"0\" droppedFreq=\"14\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AkXML_820::AkVarList vars(m.fit.vars);
+        vars.SetUnWeightedCount(c.unweighted);
+        vars.SetWeightedCount(c.weighted);
+        vars.SetDroppedCount(c.dropped);
+        vars.SetWeightedDroppedCount(c.weightedDropped);
+        GLMMSettings settings(m.fit.settings);
+        // A column the fit does not read stands for the weight: only its presence is asked.
+        if (c.frequencyWeight) {
+            ASSERT_TRUE(settings.SetFrequencyWeightVar(9));
+        }
+        SectionWriter writer(settings, vars, m.stats.get(), AkWarnings());
+        const std::string summary = Section([&](XMLElement* p) { writer.BuildPredictiveSummary(p); });
+        EXPECT_NE(summary.find(std::string("<Counts ") + c.counts + "/>"), std::string::npos) << summary;
+    }
+}
 TEST(GLMMTabrixSummaryTest, ClassificationTableIsWrittenRowMajorWithTheTargetsLabels) {
     FittedModel m;
     FitMultinomial(m, true);

@@ -238,15 +238,22 @@ private:
     std::string fPath;
 };
 
-// The document read and generated as a host does; the generator only when the document read
-// whole.
-void GenerateFrom(const std::string& path, Generated& g) {
+// The document read and generated as a host does over the rows (sleepstudy's by default); the
+// generator only when the document read whole.
+void GenerateFrom(const std::string& path, Generated& g,
+                  const std::vector<std::vector<double>>& rows = derivtest::Sleepstudy({}).rows) {
     g.doc = settingsdocument::ReadSettingsDocumentFile(path);
     if (!g.doc.errors.empty()) return;
     g.generator = std::make_unique<GLMMSettingsGenerator>(g.doc.settings);
     EXPECT_TRUE(g.generator->ParseRequiredVars(g.doc.vars).IsOK());
-    g.status = g.generator->GenerateGLMMSettings(
-        ModelVarList(g.doc.vars, g.generator->GetRenamedVars(), derivtest::Sleepstudy({}).rows));
+    g.status = g.generator->GenerateGLMMSettings(ModelVarList(g.doc.vars, g.generator->GetRenamedVars(), rows));
+}
+
+// The rows of a fixture document's data, in its dictionary's order.
+std::vector<std::vector<double>> RowsOf(const std::string& document) {
+    if (document == "glmm_orthodont_ar1.xml") return derivtest::OrthodontRepeated(C::COVAR_AR1).rows;
+    if (document == "glmm_cbpp.xml") return glmmestimationtest::ReadGlmmPqlData("cbpp").rows;
+    return derivtest::Sleepstudy({}).rows;
 }
 
 // Damaged sleepstudy documents, each of which used to give a wrong model with status OK or an
@@ -294,6 +301,178 @@ TEST(GLMMSettingsDocuments, DamagedDocumentsAreRefusedNamingTheDamage) {
         std::vector<std::string> words;
         for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
         EXPECT_EQ(words, d.words);
+    }
+}
+
+// One key or one keyword misspelt, at every level of the documents' settings: the demo's
+// sleepstudy document (restricted likelihood), the same with maximum likelihood asked for, the
+// Orthodont document (repeated block, residual subject and AR1 residual), the cbpp document
+// (events/trials, fixed scale), and groups a host adds to them. Each used to fit another model
+// with status OK (a term, a block or the intercept dropped, a method or a structure at its
+// default); each is refused naming the key (230125) or the text and its key (230126) and the
+// node that holds them; the top level is named by no node.
+TEST(GLMMSettingsDocuments, MisspeltKeysAndKeywordsAreRefusedNamingThemAndTheirNode) {
+    const std::string demo = "glmm_sleepstudy_demo.xml";
+    const std::string orthodont = "glmm_orthodont_ar1.xml";
+    const std::string cbpp = "glmm_cbpp.xml";
+    const std::pair<std::string, std::string> ml = {"name=\"ObjectiveFunMethod\" value=\"REPL\"",
+                                                    "name=\"ObjectiveFunMethod\" value=\"PL\""};
+    const std::string blockIntercept = "<Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>\n"
+                                       "            <ComplexParameter name=\"EffectList\"";
+    const std::string top = "<Parameters>";
+    struct Misspelling {
+        const char* what;
+        std::string document;
+        std::vector<std::pair<std::string, std::string>> edits;
+        long code;
+        std::vector<std::string> words;
+    };
+    const std::vector<Misspelling> table = {
+        // Keys of the top level.
+        {"intercept", demo, {{"name=\"Intercept\"", "name=\"Intexcept\""}}, Status::kUnknownSetting, {"Intexcept"}},
+        {"degrees of freedom", demo, {{"name=\"DegreesFreedom\"", "name=\"DegreesFreedon\""}},
+         Status::kUnknownSetting, {"DegreesFreedon"}},
+        {"fixed effects", demo, {{"name=\"FixedEffectList\"", "name=\"FixedEfectList\""}}, Status::kUnknownSetting,
+         {"FixedEfectList"}},
+        {"random blocks", demo, {{"name=\"RandomSpecs\"", "name=\"RandomSpecz\""}}, Status::kUnknownSetting,
+         {"RandomSpecz"}},
+        {"estimation method under maximum likelihood", demo,
+         {ml, {"name=\"EstimateMethod\"", "name=\"EstimateMethox\""}}, Status::kUnknownSetting, {"EstimateMethox"}},
+        {"target", demo, {{"name=\"TargetField\"", "name=\"Targetfield\""}}, Status::kUnknownSetting, {"Targetfield"}},
+        {"repeated block", orthodont, {{"name=\"RepeatedMeasure\"", "name=\"RepeatedMeasures\""}},
+         Status::kUnknownSetting, {"RepeatedMeasures"}},
+        {"residual structure", orthodont, {{"name=\"ResidualCovarianceType\"", "name=\"ResidualCovariancetype\""}},
+         Status::kUnknownSetting, {"ResidualCovariancetype"}},
+        {"scale", cbpp, {{"name=\"ScaleParameter\"", "name=\"ScaleParametre\""}}, Status::kUnknownSetting,
+         {"ScaleParametre"}},
+        // Keys of the groups.
+        {"objective under maximum likelihood", demo,
+         {ml, {"name=\"ObjectiveFunMethod\"", "name=\"ObjectiveFunMethot\""}}, Status::kUnknownSetting,
+         {"ObjectiveFunMethot", "EstimateMethod"}},
+        {"linearization", demo, {{"name=\"RandomEffEstMethod\"", "name=\"RandomEffEstMetod\""}},
+         Status::kUnknownSetting, {"RandomEffEstMetod", "EstimateMethod"}},
+        {"block's intercept", demo, {{blockIntercept, "<Parameter name=\"intercept\" value=\"true\" type=\"boolean\"/>\n"
+                                                      "            <ComplexParameter name=\"EffectList\""}},
+         Status::kUnknownSetting, {"intercept", "RandomSpecs"}},
+        {"block's effects", demo, {{"name=\"EffectList\"", "name=\"EffectsList\""}}, Status::kUnknownSetting,
+         {"EffectsList", "RandomSpecs"}},
+        {"block's subject", demo, {{"name=\"SubjectSpec\"", "name=\"SubjectSpek\""}}, Status::kUnknownSetting,
+         {"SubjectSpek", "RandomSpecs"}},
+        {"block's structure", demo, {{"name=\"CovarianceType\"", "name=\"CovarianceTyp\""}}, Status::kUnknownSetting,
+         {"CovarianceTyp", "RandomSpecs"}},
+        {"residual subject's fields", orthodont,
+         {{"<ComplexParameter name=\"ResidualSubjectSpec\">\n          <Parameter name=\"Fields\"",
+           "<ComplexParameter name=\"ResidualSubjectSpec\">\n          <Parameter name=\"Field\""}},
+         Status::kUnknownSetting, {"Field", "ResidualSubjectSpec"}},
+        {"inner stopping rule a host adds", demo,
+         {{top, top + "<ComplexParameter name=\"StopCritSingInn\"><Parameter name=\"HessianConvMn\" value=\"0\" "
+                      "type=\"double\"/></ComplexParameter>"}},
+         Status::kUnknownSetting, {"HessianConvMn", "StopCritSingInn"}},
+        {"marginal means' factors a host adds", demo,
+         {{top, top + "<ComplexParameter name=\"EMMEANS\" isList=\"true\"><ComplexParameter name=\"Means\">"
+                      "<Parameter name=\"EstimateMean\" value=\"true\" type=\"boolean\"/></ComplexParameter>"
+                      "</ComplexParameter>"}},
+         Status::kUnknownSetting, {"EstimateMean", "EMMEANS"}},
+        // Keywords.
+        {"degrees of freedom method", demo, {{"value=\"Satterthwaite\"", "value=\"Satterxhwaite\""}},
+         Status::kUnknownKeyword, {"Satterxhwaite", "DegreesFreedom"}},
+        {"distribution and link", demo, {{"value=\"NormalIdentity\"", "value=\"NormalIdentify\""}},
+         Status::kUnknownKeyword, {"NormalIdentify", "DistLinkCombination"}},
+        {"block's structure keyword", demo, {{"value=\"UN\"", "value=\"UX\""}}, Status::kUnknownKeyword,
+         {"UX", "CovarianceType", "RandomSpecs"}},
+        {"objective keyword under maximum likelihood", demo, {{"value=\"REPL\"", "value=\"ML\""}},
+         Status::kUnknownKeyword, {"ML", "ObjectiveFunMethod", "EstimateMethod"}},
+        {"linearization keyword in lower case", demo, {{"value=\"PQL\"", "value=\"pql\""}}, Status::kUnknownKeyword,
+         {"pql", "RandomEffEstMethod", "EstimateMethod"}},
+        {"residual structure keyword", orthodont, {{"value=\"AR1\"", "value=\"AR(1)\""}}, Status::kUnknownKeyword,
+         {"AR(1)", "ResidualCovarianceType"}},
+        {"scale keyword", cbpp, {{"name=\"ScaleParameter\" value=\"1\"", "name=\"ScaleParameter\" value=\"one\""}},
+         Status::kUnknownKeyword, {"one", "ScaleParameter"}},
+        {"trials source keyword", cbpp, {{"value=\"field\"", "value=\"Field\""}}, Status::kUnknownKeyword,
+         {"Field", "UseFieldOrValue"}},
+        {"step selection a host adds", demo,
+         {{top, top + "<ComplexParameter name=\"LineSearchTech\"><Parameter name=\"SelectionMethod\" "
+                      "value=\"Cubix\" type=\"enum\"/></ComplexParameter>"}},
+         Status::kUnknownKeyword, {"Cubix", "SelectionMethod", "LineSearchTech"}},
+        {"contrast a host adds", demo,
+         {{top, top + "<ComplexParameter name=\"EMMEANS\" isList=\"true\"><ComplexParameter name=\"Means\">"
+                      "<Parameter name=\"ContrastType\" value=\"Pairwize\" type=\"enum\"/></ComplexParameter>"
+                      "</ComplexParameter>"}},
+         Status::kUnknownKeyword, {"Pairwize", "ContrastType", "EMMEANS"}},
+    };
+    for (const Misspelling& m : table) {
+        SCOPED_TRACE(m.what);
+        const EditedDocument file(m.document, m.edits);
+        Generated g;
+        GenerateFrom(file.Path(), g, RowsOf(m.document));
+        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
+        ASSERT_TRUE(g.generator);
+        EXPECT_TRUE(g.status.IsError());
+        EXPECT_EQ(g.status.GetErrorCode(), m.code);
+        std::vector<std::string> words;
+        for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
+        EXPECT_EQ(words, m.words);
+    }
+    // The documents themselves, and the demo's with maximum likelihood, still read whole.
+    for (const std::string& document : {demo, orthodont, cbpp}) {
+        SCOPED_TRACE(document);
+        Generated g;
+        GenerateFrom(std::string(AK_TESTDATA_DIR) + "/settings/" + document, g, RowsOf(document));
+        ASSERT_TRUE(g.generator);
+        EXPECT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+    }
+    const EditedDocument maximumLikelihood(demo, {ml});
+    Generated g;
+    GenerateFrom(maximumLikelihood.Path(), g, RowsOf(demo));
+    ASSERT_TRUE(g.generator);
+    ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+    EXPECT_EQ(g.generator->GetGLMMSettings().GetThetaEstType(), C::THETA_PL);
+}
+
+// Elements without the attribute they are read by: a category of the subject without its value
+// (its records would be dropped: 17 subjects read as 16), a parameter without its name (its key
+// would name nothing); attributes the reader does not read, and an isList that is neither true
+// nor false (a group read in place of a list drops its terms or blocks). Each is an error of the
+// reader naming the element and where it is.
+TEST(GLMMSettingsDocuments, ElementsWithoutTheirAttributeOrWithAnUnknownOneAreRefusedNamingThem) {
+    struct Damage {
+        const char* what;
+        std::string from, to;
+        std::string error;
+    };
+    const std::vector<Damage> damages = {
+        {"category without its value", "<Value value=\"337\"/>", "<Value v9lue=\"337\"/>",
+         "DataField Subject: a Value element without a value attribute"},
+        {"category with an empty value", "<Value value=\"337\"/>", "<Value value=\"\"/>",
+         "DataField Subject: a Value element without a value attribute"},
+        {"parameter without its name", "<Parameter name=\"DegreesFreedom\"", "<Parameter nme=\"DegreesFreedom\"",
+         "Parameters: a Parameter element without a name attribute"},
+        {"group without its name", "<ComplexParameter name=\"EstimateMethod\">",
+         "<ComplexParameter nam=\"EstimateMethod\">", "Parameters: a ComplexParameter element without a name attribute"},
+        {"parameter of a group without its name", "<Parameter name=\"ObjectiveFunMethod\"",
+         "<Parameter Name=\"ObjectiveFunMethod\"",
+         "ComplexParameter EstimateMethod: a Parameter element without a name attribute"},
+        {"category's value misspelt beside another attribute", "<Value value=\"337\"/>",
+         "<Value displayValue=\"337\" vlaue=\"337\"/>", "DataField Subject: an attribute vlaue is not read there"},
+        {"parameter's type misspelt", "name=\"Intercept\" value=\"true\" type=\"boolean\"",
+         "name=\"Intercept\" value=\"true\" tpye=\"boolean\"", "parameter Intercept: an attribute tpye is not read there"},
+        {"parameter's value misspelt", "name=\"Intercept\" value=\"true\"", "name=\"Intercept\" valeu=\"true\"",
+         "parameter Intercept: an attribute valeu is not read there"},
+        {"list entry's value misspelt", "<Value value=\"Days\"/>", "<Value valeu=\"Days\"/>",
+         "parameter Fields: an attribute valeu is not read there"},
+        {"list flag misspelt", "name=\"FixedEffectList\" isList=\"true\"", "name=\"FixedEffectList\" isLst=\"true\"",
+         "group FixedEffectList: an attribute isLst is not read there"},
+        {"list flag's value misspelt", "name=\"RandomSpecs\" isList=\"true\"", "name=\"RandomSpecs\" isList=\"ture\"",
+         "group RandomSpecs: isList ture is neither true nor false"},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const EditedDocument file("glmm_sleepstudy_demo.xml", {{d.from, d.to}});
+        Generated g;
+        GenerateFrom(file.Path(), g, RowsOf("glmm_sleepstudy_demo.xml"));
+        EXPECT_NE(std::find(g.doc.errors.begin(), g.doc.errors.end(), d.error), g.doc.errors.end())
+            << (g.doc.errors.empty() ? std::string("no error") : g.doc.errors.front());
+        EXPECT_FALSE(g.generator);
     }
 }
 

@@ -456,7 +456,7 @@ TEST(GLMMSettingsGeneratorEffects, RandomBlocksWithTermsSubjectsGroupsAndCovaria
     AkSettings second = Block(false, {Term({"a"})}, {"subj"}, {}, "TPt");
     Put(second, "CovarianceTBand", 2.0);
     // The target may be a group field.
-    AkSettings third = Block(true, {}, {"subj"}, {"b"}, "tp");
+    AkSettings third = Block(true, {}, {"subj"}, {"b"}, "VC");
     Put(host, "RandomSpecs", Nodes({block, second, third}));
     Generated out = Generate(host);
     ASSERT_TRUE(out.status.IsOK()) << out.status.GetErrorCode();

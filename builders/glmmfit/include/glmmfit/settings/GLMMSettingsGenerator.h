@@ -122,9 +122,23 @@ public:
     // Error 230124 for a name the list does not hold, the name attached as its text parameter.
     AkCommon_820::AkStatus UnknownField(const std::string& name);
     // Error 230125 for the first key of the node (found under nodeKey) that is not one of
-    // `known`, the key and nodeKey attached as its text parameters; OK when every key is known.
+    // `known`, the key and nodeKey attached as its text parameters (the key alone for the top
+    // level, whose nodeKey is empty); OK when every key is known.
     AkCommon_820::AkStatus CheckNodeKeys(const AkXML_820::AkSettings& node, const std::string& nodeKey,
                                          std::initializer_list<const std::string*> known);
+    // A key of a group that holds a keyword, and the keywords it may hold.
+    struct KeywordKey {
+        const std::string* key;
+        std::initializer_list<const std::string*> keywords;
+    };
+    // Error 230126 for the first of the keys present in the node (found under nodeKey) whose text
+    // is none of its keywords, the text, the key and nodeKey (none at the top level) attached as
+    // its text parameters; OK otherwise.
+    AkCommon_820::AkStatus CheckKeywords(const AkXML_820::AkSettings& node, const std::string& nodeKey,
+                                         std::initializer_list<KeywordKey> keys);
+    // The keys of every level of the settings tree and the keywords of every keyword key
+    // (GLMMSettingsGeneratorVocabulary.cpp): the first unknown key (230125) or keyword (230126).
+    AkCommon_820::AkStatus CheckVocabulary(const AkXML_820::AkSettings& settings);
 
     // ---- Target, distribution, link, weights and offset (GLMMSettingsGeneratorTarget.cpp) ----
 

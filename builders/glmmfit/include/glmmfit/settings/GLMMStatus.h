@@ -1,7 +1,7 @@
 #ifndef GLMMFIT_GLMMSTATUS_H
 #define GLMMFIT_GLMMSTATUS_H
 
-// The status codes of the mixed-model library, in its own range 230001 to 230125. Hosts and
+// The status codes of the mixed-model library, in its own range 230001 to 230126. Hosts and
 // stored results rely on the numbers, so a code is never renumbered. The comment gives what a
 // code means, not its severity (AkStatus carries that).
 
@@ -114,15 +114,19 @@ constexpr long kResponseWithoutVariance = 230121;
 // records dropped for a frequency or regression weight that is zero, negative, missing, NaN or
 // infinite (datum 0: how many)
 constexpr long kRecordsDroppedForWeight = 230122;
-// a random block's subject has one level in the records used: the block's variance cannot be
-// told from the residual, so the fit is refused (datum 0: the records used, datum 1: the block's
-// position among the random blocks; text parameter: the block's subject fields, joined by "*")
+// a random block's subject has one level in the records used, or a block without subjects has
+// factors of one level: the block's variance cannot be told from the residual, so the fit is
+// refused (datum 0: the records used, datum 1: the block's position among the random blocks;
+// text parameter: the block's subject fields, or without subjects its factor fields, joined by "*")
 constexpr long kOneSubjectLevel = 230123;
 // a setting names a field the variable list does not hold (text parameter: the name)
 constexpr long kUnknownField = 230124;
 // a node of the settings holds a key the generator does not read there, a misspelt key, say
-// (text parameters: the key, then the key of the node)
+// (text parameters: the key, then the key of the node, which the top level has not)
 constexpr long kUnknownSetting = 230125;
+// a keyword key of the settings holds a text that is none of its keywords, a misspelt method,
+// say (text parameters: the text, the key, then the key of its node, which the top level has not)
+constexpr long kUnknownKeyword = 230126;
 
 // Codes of other ranges that the library raises itself and passes on with their meaning.
 constexpr long kSourceCannotRestart = 2;                    // a record source that cannot start another pass
