@@ -495,8 +495,7 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
     if (fpOverlay) fpOverlay->SetRecord(record);
     // The target's held values as found on an earlier record, while their layout is unchanged.
     ResultField* named = fNamedValues(&target);
-    const bool planned = named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout &&
-                         fvHeld.size() == fvFields.size();
+    const bool planned = HeldValuesServe(named);
     for (size_t i = 0; i < fvFields.size(); ++i) {
         const Field& field = fvFields[i];
         const ScoreValue* value = nullptr;
@@ -532,13 +531,34 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
         }
         if (fpOverlay) StoreForLater(i, value);
     }
-    if (named != nullptr && named->GetLayout() != fHeldLayout) {
-        // The first record into this target, or names added or values replaced since: find the
-        // held values once for the records after it.
-        fvHeld.resize(fvFields.size());
-        for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
-        fHeldLayout = named->GetLayout();
+    RememberHeldValues(named);
+}
+
+void OutputFieldSet::FillMissing(ScoreResultField& target) const {
+    ResultField* named = fNamedValues(&target);
+    const bool planned = HeldValuesServe(named);
+    for (size_t i = 0; i < fvFields.size(); ++i) {
+        if (fvFields[i].text) {
+            fWorkText.SetString(std::string());
+            WriteText(i, fWorkText.GetString(), planned, target);
+        } else {
+            WriteNumber(i, NumericValue::gSysmisValue, planned, target);
+        }
     }
+    RememberHeldValues(named);
+}
+
+bool OutputFieldSet::HeldValuesServe(const ResultField* named) const {
+    return named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout && fvHeld.size() == fvFields.size();
+}
+
+void OutputFieldSet::RememberHeldValues(ResultField* named) const {
+    if (named == nullptr || named->GetLayout() == fHeldLayout) return;
+    // The first record into this target, or names added or values replaced since: find the
+    // held values once for the records after it.
+    fvHeld.resize(fvFields.size());
+    for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
+    fHeldLayout = named->GetLayout();
 }
 
 } // namespace AkVelmoraScore_820

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -149,9 +150,12 @@ void ExpectSameScores(const Kind& kind, const std::string& document) {
 
 // Documents other tools write, with records and answers worked by hand from PMML 4.1
 // (data/repro: NAME.xml, in_NAME.csv of the records, exp_NAME.csv of the answers: "pred" the
-// prediction, "p:CAT" the probability of category CAT, "o:NAME" the value of Output field NAME).
-// Both roads give the worked answer: a front end that leaves out probabilities the document
-// gives, or declines what the core reads, fails here.
+// prediction, "p:CAT" the probability of category CAT, "o:NAME" the value of Output field NAME;
+// an empty input cell is a missing value, "NA" no value: the record has no prediction and its
+// fields are missing). Both roads give the worked answer: a front end that leaves out
+// probabilities or Output fields the document gives, or declines what the core reads, fails
+// here; so does an output that still holds the record before's values after a record without
+// a prediction.
 struct WorkedDocument {
     const char* name;
     const char* form;
@@ -165,7 +169,11 @@ const WorkedDocument kWorkedDocuments[] = {
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
     {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
     {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
+    {"reg_missing_after_scored", "records without a prediction after records that scored, into the same output"},
 };
+
+// An expected cell of no value: the record has no prediction and the field is missing.
+constexpr const char* kNoValue = "NA";
 
 // The cells of a CSV line (no quoting in these files).
 std::vector<std::string> Cells(const std::string& line) {
@@ -173,6 +181,7 @@ std::vector<std::string> Cells(const std::string& line) {
     std::stringstream text(line);
     std::string cell;
     while (std::getline(text, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.emplace_back();  // a last cell left empty
     return cells;
 }
 
@@ -201,7 +210,9 @@ Block WorkedRecords(const std::string& path) {
     if (rows.empty()) return block;
     for (size_t c = 0; c < rows[0].size(); ++c) {
         bool numeric = true;
-        for (size_t r = 1; r < rows.size(); ++r) numeric = numeric && c < rows[r].size() && IsNumber(rows[r][c]);
+        // An empty cell is a missing value, of a column of numbers or of texts.
+        for (size_t r = 1; r < rows.size(); ++r)
+            numeric = numeric && c < rows[r].size() && (rows[r][c].empty() || IsNumber(rows[r][c]));
         block.fields.push_back({rows[0][c], numeric});
     }
     for (size_t r = 1; r < rows.size(); ++r) block.rows.push_back({rows[r], {}});
@@ -239,12 +250,41 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
     ASSERT_TRUE(computer->Scorable(out).IsOK());
     for (size_t r = 0; r < block.rows.size(); ++r) {
         const std::string where = "record " + std::to_string(r + 1);
-        ValueRecord in = InputRecord(block, block.rows[r]);
-        ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << where;
-        const CoreScore score = model.Score(block, block.rows[r]);
-        ASSERT_TRUE(score.ok) << where;
         const std::vector<std::string>& answer = expected[r + 1];
         ASSERT_EQ(answer.size(), columns.size()) << where;
+        ValueRecord in = InputRecord(block, block.rows[r]);
+        const bool scored = computer->Score(in, out, false).IsOK();
+        const CoreScore score = model.Score(block, block.rows[r]);
+        const auto predicted = std::find(columns.begin(), columns.end(), "pred");
+        if (predicted != columns.end() && answer[static_cast<size_t>(predicted - columns.begin())] == kNoValue) {
+            // No prediction: refused or answered with nothing, the record's outputs are missing
+            // on both roads, whatever the record before it gave.
+            EXPECT_FALSE(score.hasPrediction) << where << " core prediction";
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const std::string& column = columns[c];
+                EXPECT_EQ(answer[c], kNoValue) << where << " " << column << ": a value beside no prediction";
+                if (column == "pred") {
+                    EXPECT_TRUE(out.Get("prediction").IsMissing()) << where << " front end prediction "
+                                                                  << out.Get("prediction").GetString();
+                } else if (column.compare(0, 2, "p:") == 0) {
+                    const double p = out.IndexOf("probcategory") >= 0 ? Member(out, "probcategory", column.substr(2))
+                                                                      : AkCommon_820::Value::SYSMISVALUE;
+                    EXPECT_EQ(p, AkCommon_820::Value::SYSMISVALUE) << where << " front end " << column;
+                } else if (column.compare(0, 2, "o:") == 0) {
+                    const std::string field = column.substr(2);
+                    ASSERT_GE(out.IndexOf(field), 0) << where << " front end: no output field " << field;
+                    EXPECT_TRUE(out.Get(field).IsMissing()) << where << " front end " << field << " "
+                                                           << out.Get(field).GetString();
+                    const auto held = score.named.find(field);
+                    if (held != score.named.end()) {
+                        EXPECT_EQ(held->second, "") << where << " core " << field;
+                    }
+                }
+            }
+            continue;
+        }
+        ASSERT_TRUE(scored) << where;
+        ASSERT_TRUE(score.ok) << where;
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string& column = columns[c];
             const std::string& value = answer[c];
@@ -267,7 +307,21 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
             } else if (column.compare(0, 2, "o:") == 0) {
                 const std::string field = column.substr(2);
                 ASSERT_GE(out.IndexOf(field), 0) << where << " front end: no output field " << field;
+                const auto held = score.named.find(field);
+                ASSERT_NE(held, score.named.end()) << where << " core: no output field " << field;
+                if (value == kNoValue) {
+                    EXPECT_TRUE(out.Get(field).IsMissing()) << where << " front end " << field << " "
+                                                           << out.Get(field).GetString();
+                    EXPECT_EQ(held->second, "") << where << " core " << field;
+                    continue;
+                }
                 ExpectWorked(value, out.Get(field), where + " front end " + field);
+                if (IsNumber(value)) {
+                    EXPECT_TRUE(Near(score.namedNumbers.at(field), std::stod(value), kSameCode))
+                        << where << " core " << field << " " << held->second;
+                } else {
+                    EXPECT_EQ(held->second, value) << where << " core " << field;
+                }
             } else {
                 ADD_FAILURE() << "unknown column " << column;
             }
@@ -474,6 +528,80 @@ TEST(BothRoads, AnEnsembleBothRoadsRefuseGetsTheCoresReasonAlone) {
         EXPECT_EQ(front.code, core.code);
         EXPECT_EQ(front.text, core.text);
     }
+}
+
+// Whether a field of the host's output holds no value: null or system-missing, and a map or
+// an array whose every member holds none.
+bool HoldsNoValue(const AkCommon_820::Value& value) {
+    if (value.GetType() == AkCommon_820::Value::MAP_TYPE) {
+        AkCommon_820::Value map = value;
+        for (const std::string& name : value.Names())
+            if (!HoldsNoValue(map[name])) return false;
+        return true;
+    }
+    if (value.GetType() == AkCommon_820::Value::ARRAY_TYPE) {
+        for (int i = 0; i < value.Size(); ++i)
+            if (!HoldsNoValue(value[i])) return false;
+        return true;
+    }
+    if (value.GetType() == AkCommon_820::Value::STRING_TYPE) return value.GetStringRef().empty();
+    return value.IsMissing();
+}
+
+// Every model kind, with an Output field of its prediction where its vocabulary has one: a
+// record that scores, then one whose every input is missing, into the same output. Where the
+// second has no prediction (refused, or answered with none), no field of the front end's output
+// and no Output field of the core's result holds the first record's values.
+void ExpectNoValueOfTheRecordBefore(const Kind& kind, bool& refused) {
+    // A clustering model's prediction is its cluster's id.
+    const std::string feature = std::string(kind.label) == "ClusteringModel" ? "clusterId" : "predictedValue";
+    const std::string output = "<Output><OutputField name=\"o\" feature=\"" + feature + "\"/></Output>";
+    std::string document = ReadFile(Source(kind.document));
+    ASSERT_FALSE(document.empty()) << kind.document;
+    const std::string schemaEnd = "</MiningSchema>";
+    const size_t at = document.find(schemaEnd);
+    if (at != std::string::npos) document.insert(at + schemaEnd.size(), output);
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    ASSERT_TRUE(front.built) << front.code << " " << front.text;
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = *kind.fields;
+    Row missing;
+    missing.values.assign(block.fields.size(), std::string());
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    const Row& first = (*kind.rows)[0];
+    ValueRecord in = InputRecord(block, first);
+    ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+    ASSERT_TRUE(core.Score(block, first).ok);
+
+    ValueRecord none = InputRecord(block, missing);
+    const AkCommon_820::AkStatus status = computer->Score(none, out, false);
+    const char* shown = out.IndexOf("prediction") >= 0 ? "prediction" : "clustering-kmeans-clusterid";
+    if (status.IsError() || HoldsNoValue(out.Get(shown))) {
+        refused = true;
+        for (const std::string& name : out.Names(true))
+            EXPECT_TRUE(HoldsNoValue(out.Get(name))) << "front end " << name << " " << out.Get(name).GetString();
+    }
+    const CoreScore after = core.Score(block, missing);
+    if ((!after.ok || !after.hasPrediction) && after.named.count("o") == 1) {
+        EXPECT_EQ(after.named.at("o"), "") << "core";
+    }
+}
+
+TEST(BothRoads, ARecordWithoutAPredictionLeavesNoValueOfTheRecordBefore) {
+    size_t refused = 0;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        bool kindRefused = false;
+        ExpectNoValueOfTheRecordBefore(kind, kindRefused);
+        if (kindRefused) ++refused;
+    }
+    // The tree, regression, general regression, neural network, support vector machine and
+    // ensemble documents refuse a record of missing inputs at least.
+    EXPECT_GE(refused, 6u);
 }
 
 } // namespace both_roads_test

@@ -12,6 +12,7 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/StringValue.h"
 
 #include "statbase/settings/AkSettings.h"
@@ -139,13 +140,17 @@ inline double Member(const AkCommon_820::ValueRecord& record, const std::string&
 
 inline std::string NumericCategoryKeyText(double x) { return AkVelmoraScore_820::NumericCategoryKey(x); }
 
-inline double Number(const std::string& text) { return std::stod(text); }
+/// A number's text; the empty text is the missing value.
+inline double Number(const std::string& text) {
+    return text.empty() ? AkVelmoraScore_820::NumericValue::gSysmisValue : std::stod(text);
+}
 
-/// The host's input record of a row.
+/// The host's input record of a row; an empty number is a null value.
 inline AkCommon_820::ValueRecord InputRecord(const Block& block, const Row& row) {
     AkCommon_820::ValueRecord record;
     for (size_t i = 0; i < block.fields.size(); ++i) {
-        if (block.fields[i].numeric) record.Add(block.fields[i].name, AkCommon_820::Value(Number(row.values[i])));
+        if (block.fields[i].numeric && row.values[i].empty()) record.Add(block.fields[i].name, AkCommon_820::Value());
+        else if (block.fields[i].numeric) record.Add(block.fields[i].name, AkCommon_820::Value(Number(row.values[i])));
         else record.Add(block.fields[i].name, AkCommon_820::Value(row.values[i]));
     }
     return record;
@@ -169,6 +174,13 @@ struct CoreScore {
     std::vector<std::pair<std::string, double>> percents;  // by category key
     bool hasStdDev = false;
     double stdDev = 0.0;
+    // The values the result holds under the names of the document's Output fields, also after
+    // a record that failed: texts as they are, numbers as their text (an empty text for the
+    // system-missing number or a null value).
+    std::map<std::string, std::string> named;
+    std::map<std::string, double> namedNumbers;
+    // Whether the result (when there is one) holds a prediction that is no missing value.
+    bool hasPrediction = false;
 };
 
 /// The model plug-in's scores through ModelFactory, record by record.
@@ -191,6 +203,19 @@ public:
         }
         CoreScore score;
         score.ok = fModel->GetScore(&record, fResult, false).IsOK() && fResult != nullptr;
+        if (const auto* fields = dynamic_cast<const ScoreResultField*>(fResult)) {
+            for (const auto& [name, value] : fields->GetMapResultValue()) {
+                const bool missing = value == nullptr || (value->GetType() == ScoreValue::NUMERIC && value->IsSystemMissingValue());
+                score.named[name] = missing ? std::string() : value->GetString();
+                score.namedNumbers[name] = missing || value->GetType() != ScoreValue::NUMERIC ? NumericValue::gSysmisValue
+                                                                                                : value->GetDouble();
+            }
+        }
+        if (fResult != nullptr) {
+            const ScoreValue* held = fResult->GetPrediction();
+            score.hasPrediction = held != nullptr && !(held->GetType() == ScoreValue::NUMERIC ? held->IsSystemMissingValue()
+                                                                                               : held->GetString().empty());
+        }
         if (!score.ok) return score;
         const ScoreValue* pred = fResult->GetPrediction();
         if (pred != nullptr) {

@@ -51,8 +51,12 @@ bool Equal(const ScoreValue* a, const ScoreValue* b) { return a != nullptr && b 
 
 AkScore::AkStatus MiningModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     const AkScore::AkStatus status = ScoreByKind(record, result, derivedGiven);
-    if (!status.IsError() && !fOutputFields.IsEmpty() && result != nullptr) {
-        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+    if (!fOutputFields.IsEmpty() && result != nullptr) {
+        // A failed record's Output fields are missing, not the values of the record before.
+        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
+            if (status.IsError()) fOutputFields.FillMissing(*fields);
+            else fOutputFields.Fill(record, *result, nullptr, *fields);
+        }
     }
     return status;
 }

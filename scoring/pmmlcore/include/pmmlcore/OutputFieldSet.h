@@ -133,6 +133,11 @@ public:
               ScoreResultField& target) const;
     /// Fill without record and entities.
     void Fill(const ScoreResult& result, ScoreResultField& target) const { Fill(nullptr, result, nullptr, target); }
+    /// Writes every field's missing value into target (the system-missing number, the empty
+    /// text for a text field): the values of a record the model could not score, so that a
+    /// result reused from record to record never holds an earlier record's values beside a
+    /// failure. Allocates only for names the target does not hold yet.
+    void FillMissing(ScoreResultField& target) const;
 
 private:
     // The value of a field answered by the result, into the work values.
@@ -146,6 +151,10 @@ private:
     void WriteText(size_t position, const std::string& text, bool planned, ScoreResultField& target) const;
     // Stores a field's value for the transformed values after it, in the field's own kind.
     void StoreForLater(size_t position, const ScoreValue* value) const;
+    // Whether the held values found on an earlier record serve target, and finding them again
+    // after its layout changed.
+    bool HeldValuesServe(const ResultField* named) const;
+    void RememberHeldValues(ResultField* named) const;
     // The expressions' fields in fpFields, after fpFields changed.
     void ResolveExpressions();
 
