@@ -169,7 +169,10 @@ const WorkedDocument kWorkedDocuments[] = {
     {"mining_output_probs", "a majority vote of trees that answer an empty record with nothing"},
     {"regression_simplemax", "simplemax over every table's own value, the last one's included"},
     {"chain_simplemax", "a model chain of logit regressions ending in a simplemax regression"},
+    {"chain_output_in_last_segment", "a model chain whose last segment holds the document's Output fields"},
+    {"chain_transformed_value", "a boosting chain adding each tree's value to the sum so far in a transformed value"},
     {"reg_missing_after_scored", "records without a prediction after records that scored, into the same output"},
+    {"reg_transformed_output", "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
 };
 
 // An expected cell of no value: the record has no prediction and the field is missing.

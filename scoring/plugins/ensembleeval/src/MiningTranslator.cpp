@@ -2,6 +2,7 @@
 
 #include "ensembleeval/MiningModel.h"
 
+#include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/PMMLModelTags.h"
@@ -120,6 +121,8 @@ constexpr FeatureName kFeatures[] = {
     {"predictedValue", MiningModel::OutputFeature::kPredictedValue},
     {"predictedDisplayValue", MiningModel::OutputFeature::kPredictedDisplayValue},
     {"probability", MiningModel::OutputFeature::kProbability},
+    // The segment's model evaluates the expression among its own Output fields.
+    {"transformedValue", MiningModel::OutputFeature::kSegmentField},
 };
 
 // Parser text of a name: an ASCII name widened on the stack (each segment's reading asks for
@@ -426,6 +429,17 @@ void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
     if (!outputs.IsEmpty()) {
         fModel->SetOutputFields(outputs);
         if (fModel->GetResultDictionary() == nullptr) fModel->SetResultScoreDictionary(outputs.MakeResultDictionary());
+    } else if (fModel->GetSegmentMethod() == MiningModel::SegmentMethod::kModelChain &&
+               fModel->GetResultDictionary() == nullptr && !fModel->GetSegmentModels().empty()) {
+        // A chain without Output fields of its own answers with its last segment's result, which
+        // holds that segment's Output fields by name (as converters write a chain's outputs):
+        // they are the document's.
+        const ScoreDictionary* last = fModel->GetSegmentModels().back()->GetResultDictionary();
+        if (last != nullptr) {
+            auto copy = std::make_unique<BaseDictionary>();
+            copy->AddVar(last);
+            fModel->SetResultScoreDictionary(copy.release());
+        }
     }
 }
 

@@ -96,8 +96,9 @@ public:
         kModelChain
     };
     /// What a chained segment's output field holds: its prediction, the prediction's text, the
-    /// probability of a category (the confidence without one).
-    enum class OutputFeature { kPredictedValue, kPredictedDisplayValue, kProbability };
+    /// probability of a category (the confidence without one), or the value the segment's model
+    /// gave the field of that name (an expression's transformed value).
+    enum class OutputFeature { kPredictedValue, kPredictedDisplayValue, kProbability, kSegmentField };
     /// Selects the segmented form with its method.
     void SetSegmentMethod(SegmentMethod method) { fSegmentMethod = method; }
     SegmentMethod GetSegmentMethod() const { return fSegmentMethod; }
