@@ -607,4 +607,39 @@ TEST(BothRoads, ARecordWithoutAPredictionLeavesNoValueOfTheRecordBefore) {
     EXPECT_GE(refused, 6u);
 }
 
+// An ensemble's segment cannot hold a nearest-neighbour model: both roads refuse the document
+// with the one message, naming the model and the ensemble, instead of a node said to be missing.
+TEST(BothRoads, ASegmentHoldingANearestNeighbourModelIsRefusedNamingIt) {
+    const std::string document = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="y" optype="continuous" dataType="double"/>
+  <DataField name="x" optype="continuous" dataType="double"/>
+ </DataDictionary>
+ <MiningModel functionName="regression">
+  <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+  <Segmentation multipleModelMethod="average">
+   <Segment id="1"><True/>
+    <RegressionModel functionName="regression">
+     <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+     <RegressionTable intercept="1"><NumericPredictor name="x" coefficient="2"/></RegressionTable>
+    </RegressionModel>
+   </Segment>
+   <Segment id="2"><True/>
+    <NearestNeighborModel functionName="regression" numberOfNeighbors="1">
+     <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+     <TrainingInstances>
+      <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
+      <InlineTable><row><x>0</x><y>1</y></row><row><x>1</x><y>3</y></row></InlineTable>
+     </TrainingInstances>
+     <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+     <KNNInputs><KNNInput field="x"/></KNNInputs>
+    </NearestNeighborModel>
+   </Segment>
+  </Segmentation>
+ </MiningModel>
+</PMML>)";
+    ExpectSameRefusal(document, 260302, "Unsupport element 'NearestNeighborModel' in 'MiningModel' model.");
+}
+
 } // namespace both_roads_test

@@ -583,6 +583,8 @@ void MiningTranslator::ReadSegment(DOMElement* root, DOMElement* miningModel, DO
     }
     if (predicate == nullptr) RaiseMessage(kMissingElementIn, kPredicate, kSegment);
     if (member == nullptr) RaiseMessage(kMissingElementIn, kModel, kSegment);
+    // A nearest-neighbour model is none an ensemble holds: refused as the factory refuses it.
+    if (HoldsNearestNeighborModel(member)) RaiseMessage(kUnsupportedElementInModel, kNearestNeighborModel, XML_ELE_MININGMODEL);
     const std::string weightText = ToString(GetAttribute(segment, kWeight));
     const double weight = weightText.empty() ? 1.0 : VerifyDouble(weightText);
     if (!std::isfinite(weight) || weight < 0.0) RaiseMessage(kInvalidAttributeValueIn, weightText, kWeight, kSegment);
