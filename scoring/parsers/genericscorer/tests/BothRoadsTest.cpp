@@ -173,6 +173,8 @@ const WorkedDocument kWorkedDocuments[] = {
     {"chain_transformed_value", "a boosting chain adding each tree's value to the sum so far in a transformed value"},
     {"reg_missing_after_scored", "records without a prediction after records that scored, into the same output"},
     {"reg_transformed_output", "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
+    {"chain_segment_outputs", "a model chain's own Output fields, of the chain and of named segments"},
+    {"chain_own_outputs", "a classifying model chain's own Output fields, of the chain and of a named segment"},
 };
 
 // An expected cell of no value: the record has no prediction and the field is missing.
@@ -640,6 +642,41 @@ TEST(BothRoads, ASegmentHoldingANearestNeighbourModelIsRefusedNamingIt) {
  </MiningModel>
 </PMML>)";
     ExpectSameRefusal(document, 260302, "Unsupport element 'NearestNeighborModel' in 'MiningModel' model.");
+}
+
+// An Output field of a named segment reads that segment's result, which a model chain keeps for
+// each of its segments; a segmentation that combines its segments keeps none, and an id that
+// names no segment names nothing: both roads refuse either, naming the id.
+TEST(BothRoads, AnOutputFieldOfASegmentNoChainKeepsIsRefusedNamingIt) {
+    const std::string chain =
+        ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/chain_segment_outputs.xml"));
+    ASSERT_FALSE(chain.empty());
+    const std::string summed = std::string(R"(<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
+  <Header/>
+  )") + kDictionary + R"(
+  <MiningModel functionName="regression">
+    <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+    <Output><OutputField name="first" feature="predictedValue" segmentId="a"/></Output>
+    <Segmentation multipleModelMethod="sum">
+      <Segment id="a"><True/>
+        <RegressionModel functionName="regression">
+          <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+          <RegressionTable intercept="1"><NumericPredictor name="x" coefficient="2"/></RegressionTable>
+        </RegressionModel>
+      </Segment>
+      <Segment id="b"><True/>
+        <RegressionModel functionName="regression">
+          <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+          <RegressionTable intercept="3"/>
+        </RegressionModel>
+      </Segment>
+    </Segmentation>
+  </MiningModel>
+</PMML>)";
+    ExpectSameRefusal(summed, 260303, "Unsupported value 'a' of attribute 'segmentId'.");
+    const std::string unknown = Replaced(chain, "segmentId=\"2\"", "segmentId=\"7\"");
+    ASSERT_FALSE(unknown.empty());
+    ExpectSameRefusal(unknown, 260153, "Invalid value: '7' of attribute 'segmentId' in 'OutputField'.");
 }
 
 } // namespace both_roads_test

@@ -153,6 +153,8 @@ AkScore::AkStatus MiningModel::GetChainScore(const ScoreCaseRecord* record, cons
     const std::size_t segments = fvSegmentModels.size();
     if (fvChainResults.size() < segments) fvChainResults.resize(segments, nullptr);
     auto* writable = const_cast<ScoreCaseRecord*>(record);
+    const bool ownOutputs = !fOutputFields.IsEmpty();
+    if (ownOutputs) fvSegmentAnswers.assign(segments, nullptr);
     std::size_t last = segments;
     for (std::size_t i = 0; i < segments; ++i) {
         if (!SegmentSelected(i, record, derived)) continue;
@@ -160,11 +162,15 @@ AkScore::AkStatus MiningModel::GetChainScore(const ScoreCaseRecord* record, cons
         if (!status.IsOK()) return status;
         if (fvChainResults[i] == nullptr) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         WriteSegmentOutputs(writable, i, fvChainResults[i]);
+        if (ownOutputs) fvSegmentAnswers[i] = fvChainResults[i];
         last = i;
     }
     if (last == segments) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     // Under a rescaling Target the last segment's result stays here and its value is rescaled.
     if (Rescales()) return WriteRescaledAnswer(fvChainResults[last], result);
+    // The chain's own Output fields are held in a result of the ensemble's kind; every
+    // segment's result stays here for the fields of a named segment.
+    if (ownOutputs) return WriteOwnAnswer(fvChainResults[last], result);
     std::swap(result, fvChainResults[last]);
     return AkScore::AkStatus();
 }

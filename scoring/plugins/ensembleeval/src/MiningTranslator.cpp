@@ -63,6 +63,8 @@ constexpr char kSegmentation[] = "Segmentation";
 constexpr char kSegment[] = "Segment";
 constexpr char kMultipleModelMethod[] = "multipleModelMethod";
 constexpr char kWeight[] = "weight";
+constexpr char kSegmentId[] = "id";
+constexpr char kSegmentIdAttribute[] = "segmentId";
 constexpr char kUsageType[] = "usageType";
 constexpr char kPredicted[] = "predicted";
 constexpr char kPredicate[] = "predicate";
@@ -426,6 +428,13 @@ void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
     // The MiningModel's own Output fields, held by name in the ensemble's result.
     OutputFieldSet outputs;
     outputs.Read(*this, miningModel, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+    if (outputs.NamesSegments()) {
+        // Only a chain keeps every segment's result of a record for such fields to read.
+        if (fModel->GetSegmentMethod() != MiningModel::SegmentMethod::kModelChain) {
+            RaiseMessage(kUnsupportedValue, outputs.FirstSegmentName(), kSegmentIdAttribute);
+        }
+        outputs.ResolveSegments(fModel->GetSegmentIds());
+    }
     if (!outputs.IsEmpty()) {
         fModel->SetOutputFields(outputs);
         if (fModel->GetResultDictionary() == nullptr) fModel->SetResultScoreDictionary(outputs.MakeResultDictionary());
@@ -610,6 +619,8 @@ void MiningTranslator::ReadSegment(DOMElement* root, DOMElement* miningModel, DO
     ModelFactory::fModelNames = reading.names;
     if (built == nullptr) RaiseMessage(kRestoreBaseModelFailed, ToString(member->getTagName()));
     fModel->AddSegment(test.release(), weight, built.release());
+    const std::string id = ToString(GetAttribute(segment, kSegmentId));
+    fModel->AddSegmentId(id.empty() ? std::to_string(fModel->GetSegmentModels().size()) : id);
     if (reading.chain) ReadChainOutputs(member, fModel->GetSegmentModels().size() - 1, reading.outputs);
 }
 
