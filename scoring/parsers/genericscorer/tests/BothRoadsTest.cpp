@@ -172,7 +172,8 @@ const WorkedDocument kWorkedDocuments[] = {
     {"chain_output_in_last_segment", "a model chain whose last segment holds the document's Output fields"},
     {"chain_transformed_value", "a boosting chain adding each tree's value to the sum so far in a transformed value"},
     {"reg_missing_after_scored", "records without a prediction after records that scored, into the same output"},
-    {"reg_transformed_output", "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
+    {"reg_transformed_output",
+     "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
     {"chain_segment_outputs", "a model chain's own Output fields, of the chain and of named segments"},
     {"chain_own_outputs", "a classifying model chain's own Output fields, of the chain and of a named segment"},
 };

@@ -205,16 +205,17 @@ public:
         score.ok = fModel->GetScore(&record, fResult, false).IsOK() && fResult != nullptr;
         if (const auto* fields = dynamic_cast<const ScoreResultField*>(fResult)) {
             for (const auto& [name, value] : fields->GetMapResultValue()) {
-                const bool missing = value == nullptr || (value->GetType() == ScoreValue::NUMERIC && value->IsSystemMissingValue());
+                const bool number = value != nullptr && value->GetType() == ScoreValue::NUMERIC;
+                const bool missing = value == nullptr || (number && value->IsSystemMissingValue());
                 score.named[name] = missing ? std::string() : value->GetString();
-                score.namedNumbers[name] = missing || value->GetType() != ScoreValue::NUMERIC ? NumericValue::gSysmisValue
-                                                                                                : value->GetDouble();
+                score.namedNumbers[name] = missing || !number ? NumericValue::gSysmisValue : value->GetDouble();
             }
         }
         if (fResult != nullptr) {
             const ScoreValue* held = fResult->GetPrediction();
-            score.hasPrediction = held != nullptr && !(held->GetType() == ScoreValue::NUMERIC ? held->IsSystemMissingValue()
-                                                                                               : held->GetString().empty());
+            const bool number = held != nullptr && held->GetType() == ScoreValue::NUMERIC;
+            score.hasPrediction =
+                held != nullptr && !(number ? held->IsSystemMissingValue() : held->GetString().empty());
         }
         if (!score.ok) return score;
         const ScoreValue* pred = fResult->GetPrediction();
