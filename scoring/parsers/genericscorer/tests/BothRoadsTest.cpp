@@ -592,6 +592,9 @@ void ExpectNoValueOfTheRecordBefore(const Kind& kind, bool& refused) {
             EXPECT_TRUE(HoldsNoValue(out.Get(name))) << "front end " << name << " " << out.Get(name).GetString();
     }
     const CoreScore after = core.Score(block, missing);
+    if (!after.ok) {
+        EXPECT_FALSE(after.hasPrediction) << "core prediction";
+    }
     if ((!after.ok || !after.hasPrediction) && after.named.count("o") == 1) {
         EXPECT_EQ(after.named.at("o"), "") << "core";
     }

@@ -52,6 +52,7 @@ bool Equal(const ScoreValue* a, const ScoreValue* b) { return a != nullptr && b 
 
 AkScore::AkStatus MiningModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     const AkScore::AkStatus status = ScoreByKind(record, result, derivedGiven);
+    if (status.IsError() && result != nullptr) ForgetAnswer(*result);
     if (!fOutputFields.IsEmpty() && result != nullptr) {
         // A failed record's Output fields are missing, not the values of the record before.
         if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
@@ -354,6 +355,21 @@ AkScore::AkStatus MiningModel::WriteRescaledAnswer(const ScoreResult* member, Sc
     }
     WriteValue(result, prediction->GetDouble());
     return AkScore::AkStatus();
+}
+
+void MiningModel::ForgetAnswer(ScoreResult& result) {
+    // A result of another kind is a segment's, which its own model answered for.
+    if (result.GetScoreResultType() == ScoreResult::RT_MINING_REG) {
+        auto* number = dynamic_cast<NumericValue*>(result.GetPrediction());
+        if (number != nullptr) number->SetDoubleValue(NumericValue::gSysmisValue);
+        else result.SetPrediction(new NumericValue(NumericValue::gSysmisValue));
+    } else if (result.GetScoreResultType() == ScoreResult::RT_MINING_CLS) {
+        auto& answer = static_cast<MiningClsResult&>(result);
+        answer.SetPrediction(nullptr);
+        answer.SetConfidence(-1.0);
+        for (const ScoreClsResult::ValuePercent& pair : answer.GetAllValuePercent()) delete pair.first;
+        answer.RemoveValuePercent();
+    }
 }
 
 AkScore::AkStatus MiningModel::WriteOwnAnswer(const ScoreResult* member, ScoreResult*& result) {

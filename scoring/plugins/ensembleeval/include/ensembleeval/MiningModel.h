@@ -60,7 +60,8 @@ public:
     /// every data field of the requested role; null when there is none.
     ScoreDictionary* GetVarsOfRole(VarRole role) const override;
     /// The ensemble form when it is on, else the chained form. derivedGiven goes unchanged to
-    /// every member.
+    /// every member. A record that fails leaves a result of the ensemble's kind without the
+    /// record before's prediction, confidence and probabilities, and its Output fields missing.
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
     /// 35 for "classification", 36 for "regression", else 0.
     int GetModelType() const override;
@@ -150,6 +151,9 @@ private:
     // A chosen segment's answer (the rescaled prediction of a regression; the category,
     // confidence and probabilities of a classification) into result, of the ensemble's kind.
     AkScore::AkStatus WriteOwnAnswer(const ScoreResult* member, ScoreResult*& result);
+    // Takes an earlier record's answer out of a result of the ensemble's kind after a failure:
+    // no prediction (the missing number of a regression), no confidence, no probabilities.
+    static void ForgetAnswer(ScoreResult& result);
     // GetScore without the Output fields.
     AkScore::AkStatus ScoreByKind(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     AkScore::AkStatus GetSegmentedScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
