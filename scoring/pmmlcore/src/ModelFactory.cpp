@@ -242,6 +242,11 @@ ScoreModel* ModelFactory::MakeModelFromXML(std::istream& in, const std::vector<s
         ScoreSax2Parser::RewindStream(in);
         scan.streamableEnsemble = false;
     }
+    // A nearest-neighbour model inside a MiningModel (a segment's model, or in its Extension) is
+    // none the nearest-neighbour plug-in reads, nor one an ensemble can hold.
+    if (scan.found && scan.foundIn == kMiningModel) {
+        RaiseMessage(VlmMessageId::kUnsupportedElementInModel, std::string(kNearestNeighborModel), scan.foundIn);
+    }
     if (scan.found) {
         std::unique_ptr<ScoreTranslator> translator =
             ListedTranslator(names, kNearestNeighborModel, kNearestNeighborModel);

@@ -33,6 +33,7 @@ constexpr const char* kUsageTypeAttribute = "usageType";
 constexpr const char* kPredictedUsage = "predicted";
 constexpr const char* kTargetUsage = "target";
 constexpr const char* kTargetFieldAttribute = "targetField";
+constexpr const char* kSegmentIdAttribute = "segmentId";
 
 struct FeatureText {
     const char* text;
@@ -219,6 +220,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
         field.valueNumber = std::strtod(field.value.c_str(), &end);
         field.valueIsNumber = end != field.value.c_str() && *end == '\0';
         field.target = translator.ToString(BaseTranslator::GetAttribute(child, kTargetFieldAttribute));
+        field.segment = translator.ToString(BaseTranslator::GetAttribute(child, kSegmentIdAttribute));
         field.rank = ReadRank(translator, child);
         // A text value: a display value always; else as the field's dataType says, and without
         // one for the ids (node and cluster ids are names).
@@ -323,6 +325,30 @@ void OutputFieldSet::ResolveEntityValues(const std::vector<std::string>& entityI
         }
         field.entityIndex = static_cast<int>(position - 1);
     }
+}
+
+void OutputFieldSet::ResolveSegments(const std::vector<std::string>& segmentIds) {
+    for (Field& field : fvFields) {
+        if (field.segment.empty()) continue;
+        const auto named = std::find(segmentIds.begin(), segmentIds.end(), field.segment);
+        if (named == segmentIds.end()) {
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, field.segment, std::string(kSegmentIdAttribute),
+                         std::string(kOutputFieldTag));
+        }
+        field.segmentIndex = static_cast<int>(named - segmentIds.begin());
+    }
+}
+
+bool OutputFieldSet::NamesSegments() const {
+    return std::any_of(fvFields.begin(), fvFields.end(), [](const Field& f) { return !f.segment.empty(); });
+}
+
+const std::string& OutputFieldSet::FirstSegmentName() const {
+    static const std::string kNone;
+    for (const Field& field : fvFields) {
+        if (!field.segment.empty()) return field.segment;
+    }
+    return kNone;
 }
 
 ScoreDictionary* OutputFieldSet::MakeResultDictionary() const {
@@ -491,25 +517,33 @@ void OutputFieldSet::WriteText(size_t position, const std::string& text, bool pl
 }
 
 void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& result, const Entities* entities,
-                          ScoreResultField& target) const {
+                          ScoreResultField& target, const ScoreResult* const* segments, size_t segmentCount) const {
     if (fpOverlay) fpOverlay->SetRecord(record);
     // The target's held values as found on an earlier record, while their layout is unchanged.
     ResultField* named = fNamedValues(&target);
-    const bool planned = named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout &&
-                         fvHeld.size() == fvFields.size();
+    const bool planned = HeldValuesServe(named);
     for (size_t i = 0; i < fvFields.size(); ++i) {
         const Field& field = fvFields[i];
         const ScoreValue* value = nullptr;
+        // A field of a named segment reads that segment's result, when it scored the record.
+        const ScoreResult* source = &result;
+        if (field.segmentIndex >= 0) {
+            const size_t at = static_cast<size_t>(field.segmentIndex);
+            source = segments != nullptr && at < segmentCount ? segments[at] : nullptr;
+        }
         switch (field.source) {
         case kFromResult:
+            if (source == nullptr) break;
             value = field.feature == ScoreResultField::RF_PREDICTED_DISPLAY_VALUE && entities != nullptr &&
-                            entities->displayValue != nullptr
+                            entities->displayValue != nullptr && source == &result
                         ? entities->displayValue
-                        : ResultValue(field, result);
+                        : ResultValue(field, *source);
             break;
         case kEntityId:
         case kEntityAffinity: value = EntityValue(field, entities); break;
-        case kResidual: value = ResidualValue(i, record, result); break;
+        case kResidual:
+            if (source != nullptr) value = ResidualValue(i, record, *source);
+            break;
         case kTransformed:
             if (fvExpressions[i] != nullptr && record != nullptr) {
                 value = fvExpressions[i]->GetTransformedValue(fpOverlay.get(), nullptr, fpFields.get());
@@ -532,13 +566,34 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
         }
         if (fpOverlay) StoreForLater(i, value);
     }
-    if (named != nullptr && named->GetLayout() != fHeldLayout) {
-        // The first record into this target, or names added or values replaced since: find the
-        // held values once for the records after it.
-        fvHeld.resize(fvFields.size());
-        for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
-        fHeldLayout = named->GetLayout();
+    RememberHeldValues(named);
+}
+
+void OutputFieldSet::FillMissing(ScoreResultField& target) const {
+    ResultField* named = fNamedValues(&target);
+    const bool planned = HeldValuesServe(named);
+    for (size_t i = 0; i < fvFields.size(); ++i) {
+        if (fvFields[i].text) {
+            fWorkText.SetString(std::string());
+            WriteText(i, fWorkText.GetString(), planned, target);
+        } else {
+            WriteNumber(i, NumericValue::gSysmisValue, planned, target);
+        }
     }
+    RememberHeldValues(named);
+}
+
+bool OutputFieldSet::HeldValuesServe(const ResultField* named) const {
+    return named != nullptr && fHeldLayout != 0 && named->GetLayout() == fHeldLayout && fvHeld.size() == fvFields.size();
+}
+
+void OutputFieldSet::RememberHeldValues(ResultField* named) const {
+    if (named == nullptr || named->GetLayout() == fHeldLayout) return;
+    // The first record into this target, or names added or values replaced since: find the
+    // held values once for the records after it.
+    fvHeld.resize(fvFields.size());
+    for (size_t i = 0; i < fvFields.size(); ++i) fvHeld[i] = named->GetResultValue(fvFields[i].name);
+    fHeldLayout = named->GetLayout();
 }
 
 } // namespace AkVelmoraScore_820

@@ -42,7 +42,13 @@ public:
 
     void startElement(const XMLCh* const uri, const XMLCh* const localname, const XMLCh* const qname,
                       const Attributes& attrs) override {
-        ScoreSAX2Handlers::startElement(uri, localname, qname, attrs);
+        try {
+            ScoreSAX2Handlers::startElement(uri, localname, qname, attrs);
+        } catch (ScoreSAX2Handlers::HandlerState state) {
+            // The element sought, below a child of the root: the model it sits in.
+            if (state == ScoreSAX2Handlers::kFound && fDepth >= 2 && !fvRootChildren.empty()) fFoundIn = fLastRootChild;
+            throw;
+        }
         ++fDepth;
         if (fDepth == 1) {
             fRootIsPMML = XMLString::equals(qname, kPMMLName);
@@ -57,6 +63,7 @@ public:
         }
         if (fDepth == 2) {
             const std::string name = AkXML_820::ToUTF8(qname);
+            fLastRootChild = name;
             if (std::find(fvRootChildren.begin(), fvRootChildren.end(), name) == fvRootChildren.end()) {
                 fvRootChildren.push_back(name);
             }
@@ -100,6 +107,7 @@ public:
     }
 
     bool StreamableEnsemble(const std::vector<std::string>& names) const { return fWhole && EnsembleSoFar(names); }
+    const std::string& FoundIn() const { return fFoundIn; }
 
 private:
     // The document read so far has the shape the ensemble's reading while parsed reads.
@@ -121,6 +129,8 @@ private:
     bool fWhole = false;
     bool fRootIsPMML = false;
     std::vector<std::string> fvRootChildren;
+    std::string fLastRootChild;  // the name of the root's child being read
+    std::string fFoundIn;        // the root's child holding the element sought; empty at the root's level
     int fTrees = 0;
     bool fTreeDepthTwo = false;
     bool fInTree = false;
@@ -218,6 +228,7 @@ ScoreDocumentScan ScoreSax2Parser::ScanDocument(const std::string& element, cons
         return scan;
     }
     scan.found = state == ScoreSAX2Handlers::kFound;
+    if (scan.found) scan.foundIn = handler.FoundIn();
     scan.streamableTree = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableTree(names);
     scan.streamableEnsemble = state == ScoreSAX2Handlers::kPMMLEnded && handler.StreamableEnsemble(names);
     return scan;

@@ -255,6 +255,10 @@ void ScoringMiningSAX2Handler::startElement(const XMLCh* const, const XMLCh* con
         for (const MethodName& entry : kMethods)
             if (method == entry.name) code = entry.method;
         fpScorer->SetMultiModelMethod(code);
+        // A model chain answers with its last segment, whose Output fields (and those of the
+        // segments before it, which the later ones read) are the scoring core's: the whole
+        // document goes there.
+        if (method == "modelChain") fpScorer->SetNeedsScoringCore(true);
     } else if (fState == kInSegmentation && name == "Extension" && IsOwnExtension(attrs, "multipleModelMethod")) {
         if (Text(GetAttribute(attrs, "value")) == "weightedMedian")
             fpScorer->SetMultiModelMethod(AkScoringConst::kWeightedMedian);

@@ -263,7 +263,12 @@ void AkScorer::Describe(const std::string& name, ScoreResultType type) {
 
 AkStatus AkScorer::Score(ValueRecord& input, ValueRecord& output, bool encoded) {
     if (fpModel == nullptr) return NoModel();
-    if (!encoded) return fpModel->Score(input, output);
+    if (!encoded) {
+        const AkStatus status = fpModel->Score(input, output);
+        // A failed record's outputs hold no value, not the record before's.
+        if (status.IsError()) output.ClearValues();
+        return status;
+    }
     if (!fCodes.IsBuilt()) fCodes.Build(*fpVarList, input, output, false);
     fWorkingInput = input;
     fWorkingOutput = output;
@@ -272,6 +277,8 @@ AkStatus AkScorer::Score(ValueRecord& input, ValueRecord& output, bool encoded) 
     if (!status.IsError()) {
         output = fWorkingOutput;
         fCodes.Encode(output);
+    } else {
+        output.ClearValues();
     }
     return status;
 }

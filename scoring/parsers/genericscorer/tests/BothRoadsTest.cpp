@@ -150,9 +150,12 @@ void ExpectSameScores(const Kind& kind, const std::string& document) {
 
 // Documents other tools write, with records and answers worked by hand from PMML 4.1
 // (data/repro: NAME.xml, in_NAME.csv of the records, exp_NAME.csv of the answers: "pred" the
-// prediction, "p:CAT" the probability of category CAT, "o:NAME" the value of Output field NAME).
-// Both roads give the worked answer: a front end that leaves out probabilities the document
-// gives, or declines what the core reads, fails here.
+// prediction, "p:CAT" the probability of category CAT, "o:NAME" the value of Output field NAME;
+// an empty input cell is a missing value, "NA" no value: the record has no prediction and its
+// fields are missing). Both roads give the worked answer: a front end that leaves out
+// probabilities or Output fields the document gives, or declines what the core reads, fails
+// here; so does an output that still holds the record before's values after a record without
+// a prediction.
 struct WorkedDocument {
     const char* name;
     const char* form;
@@ -173,6 +176,13 @@ const WorkedDocument kWorkedDocuments[] = {
     {"tree_nullPrediction_returnLastPrediction", "a tree whose no-true-child strategy gives the last prediction"},
     {"tree_missing_replacement", "a tree over a field with a missing-value replacement"},
     {"tree_nan_aggregate", "a tree aggregating the nodes a missing or NaN input reaches"},
+    {"chain_output_in_last_segment", "a model chain whose last segment holds the document's Output fields"},
+    {"chain_transformed_value", "a boosting chain adding each tree's value to the sum so far in a transformed value"},
+    {"reg_missing_after_scored", "records without a prediction after records that scored, into the same output"},
+    {"reg_transformed_output",
+     "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
+    {"chain_segment_outputs", "a model chain's own Output fields, of the chain and of named segments"},
+    {"chain_own_outputs", "a classifying model chain's own Output fields, of the chain and of a named segment"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -181,6 +191,7 @@ std::vector<std::string> Cells(const std::string& line) {
     std::stringstream text(line);
     std::string cell;
     while (std::getline(text, cell, ',')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.emplace_back();  // a last cell left empty
     return cells;
 }
 
@@ -261,19 +272,41 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
     ASSERT_TRUE(computer->Scorable(out).IsOK());
     for (size_t r = 0; r < block.rows.size(); ++r) {
         const std::string where = "record " + std::to_string(r + 1);
-        ValueRecord in = InputRecord(block, block.rows[r]);
         const std::vector<std::string>& answer = answers[r + 1];
-        const auto pred = std::find(columns.begin(), columns.end(), "pred");
-        if (pred != columns.end() && IsNoPrediction(answer[static_cast<size_t>(pred - columns.begin())])) {
-            // No prediction: both roads refuse the record, the core with its code for it.
-            EXPECT_FALSE(computer->Score(in, out, false).IsOK()) << where << " front end";
-            const CoreScore score = model.Score(block, block.rows[r]);
+        ValueRecord in = InputRecord(block, block.rows[r]);
+        const bool scored = computer->Score(in, out, false).IsOK();
+        const CoreScore score = model.Score(block, block.rows[r]);
+        const auto predicted = std::find(columns.begin(), columns.end(), "pred");
+        if (predicted != columns.end() && IsNoPrediction(answer[static_cast<size_t>(predicted - columns.begin())])) {
+            // No prediction: both roads refuse the record, and its outputs are missing on both,
+            // whatever the record before it gave.
+            EXPECT_FALSE(scored) << where << " front end";
             EXPECT_FALSE(score.ok) << where << " core";
-            EXPECT_EQ(score.code, 90027) << where << " core";
+            EXPECT_FALSE(score.hasPrediction) << where << " core prediction";
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const std::string& column = columns[c];
+                EXPECT_TRUE(IsNoPrediction(answer[c])) << where << " " << column << ": a value beside no prediction";
+                if (column == "pred") {
+                    EXPECT_TRUE(out.Get("prediction").IsMissing()) << where << " front end prediction "
+                                                                  << out.Get("prediction").GetString();
+                } else if (column.compare(0, 2, "p:") == 0) {
+                    const double p = out.IndexOf("probcategory") >= 0 ? Member(out, "probcategory", column.substr(2))
+                                                                      : AkCommon_820::Value::SYSMISVALUE;
+                    EXPECT_EQ(p, AkCommon_820::Value::SYSMISVALUE) << where << " front end " << column;
+                } else if (column.compare(0, 2, "o:") == 0) {
+                    const std::string field = column.substr(2);
+                    ASSERT_GE(out.IndexOf(field), 0) << where << " front end: no output field " << field;
+                    EXPECT_TRUE(out.Get(field).IsMissing()) << where << " front end " << field << " "
+                                                           << out.Get(field).GetString();
+                    const auto held = score.named.find(field);
+                    if (held != score.named.end()) {
+                        EXPECT_EQ(held->second, "") << where << " core " << field;
+                    }
+                }
+            }
             continue;
         }
-        ASSERT_TRUE(computer->Score(in, out, false).IsOK()) << where;
-        const CoreScore score = model.Score(block, block.rows[r]);
+        ASSERT_TRUE(scored) << where;
         ASSERT_TRUE(score.ok) << where << " " << score.code;
         for (size_t c = 0; c < columns.size(); ++c) {
             const std::string& column = columns[c];
@@ -297,7 +330,21 @@ void ExpectWorkedAnswers(const WorkedDocument& worked) {
             } else if (column.compare(0, 2, "o:") == 0) {
                 const std::string field = column.substr(2);
                 ASSERT_GE(out.IndexOf(field), 0) << where << " front end: no output field " << field;
+                const auto held = score.named.find(field);
+                ASSERT_NE(held, score.named.end()) << where << " core: no output field " << field;
+                if (IsNoPrediction(value)) {
+                    EXPECT_TRUE(out.Get(field).IsMissing()) << where << " front end " << field << " "
+                                                           << out.Get(field).GetString();
+                    EXPECT_EQ(held->second, "") << where << " core " << field;
+                    continue;
+                }
                 ExpectWorked(value, out.Get(field), where + " front end " + field);
+                if (IsNumber(value)) {
+                    EXPECT_TRUE(Near(score.namedNumbers.at(field), std::stod(value), kSameCode))
+                        << where << " core " << field << " " << held->second;
+                } else {
+                    EXPECT_EQ(held->second, value) << where << " core " << field;
+                }
             } else {
                 ADD_FAILURE() << "unknown column " << column;
             }
@@ -520,6 +567,153 @@ TEST(BothRoads, AnEnsembleBothRoadsRefuseGetsTheCoresReasonAlone) {
         EXPECT_EQ(front.code, core.code);
         EXPECT_EQ(front.text, core.text);
     }
+}
+
+// Whether a field of the host's output holds no value: null or system-missing, and a map or
+// an array whose every member holds none.
+bool HoldsNoValue(const AkCommon_820::Value& value) {
+    if (value.GetType() == AkCommon_820::Value::MAP_TYPE) {
+        AkCommon_820::Value map = value;
+        for (const std::string& name : value.Names())
+            if (!HoldsNoValue(map[name])) return false;
+        return true;
+    }
+    if (value.GetType() == AkCommon_820::Value::ARRAY_TYPE) {
+        for (int i = 0; i < value.Size(); ++i)
+            if (!HoldsNoValue(value[i])) return false;
+        return true;
+    }
+    if (value.GetType() == AkCommon_820::Value::STRING_TYPE) return value.GetStringRef().empty();
+    return value.IsMissing();
+}
+
+// Every model kind, with an Output field of its prediction where its vocabulary has one: a
+// record that scores, then one whose every input is missing, into the same output. Where the
+// second has no prediction (refused, or answered with none), no field of the front end's output
+// and no Output field of the core's result holds the first record's values.
+void ExpectNoValueOfTheRecordBefore(const Kind& kind, bool& refused) {
+    // A clustering model's prediction is its cluster's id.
+    const std::string feature = std::string(kind.label) == "ClusteringModel" ? "clusterId" : "predictedValue";
+    const std::string output = "<Output><OutputField name=\"o\" feature=\"" + feature + "\"/></Output>";
+    std::string document = ReadFile(Source(kind.document));
+    ASSERT_FALSE(document.empty()) << kind.document;
+    const std::string schemaEnd = "</MiningSchema>";
+    const size_t at = document.find(schemaEnd);
+    if (at != std::string::npos) document.insert(at + schemaEnd.size(), output);
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    const Answer front = FrontEndAnswer(document, computer);
+    ASSERT_TRUE(front.built) << front.code << " " << front.text;
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = *kind.fields;
+    Row missing;
+    missing.values.assign(block.fields.size(), std::string());
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    const Row& first = (*kind.rows)[0];
+    ValueRecord in = InputRecord(block, first);
+    ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+    ASSERT_TRUE(core.Score(block, first).ok);
+
+    ValueRecord none = InputRecord(block, missing);
+    const AkCommon_820::AkStatus status = computer->Score(none, out, false);
+    const char* shown = out.IndexOf("prediction") >= 0 ? "prediction" : "clustering-kmeans-clusterid";
+    if (status.IsError() || HoldsNoValue(out.Get(shown))) {
+        refused = true;
+        for (const std::string& name : out.Names(true))
+            EXPECT_TRUE(HoldsNoValue(out.Get(name))) << "front end " << name << " " << out.Get(name).GetString();
+    }
+    const CoreScore after = core.Score(block, missing);
+    if (!after.ok) {
+        EXPECT_FALSE(after.hasPrediction) << "core prediction";
+    }
+    if ((!after.ok || !after.hasPrediction) && after.named.count("o") == 1) {
+        EXPECT_EQ(after.named.at("o"), "") << "core";
+    }
+}
+
+TEST(BothRoads, ARecordWithoutAPredictionLeavesNoValueOfTheRecordBefore) {
+    size_t refused = 0;
+    for (const Kind& kind : kKinds) {
+        SCOPED_TRACE(kind.label);
+        bool kindRefused = false;
+        ExpectNoValueOfTheRecordBefore(kind, kindRefused);
+        if (kindRefused) ++refused;
+    }
+    // The tree, regression, general regression, neural network, support vector machine and
+    // ensemble documents refuse a record of missing inputs at least.
+    EXPECT_GE(refused, 6u);
+}
+
+// An ensemble's segment cannot hold a nearest-neighbour model: both roads refuse the document
+// with the one message, naming the model and the ensemble, instead of a node said to be missing.
+TEST(BothRoads, ASegmentHoldingANearestNeighbourModelIsRefusedNamingIt) {
+    const std::string document = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="y" optype="continuous" dataType="double"/>
+  <DataField name="x" optype="continuous" dataType="double"/>
+ </DataDictionary>
+ <MiningModel functionName="regression">
+  <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+  <Segmentation multipleModelMethod="average">
+   <Segment id="1"><True/>
+    <RegressionModel functionName="regression">
+     <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+     <RegressionTable intercept="1"><NumericPredictor name="x" coefficient="2"/></RegressionTable>
+    </RegressionModel>
+   </Segment>
+   <Segment id="2"><True/>
+    <NearestNeighborModel functionName="regression" numberOfNeighbors="1">
+     <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+     <TrainingInstances>
+      <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
+      <InlineTable><row><x>0</x><y>1</y></row><row><x>1</x><y>3</y></row></InlineTable>
+     </TrainingInstances>
+     <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+     <KNNInputs><KNNInput field="x"/></KNNInputs>
+    </NearestNeighborModel>
+   </Segment>
+  </Segmentation>
+ </MiningModel>
+</PMML>)";
+    ExpectSameRefusal(document, 260302, "Unsupport element 'NearestNeighborModel' in 'MiningModel' model.");
+}
+
+// An Output field of a named segment reads that segment's result, which a model chain keeps for
+// each of its segments; a segmentation that combines its segments keeps none, and an id that
+// names no segment names nothing: both roads refuse either, naming the id.
+TEST(BothRoads, AnOutputFieldOfASegmentNoChainKeepsIsRefusedNamingIt) {
+    const std::string chain =
+        ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/chain_segment_outputs.xml"));
+    ASSERT_FALSE(chain.empty());
+    const std::string summed = std::string(R"(<PMML xmlns="http://www.dmg.org/PMML-4_1" version="4.1">
+  <Header/>
+  )") + kDictionary + R"(
+  <MiningModel functionName="regression">
+    <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+    <Output><OutputField name="first" feature="predictedValue" segmentId="a"/></Output>
+    <Segmentation multipleModelMethod="sum">
+      <Segment id="a"><True/>
+        <RegressionModel functionName="regression">
+          <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+          <RegressionTable intercept="1"><NumericPredictor name="x" coefficient="2"/></RegressionTable>
+        </RegressionModel>
+      </Segment>
+      <Segment id="b"><True/>
+        <RegressionModel functionName="regression">
+          <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+          <RegressionTable intercept="3"/>
+        </RegressionModel>
+      </Segment>
+    </Segmentation>
+  </MiningModel>
+</PMML>)";
+    ExpectSameRefusal(summed, 260303, "Unsupported value 'a' of attribute 'segmentId'.");
+    const std::string unknown = Replaced(chain, "segmentId=\"2\"", "segmentId=\"7\"");
+    ASSERT_FALSE(unknown.empty());
+    ExpectSameRefusal(unknown, 260153, "Invalid value: '7' of attribute 'segmentId' in 'OutputField'.");
 }
 
 } // namespace both_roads_test

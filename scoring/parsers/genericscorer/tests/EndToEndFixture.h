@@ -12,6 +12,7 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreModel.h"
 #include "pmmlcore/ScoreResult.h"
+#include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/StringValue.h"
 
 #include "statbase/settings/AkSettings.h"
@@ -139,7 +140,10 @@ inline double Member(const AkCommon_820::ValueRecord& record, const std::string&
 
 inline std::string NumericCategoryKeyText(double x) { return AkVelmoraScore_820::NumericCategoryKey(x); }
 
-inline double Number(const std::string& text) { return std::stod(text); }
+/// A number's text; the empty text is the missing value.
+inline double Number(const std::string& text) {
+    return text.empty() ? AkVelmoraScore_820::NumericValue::gSysmisValue : std::stod(text);
+}
 
 /// A cell of a numeric field that holds no value: empty or "NA" (as R writes it).
 inline bool IsMissingCell(const std::string& text) { return text.empty() || text == "NA"; }
@@ -174,6 +178,13 @@ struct CoreScore {
     std::vector<std::pair<std::string, double>> percents;  // by category key
     bool hasStdDev = false;
     double stdDev = 0.0;
+    // The values the result holds under the names of the document's Output fields, also after
+    // a record that failed: texts as they are, numbers as their text (an empty text for the
+    // system-missing number or a null value).
+    std::map<std::string, std::string> named;
+    std::map<std::string, double> namedNumbers;
+    // Whether the result (when there is one) holds a prediction that is no missing value.
+    bool hasPrediction = false;
 };
 
 /// The model plug-in's scores through ModelFactory, record by record.
@@ -199,6 +210,20 @@ public:
         const AkScore::AkStatus status = fModel->GetScore(&record, fResult, false);
         score.ok = status.IsOK() && fResult != nullptr;
         score.code = status.GetErrorCode();
+        if (const auto* fields = dynamic_cast<const ScoreResultField*>(fResult)) {
+            for (const auto& [name, value] : fields->GetMapResultValue()) {
+                const bool number = value != nullptr && value->GetType() == ScoreValue::NUMERIC;
+                const bool missing = value == nullptr || (number && value->IsSystemMissingValue());
+                score.named[name] = missing ? std::string() : value->GetString();
+                score.namedNumbers[name] = missing || !number ? NumericValue::gSysmisValue : value->GetDouble();
+            }
+        }
+        if (fResult != nullptr) {
+            const ScoreValue* held = fResult->GetPrediction();
+            const bool number = held != nullptr && held->GetType() == ScoreValue::NUMERIC;
+            score.hasPrediction =
+                held != nullptr && !(number ? held->IsSystemMissingValue() : held->GetString().empty());
+        }
         if (!score.ok) return score;
         const ScoreValue* pred = fResult->GetPrediction();
         if (pred != nullptr) {

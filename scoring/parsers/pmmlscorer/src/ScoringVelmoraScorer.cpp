@@ -209,6 +209,8 @@ const ScoreDictVar* ScoringVelmoraScorer::FindVar(const std::string& name) const
     const ScoreDictVar* var = fpPredictorDict != nullptr ? fpPredictorDict->GetVar(name) : nullptr;
     if (var == nullptr && fpTransDict != nullptr) var = fpTransDict->GetVar(name);
     if (var == nullptr && fpResidualTarget != nullptr && fpResidualTarget->GetName() == name) var = fpResidualTarget;
+    for (size_t i = 0; var == nullptr && i < fvOutputReadVars.size(); ++i)
+        if (fvOutputReadVars[i]->GetName() == name) var = fvOutputReadVars[i];
     return var;
 }
 
@@ -226,11 +228,19 @@ bool ScoringVelmoraScorer::IsReady() {
     if (fpPredictorDict == nullptr) fpPredictorDict = fpModel->GetVarsOfRole(ScoreModel::kRolePredictor);
     if (fpTransDict == nullptr) fpTransDict = fpModel->GetTransformationDictionary();
     fpResidualTarget = nullptr;
+    fvOutputReadVars.clear();
+    bool expressions = false;
     if (const ScoreDictionary* outputs = fpModel->GetResultDictionary()) {
         for (const ScoreDictVar* var : outputs->GetScoreDictVars()) {
             const auto* field = dynamic_cast<const ResultVar*>(var);
             if (field != nullptr && field->GetFeature() == ScoreResultField::RF_RESIDUAL) fpResidualTarget = fpModel->GetTargetVar();
+            // A transformed value (or a feature no model answers) may read any data field.
+            if (field != nullptr && field->GetFeature() == ScoreResultField::RF_NONE) expressions = true;
         }
+    }
+    if (expressions && fpModel->GetDictionary() != nullptr) {
+        for (const ScoreDictVar* var : fpModel->GetDictionary()->GetScoreDictVars())
+            if (var != nullptr && FindVar(var->GetName()) == nullptr) fvOutputReadVars.push_back(var);
     }
     LayOut(*fpValueRecord);
     fReady = true;
@@ -268,6 +278,16 @@ void ScoringVelmoraScorer::LayOut(ScoringValueRecord& record) {
                 record.Add(fpResidualTarget->GetName(), new NumericValue(), fpResidualTarget);
             else
                 record.Add(fpResidualTarget->GetName(), new StringValue(""), fpResidualTarget);
+        }
+        // So have the other data fields an Output field's expression may read.
+        for (const ScoreDictVar* var : fvOutputReadVars) {
+            if (std::find(names.begin(), names.end(), var->GetName()) != names.end()) continue;
+            if (var->GetVarType() == ScoreDictVar::kNUMERIC_VAR)
+                record.Add(var->GetName(), new NumericValue(), var);
+            else if (var->GetVarType() == ScoreDictVar::DATE_TIME_VAR)
+                record.Add(var->GetName(), new DateTimeValue(), var);
+            else
+                record.Add(var->GetName(), new StringValue(""), var);
         }
         return;
     }
@@ -356,6 +376,10 @@ void ScoringVelmoraScorer::PlanInput(const ValueRecord& input) {
     if (fpResidualTarget != nullptr &&
         std::find(fvInputNames.begin(), fvInputNames.end(), fpResidualTarget->GetName()) == fvInputNames.end()) {
         if (CaseRecord* record = fpValueRecord->GetCaseRecord()) record->SetMissingValue(fpResidualTarget->GetName());
+    }
+    for (const ScoreDictVar* var : fvOutputReadVars) {
+        if (std::find(fvInputNames.begin(), fvInputNames.end(), var->GetName()) != fvInputNames.end()) continue;
+        if (CaseRecord* record = fpValueRecord->GetCaseRecord()) record->SetMissingValue(var->GetName());
     }
     fTransactionIndex = -1;
     for (size_t i = 0; i < fvInputNames.size(); ++i)

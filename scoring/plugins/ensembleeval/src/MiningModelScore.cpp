@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 namespace AkVelmoraScore_820 {
 
@@ -51,8 +52,13 @@ bool Equal(const ScoreValue* a, const ScoreValue* b) { return a != nullptr && b 
 
 AkScore::AkStatus MiningModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     const AkScore::AkStatus status = ScoreByKind(record, result, derivedGiven);
-    if (!status.IsError() && !fOutputFields.IsEmpty() && result != nullptr) {
-        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+    if (status.IsError() && result != nullptr) ForgetAnswer(*result);
+    if (!fOutputFields.IsEmpty() && result != nullptr) {
+        // A failed record's Output fields are missing, not the values of the record before.
+        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
+            if (status.IsError()) fOutputFields.FillMissing(*fields);
+            else fOutputFields.Fill(record, *result, nullptr, *fields, fvSegmentAnswers.data(), fvSegmentAnswers.size());
+        }
     }
     return status;
 }
@@ -348,6 +354,61 @@ AkScore::AkStatus MiningModel::WriteRescaledAnswer(const ScoreResult* member, Sc
         result = CreateMiningScoreResult();
     }
     WriteValue(result, prediction->GetDouble());
+    return AkScore::AkStatus();
+}
+
+void MiningModel::ForgetAnswer(ScoreResult& result) {
+    // A result of another kind is a segment's, which its own model answered for.
+    if (result.GetScoreResultType() == ScoreResult::RT_MINING_REG) {
+        auto* number = dynamic_cast<NumericValue*>(result.GetPrediction());
+        if (number != nullptr) number->SetDoubleValue(NumericValue::gSysmisValue);
+        else result.SetPrediction(new NumericValue(NumericValue::gSysmisValue));
+    } else if (result.GetScoreResultType() == ScoreResult::RT_MINING_CLS) {
+        auto& answer = static_cast<MiningClsResult&>(result);
+        answer.SetPrediction(nullptr);
+        answer.SetConfidence(-1.0);
+        for (const ScoreClsResult::ValuePercent& pair : answer.GetAllValuePercent()) delete pair.first;
+        answer.RemoveValuePercent();
+    }
+}
+
+AkScore::AkStatus MiningModel::WriteOwnAnswer(const ScoreResult* member, ScoreResult*& result) {
+    if (GetModelType() == kTypeRegression) return WriteRescaledAnswer(member, result);
+    const ScoreValue* prediction = member != nullptr ? member->GetPrediction() : nullptr;
+    if (prediction == nullptr) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
+    if (result == nullptr || result->GetScoreResultType() != ScoreResult::RT_MINING_CLS) {
+        delete result;
+        result = CreateMiningScoreResult();
+    }
+    auto* answer = static_cast<MiningClsResult*>(result);
+    // The prediction in place when it is of the same kind, else a copy.
+    ScoreValue* held = answer->GetPrediction();
+    if (held != nullptr && typeid(*held) == typeid(StringValue) && prediction->GetType() == ScoreValue::STRING) {
+        static_cast<StringValue*>(held)->SetString(prediction->GetString());
+    } else if (held != nullptr && typeid(*held) == typeid(NumericValue) && prediction->GetType() == ScoreValue::NUMERIC) {
+        static_cast<NumericValue*>(held)->SetDoubleValue(prediction->GetDouble());
+    } else {
+        answer->SetPrediction(prediction->Clone());
+    }
+    answer->SetConfidence(member->GetConfidence());
+    // The probabilities in place while the member lists the same categories in the same order.
+    static const std::vector<ScoreClsResult::ValuePercent> kNone;
+    const ScoreClsResult* classes = fChainClasses(member);
+    const std::vector<ScoreClsResult::ValuePercent>& from = classes != nullptr ? classes->GetAllValuePercent() : kNone;
+    const std::vector<ScoreClsResult::ValuePercent>& to = answer->GetAllValuePercent();
+    bool same = from.size() == to.size();
+    for (std::size_t i = 0; i < from.size() && same; ++i) {
+        same = from[i].first != nullptr && to[i].first != nullptr && *from[i].first == *to[i].first;
+    }
+    if (same) {
+        for (std::size_t i = 0; i < from.size(); ++i) answer->SetPercent(to[i].first, from[i].second, i);
+        return AkScore::AkStatus();
+    }
+    for (const ScoreClsResult::ValuePercent& pair : to) delete pair.first;
+    answer->RemoveValuePercent();
+    for (const ScoreClsResult::ValuePercent& pair : from) {
+        if (pair.first != nullptr) answer->AddValuePercent(pair.first->Clone(), pair.second);
+    }
     return AkScore::AkStatus();
 }
 

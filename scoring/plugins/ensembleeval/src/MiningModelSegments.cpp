@@ -8,6 +8,7 @@
 
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"
+#include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/ScorePredicate.h"
 #include "pmmlcore/ScoreValue.h"
 #include "pmmlcore/StringValue.h"
@@ -89,6 +90,23 @@ void MiningModel::WriteSegmentOutputs(ScoreCaseRecord* record, std::size_t i, co
     const ScoreValue* prediction = memberResult->GetPrediction();
     for (const SegmentOutput& output : fvSegmentOutputs[i]) {
         ScoreValue* held = record->Get(output.name);
+        if (output.feature == OutputFeature::kSegmentField) {
+            // The value the segment's model wrote under the field's name: a number, a text, or
+            // the missing value of the field's kind when it wrote none.
+            const auto* named = dynamic_cast<const ScoreResultField*>(memberResult);
+            const ScoreValue* value = named != nullptr ? named->GetResultValue(output.name) : nullptr;
+            const bool text = value != nullptr ? value->GetType() == ScoreValue::STRING
+                                               : held != nullptr && held->GetType() == ScoreValue::STRING;
+            if (held == nullptr) {
+                record->Add(output.name, text ? static_cast<ScoreValue*>(new StringValue(value != nullptr ? value->GetString() : std::string()))
+                                              : new NumericValue(value != nullptr ? value->GetDouble() : NumericValue::GetSysmisValue()));
+            } else if (text) {
+                record->SetValue(output.name, value != nullptr ? value->GetString() : std::string());
+            } else {
+                record->SetValue(output.name, value != nullptr ? value->GetDouble() : NumericValue::GetSysmisValue());
+            }
+            continue;
+        }
         if (output.feature == OutputFeature::kProbability) {
             const auto* classes = dynamic_cast<const ScoreClsResult*>(memberResult);
             double p = NumericValue::GetSysmisValue();
@@ -135,6 +153,8 @@ AkScore::AkStatus MiningModel::GetChainScore(const ScoreCaseRecord* record, cons
     const std::size_t segments = fvSegmentModels.size();
     if (fvChainResults.size() < segments) fvChainResults.resize(segments, nullptr);
     auto* writable = const_cast<ScoreCaseRecord*>(record);
+    const bool ownOutputs = !fOutputFields.IsEmpty();
+    if (ownOutputs) fvSegmentAnswers.assign(segments, nullptr);
     std::size_t last = segments;
     for (std::size_t i = 0; i < segments; ++i) {
         if (!SegmentSelected(i, record, derived)) continue;
@@ -142,11 +162,15 @@ AkScore::AkStatus MiningModel::GetChainScore(const ScoreCaseRecord* record, cons
         if (!status.IsOK()) return status;
         if (fvChainResults[i] == nullptr) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         WriteSegmentOutputs(writable, i, fvChainResults[i]);
+        if (ownOutputs) fvSegmentAnswers[i] = fvChainResults[i];
         last = i;
     }
     if (last == segments) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     // Under a rescaling Target the last segment's result stays here and its value is rescaled.
     if (Rescales()) return WriteRescaledAnswer(fvChainResults[last], result);
+    // The chain's own Output fields are held in a result of the ensemble's kind; every
+    // segment's result stays here for the fields of a named segment.
+    if (ownOutputs) return WriteOwnAnswer(fvChainResults[last], result);
     std::swap(result, fvChainResults[last]);
     return AkScore::AkStatus();
 }

@@ -2,6 +2,7 @@
 
 #include "ensembleeval/MiningModel.h"
 
+#include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/ModelFactory.h"
 #include "pmmlcore/PMMLDocumentCheck.h"
 #include "pmmlcore/PMMLModelTags.h"
@@ -62,6 +63,8 @@ constexpr char kSegmentation[] = "Segmentation";
 constexpr char kSegment[] = "Segment";
 constexpr char kMultipleModelMethod[] = "multipleModelMethod";
 constexpr char kWeight[] = "weight";
+constexpr char kSegmentId[] = "id";
+constexpr char kSegmentIdAttribute[] = "segmentId";
 constexpr char kUsageType[] = "usageType";
 constexpr char kPredicted[] = "predicted";
 constexpr char kPredicate[] = "predicate";
@@ -120,6 +123,8 @@ constexpr FeatureName kFeatures[] = {
     {"predictedValue", MiningModel::OutputFeature::kPredictedValue},
     {"predictedDisplayValue", MiningModel::OutputFeature::kPredictedDisplayValue},
     {"probability", MiningModel::OutputFeature::kProbability},
+    // The segment's model evaluates the expression among its own Output fields.
+    {"transformedValue", MiningModel::OutputFeature::kSegmentField},
 };
 
 // Parser text of a name: an ASCII name widened on the stack (each segment's reading asks for
@@ -423,9 +428,27 @@ void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
     // The MiningModel's own Output fields, held by name in the ensemble's result.
     OutputFieldSet outputs;
     outputs.Read(*this, miningModel, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+    if (outputs.NamesSegments()) {
+        // Only a chain keeps every segment's result of a record for such fields to read.
+        if (fModel->GetSegmentMethod() != MiningModel::SegmentMethod::kModelChain) {
+            RaiseMessage(kUnsupportedValue, outputs.FirstSegmentName(), kSegmentIdAttribute);
+        }
+        outputs.ResolveSegments(fModel->GetSegmentIds());
+    }
     if (!outputs.IsEmpty()) {
         fModel->SetOutputFields(outputs);
         if (fModel->GetResultDictionary() == nullptr) fModel->SetResultScoreDictionary(outputs.MakeResultDictionary());
+    } else if (fModel->GetSegmentMethod() == MiningModel::SegmentMethod::kModelChain &&
+               fModel->GetResultDictionary() == nullptr && !fModel->GetSegmentModels().empty()) {
+        // A chain without Output fields of its own answers with its last segment's result, which
+        // holds that segment's Output fields by name (as converters write a chain's outputs):
+        // they are the document's.
+        const ScoreDictionary* last = fModel->GetSegmentModels().back()->GetResultDictionary();
+        if (last != nullptr) {
+            auto copy = std::make_unique<BaseDictionary>();
+            copy->AddVar(last);
+            fModel->SetResultScoreDictionary(copy.release());
+        }
     }
 }
 
@@ -569,6 +592,8 @@ void MiningTranslator::ReadSegment(DOMElement* root, DOMElement* miningModel, DO
     }
     if (predicate == nullptr) RaiseMessage(kMissingElementIn, kPredicate, kSegment);
     if (member == nullptr) RaiseMessage(kMissingElementIn, kModel, kSegment);
+    // A nearest-neighbour model is none an ensemble holds: refused as the factory refuses it.
+    if (HoldsNearestNeighborModel(member)) RaiseMessage(kUnsupportedElementInModel, kNearestNeighborModel, XML_ELE_MININGMODEL);
     const std::string weightText = ToString(GetAttribute(segment, kWeight));
     const double weight = weightText.empty() ? 1.0 : VerifyDouble(weightText);
     if (!std::isfinite(weight) || weight < 0.0) RaiseMessage(kInvalidAttributeValueIn, weightText, kWeight, kSegment);
@@ -594,6 +619,8 @@ void MiningTranslator::ReadSegment(DOMElement* root, DOMElement* miningModel, DO
     ModelFactory::fModelNames = reading.names;
     if (built == nullptr) RaiseMessage(kRestoreBaseModelFailed, ToString(member->getTagName()));
     fModel->AddSegment(test.release(), weight, built.release());
+    const std::string id = ToString(GetAttribute(segment, kSegmentId));
+    fModel->AddSegmentId(id.empty() ? std::to_string(fModel->GetSegmentModels().size()) : id);
     if (reading.chain) ReadChainOutputs(member, fModel->GetSegmentModels().size() - 1, reading.outputs);
 }
 

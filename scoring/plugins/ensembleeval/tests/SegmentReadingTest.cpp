@@ -396,9 +396,11 @@ TEST_F(SegmentReading, ThePreScanStopsAtTheFirstSegment) {
 }
 
 // What follows the first Segment, which the pre-scan no longer sees, still chooses the road: a
-// nearest-neighbour model anywhere sends the document to that model's plug-in first (listed or
-// not), content after the Segmentation or the MiningModel to the whole reading. Each answer is
-// the one of the road the whole pre-scan chose (a model, or the reason of its refusal).
+// nearest-neighbour model inside the MiningModel (a segment's model or in its Extension), which
+// an ensemble cannot hold, is refused naming it and the MiningModel (listed or not); one after
+// the MiningModel sends the document to that model's plug-in; content after the Segmentation or
+// the MiningModel goes to the whole reading. Each answer is the one of the road the whole
+// pre-scan chose (a model, or the reason of its refusal).
 TEST_F(SegmentReading, WhatFollowsTheFirstSegmentStillChoosesTheRoad) {
     const std::string neighbours =
         "<NearestNeighborModel functionName=\"classification\" numberOfNeighbors=\"1\"><MiningSchema>"
@@ -414,9 +416,9 @@ TEST_F(SegmentReading, WhatFollowsTheFirstSegmentStillChoosesTheRoad) {
         std::pair<bool, long> listed;    // the names with it
     } cases[] = {
         {"nearest neighbours in the third segment's Extension", "<Segment id=\"3\">",
-         "<Extension name=\"copy\">" + neighbours + "</Extension>", {false, 260113}, {false, 260114}},
-        {"nearest neighbours as the third segment's model", "<Segment id=\"3\"><True/>", neighbours, {false, 260113},
-         {false, 260114}},
+         "<Extension name=\"copy\">" + neighbours + "</Extension>", {false, 260302}, {false, 260302}},
+        {"nearest neighbours as the third segment's model", "<Segment id=\"3\"><True/>", neighbours, {false, 260302},
+         {false, 260302}},
         {"nearest neighbours after the MiningModel", "</MiningModel>", neighbours, {false, 260113}, {false, 260304}},
         {"a regression after the MiningModel", "</MiningModel>", regression, {true, 0}, {true, 0}},
         {"a second MiningModel", "</MiningModel>", "<MiningModel functionName=\"classification\"/>", {true, 0}, {true, 0}},

@@ -139,6 +139,7 @@ AkScore::AkStatus BLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
 
     bool created = false;
     MLRResult* own = MLRResult::Acquire(result, fpTargetVar, created);
+    ForgetOutputFields(own);
 
     if (fRefCategoryIndex == -1) {
         if (fpRefTargetCategory != nullptr) {

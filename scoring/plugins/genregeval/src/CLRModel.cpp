@@ -60,6 +60,7 @@ AkScore::AkStatus CLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
     PrepareIndexes(record, derivedGiven);
     bool created = false;
     CLRResult* own = AcquireResult(result, fpTargetVar, created);
+    ForgetOutputFields(own);
 
     // Policy 1 (and 0 without a substitute) makes the share missing; policy 2 fails the record
     // and leaves the prediction as it was.

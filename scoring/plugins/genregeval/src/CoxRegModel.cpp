@@ -137,6 +137,7 @@ AkScore::AkStatus CoxRegModel::GetScore(const ScoreCaseRecord* record, ScoreResu
         created = true;
     }
     auto* own = static_cast<CoxRegResult*>(result);
+    ForgetOutputFields(own);
 
     const ScoreValue* stratum = nullptr;
     if (!fStratumVariableName.empty()) {

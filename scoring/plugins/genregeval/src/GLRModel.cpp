@@ -56,6 +56,7 @@ AkScore::AkStatus GLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
     PrepareIndexes(record, derivedGiven);
     bool created = false;
     LRResult* out = LinearScoring::AcquireResult(result, fpTargetVar, created);
+    ForgetOutputFields(out);
 
     std::fill(fvDesignVector.begin(), fvDesignVector.end(), 0.0);
     std::fill(fvPredictorValues.begin(), fvPredictorValues.end(), 0.0);

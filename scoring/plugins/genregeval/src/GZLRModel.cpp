@@ -146,6 +146,7 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
     bool created = false;
     ScoreResult* own = fBinaryTarget ? static_cast<ScoreResult*>(MLRResult::Acquire(result, target, created))
                                      : static_cast<ScoreResult*>(LinearScoring::AcquireResult(result, target, created));
+    ForgetOutputFields(own);
 
     bool predictionMissing = false;
     double eta = 0.0;

@@ -37,6 +37,7 @@ AkScore::AkStatus LRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*&
     PrepareIndexes(record, derivedGiven);
     bool created = false;
     LRResult* out = LinearScoring::AcquireResult(result, fpTargetVar, created);
+    ForgetOutputFields(out);
 
     bool predictionMissing = false;
     const AkScore::AkStatus status =

@@ -41,6 +41,7 @@ AkScore::AkStatus MLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
 
     bool created = false;
     MLRResult* own = MLRResult::Acquire(result, fpTargetVar, created);
+    ForgetOutputFields(own);
 
     bool predictionMissing = false;
     const AkScore::AkStatus status =

@@ -133,6 +133,7 @@ AkScore::AkStatus OrdinalModel::GetScore(const ScoreCaseRecord* record, ScoreRes
     PrepareIndexes(record, derivedGiven);
     bool created = false;
     MLRResult* own = MLRResult::Acquire(result, fpTargetVar, created);
+    ForgetOutputFields(own);
     const ScoreCaseRecord* derivedRecord = FetchDerivedRecord(record, derivedGiven);
 
     bool predictionMissing = false;

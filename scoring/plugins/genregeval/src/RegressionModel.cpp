@@ -754,4 +754,9 @@ void RegressionModel::FillOutputFields(const ScoreCaseRecord* record, ScoreResul
     if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
 }
 
+void RegressionModel::ForgetOutputFields(ScoreResult* result) const {
+    if (fOutputFields.IsEmpty() || result == nullptr) return;
+    if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.FillMissing(*fields);
+}
+
 } // namespace AkVelmoraScore_820

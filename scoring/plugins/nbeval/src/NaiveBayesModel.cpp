@@ -40,8 +40,12 @@ ScoreDictionary* NaiveBayesModel::GetVarsOfRole(VarRole role) const {
 AkScore::AkStatus NaiveBayesModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result,
                                             bool derivedGiven) {
     const AkScore::AkStatus status = ScoreRecord(record, result, derivedGiven);
-    if (!status.IsError() && result != nullptr && !fOutputFields.IsEmpty()) {
-        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+    if (result != nullptr && !fOutputFields.IsEmpty()) {
+        // A failed record's Output fields are missing, not the values of the record before.
+        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
+            if (status.IsError()) fOutputFields.FillMissing(*fields);
+            else fOutputFields.Fill(record, *result, nullptr, *fields);
+        }
     }
     return status;
 }

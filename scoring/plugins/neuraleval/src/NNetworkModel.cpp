@@ -316,8 +316,12 @@ AkScore::AkStatus NNetworkModel::MissingPrediction(ScoreResult* result, bool cre
 
 AkScore::AkStatus NNetworkModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {
     const AkScore::AkStatus status = ScoreRecord(record, result, derivedGiven);
-    if (!status.IsError() && result != nullptr && !fOutputFields.IsEmpty()) {
-        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+    if (result != nullptr && !fOutputFields.IsEmpty()) {
+        // A failed record's Output fields are missing, not the values of the record before.
+        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
+            if (status.IsError()) fOutputFields.FillMissing(*fields);
+            else fOutputFields.Fill(record, *result, nullptr, *fields);
+        }
     }
     return status;
 }

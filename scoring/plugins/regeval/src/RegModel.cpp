@@ -600,20 +600,28 @@ AkScore::AkStatus RegModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
             result = named ? new RegMiningModelClsResult(target) : new RegModelClsResult(target);
         }
     }
+    // A record without a prediction leaves the Output fields missing, not at the values of the
+    // record before (a caller's result of the plain kind has no named values to fill).
+    auto withoutOutputs = [this, result](const AkScore::AkStatus& answer) {
+        if (!fOutputFields.IsEmpty()) {
+            if (ScoreResultField* fields = fOutputPart(result)) fOutputFields.FillMissing(*fields);
+        }
+        return answer;
+    };
     bool skip = false;
     AkScore::AkStatus status = ValidScoreInputs(result, record, derivedGiven, skip);
-    if (status.IsError() || skip) return status;
+    if (status.IsError() || skip) return withoutOutputs(status);
     status = ComputeLinearPredictors();
-    if (status.IsError()) return status;
+    if (status.IsError()) return withoutOutputs(status);
     if (regression) {
-        if (fvLinear.empty()) return ScoreStatus::Error(kUnusableValue);
+        if (fvLinear.empty()) return withoutOutputs(ScoreStatus::Error(kUnusableValue));
         status = FillRegressionResult(isNew, fTargetRescale.Apply(ComputeRegProbability(fNormMethod, fvLinear[0])), result);
     } else {
         ComputeClsProbability(fNormMethod, fTargetOrdinal, fvLinear, fvProbabilities);
         status = FillClassificiationResult(isNew, fvProbabilities, result);
     }
-    if (!status.IsError() && !fOutputFields.IsEmpty()) {
-        // A caller's result of the plain kind has no named values to fill.
+    if (status.IsError()) return withoutOutputs(status);
+    if (!fOutputFields.IsEmpty()) {
         if (ScoreResultField* fields = fOutputPart(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
     }
     return status;

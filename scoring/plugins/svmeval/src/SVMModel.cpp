@@ -146,8 +146,12 @@ AkStatus SVMModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result,
             status = classification ? ScoreSVMClsModel(static_cast<ScoreClsResult*>(result))
                                     : ScoreSVMRegModel(result);
         }
-        if (!status.IsError() && !fOutputFields.IsEmpty()) {
-            if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFields.Fill(record, *result, nullptr, *fields);
+        if (!fOutputFields.IsEmpty()) {
+            // A failed record's Output fields are missing, not the values of the record before.
+            if (auto* fields = dynamic_cast<ScoreResultField*>(result)) {
+                if (status.IsError()) fOutputFields.FillMissing(*fields);
+                else fOutputFields.Fill(record, *result, nullptr, *fields);
+            }
         }
     }
     if (status.IsError()) {

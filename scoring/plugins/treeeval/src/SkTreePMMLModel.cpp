@@ -311,6 +311,9 @@ AkScore::AkStatus SkTreePMMLModel::GetScore(const ScoreCaseRecord* record, Score
             result->SetPrediction(&fRescaledPrediction);
         }
         FillOutputFieldSet(record, result);
+    } else if (!fOutputFieldSet.IsEmpty()) {
+        // A failed record's Output fields are missing, not the values of the record before.
+        if (auto* fields = dynamic_cast<ScoreResultField*>(result)) fOutputFieldSet.FillMissing(*fields);
     }
     return status;
 }

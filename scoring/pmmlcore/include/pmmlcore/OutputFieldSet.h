@@ -47,6 +47,9 @@ class TransformVar;
 ///   observed value that is none of the result's categories;
 /// - every other feature ("decision", "reasonCode", "warning", "ruleValue", ...): the model
 ///   cannot answer it, so the field holds the system-missing number.
+/// A field with "segmentId" (a MiningModel's own Output) is answered, for the features read from
+/// the result, from the result of the segment of that id (ResolveSegments), and is missing for
+/// a record that segment did not score.
 /// A value the model cannot give for a record is the system-missing number (the empty text for
 /// a text field), never an error.
 class OutputFieldSet {
@@ -79,6 +82,8 @@ public:
         // "value" read as a number once, for the numeric categories it is compared with.
         bool valueIsNumber = false;
         double valueNumber = 0.0;
+        std::string segment;    // "segmentId": the segment whose result the field reads
+        int segmentIndex = -1;  // that segment's position once resolved; -1: the model's own result
     };
 
     /// The entities a model names for one record, best first (the tree node reached, the
@@ -118,6 +123,14 @@ public:
     /// else the value read as a 1-based position. A value that names none is refused (260153:
     /// the value, "value", "OutputField").
     void ResolveEntityValues(const std::vector<std::string>& entityIds);
+    /// Resolves every field with "segmentId" to the segment of that id, given the segments' ids
+    /// in order. An id that names no segment is refused (260153: the id, "segmentId",
+    /// "OutputField").
+    void ResolveSegments(const std::vector<std::string>& segmentIds);
+    /// Whether a field names a segment ("segmentId").
+    bool NamesSegments() const;
+    /// The "segmentId" text of the first field that has one (empty for none).
+    const std::string& FirstSegmentName() const;
     bool IsEmpty() const { return fvFields.empty(); }
     const std::vector<Field>& GetFields() const { return fvFields; }
     /// Whether a field asks for entities (the model then passes them to Fill).
@@ -128,11 +141,19 @@ public:
 
     /// Writes every field's value for the scored result into target, under the field's name.
     /// record is the record the model scored (transformed values are missing without it).
-    /// Allocates only on the first record.
+    /// segments holds the result of each segment by position (null for a segment that did not
+    /// score the record), segmentCount of them, for the fields resolved to a segment; without
+    /// them such fields are missing. Allocates only on the first record.
     void Fill(const ScoreCaseRecord* record, const ScoreResult& result, const Entities* entities,
-              ScoreResultField& target) const;
+              ScoreResultField& target, const ScoreResult* const* segments = nullptr,
+              size_t segmentCount = 0) const;
     /// Fill without record and entities.
     void Fill(const ScoreResult& result, ScoreResultField& target) const { Fill(nullptr, result, nullptr, target); }
+    /// Writes every field's missing value into target (the system-missing number, the empty
+    /// text for a text field): the values of a record the model could not score, so that a
+    /// result reused from record to record never holds an earlier record's values beside a
+    /// failure. Allocates only for names the target does not hold yet.
+    void FillMissing(ScoreResultField& target) const;
 
 private:
     // The value of a field answered by the result, into the work values.
@@ -146,6 +167,10 @@ private:
     void WriteText(size_t position, const std::string& text, bool planned, ScoreResultField& target) const;
     // Stores a field's value for the transformed values after it, in the field's own kind.
     void StoreForLater(size_t position, const ScoreValue* value) const;
+    // Whether the held values found on an earlier record serve target, and finding them again
+    // after its layout changed.
+    bool HeldValuesServe(const ResultField* named) const;
+    void RememberHeldValues(ResultField* named) const;
     // The expressions' fields in fpFields, after fpFields changed.
     void ResolveExpressions();
 

@@ -50,6 +50,9 @@ private:
 struct ScoreDocumentScan {
     /// The answer IsModelType gives for the element.
     bool found = false;
+    /// When found below a child of the root (an ensemble's segment, an Extension): that
+    /// child's name; empty when the element is itself a child of the root.
+    std::string foundIn;
     /// The document is a PMML document whose model, chosen from the names list as the factory
     /// chooses it, is its only TreeModel element, a child of the root followed by no other
     /// child of the root, with nothing but Node elements after its first Node: a document whose

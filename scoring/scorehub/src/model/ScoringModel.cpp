@@ -158,6 +158,9 @@ AkStatus ScoringSoloModel::Score(ValueRecord& input, ValueRecord& output) {
         else if (output.IndexOf(AkScoreTags::AkSCORE_RAWPROPENSITY) >= 0)
             (void)fpPropensity->ComputeRawPropensity(output);
     }
+    // A host that writes every record with its status must not find the record before's
+    // values beside a failure: the scorers leave the output as it was when they refuse.
+    if (status.IsError()) output.ClearValues();
     return status;
 }
 
@@ -225,14 +228,17 @@ AkStatus ScoringMultiModel::Score(ValueRecord& input, ValueRecord& output) {
         ValueRecord part(2);
         for (const std::string& name : names) part.Add(name, Value());
         const AkStatus status = fvModels[i]->Score(input, part);
+        const std::string& partId = i < fvIds.size() ? fvIds[i] : std::string();
         if (!status.IsOK()) {
             if (!anyFailed) first = status;
             anyFailed = true;
+            // The part's members hold no value for this record, not the record before's.
+            for (const std::string& name : names)
+                if (output[name].Contains(partId)) output[name][partId].ClearValue();
             continue;
         }
         anyScored = true;
-        const std::string& id = i < fvIds.size() ? fvIds[i] : std::string();
-        for (int j = 0; j < part.Size(); ++j) output[part.GetName(j)][id] = part[j];
+        for (int j = 0; j < part.Size(); ++j) output[part.GetName(j)][partId] = part[j];
     }
     // Answering OK when every part failed would hide the failure from the caller.
     return anyScored ? AkStatus() : first;

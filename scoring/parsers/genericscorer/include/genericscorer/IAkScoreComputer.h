@@ -25,7 +25,8 @@ public:
     /// A new computer owned by the caller, or null when the computer cannot be copied.
     virtual IAkScoreComputer* Clone() const = 0;
     /// Scores one record; with `encoded` the inputs carry category codes and the outputs come
-    /// back as the model gives them or as codes of their variables' encoders.
+    /// back as the model gives them or as codes of their variables' encoders. A record that
+    /// fails answers its error and leaves every output field without a value.
     virtual AkCommon_820::AkStatus Score(AkCommon_820::ValueRecord& input, AkCommon_820::ValueRecord& output,
                                          bool encoded) = 0;
     /// Adds the output fields to `record`, each null.

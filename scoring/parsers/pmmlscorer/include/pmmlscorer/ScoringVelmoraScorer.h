@@ -181,6 +181,10 @@ private:
     // The model's target when an Output field asks for a residual: the input's observed value
     // of it is copied into the record like a predictor's.
     const AkVelmoraScore_820::ScoreDictVar* fpResidualTarget = nullptr;
+    // The data fields beside the predictors that an Output field's expression may read (a
+    // supplementary field, say), when the model has such fields: the input's values of them are
+    // copied into the record like a predictor's.
+    std::vector<const AkVelmoraScore_820::ScoreDictVar*> fvOutputReadVars;
     void* fpCompDict = nullptr;
     AkVelmoraScore_820::ScoreResult* fpResult = nullptr;
     std::vector<std::string> fvInputNames;

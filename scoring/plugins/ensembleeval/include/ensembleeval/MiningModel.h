@@ -60,7 +60,8 @@ public:
     /// every data field of the requested role; null when there is none.
     ScoreDictionary* GetVarsOfRole(VarRole role) const override;
     /// The ensemble form when it is on, else the chained form. derivedGiven goes unchanged to
-    /// every member.
+    /// every member. A record that fails leaves a result of the ensemble's kind without the
+    /// record before's prediction, confidence and probabilities, and its Output fields missing.
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
     /// 35 for "classification", 36 for "regression", else 0.
     int GetModelType() const override;
@@ -96,8 +97,9 @@ public:
         kModelChain
     };
     /// What a chained segment's output field holds: its prediction, the prediction's text, the
-    /// probability of a category (the confidence without one).
-    enum class OutputFeature { kPredictedValue, kPredictedDisplayValue, kProbability };
+    /// probability of a category (the confidence without one), or the value the segment's model
+    /// gave the field of that name (an expression's transformed value).
+    enum class OutputFeature { kPredictedValue, kPredictedDisplayValue, kProbability, kSegmentField };
     /// Selects the segmented form with its method.
     void SetSegmentMethod(SegmentMethod method) { fSegmentMethod = method; }
     SegmentMethod GetSegmentMethod() const { return fSegmentMethod; }
@@ -109,6 +111,9 @@ public:
     /// ignored): its name, what it holds and the category of a probability (owned; null for
     /// the confidence).
     void AddSegmentOutput(std::size_t i, const std::string& name, OutputFeature feature, ScoreValue* category);
+    /// Appends the id of the segment added last (its "id", or its position from 1 without one).
+    void AddSegmentId(const std::string& id) { fvSegmentIds.push_back(id); }
+    const std::vector<std::string>& GetSegmentIds() const { return fvSegmentIds; }
     /// The segment models in document order.
     const std::vector<ScoreModel*>& GetSegmentModels() const { return fvSegmentModels; }
     const std::vector<double>& GetSegmentWeights() const { return fvSegmentWeights; }
@@ -125,7 +130,10 @@ public:
     const std::string& GetModelTypeStr() const { return fModelTypeStr; }
 
     /// The MiningModel element's own Output fields: the ensemble's result (a segment's result
-    /// under "selectFirst") then holds their values under their names.
+    /// under "selectFirst") then holds their values under their names. A model chain with
+    /// Output fields of its own answers in a result of the ensemble's kind (the last segment's
+    /// prediction, confidence and probabilities), so that the fields have a result to be held
+    /// in; their fields of a named segment ("segmentId") read that segment's result.
     void SetOutputFields(const OutputFieldSet& fields) { fOutputFields = fields; }
     const OutputFieldSet& GetOutputFields() const { return fOutputFields; }
     /// The MiningModel's own Target (bounds, rescaling, cast) of a regression's answer: the
@@ -140,6 +148,12 @@ private:
     bool Rescales() const;
     // The rescaled prediction of a chosen segment's result into result, of the ensemble's kind.
     AkScore::AkStatus WriteRescaledAnswer(const ScoreResult* member, ScoreResult*& result) const;
+    // A chosen segment's answer (the rescaled prediction of a regression; the category,
+    // confidence and probabilities of a classification) into result, of the ensemble's kind.
+    AkScore::AkStatus WriteOwnAnswer(const ScoreResult* member, ScoreResult*& result);
+    // Takes an earlier record's answer out of a result of the ensemble's kind after a failure:
+    // no prediction (the missing number of a regression), no confidence, no probabilities.
+    static void ForgetAnswer(ScoreResult& result);
     // GetScore without the Output fields.
     AkScore::AkStatus ScoreByKind(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
     AkScore::AkStatus GetSegmentedScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven);
@@ -237,6 +251,11 @@ private:
         ScoreValue* category;  // owned
     };
     std::vector<std::vector<SegmentOutput>> fvSegmentOutputs;
+    std::vector<std::string> fvSegmentIds;
+    // Per segment, its result of the record being scored by a chain (null for a segment that did
+    // not score it), which Output fields of a named segment read.
+    std::vector<const ScoreResult*> fvSegmentAnswers;
+    RememberedCast<ScoreClsResult, ScoreResult> fChainClasses;
 };
 
 } // namespace AkVelmoraScore_820

@@ -168,6 +168,9 @@ protected:
     /// Writes the Output fields' values of a scored record into its result (when it holds
     /// named values); nothing without Output fields.
     void FillOutputFields(const ScoreCaseRecord* record, ScoreResult* result) const;
+    /// Sets every Output field of the result missing, as each record starts: a record that is
+    /// refused or has no prediction leaves none of the record before's values behind.
+    void ForgetOutputFields(ScoreResult* result) const;
     /// Whether the model lets a covariate's mean stand in for a missing value when it has no
     /// missing replacement (the ordinal models); such a mean keeps policy 0 at FinishSetup.
     virtual bool SubstitutesMeans() const { return false; }

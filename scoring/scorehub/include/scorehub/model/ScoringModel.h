@@ -151,7 +151,8 @@ public:
     ScoringModel* Clone() const override { return nullptr; }
     /// Derived fields (added to every input that lacks them), the transformation, the scorer,
     /// then the adjusted propensity when the output declares it, else the raw one. 260081
-    /// without a scorer.
+    /// without a scorer. A record that fails leaves every output field without a value (null,
+    /// the members of a map or array kept), never the values of the record before.
     AkCommon_820::AkStatus Score(AkCommon_820::ValueRecord& input, AkCommon_820::ValueRecord& output) override;
     /// The scorer's outputs, then "rawpropensity" (and "adjustedpropensity" with a network) when
     /// they hold "prediction" and "probability" and the model has a propensity object.
