@@ -63,8 +63,10 @@ RegTableCatePredictor::RegTableCatePredictor(PMMLTranslator* translator, Velmora
     const DOMElemUtility reader(translator, transcoder);
     std::string name = reader.GetAttributeToString(element, XML_ATT_NAME, true);
     // The category text is read as written: an empty one names the empty category.
-    std::string category =
-        translator != nullptr && transcoder != nullptr ? transcoder->transcodeTo(BaseTranslator::GetAttributePresent(element, XML_ATT_VALUE)) : std::string();
+    std::string category;
+    if (translator != nullptr && transcoder != nullptr) {
+        category = transcoder->transcodeTo(BaseTranslator::GetAttributePresent(element, XML_ATT_VALUE));
+    }
     const double coefficient = reader.GetAttributeToDouble(element, XML_ATT_COEFFICIENT, true);
     Assign({std::move(name)}, std::move(category), kDefaultExponent, coefficient);
 }
