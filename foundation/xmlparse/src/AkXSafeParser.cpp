@@ -166,6 +166,10 @@ InputSource* AkXEmptyEntityResolver::resolveEntity(const XMLCh* const /*publicId
 AkXParserSafety::AkXParserSafety() { fSecurityManager.setEntityExpansionLimit(kAkXEntityExpansionLimit); }
 
 void AkXParserSafety::Apply(XercesDOMParser& parser) {
+    // The replacement text of an internal entity goes into the document where the entity is
+    // referenced, as the SAX readers receive it, instead of under an entity-reference node that
+    // every element walk would pass over as a node that is no element.
+    parser.setCreateEntityReferenceNodes(false);
     parser.setLoadExternalDTD(false);
     parser.setLoadSchema(false);
     parser.setDisableDefaultEntityResolution(true);

@@ -315,4 +315,87 @@ TEST(AkXSafeParser, OrdinaryDocumentsAreNotLimited) {
     EXPECT_EQ(AllText(rw.GetDocument()).size(), 200000u + 200u * 12u);
 }
 
+// The names of a document's elements in document order, the outline of each element's text
+// children ("|text|") included, as a DOM walk gives them; an entity-reference node is "&".
+void DomOutline(const DOMNode* node, std::string& out) {
+    for (const DOMNode* child = node->getFirstChild(); child != nullptr; child = child->getNextSibling()) {
+        switch (child->getNodeType()) {
+        case DOMNode::ELEMENT_NODE:
+            out += "<" + ToUTF8(child->getNodeName()) + ">";
+            DomOutline(child, out);
+            out += "</>";
+            break;
+        case DOMNode::TEXT_NODE: out += "|" + ToUTF8(child->getNodeValue()) + "|"; break;
+        case DOMNode::ENTITY_REFERENCE_NODE:
+            out += "&";
+            DomOutline(child, out);
+            break;
+        default: break;
+        }
+    }
+}
+
+// The same outline as the SAX reader delivers it.
+class SAXOutline : public DefaultHandler {
+public:
+    void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const qname, const Attributes&) override {
+        Flush();
+        outline += "<" + ToUTF8(qname) + ">";
+    }
+    void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+        Flush();
+        outline += "</>";
+    }
+    void characters(const XMLCh* const chars, const XMLSize_t length) override {
+        text += ToUTF8(std::u16string(chars, length).c_str());
+    }
+    void fatalError(const SAXParseException&) override { ++fatal; }
+    std::string outline;
+    int fatal = 0;
+
+private:
+    void Flush() {
+        if (!text.empty()) outline += "|" + text + "|";
+        text.clear();
+    }
+    std::string text;
+};
+
+TEST(AkXSafeParser, InternalEntitiesHoldingElementsAreExpandedInPlace) {
+    // Elements and text in entities, one of them referenced from another and from an element
+    // of a third: every DOM reader finds them where the entity is referenced, as the SAX
+    // reader delivers them, and no entity-reference node is left between them.
+    const std::string xml =
+        "<!DOCTYPE PMML [<!ENTITY leaf '<a n=\"2\"/>'><!ENTITY kids '<a n=\"1\"/><b>&leaf;t</b>'>"
+        "<!ENTITY tail '<c>&kids;</c>'>]><PMML><x/>&kids;&tail;<y/></PMML>";
+    const std::string expected =
+        "<PMML><x></><a></><b><a></>|t|</><c><a></><b><a></>|t|</></><y></></>";
+    AkXMLReadWrite rw;
+    std::istringstream in(xml);
+    ASSERT_TRUE(rw.ParseToDOM(in).IsOK()) << rw.GetXercesMessage();
+    std::string dom;
+    DomOutline(rw.GetDocument(), dom);
+    EXPECT_EQ(dom, expected);
+    const DOMElement* root = rw.GetDocument()->getDocumentElement();
+    // The helpers' searches see the entity's elements as the root's own children.
+    const DOMElement* second = GetNextSiblingElmt(GetFirstChildElmt(root, "x"), nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(ToUTF8(second->getTagName()), "a");
+    EXPECT_EQ(ToUTF8(GetAttribute(second, "n")), "1");
+    EXPECT_EQ(second->getParentNode(), root);
+    EXPECT_EQ(ElementsBelow(root, "a").size(), 4u);
+    EXPECT_EQ(root->getChildElementCount(), 5u);
+
+    AkXPlatformInit init;
+    AkXSafeSAX2Reader reader;
+    SAXOutline handler;
+    reader->setContentHandler(&handler);
+    reader->setErrorHandler(&handler);
+    std::istringstream sax(xml);
+    AkXInputSource source(sax);
+    reader->parse(source);
+    EXPECT_EQ(handler.fatal, 0);
+    EXPECT_EQ(handler.outline, expected);
+}
+
 }  // namespace ak_x_safe_parser_test

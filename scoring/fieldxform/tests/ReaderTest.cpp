@@ -230,7 +230,9 @@ TEST(Loading, HostileDocumentsReadNothingFromOutside) {
             const long code = Code(form, Hostile(form, attack.first, attack.second), &t);
             EXPECT_LT(hostile::PeakKiB() - peakBefore, hostile::kMaxGrowthKiB);
             if (code != 0) {
-                EXPECT_EQ(code, 270010);
+                // The parse refused the document, or the constant, which an outside entity leaves
+                // empty (nothing is read from outside), is refused as an empty Constant is.
+                EXPECT_TRUE(code == 270010 || code == 270015) << code;
                 continue;
             }
             // Read: the constant holds nothing that came from outside.
@@ -254,7 +256,8 @@ TEST(Loading, HostileDocumentsReadNothingFromOutside) {
             EXPECT_EQ((*record)[0].text.find(hostile::kMarker), std::string::npos);
         } else {
             EXPECT_EQ(iterator.GetFailReason(), 3);
-            EXPECT_EQ(iterator.GetStatus().GetErrorCode(), 270010);
+            const long code = iterator.GetStatus().GetErrorCode();
+            EXPECT_TRUE(code == 270010 || code == 270015) << code;
         }
     }
     EXPECT_EQ(listener.Connections(), 0);

@@ -208,6 +208,14 @@ const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::
 }
 
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
+    const XMLCh* value = GetAttributePresent(element, name);
+    if (value[0] == 0) {
+        RaiseMessage(VlmMessageId::kMissingAttribute, name, AkXML_820::ToUTF8(element->getTagName()));
+    }
+    return value;
+}
+
+const XMLCh* BaseTranslator::GetAttributePresent(const DOMElement* element, const std::string& name) {
     const AkXML_820::AkXName text(name.c_str());
     const XMLCh* value = element != nullptr ? AkXML_820::AttributeValue(element, text.Get()) : nullptr;
     if (value == nullptr) {

@@ -155,7 +155,10 @@ ScoreModel* ReadWhileParsing(const std::vector<std::string>& names, const char* 
 
 // The model of a parsed document: the root's checks, the choice of the model element by the
 // names list and the whole reading by the plug-in that serves it. The translator is released
-// before the answer (or the exception) leaves; the document stays the caller's.
+// before the answer (or the exception) leaves; the document stays the caller's. A plug-in that
+// answers no model without saying why (the nearest-neighbour plug-in reads streams only, and a
+// stream that changed since the pre-scan can bring its model here) gets the refusal of a model
+// that could not be built: the factory never answers null.
 ScoreModel* ReadParsedDocument(DOMDocument* document, const std::vector<std::string>& names, const std::string& encoding) {
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
     if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElement);
@@ -187,7 +190,10 @@ ScoreModel* ReadParsedDocument(DOMDocument* document, const std::vector<std::str
 
     const std::string library = element == "AssociationModelLattice" ? VlmPluginAliasOf(element) : element;
     std::unique_ptr<ScoreTranslator> translator = VlmLoadTranslator(names, element, library, true);
-    return translator->ParseFromTree(document, encoding);
+    ScoreModel* model = translator->ParseFromTree(document, encoding);
+    translator.reset();
+    if (model == nullptr) RaiseMessage(VlmMessageId::kBuildModelFailed);
+    return model;
 }
 
 } // namespace

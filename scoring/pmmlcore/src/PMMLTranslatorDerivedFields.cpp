@@ -61,7 +61,7 @@ public:
     std::unique_ptr<TransformVar> Read(const std::string& givenName = std::string()) {
         std::string fieldName = givenName;
         if (fieldName.empty()) {
-            const XMLCh* name = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_NAME);
+            const XMLCh* name = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_NAME);
             if (IsEmpty(name)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, fpTag);
             fieldName = fTranslator.ToString(name);
         }
@@ -98,7 +98,7 @@ private:
 
     void ReadDataType() {
         const XMLCh* dataType = fOutputField ? BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATATYPE)
-                                             : BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATATYPE);
+                                             : BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_DATATYPE);
         if (!IsEmpty(dataType)) TranslatorReading::ApplyDataType(fpField.get(), dataType);
         if (fpField->GetVarType() == ScoreDictVar::STRING_VAR && fpField->GetMLevel() == ScoreDictVar::CONTINUOUS) {
             RaiseMessage(VlmMessageId::kConflictingAttributes, Tags::XML_VAL_OT_CONTINUOUS,
@@ -259,7 +259,7 @@ void PMMLTranslator::HandleValueList(const DOMElement* derivedField, TransformVa
             RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, ToString(property), Tags::XML_ATT_VALUE_PROPERTY,
                          Tags::XML_ELE_VALUE);
         }
-        const XMLCh* text = GetAttributeForced(child, Tags::XML_ATT_VALUE);
+        const XMLCh* text = GetAttributePresent(child, Tags::XML_ATT_VALUE);
         std::unique_ptr<ScoreValue> value(CarefullyMakeVarValue(field, text));
         const XMLCh* display = GetAttribute(child, Tags::XML_ATT_VALUE_DISPLAYVALUE);
         auto label = std::make_unique<ValueLbl>(value.release(), ToString(IsEmpty(display) ? text : display));
@@ -278,7 +278,7 @@ void PMMLTranslator::handleDerivedVarMissingValue(const DOMElement* extension, T
         const XMLCh* tag = child->getTagName();
         if (IsEqual(tag, Tags::XML_ELE_VALUE)) {
             auto range = std::make_unique<Range>(
-                CarefullyMakeVarValue(field, GetAttributeForced(child, Tags::XML_ATT_VALUE)));
+                CarefullyMakeVarValue(field, GetAttributePresent(child, Tags::XML_ATT_VALUE)));
             if (missing->Add(range.get())) range.release();
         } else if (IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
             if (field->GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
@@ -380,7 +380,7 @@ void PMMLTranslator::HandleVORNExtensions(const DOMElement* extension, ScoreDict
             RaiseMessage(VlmMessageId::kConflictingElements, Tags::XML_ATT_TRAN_EXT_NAME_MAPSYSMISTO,
                          Tags::XML_ATT_TRAN_EXT_NAME_MAPSYSMISTO);
         }
-        field.SetRecodeSysmisValue(CarefullyMakeVarValue(&field, GetAttributeForced(extension, Tags::XML_ATT_EXT_VALUE)));
+        field.SetRecodeSysmisValue(CarefullyMakeVarValue(&field, GetAttributePresent(extension, Tags::XML_ATT_EXT_VALUE)));
     } else if (IsEqual(name, Tags::XML_ATT_TRAN_EXT_NAME_RECODEMISSINGSISMIS)) {
         if (field.GetVarType() != ScoreDictVar::kNUMERIC_VAR) {
             RaiseMessage(VlmMessageId::kParameterTypeMismatch, Tags::XML_ATT_TRAN_EXT_NAME_RECODEMISSINGSISMIS,

@@ -98,7 +98,7 @@ private:
     bool IsNumeric() const { return fpVar->GetVarType() == ScoreDictVar::kNUMERIC_VAR; }
 
     void ReadMeasureLevel() {
-        const XMLCh* optype = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
+        const XMLCh* optype = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
         if (IsEmpty(optype)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
         if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {
             fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
@@ -239,7 +239,7 @@ private:
              child != nullptr; child = BaseTranslator::GetNextSiblingElt(child)) {
             const XMLCh* tag = child->getTagName();
             if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_VALUE)) {
-                const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
+                const XMLCh* text = BaseTranslator::GetAttributePresent(child, Tags::XML_ATT_VALUE);
                 const XMLCh* property = BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE_PROPERTY);
                 if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_INVALID) ||
                     BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
@@ -275,7 +275,7 @@ private:
                     BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_MISSING)) {
                     ReadContinuousMissing(child);
                 } else if (BaseTranslator::IsEqual(property, Tags::XML_VAL_PROP_VALID)) {
-                    ReadValidValue(child, BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE));
+                    ReadValidValue(child, BaseTranslator::GetAttributePresent(child, Tags::XML_ATT_VALUE));
                 }
             } else if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_INTERVAL)) {
                 if (++intervals > 1) RaiseMessage(VlmMessageId::kMoreThanOne, Tags::XML_ELE_INTERVAL, Tags::XML_ELE_DATAFIELD);
@@ -288,7 +288,7 @@ private:
     }
 
     void ReadContinuousMissing(const DOMElement* value) {
-        const XMLCh* text = BaseTranslator::GetAttributeForced(value, Tags::XML_ATT_VALUE);
+        const XMLCh* text = BaseTranslator::GetAttributePresent(value, Tags::XML_ATT_VALUE);
         std::unique_ptr<Range> range;
         if (IsNumeric()) {
             range = std::make_unique<Range>(new NumericValue(BaseTranslator::VerifyDouble(text)));
@@ -450,7 +450,7 @@ void PMMLTranslator::DictionaryReading::ReadChild(const DOMElement* child) {
         RaiseMessage(VlmMessageId::kInvalidNodeExpect, fTranslator.ToString(tag),
                      std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION, Tags::XML_ELE_DATADICTIONARY);
     }
-    const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_DATAFIELD_NAME);
+    const XMLCh* xName = GetAttributePresent(child, Tags::XML_ATT_DATAFIELD_NAME);
     if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
     const std::string name = fTranslator.ToString(xName);
     try {

@@ -129,7 +129,7 @@ private:
     }
 
     void ReadBin(const DOMElement* bin) {
-        const XMLCh* binValue = BaseTranslator::GetAttributeForced(bin, Tags::XML_ATT_BINVALUE);
+        const XMLCh* binValue = BaseTranslator::GetAttributePresent(bin, Tags::XML_ATT_BINVALUE);
         if (!fHadLabels && !IsEmpty(binValue)) AddLabel(binValue);
 
         std::unique_ptr<ScoreValueRange> interval;

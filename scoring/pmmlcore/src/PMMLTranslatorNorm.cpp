@@ -99,7 +99,7 @@ std::string PMMLTranslator::HandleNormDiscrete(const DOMElement* normDiscrete, S
                      inputName);
     }
     // "method" has one meaning only (the indicator), so it is not read further.
-    const XMLCh* valueText = GetAttributeForced(normDiscrete, Tags::XML_ATT_VALUE);
+    const XMLCh* valueText = GetAttributePresent(normDiscrete, Tags::XML_ATT_VALUE);
     if (!IsEmpty(valueText)) {
         // The input equal to the value gives 1, any other valid input 0.
         std::unique_ptr<ScoreValue> value(CarefullyMakeVarValue(input, valueText));

@@ -80,7 +80,7 @@ bool LevelOfOptype(const XMLCh* optype, ScoreDictVar::MeasureLevel& level) {
 
 // Reads one ResultField into a new output field owned by the caller.
 std::unique_ptr<ResultVar> ReadResultField(const PMMLTranslator& translator, const DOMElement* element) {
-    const XMLCh* xName = BaseTranslator::GetAttributeForced(element, Tags::XML_ATT_NAME);
+    const XMLCh* xName = BaseTranslator::GetAttributePresent(element, Tags::XML_ATT_NAME);
     if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VAL_RESULTFIELD);
     const std::string name = translator.ToString(xName);
     auto field = std::make_unique<ResultVar>(name, ScoreDictVar::kNUMERIC_VAR);
@@ -102,7 +102,7 @@ std::unique_ptr<ResultVar> ReadResultField(const PMMLTranslator& translator, con
         field->SetVarType(ScoreDictVar::STRING_VAR);
     }
 
-    const XMLCh* feature = BaseTranslator::GetAttributeForced(element, Tags::XML_ATT_VAL_MINING_FEATURE);
+    const XMLCh* feature = BaseTranslator::GetAttributePresent(element, Tags::XML_ATT_VAL_MINING_FEATURE);
     if (!IsEmpty(feature)) {
         bool known = false;
         for (const FeatureName& entry : kFeatureNames) {
@@ -156,7 +156,7 @@ private:
     ScoreValueLabelSet* Labels() const { return fpOwnLabels != nullptr ? fpOwnLabels : fpNewLabels.get(); }
 
     void ReadTargetValue(const DOMElement* element) {
-        const XMLCh* text = BaseTranslator::GetAttributeForced(element, Tags::XML_ATT_VALUE);
+        const XMLCh* text = BaseTranslator::GetAttributePresent(element, Tags::XML_ATT_VALUE);
         const ScoreDictVar::VariableType storage = fpField->GetVarType();
         if (IsEmpty(text)) {
             const bool allowed = storage == ScoreDictVar::STRING_VAR ? fpField->GetEmptyStringOK()
@@ -284,7 +284,7 @@ bool PMMLTranslator::HandleTargets(const DOMElement* targets, ScoreDictionary* d
         for (DOMElement* target = GetFirstChildElt(const_cast<DOMElement*>(targets)); target != nullptr;
              target = GetNextSiblingElt(target)) {
             if (!IsEqual(target->getTagName(), Tags::XML_ELE_TARGET)) continue;
-            const XMLCh* xName = GetAttributeForced(target, Tags::XML_ATT_FIELD);
+            const XMLCh* xName = GetAttributePresent(target, Tags::XML_ATT_FIELD);
             if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_FIELD, Tags::XML_ELE_TARGET);
             const std::string name = ToString(xName);
             ScoreDictVar* field = dictionary != nullptr ? dictionary->GetVar(name) : nullptr;

@@ -400,7 +400,7 @@ void PMMLTranslator::SetDiscreteSplitValue(ScoreDictVar* field, DiscreteSplit* s
 
 int PMMLTranslator::HandleOrdinalVariable(const DOMElement* element, const ScoreDictVar* field, int& first,
                                           int& last) {
-    const XMLCh* xValue = GetAttributeForced(element, Tags::XML_ATT_VALUE);
+    const XMLCh* xValue = GetAttributePresent(element, Tags::XML_ATT_VALUE);
     const XMLCh* xOp = GetAttributeForced(element, Tags::XML_ATT_OPERATOR);
     const std::string value = ToString(xValue);
     const int index = GetIndexOfOrdinalValue(value, field);

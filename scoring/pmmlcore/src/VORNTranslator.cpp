@@ -46,7 +46,7 @@ public:
         : fTranslator(translator), fpElement(element), fName(name) {}
 
     std::unique_ptr<DictVar> Read() {
-        const XMLCh* storage = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_VR_STORAGE_TYPE);
+        const XMLCh* storage = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_VR_STORAGE_TYPE);
         if (IsEmpty(storage))
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_STORAGE_TYPE, Tags::XML_ELE_VARIABLE);
         const bool isString = BaseTranslator::IsEqual(storage, Tags::XML_VAL_ST_STRING);
@@ -76,7 +76,7 @@ public:
 
 private:
     void ReadMeasureLevel(bool isString) {
-        const XMLCh* level = BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_VR_MEASUREMENT_LEVEL);
+        const XMLCh* level = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_VR_MEASUREMENT_LEVEL);
         if (IsEmpty(level)) {
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_MEASUREMENT_LEVEL, Tags::XML_ELE_VARIABLE);
         }
@@ -106,7 +106,7 @@ private:
                 RaiseMessage(VlmMessageId::kInvalidAttributeValue, fTranslator.ToString(child->getTagName()),
                              Tags::XML_ELE_CATEGORY);
             }
-            const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
+            const XMLCh* text = BaseTranslator::GetAttributePresent(child, Tags::XML_ATT_VALUE);
             std::unique_ptr<ScoreValue> value(fTranslator.CarefullyMakeVarValue(fpVar.get(), text));
             const XMLCh* display = BaseTranslator::GetAttribute(child, Tags::XML_ATT_CA_DISPLAY_VALUE);
             auto label =
@@ -125,7 +125,7 @@ private:
             const XMLCh* tag = child->getTagName();
             std::unique_ptr<Range> range;
             if (BaseTranslator::IsEqual(tag, Tags::XML_ELE_CATEGORY)) {
-                const XMLCh* text = BaseTranslator::GetAttributeForced(child, Tags::XML_ATT_VALUE);
+                const XMLCh* text = BaseTranslator::GetAttributePresent(child, Tags::XML_ATT_VALUE);
                 if (IsEmpty(text))
                     RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VALUE, Tags::XML_ELE_CATEGORY);
                 std::unique_ptr<ScoreValue> value(fTranslator.CarefullyMakeVarValue(fpVar.get(), text));
@@ -227,7 +227,7 @@ ScoreDictionary* VORNTranslator::ParseDictionary(const DOMElement* dictionary) {
             RaiseMessage(VlmMessageId::kInvalidNodeExpect, ToString(tag), Tags::XML_ELE_VARIABLE,
                          Tags::XML_ELE_DICTIONARY);
         }
-        const XMLCh* xName = GetAttributeForced(child, Tags::XML_ATT_NAME);
+        const XMLCh* xName = GetAttributePresent(child, Tags::XML_ATT_NAME);
         if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VARIABLE);
         const std::string name = ToString(xName);
         try {

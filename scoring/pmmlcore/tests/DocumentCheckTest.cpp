@@ -17,7 +17,9 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace document_check_test {
@@ -292,6 +294,79 @@ TEST_F(DocumentCheck, ATreeFollowedByAnotherElementIsAModelOrARefusal) {
         // Another model, a second tree or an empty extension after the tree: the tree is read.
         EXPECT_TRUE(answers[2].first && answers[3].first && answers[4].first && answers[6].first);
         EXPECT_EQ(answers[9], std::make_pair(true, 0));
+    }
+}
+
+// A stream that answers another text after each rewind (a seek to its start), the last one
+// for good: what a file that changes between two reads looks like to the factory.
+class ChangingBuffer : public std::streambuf {
+public:
+    explicit ChangingBuffer(std::vector<std::string> texts) : fvTexts(std::move(texts)) { Show(); }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override {
+        if (off == 0 && dir == std::ios_base::beg) return seekpos(0, which);
+        if (off == 0 && dir == std::ios_base::cur) return pos_type(gptr() - eback());
+        return pos_type(off_type(-1));
+    }
+    pos_type seekpos(pos_type pos, std::ios_base::openmode) override {
+        if (pos != pos_type(0)) return pos_type(off_type(-1));
+        if (fShown + 1 < fvTexts.size()) ++fShown;
+        Show();
+        return pos;
+    }
+
+private:
+    void Show() {
+        std::string& text = fvTexts[fShown];
+        setg(&text[0], &text[0], &text[0] + text.size());
+    }
+
+    std::vector<std::string> fvTexts;
+    size_t fShown = 0;
+};
+
+// A document that changes between the factory's pre-scan and its readings (a tree at the
+// pre-scan, a nearest-neighbour model or something else at the reading) is a model or a
+// refusal with its reason, never null without an exception.
+TEST_F(DocumentCheck, AStreamThatChangesBetweenReadsIsAModelOrARefusal) {
+    const std::string tree = ReadSource("testdata/pmml/iris_rpart_tree.xml");
+    const std::string knn = ReadSource("scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml");
+    const std::string regression = ReadSource("testdata/pmml/iris_lm_setosa.xml");
+    const std::string ensemble = ReadSource("scoring/plugins/ensembleeval/tests/data/segments_iris.xml");
+    ASSERT_FALSE(tree.empty() || knn.empty() || regression.empty() || ensemble.empty());
+    const struct {
+        const char* what;
+        std::vector<std::string> reads;  // what the stream holds at each read, the last one for good
+    } cases[] = {
+        {"a tree, then nearest neighbours", {tree, knn}},
+        {"a tree twice, then nearest neighbours", {tree, tree, knn}},
+        {"nearest neighbours, then a tree", {knn, tree}},
+        {"a tree, then a regression", {tree, regression}},
+        {"an ensemble, then nearest neighbours", {ensemble, knn}},
+        {"an ensemble, then a tree, then nearest neighbours", {ensemble, tree, knn}},
+        {"a tree, then nothing", {tree, ""}},
+        {"a tree, then no XML", {tree, "no document"}},
+    };
+    const std::vector<std::vector<std::string>> namesLists = {
+        {"TreeModel", "NearestNeighborModel", "RegressionModel", "MiningModel"},
+        {"NearestNeighborModel", "TreeModel", "MiningModel"},
+    };
+    for (const std::vector<std::string>& names : namesLists) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", first listed " + names[0]);
+            ChangingBuffer buffer(c.reads);
+            std::istream in(&buffer);
+            std::unique_ptr<ScoreModel> model;
+            int code = 0;
+            try {
+                model.reset(ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
+            } catch (const VlmException& e) {
+                code = e.GetErrorCode();
+            }
+            EXPECT_TRUE(model != nullptr || code != 0);
+            EXPECT_FALSE(model != nullptr && code != 0);
+        }
     }
 }
 

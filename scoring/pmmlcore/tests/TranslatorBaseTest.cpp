@@ -199,6 +199,20 @@ TEST(TranslatorBase, DomAccessAndRequiredParts) {
     EXPECT_FALSE(BaseTranslator::IsEqual(BaseTranslator::GetAttribute(first, "optype"), "Continuous"));
 }
 
+TEST(TranslatorBase, AnEmptyRequiredAttributeCountsAsAbsent) {
+    ParsedDocument doc("<X a=\"\" b=\"v\"/>");
+    const DOMElement* x = doc.Root();
+    Thrown thrown = Catch([&] { BaseTranslator::GetAttributeForced(x, "a"); });
+    EXPECT_EQ(thrown.id, 260120);
+    EXPECT_EQ(thrown.text, "Missing the attribute 'a' of 'X'.");
+    EXPECT_TRUE(BaseTranslator::IsEqual(BaseTranslator::GetAttributeForced(x, "b"), "v"));
+    // Where the empty text is a value of its own, only the absent attribute is refused.
+    EXPECT_TRUE(BaseTranslator::IsEqual(BaseTranslator::GetAttributePresent(x, "a"), ""));
+    thrown = Catch([&] { BaseTranslator::GetAttributePresent(x, "c"); });
+    EXPECT_EQ(thrown.id, 260120);
+    EXPECT_EQ(thrown.text, "Missing the attribute 'c' of 'X'.");
+}
+
 TEST(TranslatorBase, TranscoderAndValuesOfAFieldsType) {
     // The parser platform outlives the translator, whose transcoder belongs to it.
     AkXML_820::AkXPlatformInit init;

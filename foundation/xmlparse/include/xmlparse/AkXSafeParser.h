@@ -18,6 +18,9 @@ namespace AkXML_820 {
 // The one place where XML parsers are made safe for documents from outside. Every parser of
 // the system goes through it:
 // - no external DTD is loaded and no schema is fetched;
+// - internal entities are expanded in place: the DOM holds the elements and text of an
+//   entity's replacement text where the entity is referenced (no entity-reference nodes), so
+//   the DOM readers see the document the SAX readers see;
 // - the library's own entity resolution is off, and an entity resolver answers every external
 //   entity, external DTD subset or schema with an empty document, so nothing outside the
 //   document is ever opened (no file, no URL);

@@ -190,9 +190,9 @@ struct CoreScore {
 /// The model plug-in's scores through ModelFactory, record by record.
 class CoreModel {
 public:
-    explicit CoreModel(const std::string& document) {
+    explicit CoreModel(const std::string& document, const std::vector<std::string>& names = ModelElements()) {
         std::istringstream in(document);
-        fModel.reset(AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
+        fModel.reset(AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
         if (fModel) fModel->SetMissingValuePolicy(0);
     }
     ~CoreModel() { delete fResult; }

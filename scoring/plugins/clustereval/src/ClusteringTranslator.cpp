@@ -744,7 +744,7 @@ void ClusteringTranslator::ParseTransformationDictionary(DOMElement* element,
             if (data->GetVar(group) == nullptr) RaiseMessage(kMissingVariable, group, std::string(XML_ELE_DATADICTIONARY));
         }
         const ScoreDictVar* var = data->GetVar(group);
-        const std::string value = ForcedText(first, XML_ATT_VALUE);
+        const std::string value = ToString(GetAttributePresent(first, XML_ATT_VALUE));
         std::string key;
         bool found = false;
         if (const ScoreValueLabelSet* labels = var->GetValueLabels()) {

@@ -284,7 +284,7 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
                 RaiseMessage(Msg::kInvalidNodeExpect, ToString(matrix->getTagName()), Tags::XML_ELE_INV_COV_MATRIX,
                              Tags::XML_ELE_INV_COV_MATRICES);
             }
-            const int category = categoryOf(ToString(GetAttributeForced(matrix, Tags::XML_ATT_TARGET_CAT)),
+            const int category = categoryOf(ToString(GetAttributePresent(matrix, Tags::XML_ATT_TARGET_CAT)),
                                             Tags::XML_ATT_TARGET_CAT, Tags::XML_ELE_INV_COV_MATRIX);
             DMatrix& filled = matrices[category];
             filled = DMatrix(functionCount, functionCount);
@@ -312,7 +312,7 @@ ScoreModel* DiscriminantTranslator::ParseFromTree(DOMDocument* document, const s
             RaiseMessage(Msg::kInvalidNodeExpect, ToString(prior->getTagName()), Tags::XML_ELE_PRIOR_VALUE,
                          Tags::XML_ELE_PRIOR_VECTOR);
         }
-        const int category = categoryOf(ToString(GetAttributeForced(prior, Tags::XML_ATT_TARGET_CAT)),
+        const int category = categoryOf(ToString(GetAttributePresent(prior, Tags::XML_ATT_TARGET_CAT)),
                                         Tags::XML_ATT_TARGET_CAT, Tags::XML_ELE_PRIOR_VALUE);
         priors[category] = VerifyDouble(GetAttributeForced(prior, Tags::XML_ATT_VALUE));
     }

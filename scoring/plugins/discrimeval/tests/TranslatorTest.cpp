@@ -114,8 +114,11 @@ TEST_F(DiscriminantTranslatorTest, RefusalsCarryTheirMessages) {
          [](DocParts& d) { d.priors = R"(<prior-vector><prior-value target-category="z" value="1"/></prior-vector>)"; },
          Msg::kInvalidAttributeValueIn, {"z", "target-category", "prior-value"}},
         {"prior that is no number",
+         [](DocParts& d) { d.priors = R"(<prior-vector><prior-value target-category="a" value="one"/></prior-vector>)"; },
+         Msg::kInvalidValueOfType, {"one", "double"}},
+        {"prior with an empty value, which counts as none",
          [](DocParts& d) { d.priors = R"(<prior-vector><prior-value target-category="a" value=""/></prior-vector>)"; },
-         Msg::kInvalidValueOfType, {"", "double"}},
+         Msg::kMissingAttribute, {"value", "prior-value"}},
         {"one category without an inverse covariance",
          [](DocParts& d) {
              d.invCovs = R"(<inv-gcov-matrices><inv-gcov-matrix target-category="a">

@@ -258,7 +258,7 @@ void GeneralRegressionTranslator::HandleContrastMatrix41(const DOMElement* predi
             RaiseMessage(Msg::kInvalidNodeExpect, ToString(category->getTagName()), Tags::XML_ELE_GRM_CATEGORY,
                          Tags::XML_ELE_GRM_CATEGORIES);
         }
-        const std::string text = ToString(GetAttributeForced(category, Tags::XML_ATT_VALUE));
+        const std::string text = ToString(GetAttributePresent(category, Tags::XML_ATT_VALUE));
         std::unique_ptr<ScoreValue> value(CarefullyMakeVarValue(factor, text));
         if (factor->IsEmptyCateValues() && value != nullptr && !text.empty()) {
             if (factor->AddScoreValueLabel(value->Clone(), text)) learned = true;
@@ -307,7 +307,7 @@ void GeneralRegressionTranslator::HandleContrastMatrix(const DOMElement* basis, 
     for (DOMElement* row = GetFirstChildElt(const_cast<DOMElement*>(basis)); row != nullptr;
          row = GetNextSiblingElt(row), ++k) {
         CheckRowFits(k, n, basis, Tags::XML_ATT_XBASIS_NROW, row, *this);
-        const std::string text = ToString(GetAttributeForced(row, Tags::XML_ATT_VALUE));
+        const std::string text = ToString(GetAttributePresent(row, Tags::XML_ATT_VALUE));
         std::unique_ptr<ScoreValue> value(CarefullyMakeVarValue(factor, text));
         if (value == nullptr || !factor->IsValidValue(value.get())) {
             RaiseMessage(Msg::kValueNotInValueList, text, factor->GetName());

@@ -108,7 +108,7 @@ std::string GeneralRegressionTranslator::HandleStratumElements(const DOMElement*
     for (XMLSize_t i = 0; i < stratumCount; ++i) {
         const DOMElement* stratum = ElementAt(strata, i);
         if (i == 0) stratumVariable = ToString(GetAttribute(stratum, Tags::XML_EXT_ELE_ATT_Plenth_STRATUM_VARNAME));
-        const std::string value = ToString(GetAttributeForced(stratum, Tags::XML_ATT_EXT_VALUE));
+        const std::string value = ToString(GetAttributePresent(stratum, Tags::XML_ATT_EXT_VALUE));
         baseline.stratumValues.push_back(value);
         const DOMNodeList* maxTimes = GetElementsByTagName(stratum, Tags::XML_EXT_ELE_Plenth_BASEMAXTIME);
         double maxTime = 0.0;
@@ -139,7 +139,7 @@ std::string GeneralRegressionTranslator::HandleStratumElementsEx(const DOMElemen
     for (XMLSize_t i = 0; i < stratumCount; ++i) {
         const DOMElement* stratum = ElementAt(strata, i);
         if (i == 0) stratumVariable = ToString(GetAttribute(stratum, Tags::XML_EXT_ELE_ATT_Plenth_STRATUM_VARNAME));
-        const std::string value = ToString(GetAttributeForced(stratum, Tags::XML_ATT_VALUE));
+        const std::string value = ToString(GetAttributePresent(stratum, Tags::XML_ATT_VALUE));
         baseline.stratumValues.push_back(value);
         AppendTable(stratum, Tags::XML_ELM_BASELINECELL, kStratumMinTime, baseline);
         const double maxTime = VerifyDouble(GetAttributeForced(stratum, Tags::XML_ATT_MAXTIME));

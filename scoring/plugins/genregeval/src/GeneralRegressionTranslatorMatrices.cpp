@@ -132,7 +132,7 @@ void GeneralRegressionTranslator::ReadMatrices(GenRegReading& reading) {
                 // follow are written without a category and belong to the last one read.
                 row = lastCategory;
             } else {
-                const std::string text = ToString(GetAttributeForced(cell, Tags::XML_ATT_PC_TARGET_CAT));
+                const std::string text = ToString(GetAttributePresent(cell, Tags::XML_ATT_PC_TARGET_CAT));
                 ++categoriesRead;
                 row = CategoryRowName(target, text);
                 lastCategory = row;
@@ -255,7 +255,7 @@ void GeneralRegressionTranslator::ReadMatrices(GenRegReading& reading) {
         const std::string parameter = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_PARAMNAME));
         const std::string predictor = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_PREDNAME));
         ScoreDictVar* var = LookUpVariableForced(reading, predictor, true);
-        const std::string text = ToString(GetAttributeForced(cell, Tags::XML_ATT_PPC_VALUE));
+        const std::string text = ToString(GetAttributePresent(cell, Tags::XML_ATT_PPC_VALUE));
         int categoryIndex = -1;
         FillCateValuesToDataDict(var, text, categoryIndex);
 

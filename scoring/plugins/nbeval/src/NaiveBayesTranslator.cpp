@@ -182,7 +182,7 @@ bool NaiveBayesTranslator::HandleSLTargetField(DOMNode* dataDictionary, std::str
         if (!HasTag(field, XML_ELE_DATAFIELD)) {
             RaiseMessage(kInvalidNodeExpect, TagOf(*this, field), XML_ELE_DATAFIELD, XML_ELE_DATADICTIONARY);
         }
-        const std::string name = ToString(GetAttributeForced(field, XML_ATT_DATAFIELD_NAME));
+        const std::string name = ToString(GetAttributePresent(field, XML_ATT_DATAFIELD_NAME));
         if (name.empty()) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
         for (const DOMElement* extension : GetDescendantsByTag(field, XML_ELE_EXTENSION)) {
             if (IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_DATAFIELD_NAME), Tag::kIsSelfLearningTarget) &&
@@ -511,7 +511,7 @@ void NaiveBayesTranslator::ParseBayesInputs(Parse& parse, DOMElement* inputs, in
             if (!HasTag(pair, XML_ELE_PAIRCOUNTS)) {
                 RaiseMessage(kInvalidNodeExpect, TagOf(*this, pair), XML_ELE_PAIRCOUNTS, XML_ELE_BAYESINPUT);
             }
-            const std::string value = ToString(GetAttributeForced(pair, XML_ATT_VALUE));
+            const std::string value = ToString(GetAttributePresent(pair, XML_ATT_VALUE));
             int code = -1;
             if (!categorical) {
                 code = fpBinLabels->EncodeConst(value);

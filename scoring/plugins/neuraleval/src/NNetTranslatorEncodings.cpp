@@ -95,7 +95,7 @@ void NNetTranslator::ReadDerivedFieldSources(const DOMElement* element, ScoreDic
             derivedFields.emplace(name, std::map<std::string, std::string>{{source, source}});
             continue;
         }
-        const std::string value = RequiredText(expression, Tags::XML_ATT_VALUE);
+        const std::string value = ToString(GetAttributePresent(expression, Tags::XML_ATT_VALUE));
         AddOrCheckCategory(sourceField, value);
         const ScoreModel::VarRole role = fModel->GetVarRole(source);
         if (role == ScoreModel::kRolePredictor) {
@@ -212,7 +212,7 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
         } else if (IsEqual(tag, Tags::XML_ELE_NORMDISCRETE)) {
             const std::string name = RequiredText(expression, Tags::XML_ATT_FIELD);
             ScoreDictVar* field = RequireField(data, derived, name);
-            const std::string value = RequiredText(expression, Tags::XML_ATT_VALUE);
+            const std::string value = ToString(GetAttributePresent(expression, Tags::XML_ATT_VALUE));
             if (!discreteSeen || name != lastDiscreteField) {
                 closeGroup();
                 const bool openEnded = field->IsEmptyCateValues() &&
@@ -493,7 +493,7 @@ void NNetTranslator::ParseOutputCategs(const DOMElement* neuralOutputs, const Sc
             } else if (field != firstField) {
                 RaiseMessage(VlmMessageId::kMultipleTargets, firstField, field);
             }
-            const std::string value = RequiredText(discrete, Tags::XML_ATT_VALUE);
+            const std::string value = ToString(GetAttributePresent(discrete, Tags::XML_ATT_VALUE));
             const std::string key = CategoryText(target, value);
             const ScoreValueLabel* label = FindLabel(target, key);
             if (label == nullptr) RaiseMessage(VlmMessageId::kValueNotInValueList, value, target->GetName());

@@ -4,6 +4,7 @@
 #include "pmmlcore/DOMElemUtility.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/PMMLTranslator.h"
+#include "pmmlcore/VelmoraTranscoder.h"
 
 #include <utility>
 
@@ -61,7 +62,11 @@ RegTableCatePredictor::RegTableCatePredictor(PMMLTranslator* translator, Velmora
     : RegTablePredictor(kCategoricalPredictor, {}, std::string(), kDefaultExponent, 0.0) {
     const DOMElemUtility reader(translator, transcoder);
     std::string name = reader.GetAttributeToString(element, XML_ATT_NAME, true);
-    std::string category = reader.GetAttributeToString(element, XML_ATT_VALUE, true);
+    // The category text is read as written: an empty one names the empty category.
+    std::string category;
+    if (translator != nullptr && transcoder != nullptr) {
+        category = transcoder->transcodeTo(BaseTranslator::GetAttributePresent(element, XML_ATT_VALUE));
+    }
     const double coefficient = reader.GetAttributeToDouble(element, XML_ATT_COEFFICIENT, true);
     Assign({std::move(name)}, std::move(category), kDefaultExponent, coefficient);
 }

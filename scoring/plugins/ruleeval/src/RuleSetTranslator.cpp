@@ -284,7 +284,7 @@ ScorePredicate* RuleSetTranslator::ParseCompoundRulePredicate(DOMElement* compou
 
 SimpleRule* RuleSetTranslator::ParseSimpleRuleAttributes(DOMElement* element) {
     auto rule = std::make_unique<SimpleRule>(Given(element, Tags::XML_ATT_CLUSTERING_ID));
-    rule->SetScoreValue(Required(element, Tags::XML_ATT_SCORE));
+    rule->SetScoreValue(GetTranscoder()->transcodeTo(GetAttributePresent(element, Tags::XML_ATT_SCORE)));
     const std::string tag = ToString(element->getTagName());
     const std::string records = Given(element, Tags::XML_ATT_RULESET_RECOUNT);
     if (!records.empty()) rule->SetRecordCount(ReadCount(records, Tags::XML_ATT_RULESET_RECOUNT, tag));
@@ -367,7 +367,7 @@ bool RuleSetTranslator::ParseSimpleRuleToModel(DOMElement* element, int i, RuleS
 void RuleSetTranslator::ParseScoreDistToRule(SimpleRule* rule, DOMElement* element, double divisor) {
     if (rule == nullptr || element == nullptr) return;
     const double count = VerifyDouble(Required(element, Tags::XML_ATT_RECORDCOUNT));
-    const std::string text = Required(element, Tags::XML_ATT_VALUE);
+    const std::string text = GetTranscoder()->transcodeTo(GetAttributePresent(element, Tags::XML_ATT_VALUE));
     std::unique_ptr<ScoreValue> value;
     if (fpTargetVar != nullptr && fpTargetVar->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
         value = std::make_unique<NumericValue>(VerifyDouble(text));

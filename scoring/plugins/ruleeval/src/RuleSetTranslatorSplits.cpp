@@ -124,7 +124,7 @@ void RuleSetTranslator::SetRuleScaleSplit(SplitList& splits, DOMElement* parent,
     for (DOMElement* child = GetFirstChildElt(parent); child != nullptr; child = GetNextSiblingElt(child)) {
         if (!Named(child, Tags::XML_ELE_PREDICATE) || Required(child, Tags::XML_ATT_FIELD) != fieldName) continue;
         const XMLCh* op = GetAttributeForced(child, Tags::XML_ATT_OPERATOR);
-        const XMLCh* value = GetAttributeForced(child, Tags::XML_ATT_VALUE);
+        const XMLCh* value = GetAttributePresent(child, Tags::XML_ATT_VALUE);
         const std::string opText = GetTranscoder()->transcodeTo(op);
         if (opText == Tags::XML_VAL_OPERATOR_ISMISSING || opText == Tags::XML_VAL_OPERATOR_ISNOTMISSING) {
             RaiseMessage(VlmMessageId::kConflictingSetting, Tags::XML_ATT_VALUE, opText);
@@ -172,7 +172,7 @@ int RuleSetTranslator::GetIndexOfOrdinalValue(const std::string& text, const Sco
 }
 
 int RuleSetTranslator::HandleOrdinalVariable(DOMElement* predicate, const ScoreDictVar* field, int& first, int& last) {
-    const std::string value = Required(predicate, Tags::XML_ATT_VALUE);
+    const std::string value = GetTranscoder()->transcodeTo(GetAttributePresent(predicate, Tags::XML_ATT_VALUE));
     const std::string op = Required(predicate, Tags::XML_ATT_OPERATOR);
     const int p = GetIndexOfOrdinalValue(value, field);
     if (p < 0) RaiseMessage(VlmMessageId::kValueNotInValueList, value, field->GetName());
@@ -237,7 +237,7 @@ void RuleSetTranslator::SetRuleDiscreteSplit(SplitList& splits, DOMElement* pare
     for (DOMElement* child = GetFirstChildElt(parent); child != nullptr; child = GetNextSiblingElt(child)) {
         if (!Named(child, Tags::XML_ELE_PREDICATE) || Required(child, Tags::XML_ATT_FIELD) != fieldName) continue;
         const std::string op = Required(child, Tags::XML_ATT_OPERATOR);
-        const XMLCh* value = GetAttributeForced(child, Tags::XML_ATT_VALUE);
+        const XMLCh* value = GetAttributePresent(child, Tags::XML_ATT_VALUE);
         if (op == Tags::XML_VAL_OPERATOR_ISMISSING) RaiseMessage(VlmMessageId::kConflictingSetting, Tags::XML_ATT_VALUE, op);
         if (*value == 0) {
             if (!ordinal && op != Tags::XML_VAL_OPERATOR_EQUAL) RaiseMessage(VlmMessageId::kEmptyValueExpect, Tags::XML_ATT_OPERATOR, Tags::XML_ATT_EQUAL);

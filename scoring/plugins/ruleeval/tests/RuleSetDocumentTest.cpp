@@ -257,8 +257,9 @@ TEST_F(RuleSetDocuments, ConstantBesideAPredicateIsAccepted) {
 TEST_F(RuleSetDocuments, FailedCompilationGivesNoModel) {
     EXPECT_EQ(Refusal(Document(Rule("r", "yes", "<CompoundPredicate booleanOperator=\"surrogate\">" + kGreater + "<True/></CompoundPredicate>"))),
               "E260176(SimplePredicate;CompoundPredicate)");
-    EXPECT_EQ(Read(Document(Rule("r", "yes", "<SimpleSetPredicate field=\"x\" booleanOperator=\"isIn\"><Array type=\"real\">1</Array></SimpleSetPredicate>"))),
-              nullptr);
+    // A rule set the plug-in cannot compile gives no model, and the factory says so.
+    EXPECT_EQ(Refusal(Document(Rule("r", "yes", "<SimpleSetPredicate field=\"x\" booleanOperator=\"isIn\"><Array type=\"real\">1</Array></SimpleSetPredicate>"))),
+              "E260304()");
 }
 
 TEST_F(RuleSetDocuments, CostExampleAndOnlyTheFirstExtension) {

@@ -80,7 +80,9 @@ void SkTreePMMLTranslator::ReadOldFormat(DOMDocument* document) {
     const std::vector<DOMElement*> applications =
         TreeText::ElementsNamed(document->getDocumentElement(), Tags::XML_ELE_APPLICATION, 1);
     if (applications.empty()) return;
-    const std::string name = ToString(GetAttributeForced(applications.front(), Tags::XML_ATT_NAME));
+    // The tree builders write an Application without a name of its own as name="": such a
+    // document names no old application, and reads.
+    const std::string name = ToString(GetAttributePresent(applications.front(), Tags::XML_ATT_NAME));
     const bool oldApplication = name == Tags::XML_VAL_APPLICATION_VORN || name == Tags::XML_VAL_APPLICATION_SKELNOR;
     // The older vendor form: a 2.x or 3.0 document.
     PMMLVersion read;

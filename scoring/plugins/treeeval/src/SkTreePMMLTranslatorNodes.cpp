@@ -400,7 +400,7 @@ CompositeTreeNode* SkTreePMMLTranslator::InsertClsTreeNode(DOMElement* element, 
 void SkTreePMMLTranslator::SetNodeValuePercent(TreeClsNodeStats* stats, DOMElement* distribution, double recordCount) {
     const std::string countText = ToString(GetAttributeForced(distribution, Tags::XML_ATT_RECORDCOUNT));
     const double count = VerifyDouble(countText);
-    const std::string text = ToString(GetAttributeForced(distribution, Tags::XML_ATT_VALUE));
+    const std::string text = ToString(GetAttributePresent(distribution, Tags::XML_ATT_VALUE));
     const double total = recordCount != 0.0 ? recordCount : 1.0;
     if (count < 0.0) {
         RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, countText, Tags::XML_ATT_RECORDCOUNT, Tags::XML_ELE_SCOREDISTRIBUTION);

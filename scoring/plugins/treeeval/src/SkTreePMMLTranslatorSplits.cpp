@@ -374,7 +374,7 @@ int SkTreePMMLTranslator::GetIndexOfOrdinalValue(const std::string& text, const 
 }
 
 int SkTreePMMLTranslator::HandleOrdinalVariable(DOMElement* predicate, const ScoreDictVar* var, int& start, int& end) {
-    const std::string value = ToString(GetAttributeForced(predicate, Tags::XML_ATT_VALUE));
+    const std::string value = ToString(GetAttributePresent(predicate, Tags::XML_ATT_VALUE));
     const std::string op = ToString(GetAttributeForced(predicate, Tags::XML_ATT_OPERATOR));
     const int i = GetIndexOfOrdinalValue(value, var);
     const int n = var->GetNumberOfCats();

@@ -119,6 +119,8 @@ struct Attributes {
         return present;
     }
     std::string Text(const char* name) const { return utility->GetAttributeToString(element, name, false); }
+    // Present with a value: a required attribute written empty counts as absent.
+    bool Given(const char* name) const { return Has(name) && !Text(name).empty(); }
     // Kept: stored only when present and a number; a number too large for a double is refused.
     void KeepNumber(const char* name, double& field) const {
         double v = 0.0;
@@ -239,7 +241,7 @@ void TimeSeriesTranslator::SetScoreDictVars(DOMElement* modelElement, DOMElemUti
 void TimeSeriesTranslator::ParseMiningFieldToDictVar(DOMElement* field, DOMElemUtility* utility, TimeSeriesModel* model) {
     if (field == nullptr || utility == nullptr || model == nullptr) return;
     const Attributes a{utility, field};
-    if (!a.Has(XML_ATT_MININGFIELD_NAME)) RaiseMessage(kMissingAttribute, XML_ATT_MININGFIELD_NAME, ToString(field->getTagName()));
+    if (!a.Given(XML_ATT_MININGFIELD_NAME)) RaiseMessage(kMissingAttribute, XML_ATT_MININGFIELD_NAME, ToString(field->getTagName()));
     const std::string name = a.Text(XML_ATT_MININGFIELD_NAME);
     if (name.empty() || fpDataDictionary == nullptr) return;
     const ScoreDictVar* var = fpDataDictionary->GetVar(name);
@@ -299,7 +301,7 @@ void TimeSeriesTranslator::SetTimeSeriesModel(DOMElement* modelElement, DOMElemU
     const std::string modelName = a.Text(XML_ATT_MODELNAME);
     if (!modelName.empty()) model->SetModelName(modelName);
 
-    if (!a.Has(XML_ATT_FUNCTIONNAME)) RaiseMessage(kMissingAttribute, XML_ATT_FUNCTIONNAME, XML_ELE_TIMESERIESMODEL);
+    if (!a.Given(XML_ATT_FUNCTIONNAME)) RaiseMessage(kMissingAttribute, XML_ATT_FUNCTIONNAME, XML_ELE_TIMESERIESMODEL);
     const std::string function = a.Text(XML_ATT_FUNCTIONNAME);
     model->SetFunctionName(function);
     if (!function.empty() && function != XML_ATT_TIMESERIES)
@@ -309,7 +311,7 @@ void TimeSeriesTranslator::SetTimeSeriesModel(DOMElement* modelElement, DOMElemU
     const std::string algorithm = a.Text(XML_ATT_MODELALGO);
     if (!algorithm.empty()) model->SetAlgorithmName(algorithm);
 
-    if (!a.Has(XML_ATT_BESTFIT)) RaiseMessage(kMissingAttribute, XML_ATT_BESTFIT, XML_ELE_TIMESERIESMODEL);
+    if (!a.Given(XML_ATT_BESTFIT)) RaiseMessage(kMissingAttribute, XML_ATT_BESTFIT, XML_ELE_TIMESERIESMODEL);
     const std::string bestFit = a.Text(XML_ATT_BESTFIT);
     model->SetBestFit(bestFit);
     if (!bestFit.empty() && bestFit != XML_ATT_EXPONENTIALSMOOTHING)
@@ -609,7 +611,7 @@ int ArrayCount(const DOMElemUtility* utility, BaseTranslator::DOMElement* elemen
 bool TimeSeriesTranslator::ParseRealArray(DOMElement* element, DOMElemUtility* utility, std::vector<double>& values) {
     if (element == nullptr || utility == nullptr) return false;
     const Attributes a{utility, element};
-    if (!a.Has(XML_ATT_ARRAY_TYPE)) RaiseMessage(kMissingAttribute, XML_ATT_ARRAY_TYPE, XML_ELE_ARRAY);
+    if (!a.Given(XML_ATT_ARRAY_TYPE)) RaiseMessage(kMissingAttribute, XML_ATT_ARRAY_TYPE, XML_ELE_ARRAY);
     if (a.Text(XML_ATT_ARRAY_TYPE) != XML_VAL_ARRAY_TYPE_REAL) return false;
     const std::vector<double> read = VerifyDoubleArray(element, ArrayCount(utility, element));
     values = read;
@@ -619,7 +621,7 @@ bool TimeSeriesTranslator::ParseRealArray(DOMElement* element, DOMElemUtility* u
 bool TimeSeriesTranslator::ParseIntArray(DOMElement* element, DOMElemUtility* utility, std::vector<int>& values) {
     if (element == nullptr || utility == nullptr) return false;
     const Attributes a{utility, element};
-    if (!a.Has(XML_ATT_ARRAY_TYPE)) RaiseMessage(kMissingAttribute, XML_ATT_ARRAY_TYPE, XML_ELE_ARRAY);
+    if (!a.Given(XML_ATT_ARRAY_TYPE)) RaiseMessage(kMissingAttribute, XML_ATT_ARRAY_TYPE, XML_ELE_ARRAY);
     if (a.Text(XML_ATT_ARRAY_TYPE) != XML_VAL_ARRAY_TYPE_INT) return false;
     const std::vector<int> read = VerifyIntArray(element, ArrayCount(utility, element));
     values = read;

@@ -82,9 +82,14 @@ public:
     static std::vector<DOMElement*> GetDescendantsByTag(const DOMElement* element, const std::string& name);
     /// The attribute's parser text; a missing attribute reads as the empty text.
     static const XMLCh* GetAttribute(const DOMElement* element, const std::string& name);
-    /// As GetAttribute; a missing attribute throws message 260120 with the attribute's name and
-    /// the element's tag name.
+    /// As GetAttribute for a required attribute: a missing attribute, or one whose value is
+    /// empty (an empty attribute counts as absent), throws message 260120 with the attribute's
+    /// name and the element's tag name.
     static const XMLCh* GetAttributeForced(const DOMElement* element, const std::string& name);
+    /// As GetAttributeForced for a required attribute whose empty value is a value of its own
+    /// (the text of a category, the value of a predicate, a field's valid value): only a missing
+    /// attribute throws message 260120; an empty one reads as the empty text.
+    static const XMLCh* GetAttributePresent(const DOMElement* element, const std::string& name);
     /// A number in the document's form (the text trimmed of spaces, read in the classic
     /// locale); anything else throws message 260151 with the trimmed text and "double".
     static double VerifyDouble(const std::string& text);
