@@ -1,6 +1,7 @@
 #include "apriorifit/AprioriAssociationAlgorithm.h"
 
 #include "carmafit/BinaryIO.h"
+#include "carmafit/CarmaSettings.h"
 #include "carmafit/CarmaStatus.h"
 #include "carmafit/SaveDocument.h"
 
@@ -50,7 +51,8 @@ private:
 AprioriAssociationAlgorithm::AprioriAssociationAlgorithm(AprioriSettings* settings, MultiPassTransIter* source)
     : fpSource(source), fpSettings(settings) {
     try {
-        if (settings == nullptr) throw 0;
+        // The lengths a restore takes are the lengths a run takes: a state it saves restores.
+        if (settings == nullptr || !CarmaSettings::ValidLengths(*settings)) throw 0;
         fSupport = settings->GetSupport();
         fpDictionary = new SetDictionary(settings->GetMaxLengthSet(), &settings->GetDictionarySettings(), false);
         fpDictionary->defineLevel0(new SetCounter(0, 0));

@@ -165,4 +165,38 @@ TEST(AprioriDamagedState, TheLargestTablesARunTakesAreTheLargestARestoreTakes) {
     }
 }
 
+// The lengths a run takes are the lengths a restore takes: sets of up to 1024 items and
+// transactions of up to 2^20 items run, save and restore in both forms to the same lattice (no
+// set of four items is frequent here); longer ones, or none, are refused before the run starts.
+TEST(AprioriDamagedState, TheLongestLengthsARunTakesAreTheLongestARestoreTakes) {
+    struct Case {
+        int setLength;
+        int transactionLength;
+        bool runs;
+    };
+    for (const Case& c : {Case{1024, 1 << 20, true}, Case{1025, 1000, false}, Case{3, (1 << 20) + 1, false},
+                          Case{0, 1000, false}}) {
+        for (bool xml : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.setLength) + " " + std::to_string(c.transactionLength) +
+                         (xml ? " savexml" : " binary"));
+            VectorSource source(Fixture());
+            auto settings = SmallSettings();
+            settings->SetMaxLengthSet(c.setLength);
+            settings->SetMaxTranLength(c.transactionLength);
+            AprioriAssociationAlgorithm apriori(settings.get(), &source);
+            if (!c.runs) {
+                EXPECT_EQ(apriori.GetStatus().GetErrorCode(), BuilderStatus::kSetRefused);
+                continue;
+            }
+            ASSERT_TRUE((xml ? apriori.Run(100) : apriori.RunSome(100, 2)).IsOK());
+            const std::string bytes = SavedStateBytes(apriori, xml);
+            source.Seek(0);
+            auto restored = RestoreBytes(bytes, xml, &source);
+            ASSERT_TRUE(restored->GetStatus().IsOK()) << restored->GetStatus().GetErrorCode();
+            ASSERT_TRUE(Finish(*restored));
+            EXPECT_EQ(ShapeOf(*restored->GetDictionary()).size(), 14u);
+        }
+    }
+}
+
 } // namespace apriori_damaged_test

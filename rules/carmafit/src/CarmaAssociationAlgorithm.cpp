@@ -79,7 +79,8 @@ private:
 CarmaAssociationAlgorithm::CarmaAssociationAlgorithm(CarmaSettings* settings, MultiPassTransIter* source)
     : fpSettings(settings), fpSource(source) {
     try {
-        if (settings == nullptr) throw 0;
+        // The lengths a restore takes are the lengths a run takes: a state it saves restores.
+        if (settings == nullptr || !CarmaSettings::ValidLengths(*settings)) throw 0;
         fpCeilArray = new CeilArray(settings->GetMaxNumSigmaChunks());
         fpDictionary = new SetDictionary(settings->GetMaxLengthSet(), &settings->GetDictionarySettings(), true);
         fpManager = new CarmaTransactionManager(settings->GetMaxLengthSet(), settings->GetMaxTranLength());

@@ -205,4 +205,46 @@ TEST(CarmaDamagedState, TheLargestTablesARunTakesAreTheLargestARestoreTakes) {
     }
 }
 
+// The lengths a run takes are the lengths a restore takes: sets of up to 1024 items and
+// transactions of up to 2^20 items run, save and restore in both forms to the lattice of the
+// usual lengths (no set of four items is frequent here); longer ones, or none, are refused
+// before the run starts.
+TEST(CarmaDamagedState, TheLongestLengthsARunTakesAreTheLongestARestoreTakes) {
+    struct Case {
+        int setLength;
+        int transactionLength;
+        bool runs;
+    };
+    for (const Case& c : {Case{1024, 1 << 20, true}, Case{1025, 1000, false}, Case{3, (1 << 20) + 1, false},
+                          Case{0, 1000, false}}) {
+        for (bool xml : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.setLength) + " " + std::to_string(c.transactionLength) +
+                         (xml ? " savexml" : " binary"));
+            VectorSource source(Fixture());
+            auto expected = RestoreBytes(SavedState(xml), xml, &source);
+            ASSERT_TRUE(expected->GetStatus().IsOK());
+            ASSERT_TRUE(Finish(*expected));
+            source.Seek(0);
+            auto settings = SmallSettings();
+            settings->SetMaxLengthSet(c.setLength);
+            settings->SetMaxTranLength(c.transactionLength);
+            CarmaAssociationAlgorithm carma(settings.get(), &source);
+            if (!c.runs) {
+                EXPECT_EQ(carma.GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+                continue;
+            }
+            ASSERT_TRUE(carma.RunPhaseI(100).IsOK());
+            if (xml) {
+                ASSERT_TRUE(carma.RunPhaseII().IsOK());
+            }
+            const std::string bytes = SavedStateBytes(carma, xml);
+            source.Seek(0);
+            auto restored = RestoreBytes(bytes, xml, &source);
+            ASSERT_TRUE(restored->GetStatus().IsOK()) << restored->GetStatus().GetErrorCode();
+            ASSERT_TRUE(Finish(*restored));
+            EXPECT_EQ(ShapeOf(*restored->GetDictionary()), ShapeOf(*expected->GetDictionary()));
+        }
+    }
+}
+
 } // namespace carma_damaged_test
