@@ -20,9 +20,12 @@
 #include "pmmlcore/VlmException.h"
 
 #include "DataTable.h"
+#include "ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -409,6 +412,97 @@ TEST_P(NoEmptyResult, EveryRecordGetsAResultOrAnError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PluginFamilies, NoEmptyResult, ::testing::ValuesIn(kFamilies),
+                         [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
+
+// --- the same answers whatever the process locale ------------------------------------------------
+
+// The shortest text that reads back as the same double, written without the C library.
+std::string Exact(double x) {
+    char buffer[64];
+    const std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, r.ptr);
+}
+
+// What the factory and the plug-in make of each of the family's documents and their three records:
+// the refusal (code and message), or per record the status with the result's kind, its prediction
+// as text and as a number, and the class shares when it has them.
+std::string Transcript(const Family& family) {
+    std::string out;
+    for (const std::filesystem::path& path : Documents(family)) {
+        const std::string document = ReadFile(path.string());
+        const std::string element = ModelElement(document);
+        out += path.filename().string() + ":";
+        std::unique_ptr<Score::ScoreModel> model;
+        try {
+            std::istringstream in(document);
+            std::vector<std::string> names = {element};
+            for (const std::string& e : kElements)
+                if (e != element) names.push_back(e);
+            model.reset(Score::ModelFactory::MakeModelFromXML(in, names, "UTF-8"));
+        } catch (const Score::VlmException& e) {
+            out += " refused " + std::to_string(e.GetErrorCode()) + " " + e.GetErrorMessage() + "\n";
+            continue;
+        }
+        if (model == nullptr) {
+            out += " no model\n";
+            continue;
+        }
+        const auto csv = family.data.find(path.filename().string());
+        std::unique_ptr<roundtrip::DataTable> table;
+        if (csv != family.data.end())
+            table = std::make_unique<roundtrip::DataTable>(
+                roundtrip::ReadTable(std::string(AK_TESTDATA_DIR) + "/" + csv->second));
+        for (const auto& [kind, fields] : Records(element, document, table.get())) {
+            out += "\n  " + kind + ": ";
+            const std::unique_ptr<Score::CaseRecord> record = MakeCaseRecord(fields);
+            Score::ScoreResult* result = nullptr;
+            AkScore::AkStatus status;
+            try {
+                status = model->GetScore(record.get(), result, false);
+            } catch (const Score::VlmException& e) {
+                delete result;
+                out += "refused " + std::to_string(e.GetErrorCode()) + " " + e.GetErrorMessage();
+                continue;
+            }
+            const std::unique_ptr<Score::ScoreResult> owned(result);
+            out += "status " + std::to_string(status.GetErrorCode());
+            if (result == nullptr) continue;
+            out += " kind " + std::to_string(result->GetScoreResultType());
+            if (const Score::ScoreValue* prediction = result->GetPrediction())
+                out += " prediction '" + prediction->GetString() + "' " + Exact(prediction->GetDouble());
+            if (const auto* cls = dynamic_cast<const Score::ScoreClsResult*>(result))
+                for (const auto& [value, percent] : cls->GetAllValuePercent())
+                    out += " " + (value != nullptr ? value->GetString() : std::string("?")) + "=" + Exact(percent);
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+class SameAnswersInEveryLocale : public ::testing::TestWithParam<Family> {
+protected:
+    void SetUp() override { ASSERT_TRUE(Score::VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR)); }
+    void TearDown() override { Score::VlmDynamicLoadedLibrary::SetPluginFolder(""); }
+};
+
+// A host that runs in a locale whose decimal separator is a comma reads every document as one in
+// the C locale: numbers in documents and in the plug-ins' own temporary files are classic-locale
+// text.
+TEST_P(SameAnswersInEveryLocale, DecimalCommaLocaleAnswersAsTheCLocale) {
+    const Family& family = GetParam();
+    std::string inC;
+    {
+        xmltest::ScopedProcessLocale c("C");
+        ASSERT_TRUE(c.ok());
+        inC = Transcript(family);
+    }
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/setup-deps.sh makes it)";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    EXPECT_EQ(Transcript(family), inC);
+}
+
+INSTANTIATE_TEST_SUITE_P(PluginFamilies, SameAnswersInEveryLocale, ::testing::ValuesIn(kFamilies),
                          [](const ::testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 }  // namespace no_empty_result_test

@@ -84,11 +84,13 @@
 #include "SchemaLint.h"
 #include "TreeScratchDir.h"
 #include "VariantRecordSource.h"
+#include "ScopedLocale.h"
 #include "VectorRecordSource.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1190,6 +1192,42 @@ TEST_P(RoundTrip, DocumentScoresEveryTrainingRecordAsTheBuilder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builders, RoundTrip, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A host that runs in a locale whose decimal separator is a comma gets the document it gets in the
+// C locale: builders write numbers as classic-locale text, and a time stamp in ctime's layout with
+// its English names (only the clock's digits may differ between two fits).
+class RoundTripInDecimalCommaLocale : public RoundTrip {};
+
+std::string WithoutClockDigits(std::string document) {
+    const std::string open = "<Timestamp>";
+    for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at + 1)) {
+        const std::size_t end = document.find("</Timestamp>", at);
+        for (std::size_t i = at + open.size(); i < end && i < document.size(); ++i)
+            if (document[i] >= '0' && document[i] <= '9') document[i] = '0';
+    }
+    return document;
+}
+
+TEST_P(RoundTripInDecimalCommaLocale, DocumentIsTheCLocales) {
+    const Row& row = GetParam();
+    if (row.knownFault != nullptr) GTEST_SKIP() << row.knownFault;
+    Fitted inC;
+    {
+        xmltest::ScopedProcessLocale c("C");
+        ASSERT_TRUE(c.ok());
+        ASSERT_NO_FATAL_FAILURE(row.fit(inC));
+    }
+    ASSERT_FALSE(inC.document.empty());
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/setup-deps.sh makes it)";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    Fitted inGerman;
+    ASSERT_NO_FATAL_FAILURE(row.fit(inGerman));
+    EXPECT_EQ(WithoutClockDigits(inGerman.document), WithoutClockDigits(inC.document));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builders, RoundTripInDecimalCommaLocale, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 
 }  // namespace round_trip_table_test

@@ -1,6 +1,7 @@
 #include "apriorifit/AprioriAssociationAlgorithm.h"
 
 #include "carmafit/BinaryIO.h"
+#include "carmafit/CarmaSettings.h"
 #include "carmafit/CarmaStatus.h"
 #include "carmafit/SaveDocument.h"
 
@@ -50,7 +51,8 @@ private:
 AprioriAssociationAlgorithm::AprioriAssociationAlgorithm(AprioriSettings* settings, MultiPassTransIter* source)
     : fpSource(source), fpSettings(settings) {
     try {
-        if (settings == nullptr) throw 0;
+        // The lengths a restore takes are the lengths a run takes: a state it saves restores.
+        if (settings == nullptr || !CarmaSettings::ValidLengths(*settings)) throw 0;
         fSupport = settings->GetSupport();
         fpDictionary = new SetDictionary(settings->GetMaxLengthSet(), &settings->GetDictionarySettings(), false);
         fpDictionary->defineLevel0(new SetCounter(0, 0));
@@ -389,10 +391,9 @@ void AprioriAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                                             : 0)
                                      : fpSettings->ReadObject(in);
         if (settingsRead == 0) throw 0;
-        // The tables the saved sizes ask for, now and in the queries, must fit what the state can hold.
-        const long long slots =
-            SetDictionary::SlotsAskedFor(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings());
-        if (slots * static_cast<long long>(sizeof(void*)) > BinaryIO::RestoreTableBudget(in)) throw 0;
+        // The tables the saved sizes ask for, now and in the queries, within the bound a run's
+        // settings meet: a state this builder saved restores, larger sizes are damage.
+        if (!SetDictionary::TablesFit(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings())) throw 0;
         fpDictionary = new SetDictionary(fpSettings->GetMaxLengthSet(), &fpSettings->GetDictionarySettings(), false);
         if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0 || fpDictionary->isCarmaMode())
             throw 0;

@@ -51,10 +51,15 @@ long long SetDictionary::SlotsAskedFor(int maxLevel, const DictionarySettings& s
     return n;
 }
 
+bool SetDictionary::TablesFit(int maxLevel, const DictionarySettings& settings) {
+    return SlotsAskedFor(maxLevel, settings) * static_cast<long long>(sizeof(void*)) <= kMaxTableBytes;
+}
+
 SetDictionary::SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode)
     : fvSignature(kSignatureBits, false), fMaxLevel(maxLevel > 0 ? maxLevel : 0),
       fMaxInStoreSets(settings->GetMaxInStoreSets()), fSpillToDisk(settings->GetDiskSpill()), fpSettings(settings),
       fLeaveInMainStoreCount(settings->GetLeaveInMainStoreCount()), fCarmaMode(carmaMode) {
+    if (!TablesFit(fMaxLevel, *settings)) throw DictionaryFailure("the table sizes ask for more than the bound");
     for (int level = 0; level <= fMaxLevel; ++level) fvLevels.push_back(new HashtablePair(LevelBuckets(level, *settings)));
     fNumberOfFixedSets = settings->GetNumberOfFixedSets();
     if (fNumberOfFixedSets > fMaxLevel + 1) {

@@ -79,7 +79,8 @@ private:
 CarmaAssociationAlgorithm::CarmaAssociationAlgorithm(CarmaSettings* settings, MultiPassTransIter* source)
     : fpSettings(settings), fpSource(source) {
     try {
-        if (settings == nullptr) throw 0;
+        // The lengths a restore takes are the lengths a run takes: a state it saves restores.
+        if (settings == nullptr || !CarmaSettings::ValidLengths(*settings)) throw 0;
         fpCeilArray = new CeilArray(settings->GetMaxNumSigmaChunks());
         fpDictionary = new SetDictionary(settings->GetMaxLengthSet(), &settings->GetDictionarySettings(), true);
         fpManager = new CarmaTransactionManager(settings->GetMaxLengthSet(), settings->GetMaxTranLength());
@@ -629,10 +630,9 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                                              : 0)
                                       : fpSettings->ReadObject(in);
         if (settingsRead == 0) throw 0;
-        // The tables the saved sizes ask for, now and in the queries, must fit what the state can hold.
-        const long long slots =
-            SetDictionary::SlotsAskedFor(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings());
-        if (slots * static_cast<long long>(sizeof(void*)) > BinaryIO::RestoreTableBudget(in)) throw 0;
+        // The tables the saved sizes ask for, now and in the queries, within the bound a run's
+        // settings meet: a state this builder saved restores, larger sizes are damage.
+        if (!SetDictionary::TablesFit(fpSettings->GetMaxLengthSet(), fpSettings->GetDictionarySettings())) throw 0;
         fpDictionary = new SetDictionary(fpSettings->GetMaxLengthSet(), &fpSettings->GetDictionarySettings(), true);
         if ((xml ? fpDictionary->readObjectXML(in) : fpDictionary->readObject(in)) <= 0 || !fpDictionary->isCarmaMode())
             throw 0;

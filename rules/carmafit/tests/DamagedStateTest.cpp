@@ -155,4 +155,96 @@ TEST(CarmaDamagedState, CeilingsAndSupportsThatAreNoFractionsAreRefused) {
     }
 }
 
+// A run and a restore meet one bound on the tables their settings ask for. Pair and triple
+// tables of 2,100,000 buckets each (about 34 MB of pointers) are within it: the run saves, and
+// its own state restores in both forms to the lattice the default sizes give. Tables of
+// 3,200,000 buckets each (51 MB) are past it: the run is refused before it makes a table, so no
+// state of them is ever written.
+TEST(CarmaDamagedState, TheLargestTablesARunTakesAreTheLargestARestoreTakes) {
+    struct Case {
+        int pairAndTripleSize;
+        bool runs;
+    };
+    for (const Case& c : {Case{2100000, true}, Case{3200000, false}}) {
+        for (bool xml : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.pairAndTripleSize) + (xml ? " savexml" : " binary"));
+            const std::string usual = SavedState(xml);
+            VectorSource source(Fixture());
+            auto expected = RestoreBytes(usual, xml, &source);
+            ASSERT_TRUE(expected->GetStatus().IsOK());
+            ASSERT_TRUE(Finish(*expected));
+
+            source.Seek(0);
+            auto settings = SmallSettings();
+            settings->GetDictionarySettings().SetInitialHashtableSet23Size(c.pairAndTripleSize);
+            std::unique_ptr<CarmaAssociationAlgorithm> carma;
+            {
+                AllocationCounting::ArmedCounter counter;
+                carma = std::make_unique<CarmaAssociationAlgorithm>(settings.get(), &source);
+                if (!c.runs) {
+                    EXPECT_LT(counter.Largest(), 1u << 20);
+                }
+            }
+            if (!c.runs) {
+                EXPECT_EQ(carma->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+                continue;
+            }
+            ASSERT_TRUE(carma->GetStatus().IsOK());
+            ASSERT_TRUE(carma->RunPhaseI(100).IsOK());
+            if (xml) {
+                ASSERT_TRUE(carma->RunPhaseII().IsOK());
+            }
+            const std::string bytes = SavedStateBytes(*carma, xml);
+            source.Seek(0);
+            auto restored = RestoreBytes(bytes, xml, &source);
+            ASSERT_TRUE(restored->GetStatus().IsOK()) << restored->GetStatus().GetErrorCode() << ", " << bytes.size()
+                                                      << " bytes";
+            ASSERT_TRUE(Finish(*restored));
+            EXPECT_EQ(ShapeOf(*restored->GetDictionary()), ShapeOf(*expected->GetDictionary()));
+        }
+    }
+}
+
+// The lengths a run takes are the lengths a restore takes: sets of up to 1024 items and
+// transactions of up to 2^20 items run, save and restore in both forms to the lattice of the
+// usual lengths (no set of four items is frequent here); longer ones, or none, are refused
+// before the run starts.
+TEST(CarmaDamagedState, TheLongestLengthsARunTakesAreTheLongestARestoreTakes) {
+    struct Case {
+        int setLength;
+        int transactionLength;
+        bool runs;
+    };
+    for (const Case& c : {Case{1024, 1 << 20, true}, Case{1025, 1000, false}, Case{3, (1 << 20) + 1, false},
+                          Case{0, 1000, false}}) {
+        for (bool xml : {false, true}) {
+            SCOPED_TRACE(std::to_string(c.setLength) + " " + std::to_string(c.transactionLength) +
+                         (xml ? " savexml" : " binary"));
+            VectorSource source(Fixture());
+            auto expected = RestoreBytes(SavedState(xml), xml, &source);
+            ASSERT_TRUE(expected->GetStatus().IsOK());
+            ASSERT_TRUE(Finish(*expected));
+            source.Seek(0);
+            auto settings = SmallSettings();
+            settings->SetMaxLengthSet(c.setLength);
+            settings->SetMaxTranLength(c.transactionLength);
+            CarmaAssociationAlgorithm carma(settings.get(), &source);
+            if (!c.runs) {
+                EXPECT_EQ(carma.GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+                continue;
+            }
+            ASSERT_TRUE(carma.RunPhaseI(100).IsOK());
+            if (xml) {
+                ASSERT_TRUE(carma.RunPhaseII().IsOK());
+            }
+            const std::string bytes = SavedStateBytes(carma, xml);
+            source.Seek(0);
+            auto restored = RestoreBytes(bytes, xml, &source);
+            ASSERT_TRUE(restored->GetStatus().IsOK()) << restored->GetStatus().GetErrorCode();
+            ASSERT_TRUE(Finish(*restored));
+            EXPECT_EQ(ShapeOf(*restored->GetDictionary()), ShapeOf(*expected->GetDictionary()));
+        }
+    }
+}
+
 } // namespace carma_damaged_test

@@ -93,18 +93,6 @@ long long RemainingBytes(std::istream& in) {
     return static_cast<long long>(last - here);
 }
 
-// Whether the tables the settings ask for fit what a restore may allocate before it reads
-// them: half the bound of a document from outside (five times what is left of the stream and
-// 32 MB, the 32 MB alone when the stream cannot tell its size), the other half left to what it
-// reads.
-bool TablesFit(std::istream& in, const SeqDictionarySettings& settings) {
-    constexpr long long kBase = 32LL << 20;
-    const long long rest = RemainingBytes(in);
-    long long buckets = 0;
-    for (int k = 0; k < settings.levelCount; ++k) buckets += settings.TableSizeOfLevel(k);
-    return buckets * static_cast<long long>(sizeof(void*)) <= kBase + 5 * std::max(rest, 0LL);
-}
-
 // Whether count elements of at least each bytes fit in the rest of the stream.
 bool CountFits(std::istream& in, int count, long long each) {
     if (count < 0) return false;
@@ -502,8 +490,8 @@ int SequenceDictionary::readObject(std::istream& in) {
     if (!in.get(flag)) Fail(kMessage);
     fLatticeBuilt = flag == '1';
     SeqDictionarySettings settings;
+    // The reader refuses settings that ask for tables past the bound a run meets.
     settings.readObject(in);
-    if (!TablesFit(in, settings)) Fail(kMessage);
     createDictionary(settings);
     for (int k = 0; k < fLevelCount; ++k) fpLevels[k]->readObject(in, k);
     double values[4];
@@ -544,8 +532,8 @@ int SequenceDictionary::readObjectXML(std::istream& in, const char* version) {
         return 0;
     fLatticeBuilt = latticeBuilt == 1;
     SeqDictionarySettings settings;
+    // The reader refuses settings that ask for tables past the bound a run meets.
     settings.readObjectXML(in);
-    if (!TablesFit(in, settings)) return 0;
     createDictionary(settings);
     if (largest >= fLevelCount) return 0;
     for (int k = 0; k <= largest; ++k) fpLevels[k]->readObjectXML(in, k);

@@ -27,9 +27,12 @@ SeqDictionarySettings::SeqDictionarySettings() : defaultTableSize(kDefaultTableS
 
 bool SeqDictionarySettings::IsUsable() const {
     if (levelCount < kMinLevelCount || levelCount > kMaxLevelCount) return false;
-    for (int k = 0; k < levelCount; ++k)
+    long long buckets = 0;
+    for (int k = 0; k < levelCount; ++k) {
         if (TableSizeOfLevel(k) < 1) return false;
-    return true;
+        buckets += TableSizeOfLevel(k);
+    }
+    return buckets * static_cast<long long>(sizeof(void*)) <= kMaxTableBytes;
 }
 
 SequenceDictionary::SequenceDictionary()

@@ -100,4 +100,43 @@ TEST(SeqCarmaDamagedState, EveryReplacedIntOfASavexmlStateIsRefusedOrRestoresThe
     ExpectDamagedFormsHandled(true);
 }
 
+// The largest settings a run takes are ones a restore takes: sequences and sets of more items
+// than the state's reader accepts and more ceiling chunks than it accepts are held at those
+// limits by the settings, so the run saves a state it restores, in both forms, to the same
+// sequences and lattice as a run with the usual sizes (the builder keeps at most 31 items in a
+// sequence either way, and these customers' sets and supports need neither limit).
+TEST(SeqCarmaDamagedState, TheLargestSettingsARunTakesGiveAStateThatRestores) {
+    for (bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "savexml" : "binary");
+        SeqShape expected;
+        {
+            VectorSequenceSource source(Shop());
+            auto usual = RestoreBytes(SavedState(xml), xml, &source);
+            ASSERT_TRUE(usual->GetStatus().IsOK());
+            ASSERT_TRUE(Finish(*usual));
+            expected = ShapeOf(*usual->GetDictionary());
+        }
+        ConstantSequenceSupport schedule(0.5);
+        VectorSequenceSource source(Shop());
+        SeqCarmaSettings s;
+        s.SetMaxSequenceSize(SeqCarmaSettings::kMaxSizeLimit * 4);
+        s.SetMaxItems(SeqCarmaSettings::kMaxSizeLimit + 1);
+        s.SetMaxNumSigmaChunks(SeqCarmaSettings::kMaxChunkLimit * 2);
+        s.SetSupportSource(&schedule);
+        CarmaSequentialAlgorithm b(s, &source);
+        ASSERT_TRUE(b.RunPhaseI(3).IsOK());
+        schedule = ConstantSequenceSupport(0.25);
+        ASSERT_TRUE(b.RunPhaseI(10).IsOK());
+        if (xml) {
+            ASSERT_TRUE(b.RunPhaseII().IsOK());
+        }
+        const std::string bytes = SavedStateBytes(b, xml);
+        source.NewPass();
+        auto restored = RestoreBytes(bytes, xml, &source);
+        ASSERT_TRUE(restored->GetStatus().IsOK()) << restored->GetStatus().GetErrorCode();
+        ASSERT_TRUE(Finish(*restored));
+        EXPECT_EQ(ShapeOf(*restored->GetDictionary()), expected);
+    }
+}
+
 } // namespace seq_damaged_test

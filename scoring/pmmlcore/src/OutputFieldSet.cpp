@@ -14,6 +14,8 @@
 #include "pmmlcore/TransformationDictionary.h"
 #include "pmmlcore/VlmMessageIds.h"
 
+#include "ScoreNumberText.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <typeinfo>
@@ -217,7 +219,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
         }
         field.value = translator.ToString(BaseTranslator::GetAttribute(child, Tags::XML_ATT_VALUE));
         char* end = nullptr;
-        field.valueNumber = std::strtod(field.value.c_str(), &end);
+        field.valueNumber = ScoreNumberText::StrToD(field.value.c_str(), &end);
         field.valueIsNumber = end != field.value.c_str() && *end == '\0';
         field.target = translator.ToString(BaseTranslator::GetAttribute(child, kTargetFieldAttribute));
         field.segment = translator.ToString(BaseTranslator::GetAttribute(child, kSegmentIdAttribute));

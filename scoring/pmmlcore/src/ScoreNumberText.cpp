@@ -71,6 +71,8 @@ double ValueRead(Read read, double value) {
     return NumericValue::gSysmisValue;
 }
 
+double StrToD(const char* text, char** end) { return strtod_l(text, end, ClassicLocale()); }
+
 int ReadInt(const char* text) {
     errno = 0;
     const long v = strtol_l(text, nullptr, 10, ClassicLocale());

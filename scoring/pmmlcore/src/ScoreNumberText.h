@@ -25,6 +25,10 @@ Read ReadLeading(const std::string& text, double& value);
 // an infinity spelled out or a positive overflow, else the system-missing value.
 double ValueRead(Read read, double value);
 
+// The C library's strtod in the classic locale: the number at the start of text, end set past it
+// (to text when there is none).
+double StrToD(const char* text, char** end);
+
 // The C library's strtol in the classic locale, saturated to the int range; 0 when the text
 // does not begin with an optional sign and a decimal digit after optional white space.
 int ReadInt(const std::string& text);

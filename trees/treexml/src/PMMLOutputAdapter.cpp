@@ -11,6 +11,7 @@
 #include "treesettings/PriorsImp.h"
 #include "treesettings/TreeStatistics.h"
 
+#include <locale>
 #include <sstream>
 
 namespace TreeOut_800 {
@@ -20,7 +21,9 @@ bool useCurrentPMMLDecimalSeparator = false;
 
 template <class T>
 std::string cvt_tostring(T value) {
+    // The classic locale: no digit grouping and a decimal point, whatever the global locale is.
     std::ostringstream text;
+    text.imbue(std::locale::classic());
     text << std::dec << value;
     std::string s = text.str();
     const std::string::size_type comma = s.find(',');

@@ -195,6 +195,20 @@ TEST(PmmlDocument, NumberTextsUnderAnotherLocale) {
     EXPECT_NE(local.find("value=\"0,30000000000000004\""), std::string::npos);
 }
 
+// The identifier is a whole number written without the grouping of the host's locale, in the
+// statistical-output document and in the PMML document's extension alike.
+TEST(TabrixDocument, IdentifierUnderAnotherLocale) {
+    const treetest::TreeFixture f = treetest::ClassificationFixture();
+    xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+    if (!german.ok()) GTEST_SKIP() << "de_DE.UTF-8 is not installed";
+    TreeOut_800::PMMLOutputAdapter adapter;
+    std::ostringstream tabrix;
+    adapter.GenerateTabrix(tabrix, *f.tree, f.meta.get(), {});
+    EXPECT_NE(tabrix.str().find("modelID=\"12345\""), std::string::npos) << tabrix.str().substr(0, 600);
+    adapter.SetRandomNumber(-1234567);
+    EXPECT_NE(treexmltest::Pmml(f, adapter).find("name=\"modelID\" value=\"-1234567\""), std::string::npos);
+}
+
 // The statistical-output document: settings in key order, the identifier shared with the PMML
 // document, the predictors of the last PMML document and the number of nodes.
 TEST(TabrixDocument, SummaryOfTheTree) {

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <locale.h>
 #include <memory>
 #include <set>
 
@@ -170,7 +171,11 @@ bool NNOutputPMML::FillPMML4Header(XMLElement* root) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     char text[kTimestampBuffer] = {0};
-    if (localtime_r(&now, &local) != nullptr) std::strftime(text, sizeof text, kTimestampFormat, &local);
+    // Day and month names are the classic locale's whatever the process locale is (made once,
+    // never freed).
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    if (classic != static_cast<locale_t>(nullptr) && localtime_r(&now, &local) != nullptr)
+        strftime_l(text, sizeof text, kTimestampFormat, &local, classic);
     Child(header, P::XML_ELE_TIMESTAMP)->AddElement(AkXML_820::XMLString::Create(text));
     return true;
 }

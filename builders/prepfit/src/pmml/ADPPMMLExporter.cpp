@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <ctime>
+#include <locale.h>
 #include <map>
 
 namespace ADPPMML_8_0_0 {
@@ -459,12 +460,14 @@ void ADPPMMLExporter::BuildHeader(const AkCommon_820::AkApplicInfo4XML* applicat
     header->AddElement(ADPPMMLHelper::BuildSimpleElement(
         Tags::XML_ELE_APPLICATION, Tags::XML_ATT_NAME, given && !application->fAppName.empty() ? application->fAppName : AdpTags::XML_VAL_HEADADP,
         Tags::XML_ATT_VERSION, given && !application->fAppVersion.empty() ? application->fAppVersion : AdpTags::XML_VAL_HEADVERSION));
-    // The local time in ctime's layout, without its line end.
+    // The local time in ctime's layout, without its line end; day and month names are the
+    // classic locale's whatever the process locale is (made once, never freed).
+    static const locale_t classic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     char text[64] = {};
-    std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+    if (classic != static_cast<locale_t>(nullptr)) strftime_l(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local, classic);
     header->AddElement(ADPPMMLHelper::BuildSimpleElement(Tags::XML_ELE_TIMESTAMP, text));
     fpRoot->AddElement(header);
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <locale>
 #include <sstream>
 
 bool categoriesCompare(const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.second < b.second; }
@@ -29,9 +30,10 @@ namespace {
 
 constexpr double kEmptyCount = 2.220446049250313e-16;
 
-// A new category's number as the default stream writes a real: "0", "1", ...
+// A new category's number as the default stream writes a real in the classic locale: "0", "1", ...
 std::string NumberText(double k) {
     std::ostringstream out;
+    out.imbue(std::locale::classic());
     out << k;
     return out.str();
 }

@@ -15,6 +15,7 @@
 
 #include "prepfit/pmml/ADPPMMLExporter.h"
 
+#include "pmml/ADPFixtureDocuments.h"
 #include "pmml/FunctionEvaluator.h"
 #include "process/ADPEveryOptionFixture.h"
 #include "process/ADPProcessFixture.h"
@@ -22,6 +23,7 @@
 
 #include "PmmlDocumentText.h"
 #include "QuotedCsv.h"
+#include "ScopedLocale.h"
 #include "SchemaLint.h"
 #include "VectorRawRecordSource.h"
 
@@ -34,6 +36,7 @@
 
 #include <cmath>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -494,6 +497,30 @@ TEST(ADPPMMLExporterTest, HeaderFallbacksAndAFailedStage) {
     const_cast<ADPOperationInfo&>(fields.GetVar(added)->GetTransformRule()->GetOperationInfo()).SetAction(kRescaleScaleTarget);
     EXPECT_EQ(ADPPMMLExporter(process).ExportPMML(untouched, nullptr), Status::Error(Status::kWrongClass));
     EXPECT_EQ(untouched.str(), "before");
+}
+
+// A host in a locale whose decimal separator is a comma and whose day and month names are not
+// English gets the documents of the C locale: numbers with a point, the time stamp in ctime's
+// layout with its English names.
+TEST(ADPPMMLExporterTest, DecimalCommaLocaleWritesTheCLocalesDocuments) {
+    const adptest::FixtureDocuments documents;
+    const std::regex ctimeLayout("<Timestamp>(Sun|Mon|Tue|Wed|Thu|Fri|Sat) "
+                                 "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] "
+                                 "[0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}</Timestamp>");
+    for (const adptest::FixtureDocument& d : documents.All()) {
+        SCOPED_TRACE(d.name);
+        std::string inC;
+        {
+            xmltest::ScopedProcessLocale c("C");
+            ASSERT_TRUE(c.ok());
+            inC = adptest::ExportedDocument(*d.process);
+        }
+        xmltest::ScopedProcessLocale german("de_DE.UTF-8");
+        if (!german.ok()) GTEST_SKIP() << "the locale de_DE.UTF-8 is not installed (scripts/setup-deps.sh makes it)";
+        const std::string inGerman = adptest::ExportedDocument(*d.process);
+        EXPECT_TRUE(std::regex_search(inGerman, ctimeLayout)) << inGerman.substr(0, 400);
+        EXPECT_EQ(adptest::MaskVarying(inGerman), adptest::MaskVarying(inC));
+    }
 }
 
 // The summary of the nominal build, worked out from its dump (ADPProcessTest): z is the one

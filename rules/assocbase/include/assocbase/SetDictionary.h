@@ -39,13 +39,24 @@ public:
     /// The bits of the item signature; item i is bit i mod this (as unsigned 32 bits).
     static constexpr int kSignatureBits = 368639;
 
+    /// The bytes of the pointer slots (SlotsAskedFor) that a dictionary's settings may ask for.
+    /// One bound serves a run and a restore: a builder refuses settings that ask for more, and
+    /// a restore refuses a state whose settings do before it makes any table, so that every
+    /// state a builder saves restores and a small damaged state allocates at most this much
+    /// before its sets are read (within the 64 MB a hostile input may cost beyond its size).
+    static constexpr long long kMaxTableBytes = 48LL << 20;
+
     /// Level tables sized from the settings, numberOfFixedSets lowered to maxLevel + 1 (and
     /// written back) when larger. settings must outlive the dictionary, which does not free it.
+    /// Throws DictionaryFailure, making nothing, when the settings ask for more than
+    /// kMaxTableBytes (TablesFit).
     SetDictionary(int maxLevel, DictionarySettings* settings, bool carmaMode);
     /// The pointer slots the settings' sizes ask for: the level tables such a dictionary starts
     /// with and the tables and heap of a rule query (the boundary size twice, the boundary
-    /// search size twice). A restore weighs them against what the saved state can hold.
+    /// search size twice).
     static long long SlotsAskedFor(int maxLevel, const DictionarySettings& settings);
+    /// Whether the slots the settings ask for fit kMaxTableBytes.
+    static bool TablesFit(int maxLevel, const DictionarySettings& settings);
     /// Adopts the maxLevel + 1 level tables (a built lattice): dictLevel 1, default settings
     /// of its own.
     SetDictionary(HashtablePair** levels, int setsInStore, int maxLevel, bool carmaMode);

@@ -32,21 +32,6 @@ inline bool ReadTag(std::istream& in, const char* tag, int length) {
     return true;
 }
 
-/// The bytes a restore may allocate for the tables it makes before it reads them: half the
-/// bound of a document from outside (five times what is left of the stream and 32 MB, the 32 MB
-/// alone when the stream cannot tell its size), the other half left to what it reads.
-inline long long RestoreTableBudget(std::istream& in) {
-    constexpr long long kBase = 32LL << 20;
-    const std::istream::pos_type here = in.tellg();
-    if (here == std::istream::pos_type(-1)) return kBase;
-    in.seekg(0, std::ios::end);
-    const std::istream::pos_type last = in.tellg();
-    in.clear();
-    in.seekg(here);
-    if (last == std::istream::pos_type(-1)) return kBase;
-    return kBase + 5 * static_cast<long long>(last - here);
-}
-
 } // namespace BinaryIO
 } // namespace ASSOC_NAMESPACE_800
 

@@ -16,8 +16,9 @@ public:
     /// The most chunks a saved ceiling array may ask for.
     static constexpr int kMaxChunkLimit = 1 << 20;
 
-    /// Whether a restored record's lengths are what a builder can size its buffers by: the
-    /// transaction length in 1..2^20 and the set length in 1..1024.
+    /// Whether a record's lengths are what a builder can size its buffers by: the transaction
+    /// length in 1..2^20 and the set length in 1..1024. A builder made with other lengths is
+    /// refused, as a restore of them is.
     static bool ValidLengths(const AssociationAlgorithmSettings& s);
 
     CarmaSettings() = default;

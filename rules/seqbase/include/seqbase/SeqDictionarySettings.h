@@ -13,6 +13,12 @@ constexpr int kMinLevelCount = 1;
 constexpr int kMaxLevelCount = 32;
 // Levels whose initial bucket count is set one by one; the others take defaultTableSize.
 constexpr int kSizedLevels = 8;
+// The bytes of the bucket pointers that a dictionary's level tables may start with. One bound
+// serves a run and a restore: settings that ask for more make no dictionary, and a saved state
+// whose settings do is refused before any table is made, so that every state a builder saves
+// restores and a small damaged state allocates at most this much before its sequences are read
+// (within the 64 MB a hostile input may cost beyond its size).
+constexpr long long kMaxTableBytes = 48LL << 20;
 
 class SeqDictionarySettings {
 public:
@@ -20,7 +26,8 @@ public:
 
     // The initial bucket count of level k.
     int TableSizeOfLevel(int k) const { return k < kSizedLevels ? initialTableSizes[k] : defaultTableSize; }
-    // Whether a dictionary can be made: levelCount in 1..32 and every used bucket count at least 1.
+    // Whether a dictionary can be made: levelCount in 1..32, every used bucket count at least 1
+    // and their pointers within kMaxTableBytes.
     bool IsUsable() const;
 
     // Persistence: binary tag "DS", savexml object "DictionarySettings". The readers throw

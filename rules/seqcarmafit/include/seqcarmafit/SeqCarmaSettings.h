@@ -43,15 +43,21 @@ public:
     /// The form of that version: "1.0" holds one more int after the last-gap flag, ignored.
     int ReadObjectXML(std::istream& in, const char* version);
 
-    void SetMaxSequenceSize(int value) { fMaxSequenceSize = value; }
+    /// At most kMaxSizeLimit (the builder uses at most kMaxItems of them): a save holds a size
+    /// its restore takes.
+    void SetMaxSequenceSize(int value) { fMaxSequenceSize = value > kMaxSizeLimit ? kMaxSizeLimit : value; }
     int GetMaxSequenceSize() const { return fMaxSequenceSize; }
     void SetProgressListener(AkCommon_820::ProgressListener* listener) { fpProgressListener = listener; }
     AkCommon_820::ProgressListener* GetProgressListener() const { return fpProgressListener; }
     void SetMaxInStoreSequences(int value) { fMaxInStoreSequences = value; }
     int GetMaxInStoreSequences() const { return fMaxInStoreSequences; }
-    void SetMaxItems(int value) { fMaxItems = value; }
+    /// At least 1 (as the builder counts a smaller value) and at most kMaxSizeLimit.
+    void SetMaxItems(int value) { fMaxItems = value < 1 ? 1 : (value > kMaxSizeLimit ? kMaxSizeLimit : value); }
     int GetMaxItems() const { return fMaxItems; }
-    void SetMaxNumSigmaChunks(int value) { fMaxNumSigmaChunks = value; }
+    /// At least 1 and at most kMaxChunkLimit, as the association builder's.
+    void SetMaxNumSigmaChunks(int value) {
+        fMaxNumSigmaChunks = value < 1 ? 1 : (value > kMaxChunkLimit ? kMaxChunkLimit : value);
+    }
     int GetMaxNumSigmaChunks() const { return fMaxNumSigmaChunks; }
     void SetLastGapStats(bool value) { fLastGapStats = value; }
     bool GetLastGapStats() const { return fLastGapStats; }

@@ -4,8 +4,9 @@
 #include "statbase/core/AkMV.h"
 #include "statbase/variables/AkContVar.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
+#include <locale.h>
 
 using AkCommon_820::AkMV;
 using AkXML_820::IAkVariable;
@@ -21,12 +22,19 @@ bool IsNumber(const std::string& text) {
 
 namespace {
 
+// The classic C locale, made once and never freed (it lives as long as the library): the
+// training file's numbers are written with a decimal point whatever the process locale is.
+locale_t ClassicLocale() {
+    static const locale_t gClassic = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return gClassic;
+}
+
 // A field read as a number; false when it is not one as a whole.
 bool ParseNumber(const std::string& text, double& value) {
     if (!IsNumber(text)) return false;
     const char* begin = text.c_str();
     char* end = nullptr;
-    value = std::strtod(begin, &end);
+    value = strtod_l(begin, &end, ClassicLocale());
     return end != begin && *end == '\0';
 }
 
@@ -35,14 +43,16 @@ int LevelOf(const AkXML_820::AkVarList& list, int v) {
     return variable == nullptr ? 0 : static_cast<int>(variable->GetMeasureLevel());
 }
 
-// The text of a category code: "%g" of a numeric category, the text of a string category, empty
-// for any other level.
+// The text of a category code: "%g" of a numeric category in the classic locale, the text of a
+// string category, empty for any other level.
 std::string DecodeCategory(const AkXML_820::IAkEncoder* encoder, int level, int code) {
     if (encoder == nullptr) return std::string();
     if (level == IAkVariable::NumericCategoricalLevel) {
+        // std::to_chars with a precision formats as printf does in the "C" locale.
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%g", encoder->DecodeNum(code));
-        return buffer;
+        const std::to_chars_result r =
+            std::to_chars(buffer, buffer + sizeof buffer, encoder->DecodeNum(code), std::chars_format::general, 6);
+        return std::string(buffer, r.ptr);
     }
     if (level == IAkVariable::StringCategoricalLevel) return encoder->Decode(code);
     return std::string();

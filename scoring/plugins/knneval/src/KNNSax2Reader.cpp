@@ -108,6 +108,12 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
     }
     handlers.SetInputs(inputs);
     if (inputs.empty()) RaiseMessage(VlmMessageId::kMissingPredictor);
+    // A classification or regression model answers for its target: without a predicted field
+    // (an empty usageType is none) it is refused as the other plug-ins refuse such a model,
+    // rather than built as a model of neighbours alone.
+    const std::string function = Attribute(model, "functionName");
+    if (!havePredicted && (function == "classification" || function == "regression"))
+        RaiseMessage(VlmMessageId::kMissingTarget);
 
     // The builder leaves its focal field out of the distances, so a generated build task names
     // the added case index, never an input.

@@ -32,6 +32,10 @@ namespace AkVelmoraScore_820 {
 
 namespace {
 
+// What the refusals call the settings document the plug-in writes and reads back: its
+// temporary file's path is the machine's, never a message's.
+constexpr char kSettingsName[] = "the model's build settings";
+
 std::string WithName(const char* format, const std::string& name) {
     std::string text(format);
     const size_t at = text.find("%s");
@@ -142,13 +146,13 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
         AkXML_820::AkSettingsParser parser;
         if (settings.is_open()) {
             if (parser.ParseToDOM(settings).IsError())
-                throw KNNScoreError(WithName("Parser DOM Tree from '%s' error", fSettingsName), 6);
+                throw KNNScoreError(WithName("Parser DOM Tree from '%s' error", kSettingsName), 6);
             if (parser.FillVarList(variables, false).IsError())
-                throw KNNScoreError(WithName("Get VarList from '%s' error", fSettingsName), 7);
+                throw KNNScoreError(WithName("Get VarList from '%s' error", kSettingsName), 7);
             if (parser.FillTransDict(variables).IsError())
-                throw KNNScoreError(WithName("Get VarList from '%s' error", fSettingsName), 7);
+                throw KNNScoreError(WithName("Get VarList from '%s' error", kSettingsName), 7);
             if (parser.GetParameter("CaseLabelVar", caseLabel).IsError())
-                throw KNNScoreError(WithName("Get CaseLabelVar from '%s' error", fSettingsName), 7);
+                throw KNNScoreError(WithName("Get CaseLabelVar from '%s' error", kSettingsName), 7);
             // Absent from a document's own build task: no field is exempt from the range check.
             (void)parser.GetParameter("CaseIDVar", caseId);
             (void)parser.GetParameter("FocalVar", focal);
@@ -224,12 +228,12 @@ void KNNTranslator::ParseXMLDictionary(const std::string& fileName, ScoreDiction
     dictionary = nullptr;
     transformations = nullptr;
     std::ifstream in(fileName, std::ios::in | std::ios::binary);
-    if (!in.is_open()) RaiseMessage(VlmMessageId::kCannotOpenPmmlFile, fileName);
+    if (!in.is_open()) RaiseMessage(VlmMessageId::kCannotOpenPmmlFile, std::string(kSettingsName));
     ScoreDOMParser* rawParser = ScoreParserFactory::MakeDOMParser();
     DOMDocument* document = GetDocElement(rawParser, in);
     std::unique_ptr<ScoreDOMParser> parser(rawParser);
     DOMElement* root = document != nullptr ? document->getDocumentElement() : nullptr;
-    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElementInFile, fileName);
+    if (root == nullptr) RaiseMessage(VlmMessageId::kNoRootElementInFile, std::string(kSettingsName));
     if (!IsEqual(root->getTagName(), "PMML")) RaiseMessage(VlmMessageId::kInvalidTopElement, "", "PMML");
     if (DOMElement* data = GetChildByTag(root, "DataDictionary")) dictionary = ParseDictionary(data, true);
     try {

@@ -329,6 +329,65 @@ TEST_F(KNNIris, OnlyActiveFieldsAreInputsAndUnknownUsesAreRefused) {
               "E260303(input;usageType)");
 }
 
+// A classification or regression model without its target is refused as the tree and ensemble
+// plug-ins refuse one (260133), whether the target's usage type is empty or the field is left
+// out; an empty usage type on an input counts as none given, and a model of neighbours alone
+// ("mixed") needs no target.
+TEST_F(KNNIris, AModelWithoutItsTargetIsRefused) {
+    const std::string cls = Document("cls_k3_euclidean");
+    const std::string reg = Document("reg_k5_cityblock");
+    const std::string species = "<MiningField name=\"Species\" usageType=\"predicted\"/>";
+    const std::string petal = "<MiningField name=\"Petal.Width\" usageType=\"predicted\"/>";
+    const struct {
+        const char* what;
+        std::string document;
+    } refused[] = {
+        {"classification, empty usage", Replaced(cls, species, "<MiningField name=\"Species\" usageType=\"\"/>")},
+        {"classification, target left out", Replaced(cls, species, "")},
+        {"regression, empty usage", Replaced(reg, petal, "<MiningField name=\"Petal.Width\" usageType=\"\"/>")},
+    };
+    for (const auto& c : refused) EXPECT_EQ(thrown::Outcome([&] { Read(c.document); }), "E260133()") << c.what;
+
+    std::vector<CaseRecord> queries;
+    for (size_t q = 0; q < fQueries.size(); ++q) queries.push_back(Query(q));
+    std::unique_ptr<ScoreModel> emptyInput = ReadOrReport(
+        Replaced(cls, "<MiningField name=\"Petal.Width\"/>", "<MiningField name=\"Petal.Width\" usageType=\"\"/>"));
+    std::unique_ptr<ScoreModel> all = ReadOrReport(cls);
+    ASSERT_TRUE(emptyInput && all);
+    EXPECT_EQ(Distances(*emptyInput, queries), Distances(*all, queries));
+    EXPECT_NE(ReadOrReport(Document("none_k5_euclidean")), nullptr);
+}
+
+// A refusal names what is wrong, never a path of the machine: the settings document the plug-in
+// writes to a temporary file is named by what it is.
+TEST_F(KNNIris, RefusalsNameNoPathOfTheMachine) {
+    const std::string cls = Document("cls_k3_euclidean");
+    const struct {
+        const char* what;
+        std::string document;
+    } cases[] = {
+        {"a category without its data type",
+         Replaced(cls, "<DataField name=\"Species\" optype=\"categorical\" dataType=\"string\">",
+                  "<DataField name=\"Species\" optype=\"categorical\">")},
+        {"a margin that is no number", Replaced(cls, "leftMargin=\"4.3\"", "leftMargin=\"abc\"")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        int code = 0;
+        try {
+            Read(c.document);
+        } catch (const VlmException& e) {
+            code = e.GetErrorCode();
+            text = e.GetErrorMessage() + " " + e.GetDetail();
+        }
+        EXPECT_EQ(code, 260304);
+        EXPECT_NE(text.find("the model's build settings"), std::string::npos) << text;
+        EXPECT_EQ(text.find('/'), std::string::npos) << text;
+        EXPECT_EQ(text.find(".xml"), std::string::npos) << text;
+    }
+}
+
 TEST_F(KNNIris, FieldsWithoutANameOrOfOneNameAreRefused) {
     const std::string original = Document("cls_k3_euclidean");
     const std::string first = "<DataField name=\"Sepal.Length\"";

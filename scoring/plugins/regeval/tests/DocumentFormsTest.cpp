@@ -4,6 +4,7 @@
 // names.
 
 #include "RegEvalDocuments.h"
+#include "ScopedLocale.h"
 #include "ThrownMessage.h"
 
 #include "pmmlcore/ScoreDictionary.h"
@@ -173,6 +174,45 @@ TEST(RegDocumentForms, OutputFieldsFollowNamedValuesTheCallerReplaced) {
     EXPECT_EQ(fields->GetResultValue("Probability_1")->GetString(), "kept");
     EXPECT_EQ(fields->GetResultValue("Label")->GetString(), "1");
     EXPECT_EQ(fields->GetResultValue("Predicted_Adjusted")->GetDouble(), 1.0);
+}
+
+// The categories of a numeric target with fractions, named by the Output fields' values: the
+// values are read as numbers in the classic locale whatever locale the host runs in.
+TEST(RegDocumentForms, OutputFieldValuesWithFractionsNameTheirCategoriesInEveryLocale) {
+    const std::string target =
+        "<DataField name=\"Adjusted\" optype=\"categorical\" dataType=\"double\">"
+        "<Value value=\"0.5\"/><Value value=\"1.5\"/></DataField>\n";
+    const std::string output =
+        "<Output><OutputField name=\"P_high\" optype=\"continuous\" dataType=\"double\" feature=\"probability\" "
+        "value=\"1.5\"/>"
+        "<OutputField name=\"P_low\" optype=\"continuous\" dataType=\"double\" feature=\"probability\" "
+        "value=\"0.50\"/></Output>";
+    const std::string document =
+        Document(Continuous("x") + target, "functionName=\"classification\" normalizationMethod=\"probit\"",
+                 "<MiningSchema><MiningField name=\"x\"/><MiningField name=\"Adjusted\" usageType=\"predicted\"/>"
+                 "</MiningSchema>" +
+                     output +
+                     "<RegressionTable intercept=\"-0.2\" targetCategory=\"1.5\">"
+                     "<NumericPredictor name=\"x\" coefficient=\"0.7\"/></RegressionTable>"
+                     "<RegressionTable intercept=\"0\" targetCategory=\"0.5\"/>");
+    for (const char* locale : {"C", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        xmltest::ScopedProcessLocale scoped(locale);
+        if (!scoped.ok()) GTEST_SKIP() << locale << " is not installed (scripts/setup-deps.sh makes it)";
+        std::unique_ptr<ScoreModel> model;
+        ASSERT_EQ(thrown::Outcome([&] { model = Build(document); }), "ok");
+        ASSERT_NE(model, nullptr);
+        OwnedResult owned;
+        // eta = -0.2 + 0.7 x = 0.5 at x = 1: P(1.5) = Phi(0.5).
+        auto record = Record({Num("x", 1.0)});
+        ASSERT_TRUE(model->GetScore(record.get(), owned.result, false).IsOK());
+        const auto* fields = dynamic_cast<const ScoreResultField*>(owned.result);
+        ASSERT_NE(fields, nullptr);
+        ASSERT_NE(fields->GetResultValue("P_high"), nullptr);
+        EXPECT_NEAR(fields->GetResultValue("P_high")->GetDouble(), kPhiHalf, kProbitTolerance);
+        ASSERT_NE(fields->GetResultValue("P_low"), nullptr);
+        EXPECT_NEAR(fields->GetResultValue("P_low")->GetDouble(), 1.0 - kPhiHalf, kProbitTolerance);
+    }
 }
 
 }  // namespace document_forms_test
