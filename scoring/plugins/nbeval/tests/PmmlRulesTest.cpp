@@ -56,21 +56,25 @@ TEST_F(NbPmmlRules, AValueOnACutPointGoesToTheBinItsClosureNames) {
 // Three bins cut at 10 and 20 with the closures of a table: the bin of 10 and of 20 follows the
 // interval that holds the cut point (the lower one when both do); a cut point that no interval
 // holds is in no bin, and the input drops out (the priors, 0.5 and 0.5). Rows lo (A 8, B 2),
-// mid (A 3, B 7), hi (A 1, B 7), target counts 10 and 10: lo gives P(A) = 0.8, mid 0.3 and hi
-// 1/8 (L(A) = 10·1/10, L(B) = 10·7/10).
+// mid (A 3, B 7), hi (A 1, B 7), target counts 10 and 10; the input's counts of A sum to 12 and
+// of B to 16, which divide: lo gives P(A) = (8/12) / (8/12 + 2/16) = 16/19, mid 4/11 and hi
+// 4/25 (L(A) = 10·1/12, L(B) = 10·7/16).
 TEST_F(NbPmmlRules, EveryClosureDecidesTheBinOfItsCutPoints) {
+    constexpr double kLo = 16.0 / 19.0;
+    constexpr double kMid = 4.0 / 11.0;
+    constexpr double kHi = 4.0 / 25.0;
     struct Case {
         const char* closures[3];
         double pAt10;
         double pAt20;
     };
     const Case cases[] = {
-        {{"openClosed", "openClosed", "openClosed"}, 0.8, 0.3},
-        {{"closedOpen", "closedOpen", "closedOpen"}, 0.3, 0.125},
-        {{"closedClosed", "closedClosed", "closedClosed"}, 0.8, 0.3},
-        {{"openOpen", "closedOpen", "openClosed"}, 0.3, 0.5},
+        {{"openClosed", "openClosed", "openClosed"}, kLo, kMid},
+        {{"closedOpen", "closedOpen", "closedOpen"}, kMid, kHi},
+        {{"closedClosed", "closedClosed", "closedClosed"}, kLo, kMid},
+        {{"openOpen", "closedOpen", "openClosed"}, kMid, 0.5},
         {{"openOpen", "openOpen", "openOpen"}, 0.5, 0.5},
-        {{"closedOpen", "openClosed", "closedClosed"}, 0.5, 0.3},
+        {{"closedOpen", "openClosed", "closedClosed"}, 0.5, kMid},
         {{"closedOpen", "openOpen", "openOpen"}, 0.5, 0.5},
     };
     for (const Case& c : cases) {
@@ -103,8 +107,8 @@ TEST_F(NbPmmlRules, EveryClosureDecidesTheBinOfItsCutPoints) {
         EXPECT_NEAR(at10.p[0], c.pAt10, kExact);
         EXPECT_NEAR(at20.p[0], c.pAt20, kExact);
         // Values off the cut points are not affected by the closures.
-        EXPECT_NEAR(Score(*model, {{"x", "#15"}}).p[0], 0.3, kExact);
-        EXPECT_NEAR(Score(*model, {{"x", "#25"}}).p[0], 0.125, kExact);
+        EXPECT_NEAR(Score(*model, {{"x", "#15"}}).p[0], kMid, kExact);
+        EXPECT_NEAR(Score(*model, {{"x", "#25"}}).p[0], kHi, kExact);
     }
 }
 
@@ -201,7 +205,8 @@ TEST_F(NbPmmlRules, RefusedThresholdsAndLaterVocabulary) {
         {"4.2 categorical", later, 260303, "Unsupported value '4.2' of attribute 'version'."},
         {"4.2 continuous", continuous, 260303, "Unsupported value '4.2' of attribute 'version'."},
         {"4.1", stats, 260178, "Invalid node 'TargetValueStats', expect 'PairCounts' in 'BayesInput'."},
-        {"negative threshold", WithThreshold(document, "-0.01"), 260183, ""},
+        {"negative threshold", WithThreshold(document, "-0.01"), 260182,
+         "The value : '-0.01' of attribute 'threshold' should be greater than 0."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
