@@ -50,6 +50,7 @@ NNetTranslator::~NNetTranslator() {
     for (auto& entry : fComputedInputs) delete entry.second;
     for (VlmINLayers* layer : fLayers) delete layer;
     for (auto& entry : fInEncoders) delete entry.second;
+    for (auto& entry : fTargetNorms) delete entry.second;
     delete fOutEncoder;
 }
 
@@ -104,6 +105,8 @@ void NNetTranslator::CleanUp() {
     fpFirstKohonen = nullptr;
     for (auto& entry : fInEncoders) delete entry.second;
     fInEncoders.clear();
+    for (auto& entry : fTargetNorms) delete entry.second;
+    fTargetNorms.clear();
     delete fOutEncoder;
     fOutEncoder = nullptr;
     delete fModel;
