@@ -53,8 +53,7 @@ struct Row {
 
 // Not yet in the table, because they still answer such a record with status OK and a value
 // that is not finite: the multinomial logit and the gaussian general linear model (an infinite
-// prediction, NaN probabilities), the anomaly detection model and the linear support vector
-// machine.
+// prediction, NaN probabilities).
 const Row kRows[] = {
     {"scoring/plugins/genregeval/tests/data/documents/glm_logit.xml", "a=1;x1=0.3;x2=-0.2", "x1"},
     {"scoring/plugins/genregeval/tests/data/documents/cox_pmml.xml", "time=5;status=1;a=1;x=0.5", "x"},
@@ -63,8 +62,11 @@ const Row kRows[] = {
     {"testdata/pmml/clustering_kmeans_iris.xml", kIris, "Sepal.Length"},
     {"scoring/plugins/clustereval/tests/data/documents/kohonen_iris.xml", kIris, "Sepal.Length"},
     {"scoring/plugins/clustereval/tests/data/documents/standard_euclidean.xml", kIris, "Sepal.Length"},
+    {"scoring/plugins/clustereval/tests/data/documents/anomaly.xml",
+     "x1=0.1;x2=0.2;x3=0.3;c1=\"a\";c2=\"p\";missProp=0", "x1"},
     {"scoring/plugins/clustereval/tests/data/documents/twostep_0.xml", "x1=0.1;x2=0.2;x3=0.3;c1=\"a\";c2=\"p\"", "x1"},
     {"scoring/plugins/svmeval/tests/data/e1071_iris_radial.xml", kIris, "Sepal.Length"},
+    {"scoring/plugins/svmeval/tests/data/e1071_iris_linear.xml", kIris, "Sepal.Length"},
     {"scoring/plugins/svmeval/tests/data/e1071_regression.xml", "Sepal.Width=3.5;Petal.Length=1.4;Petal.Width=0.2",
      "Sepal.Width"},
     {"scoring/plugins/discrimeval/tests/data/documents/lda_iris.xml", kIris, "Petal.Length"},
