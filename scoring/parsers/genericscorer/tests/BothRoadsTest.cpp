@@ -171,6 +171,7 @@ const WorkedDocument kWorkedDocuments[] = {
     {"nn_td_input_regression", "a regression network whose NeuralInput reads a TransformationDictionary field"},
     {"nb_input_totals", "a BayesInput whose counts of a class sum to less than the BayesOutput's"},
     {"cluster_derived_field", "a ClusteringField naming a DerivedField of the TransformationDictionary"},
+    {"cluster_affinity", "clusterAffinity Output fields of the winner and of the other cluster"},
 };
 
 // The cells of a CSV line (no quoting in these files).
