@@ -144,4 +144,39 @@ TEST(NonFiniteInputs, ANetworkOutputThatOverflowsIsRefusedOnBothRoads) {
     }
 }
 
+
+// A clustering model of the comparison measures (no K-means) refuses a case without a usable
+// value of every field: no cluster is an error on both roads, never status OK with none.
+TEST(NonFiniteInputs, AClusteringCaseWithoutItsValueIsRefusedOnBothRoads) {
+    const std::string document = ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/cluster_affinity.xml"));
+    ASSERT_FALSE(document.empty());
+    AkXML_820::AkSettings settings;
+    const std::unique_ptr<AkXML_820::IAkScoreComputer> computer = Computer(document, settings);
+    ASSERT_NE(computer, nullptr);
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = {{"x"}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double* value : {static_cast<const double*>(nullptr), &nan}) {
+        SCOPED_TRACE(value == nullptr ? "missing" : "NaN");
+        ValueRecord in;
+        in.Add("x", value == nullptr ? AkCommon_820::Value() : AkCommon_820::Value(*value));
+        ValueRecord out;
+        ASSERT_TRUE(computer->Scorable(out).IsOK());
+        EXPECT_FALSE(computer->Score(in, out, false).IsOK());
+        Row row{{value == nullptr ? "-1.7976931348623157e308" : "nan"}, {}};
+        EXPECT_FALSE(core.Score(block, row).ok);
+    }
+    // x = 6 is cluster "2" (squared distances 36 and 16).
+    ValueRecord in;
+    in.Add("x", AkCommon_820::Value(6.0));
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    EXPECT_TRUE(computer->Score(in, out, false).IsOK());
+    const CoreScore score = core.Score(block, Row{{"6"}, {}});
+    ASSERT_TRUE(score.ok);
+    EXPECT_EQ(score.text, "2");
+}
+
 }  // namespace non_finite_inputs_test
