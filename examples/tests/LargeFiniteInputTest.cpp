@@ -51,10 +51,9 @@ struct Row {
     const char* field;     // the numeric input that gets the large values
 };
 
-// Not yet in the table, because they still answer such a record with status OK and a value
-// that is not finite: the multinomial logit and the gaussian general linear model (an infinite
-// prediction, NaN probabilities).
 const Row kRows[] = {
+    {"scoring/plugins/genregeval/tests/data/documents/multinom.xml", "a=1;x1=0.3;x2=-0.2", "x1"},
+    {"scoring/plugins/genregeval/tests/data/documents/glm_gaussian.xml", "a=1;x1=0.3;x2=-0.2", "x1"},
     {"scoring/plugins/genregeval/tests/data/documents/glm_logit.xml", "a=1;x1=0.3;x2=-0.2", "x1"},
     {"scoring/plugins/genregeval/tests/data/documents/cox_pmml.xml", "time=5;status=1;a=1;x=0.5", "x"},
     {"scoring/plugins/regeval/tests/data/documents/lm.xml", "x1=0.3;x2=-0.2;f=\"a\"", "x1"},
