@@ -183,6 +183,13 @@ const WorkedDocument kWorkedDocuments[] = {
      "a model's transformed values over its prediction and a supplementary field, missing or mapped"},
     {"chain_segment_outputs", "a model chain's own Output fields, of the chain and of named segments"},
     {"chain_own_outputs", "a classifying model chain's own Output fields, of the chain and of a named segment"},
+    {"nn_fieldref", "network inputs that are FieldRefs of data fields, no transformations"},
+    {"nn_normcont3", "a NormContinuous of three points, interpolated between neighbours"},
+    {"nn_output_fieldref", "a NeuralOutput that is a FieldRef of the target beside a NormContinuous of it nothing uses"},
+    {"nn_td_input_regression", "a regression network whose NeuralInput reads a TransformationDictionary field"},
+    {"nb_input_totals", "a BayesInput whose counts of a class sum to less than the BayesOutput's"},
+    {"cluster_derived_field", "a ClusteringField naming a DerivedField of the TransformationDictionary"},
+    {"cluster_affinity", "clusterAffinity Output fields of the winner and of the other cluster"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -467,6 +474,17 @@ TEST(BothRoads, AGeneralRegressionVersionTheSuiteDoesNotKnowIsNamed) {
                               "Unsupported value '" + std::string(version) + "' of attribute 'version'.");
         }
     }
+}
+
+// An activation function of a later PMML version in a 4.1 document is refused by its value and
+// the version that has it, with one code and one text on both roads.
+TEST(BothRoads, ALaterActivationFunctionIsNamedWithItsVersion) {
+    const std::string document =
+        ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/nn_rectifier_in_41.xml"));
+    ASSERT_FALSE(document.empty());
+    ExpectSameRefusal(document, 260179,
+                      "Unsupported value 'rectifier' of attribute 'activationFunction' in 'NeuralNetwork, expect "
+                      "'an activation function of PMML 4.1 ('rectifier' is of PMML 4.3)'.");
 }
 
 const char* const kDictionary = R"(<DataDictionary numberOfFields="2">

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 namespace non_finite_inputs_test {
@@ -92,6 +93,90 @@ TEST(NonFiniteInputs, AreAnsweredOnTheFrontEndAsTheMissingInput) {
             EXPECT_EQ(given.prediction, missing.prediction);
         }
     }
+}
+
+
+// Inputs at the ends of the doubles are finite, but a network's neurons may overflow on them: a
+// record whose prediction is then no finite number is refused on both roads, never answered
+// with status OK and an infinity. The ordinary record of each network is answered.
+TEST(NonFiniteInputs, ANetworkOutputThatOverflowsIsRefusedOnBothRoads) {
+    const struct {
+        const char* document;
+        std::vector<Field> fields;
+        std::vector<std::string> values;
+        size_t input;
+    } networks[] = {
+        {"scoring/plugins/neuraleval/tests/data/documents/nnet_mtcars_linout.xml",
+         {{"disp"}, {"hp"}, {"wt"}, {"cyl", false}, {"am", false}}, {"160", "110", "2.62", "six", "manual"}, 2},
+        // y = 1 + 2 x1 + 3 x2: x1 = 1e308 gives 2e308, beyond the doubles.
+        {"scoring/parsers/genericscorer/tests/data/repro/nn_fieldref.xml", {{"x1"}, {"x2"}}, {"1", "2"}, 0},
+    };
+    for (const auto& network : networks) {
+        SCOPED_TRACE(network.document);
+        const std::string document = ReadFile(Source(network.document));
+        ASSERT_FALSE(document.empty());
+        AkXML_820::AkSettings settings;
+        const std::unique_ptr<AkXML_820::IAkScoreComputer> computer = Computer(document, settings);
+        ASSERT_NE(computer, nullptr);
+        CoreModel core(document);
+        ASSERT_TRUE(core.IsBuilt());
+        Block block;
+        block.fields = network.fields;
+        for (const char* text : {"ordinary", "1e308", "-1e308", "1.7976931348623157e308"}) {
+            SCOPED_TRACE(text);
+            const bool ordinary = std::string(text) == "ordinary";
+            Row row{network.values, {}};
+            if (!ordinary) row.values[network.input] = text;
+            ValueRecord out;
+            ASSERT_TRUE(computer->Scorable(out).IsOK());
+            ValueRecord in = InputRecord(block, row);
+            const bool frontOk = computer->Score(in, out, false).IsOK();
+            const CoreScore score = core.Score(block, row);
+            EXPECT_EQ(frontOk, ordinary);
+            EXPECT_EQ(score.ok, ordinary);
+            if (frontOk) {
+                EXPECT_TRUE(std::isfinite(out.Get("prediction").GetReal()));
+            }
+            if (score.ok) {
+                EXPECT_TRUE(std::isfinite(score.number));
+            }
+        }
+    }
+}
+
+
+// A clustering model of the comparison measures (no K-means) refuses a case without a usable
+// value of every field: no cluster is an error on both roads, never status OK with none.
+TEST(NonFiniteInputs, AClusteringCaseWithoutItsValueIsRefusedOnBothRoads) {
+    const std::string document = ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/cluster_affinity.xml"));
+    ASSERT_FALSE(document.empty());
+    AkXML_820::AkSettings settings;
+    const std::unique_ptr<AkXML_820::IAkScoreComputer> computer = Computer(document, settings);
+    ASSERT_NE(computer, nullptr);
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt());
+    Block block;
+    block.fields = {{"x"}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const double* value : {static_cast<const double*>(nullptr), &nan}) {
+        SCOPED_TRACE(value == nullptr ? "missing" : "NaN");
+        ValueRecord in;
+        in.Add("x", value == nullptr ? AkCommon_820::Value() : AkCommon_820::Value(*value));
+        ValueRecord out;
+        ASSERT_TRUE(computer->Scorable(out).IsOK());
+        EXPECT_FALSE(computer->Score(in, out, false).IsOK());
+        Row row{{value == nullptr ? "-1.7976931348623157e308" : "nan"}, {}};
+        EXPECT_FALSE(core.Score(block, row).ok);
+    }
+    // x = 6 is cluster "2" (squared distances 36 and 16).
+    ValueRecord in;
+    in.Add("x", AkCommon_820::Value(6.0));
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    EXPECT_TRUE(computer->Score(in, out, false).IsOK());
+    const CoreScore score = core.Score(block, Row{{"6"}, {}});
+    ASSERT_TRUE(score.ok);
+    EXPECT_EQ(score.text, "2");
 }
 
 }  // namespace non_finite_inputs_test

@@ -270,6 +270,7 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
     // The document's TransformationDictionary and the network's LocalTransformations are both in
     // scope: the derived fields of each are kept.
     fDerivedSources.clear();
+    fDocumentDerived.clear();
     if (fStatus.IsOK()) {
         if (DOMElement* dictionary = GetFirstChildElement(root, "TransformationDictionary"))
             ParseTransformationDictionary(dictionary, varList);
@@ -411,9 +412,10 @@ void ScoringNNetParser::BuildLayer(DOMElement* layer, AkVarList&) {
     }
     logTrace(kTraceFile, 3, "  activation Function:%d", code);
     if (code == ScoringINLayers::kUnknownAF) {
-        logTrace(kTraceFile, 2, "  Error:%s; Function:%s; Line:%s", "AkCodes::kSCORING_NotFoundErr", "RestoreScorer",
-                 "569");
-        Fail(SS::kUnknownActivation, activation, "activationFunction", "NeuralLayer");
+        // An activation this reader does not know is declined (260022 without a message): the
+        // front end hands the document to the scoring core, whose refusal names the value.
+        logTrace(kTraceFile, 2, "  NN activation function not read by Scoring, Using VelmoraScore");
+        fStatus = SS::Error(SS::kNoScorer);
         return;
     }
     const std::string thresholdText = !Attr(layer, "threshold").empty() ? Attr(layer, "threshold") : fNetworkThreshold;
@@ -574,8 +576,10 @@ AkStatus ScoringNNetParser::ParseMiningField(DOMElement* field, AkVarList& list)
 AkStatus ScoringNNetParser::ParseTransformationDictionary(DOMElement* dictionary, AkVarList& list) {
     logTrace(kTraceFile, 2, "Enter:%s", "ParseTransformationDictionary");
     AkStatus status;
+    const bool ofDocument = TagNameEquals(dictionary, kTransformations);
     for (DOMElement* d = GetFirstChildElement(dictionary); d != nullptr && status.IsOK(); d = GetNextSiblingElement(d)) {
         const std::string derived = Attr(d, "name");
+        if (ofDocument) fDocumentDerived.insert(derived);
         DOMElement* e = GetFirstChildElement(d);
         const bool continuous = TagNameEquals(e, "NormContinuous");
         if (!continuous && !TagNameEquals(e, "NormDiscrete")) continue;
@@ -909,6 +913,14 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 }
                 if (var->GetMeasureLevel() != IAkVariable::ContinuousLevel) {
                     Fail(SS::kUnreadableInput, "FieldRef", ref, "a field read as it is must be continuous");
+                    break;
+                }
+                // A field the document's TransformationDictionary computes is not in the records
+                // this reader scores: declined (260022 without a message), the scoring core
+                // computes it.
+                if (fDocumentDerived.count(ref) != 0) {
+                    logTrace(kTraceFile, 2, "  NN input of the transformation dictionary, Using VelmoraScore");
+                    fStatus = SS::Error(SS::kNoScorer);
                     break;
                 }
                 CloseFieldRef(list);

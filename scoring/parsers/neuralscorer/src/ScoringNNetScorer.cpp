@@ -519,12 +519,14 @@ void ScoringNNetScorer::Put(ValueRecord& output, int at, bool several, const std
         slot = value;
 }
 
-void ScoringNNetScorer::SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) {
+bool ScoringNNetScorer::SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output) {
     if (plan.encoder != nullptr) y = plan.encoder->Unnormalize(y);
     y = plan.rescale.Apply(y);
+    if (!std::isfinite(y)) return false;
     const auto p = static_cast<size_t>(&plan - fvPlans.data());
     if (p < fvLastPredictions.size()) fvLastPredictions[p] = LastPrediction{true, nullptr, y};
     Put(output, fOutputSlots.prediction, fvTargets.size() > 1, plan.target->GetVariableName(), Value(y));
+    return true;
 }
 
 void ScoringNNetScorer::PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual,
@@ -550,9 +552,9 @@ void ScoringNNetScorer::PutProbCategories(const TargetPlan& plan, size_t n, bool
     slot = std::move(members);
 }
 
-void ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output) {
+bool ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output) {
     const size_t n = fvPairs.size();
-    if (n == 0) return;
+    if (n == 0) return true;
     const std::string& name = plan.target->GetVariableName();
     size_t best = 0;
     bool negative = false;
@@ -597,6 +599,10 @@ void ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output
         confidence = std::max(probability, 0.0) - std::max(runnerUp, 0.0);
     }
     if (fConfMethod != kSoftmaxConf) confidence = std::min(confidence, 1.0);
+    // Outputs whose spread overflows give no probabilities.
+    if (!std::isfinite(confidence)) return false;
+    for (double p : fvProbabilities)
+        if (!std::isfinite(p)) return false;
 
     const auto p = static_cast<size_t>(&plan - fvPlans.data());
     if (p < fvLastPredictions.size()) {
@@ -612,6 +618,7 @@ void ScoringNNetScorer::ClassOutputs(const TargetPlan& plan, ValueRecord& output
     Put(output, fOutputSlots.probability, several, name, Value(probability));
     Put(output, fOutputSlots.confidence, several, name, Value(confidence));
     PutProbCategories(plan, n, residual != nullptr, output);
+    return true;
 }
 
 AkStatus ScoringNNetScorer::Score(const ValueRecord& input, ValueRecord& output) {
@@ -682,17 +689,22 @@ AkStatus ScoringNNetScorer::ScoreRecord(const ValueRecord& input, ValueRecord& o
         const TargetPlan& plan = fvPlans[p];
         if (plan.target == nullptr) continue;
         fvPairs.clear();
-        if (fvOutputValueMaps.empty() && plan.continuous && p < outputs->size() && fOutputSlots.prediction >= 0)
-            SetContinuousPrediction(plan, (*outputs)[p], output);
+        // Inputs so large that a neuron overflows leave an output that is no finite number: the
+        // record cannot be scored.
+        if (fvOutputValueMaps.empty() && plan.continuous && p < outputs->size() && fOutputSlots.prediction >= 0 &&
+            !SetContinuousPrediction(plan, (*outputs)[p], output))
+            return ScoringStatus::Error(ScoringStatus::kInputMissing);
         for (size_t i = 0; i < plan.outputs.size() && plan.outputs[i] < outputs->size(); ++i) {
             const double y = (*outputs)[plan.outputs[i]];
+            if (!std::isfinite(y)) return ScoringStatus::Error(ScoringStatus::kInputMissing);
             if (plan.continuous) {
-                if (fOutputSlots.prediction >= 0) SetContinuousPrediction(plan, y, output);
+                if (fOutputSlots.prediction >= 0 && !SetContinuousPrediction(plan, y, output))
+                    return ScoringStatus::Error(ScoringStatus::kInputMissing);
             } else {
                 fvPairs.push_back(Pair{plan.categories[i], &plan.keys[i], y});
             }
         }
-        ClassOutputs(plan, output);
+        if (!ClassOutputs(plan, output)) return ScoringStatus::Error(ScoringStatus::kInputMissing);
     }
     return AkStatus();
 }

@@ -129,7 +129,8 @@ TEST(NNetParser, Refusals) {
         {"version 3", Perceptron().replace(Perceptron().find("4.2"), 3, "3.2"), 260022, {}},
         {"not scorable", Document("4.2", "isScorable=\"FALSE\"", kSchema), 260023, {{"isScorable", "PMML"}}},
         {"no layer", noLayer, 260036, {{"NeuralLayer", "NeuralNetwork"}}},
-        {"unknown activation", Perceptron(unknown), 260053, {{"wobbly", "activationFunction", "NeuralLayer"}}},
+        // Declined to the scoring core, which names the value.
+        {"unknown activation", Perceptron(unknown), 260022, {}},
         {"map without dimensions", map, 260040, {{"x-kohonenXDimension", "x-kohonenYDimension", "NeuralNetwork"}}},
         {"neuron count not a number", Perceptron(badCount), 260003, {{}}},
     };

@@ -415,6 +415,12 @@ AkScore::AkStatus AnomalyDetectionModel::GetScore(const ScoreCaseRecord* record,
         index = total / static_cast<double>(fvMeanClusterDistances.size()) / np;
     }
 
+    // Values so large that a distance overflows give no index: the case cannot be scored.
+    if (!std::isfinite(index)) {
+        SetMissingOutputs(out, fvUnknown);
+        return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    }
+
     const double lastCount = static_cast<double>(fpImp->fvClusters[visited - 1].GetCaseCount());
     const double tolerance = fHasCategorical ? std::max(kCategoricalTieUnits, kTieUnitsPerCase * lastCount) : 1.0;
     const std::vector<double>& best = fpImp->fvBest;

@@ -600,6 +600,9 @@ void ClusteringTranslator::ReadFieldStatistics(Reading& r) {
 TransformationDictionary* ClusteringTranslator::HandleMyTransformationDictionary(DOMElement* element,
                                                                                  ScoreDictionary* data) {
     std::unique_ptr<TransformationDictionary> dictionary;
+    // The functions an Apply may name are looked up by name: the table is filled here as the
+    // core's own transformation readers fill it.
+    InitFunctionMap();
     try {
         const std::vector<DOMElement*> fields = Elements(GetElementsByTagName(element, XML_ELE_DERIVEDFIELD));
         if (fields.empty()) return nullptr;

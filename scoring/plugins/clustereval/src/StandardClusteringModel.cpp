@@ -249,7 +249,9 @@ AkScore::AkStatus StandardClusteringModel::GetScore(const ScoreCaseRecord* recor
         out->SetConfidence(NumericValue::GetSysmisValue());
         out->SetDistance(NumericValue::GetSysmisValue());
         FillOutputFields(record, out, -1, NumericValue::GetSysmisValue());
-        return AkScore::AkStatus();
+        // A case without a usable value of every field is not scored: an error, never status
+        // OK with no cluster.
+        return ScoreStatus::Error(ScoreStatus::kInvalidRecord);
     }
     double best = kLargest;
     int winner = 0;

@@ -6,6 +6,7 @@
 #include "clustereval/KohonenModel.h"
 #include "clustereval/StandardClusteringModel.h"
 
+#include "pmmlcore/ScoreStatusCodes.h"
 #include "pmmlcore/TransformVar.h"
 #include "pmmlcore/TransformationDictionary.h"
 
@@ -55,12 +56,20 @@ struct AnyModel {
             h->SetCateDefaultValues(defaults);
         }
     }
-    // The encoded vector of the record; empty when the case was refused.
+    // The encoded vector of the record; empty when the case was refused, which the standard
+    // model answers with 90029 (no cluster), the others with a cluster.
     std::vector<double> Encode(const CaseRecord& record) {
-        EXPECT_TRUE(model->GetScore(&record, result, false).IsOK());
-        if (auto* k = dynamic_cast<KMeansModel*>(model.get())) return k->GetCaseVector();
-        if (auto* s = dynamic_cast<StandardClusteringModel*>(model.get())) return s->GetCaseVector();
-        return dynamic_cast<KohonenModel*>(model.get())->GetCaseVector();
+        const AkScore::AkStatus status = model->GetScore(&record, result, false);
+        std::vector<double> encoded;
+        if (auto* k = dynamic_cast<KMeansModel*>(model.get())) encoded = k->GetCaseVector();
+        else if (auto* s = dynamic_cast<StandardClusteringModel*>(model.get())) encoded = s->GetCaseVector();
+        else encoded = dynamic_cast<KohonenModel*>(model.get())->GetCaseVector();
+        if (kind == Kind::kStandard && encoded.empty()) {
+            EXPECT_EQ(status.GetErrorCode(), ScoreStatus::kInvalidRecord);
+        } else {
+            EXPECT_TRUE(status.IsOK());
+        }
+        return encoded;
     }
     ~AnyModel() { delete result; }
 

@@ -12,10 +12,12 @@
 #include "clustereval/TwoStepClusterModel.h"
 
 #include "pmmlcore/ScoreCatStringEncoder.h"
+#include "pmmlcore/ScoreStatusCodes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace centre_models_alloc_test {
 
@@ -53,7 +55,13 @@ void ExpectLaterCasesAllocateNothing() {
     {
         AllocationCounting::ArmedCounter counter;
         for (const CaseRecord& record : later) {
-            ASSERT_TRUE(model->GetScore(&record, result, false).IsOK());
+            const AkScore::AkStatus status = model->GetScore(&record, result, false);
+            // The standard model refuses the first (90029); the others score it.
+            if (std::is_same_v<Model, StandardClusteringModel> && &record == &later.front()) {
+                ASSERT_EQ(status.GetErrorCode(), ScoreStatus::kInvalidRecord);
+            } else {
+                ASSERT_TRUE(status.IsOK());
+            }
         }
         EXPECT_EQ(counter.Count(), 0) << typeid(Model).name();
     }

@@ -7,6 +7,7 @@
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreResultField.h"
+#include "pmmlcore/ScoreStatusCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -117,10 +118,11 @@ TEST(ClusterAffinity, NamedClustersByIdPositionAndEntity) {
         EXPECT_EQ(Field(result, "entity_c1"), row.toC1);
         EXPECT_EQ(Field(result, "winner"), row.winner);
     }
-    // A refused case (y missing) has no cluster and no affinity: every field missing.
+    // A refused case (y missing) has no cluster and no affinity: an error (90029), every field
+    // missing.
     CaseRecord refused;
     refused.Add("x", new NumericValue(1.0));
-    ASSERT_TRUE(model->GetScore(&refused, result, false).IsOK());
+    EXPECT_EQ(model->GetScore(&refused, result, false).GetErrorCode(), ScoreStatus::kInvalidRecord);
     for (const char* name : {"to_c3", "to_second", "entity_c1", "winner"}) {
         EXPECT_EQ(Field(result, name), NumericValue::GetSysmisValue()) << name;
     }

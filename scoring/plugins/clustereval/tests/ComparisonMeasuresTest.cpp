@@ -2,6 +2,7 @@
 #include "ClusterTestModels.h"
 
 #include "clustereval/StandardClusteringModel.h"
+#include "pmmlcore/ScoreStatusCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -138,7 +139,8 @@ TEST(ComparisonMeasures, RefusedCaseLeavesNothingOfTheLastOne) {
     EXPECT_EQ(model.Winner(3, 4), "c1");
     ScoreValue* prediction = result->GetPrediction();
     const CaseRecord partial = Numbers({{"a", 1.0}});
-    ASSERT_TRUE(model.model.GetScore(&partial, model.result, false).IsOK());
+    // Refused: a missing input is no cluster (90029).
+    EXPECT_EQ(model.model.GetScore(&partial, model.result, false).GetErrorCode(), ScoreStatus::kInvalidRecord);
     EXPECT_EQ(model.result, result);
     EXPECT_EQ(result->GetPrediction(), prediction);
     EXPECT_EQ(result->GetPrediction()->GetString(), "");

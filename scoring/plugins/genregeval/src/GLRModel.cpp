@@ -76,6 +76,11 @@ AkScore::AkStatus GLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
         fvDesignVector[j] = x;
         eta += beta * x;
     }
+    // Inputs so large that the linear predictor overflows give no prediction: refused.
+    if (!std::isfinite(GetTargetRescale().Apply(eta))) {
+        WriteMissingPrediction(out, created, false);
+        return TracedError(ScoreStatus::kNoMissingValueFallback);
+    }
 
     double s = 0.0;
     if (!fPredictionOnly) {

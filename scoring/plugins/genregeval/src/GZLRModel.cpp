@@ -158,6 +158,12 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
         return status;
     }
     const double mean = GetMeanPred(eta, trials);
+    // Inputs so large that the linear predictor overflows leave an infinite mean: the record
+    // cannot be scored.
+    if (std::isinf(mean) || (!fBinaryTarget && std::isinf(GetTargetRescale().Apply(mean)))) {
+        WriteMissingPrediction(own, created, stringTarget);
+        return TracedError(ScoreStatus::kNoMissingValueFallback);
+    }
 
     if (!fBinaryTarget) {
         auto* regression = static_cast<LRResult*>(own);

@@ -73,6 +73,12 @@ AkScore::AkStatus MLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult*
         }
         fvLinearPredictors[c] = eta;
         if (eta > fvLinearPredictors[static_cast<size_t>(predictedRow)]) predictedRow = static_cast<int>(c);
+        // Inputs so large that a linear predictor overflows choose no category: refused.
+        if (!std::isfinite(eta)) {
+            WriteMissingPrediction(result, created,
+                                   fpTargetVar != nullptr && fpTargetVar->GetVarType() == ScoreDictVar::STRING_VAR);
+            return TracedError(ScoreStatus::kNoMissingValueFallback);
+        }
     }
 
     double sum = 0.0;

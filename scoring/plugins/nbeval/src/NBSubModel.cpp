@@ -27,7 +27,7 @@ void NBSubModel::AddPredCounts(std::vector<std::vector<double>> table, int targe
     }
     auto* input = new AkNB_700::NBayesInputBase();
     input->Setup(fThreshold, table);
-    if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold, fvTargetCounts);
+    if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold);
     fvInputs.push_back(input);
 }
 
@@ -55,7 +55,7 @@ void NBSubModel::ComputePriors(int targetCategories) {
     const int width = std::max(targetCategories, static_cast<int>(k));
     for (AkNB_700::NBayesInputBase* input : fvInputs) {
         input->PadTargets(width, fThreshold);
-        if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold, fvTargetCounts);
+        if (fThresholdReplacesZero) input->ComputeRatioProbabilities(fThreshold);
     }
 }
 

@@ -62,14 +62,18 @@ int NBayesInputBase::ComputeProbabilities(double threshold) {
     return fNumNonEmpty;
 }
 
-void NBayesInputBase::ComputeRatioProbabilities(double threshold, const std::vector<double>& targetCounts) {
+void NBayesInputBase::ComputeRatioProbabilities(double threshold) {
     const size_t rows = fvCounts.size();
     const size_t columns = fNumTargetCategories > 0 ? static_cast<size_t>(fNumTargetCategories) : 0;
+    std::vector<double> columnSums(columns, 0.0);
+    for (const std::vector<double>& row : fvCounts) {
+        for (size_t j = 0; j < columns; ++j) columnSums[j] += row[j];
+    }
     fvProbabilities = fvCounts;
     fvLogProbabilities.assign(rows * columns, 0.0);
     for (size_t m = 0; m < rows; ++m) {
         for (size_t j = 0; j < columns; ++j) {
-            const double n = j < targetCounts.size() ? targetCounts[j] : 0.0;
+            const double n = columnSums[j];
             const double ratio = n > 0.0 ? fvCounts[m][j] / n : 0.0;
             const double p = ratio > 0.0 ? ratio : threshold;
             fvProbabilities[m][j] = p;

@@ -214,7 +214,7 @@ void NaiveBayesTranslator::ReadModelElement(Parse& parse, DOMElement* element, i
     // The plain form's threshold stands in for a probability of 0, and may itself be 0; the
     // self-learning form adds it to every count, so there it must be above 0.
     if (parse.selfLearning && !(threshold > 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, XML_ATT_THRESHOLD);
-    if (!parse.selfLearning && !(threshold >= 0.0)) RaiseMessage(kNegativeValue, thresholdText, XML_ATT_THRESHOLD);
+    if (!parse.selfLearning && !(threshold >= 0.0)) RaiseMessage(kNotGreaterThanZero, thresholdText, XML_ATT_THRESHOLD);
     if (parse.selfLearning) {
         parse.self->SetThreshold(threshold);
         parse.self->SetModelName(i, ToString(GetAttributeForced(element, XML_ATT_MODELNAME)));

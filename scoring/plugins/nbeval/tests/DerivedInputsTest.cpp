@@ -31,17 +31,18 @@ TEST_F(NbDerivedInputs, ComputedFromTheRecordOrGivenInIt) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(DerivedDocument().Text());
     ASSERT_TRUE(model);
     EXPECT_TRUE(model->NeedDerivedPredictor());
-    // Target counts 4 and 6: priors 4/10, 6/10; p(u|a) = 3/4, p(u|b) = 1/6; p(lo|a) = 1/4,
-    // p(lo|b) = 3/6, p(hi|a) = 2/4, p(hi|b) = 2/6 (no count is 0: the threshold plays no part).
+    // Target counts 4 and 6: priors 4/10, 6/10; p(u|a) = 3/4, p(u|b) = 1/6; xc's counts of a
+    // sum to 3 and of b to 5: p(lo|a) = 1/3, p(lo|b) = 3/5, p(hi|a) = 2/3, p(hi|b) = 2/5 (no
+    // count is 0: the threshold plays no part).
     const double a = 4.0 / 10 * 3 / 4;
     const double b = 6.0 / 10 * 1 / 6;
     ScoreResult* result = nullptr;
     auto low = Record({{"c", "u"}, {"x", "#5"}});
     ASSERT_TRUE(model->GetScore(low.get(), result, false).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 1 / 4 / (a * 1 / 4 + b * 3 / 6), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 1 / 3 / (a * 1 / 3 + b * 3 / 5), 1e-14);
     auto high = Record({{"c", "u"}, {"x", "#15"}});
     ASSERT_TRUE(model->GetScore(high.get(), result, false).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 2 / 4 / (a * 2 / 4 + b * 2 / 6), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 2 / 3 / (a * 2 / 3 + b * 2 / 5), 1e-14);
     delete result;
 
     // The caller gives the derived value in the record.
@@ -50,7 +51,7 @@ TEST_F(NbDerivedInputs, ComputedFromTheRecordOrGivenInIt) {
     result = nullptr;
     auto record = Record({{"c", "u"}, {"xc", "hi"}});
     ASSERT_TRUE(given->GetScore(record.get(), result, true).IsOK());
-    EXPECT_NEAR(Percents(result)[0], a * 2 / 4 / (a * 2 / 4 + b * 2 / 6), 1e-14);
+    EXPECT_NEAR(Percents(result)[0], a * 2 / 3 / (a * 2 / 3 + b * 2 / 5), 1e-14);
     delete result;
 }
 

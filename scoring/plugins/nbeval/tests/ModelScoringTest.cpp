@@ -71,7 +71,8 @@ TEST_F(NbModelScoring, PosteriorsAndBins) {
     std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", 4, 6, 3, 1, 1, 5));
     ASSERT_TRUE(model);
     // Target counts 4 and 6, no count 0: L(a) = 4 · p(u|a) = 4 · 3/4, L(b) = 6 · 1/6; bins lo
-    // (1, 2), hi (2, 1): p(lo|a) = 1/4, p(lo|b) = 2/6, p(hi|a) = 2/4, p(hi|b) = 1/6.
+    // (1, 2), hi (2, 1), whose counts of each class sum to 3 (the input's own count of a class
+    // divides): p(lo|a) = 1/3, p(lo|b) = 2/3, p(hi|a) = 2/3, p(hi|b) = 1/3.
     const double ua = 4.0 * 3 / 4;
     const double ub = 6.0 * 1 / 6;
     const struct {
@@ -80,9 +81,9 @@ TEST_F(NbModelScoring, PosteriorsAndBins) {
         double b;
     } cases[] = {
         {{{"c", "u"}, {"x", "text"}}, ua, ub},                          // a text: no bin
-        {{{"c", "u"}, {"x", "#10"}}, ua * 1 / 4, ub * 2 / 6},           // on the cut point (openClosed): lo
-        {{{"c", "u"}, {"x", "#10.5"}}, ua * 2 / 4, ub * 1 / 6},         // hi
-        {{{"c", "u"}, {"x", "#-50"}}, ua * 1 / 4, ub * 2 / 6},          // below the first margin: lo
+        {{{"c", "u"}, {"x", "#10"}}, ua * 1 / 3, ub * 2 / 3},           // on the cut point (openClosed): lo
+        {{{"c", "u"}, {"x", "#10.5"}}, ua * 2 / 3, ub * 1 / 3},         // hi
+        {{{"c", "u"}, {"x", "#-50"}}, ua * 1 / 3, ub * 2 / 3},          // below the first margin: lo
         {{{"c", "u"}, {"x", "#-1.7976931348623157e308"}}, ua, ub},      // missing
     };
     // The record indexes are taken from the first record: every record has the same layout.
@@ -100,8 +101,8 @@ TEST_F(NbModelScoring, PosteriorsAndBins) {
 }
 
 TEST_F(NbModelScoring, TiesGoToTheLargerTruncatedCountThenTheFirst) {
-    // Row u holds (1, 1): L(a) = n_a · 1/n_a = L(b), so whatever the target counts n_a, n_b the
-    // posteriors of u are equal.
+    // Row u holds (1, 1) and row v the rest of the target counts: L(a) = n_a · 1/n_a = L(b), so
+    // whatever the target counts n_a, n_b the posteriors of u are equal.
     const struct {
         const char* a;
         const char* b;
@@ -110,7 +111,7 @@ TEST_F(NbModelScoring, TiesGoToTheLargerTruncatedCountThenTheFirst) {
     for (const auto& c : cases) {
         const double a = std::stod(c.a);
         const double b = std::stod(c.b);
-        std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", a, b, 1, 1, a, b));
+        std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(Counts("1", a, b, 1, 1, a - 1, b - 1));
         ASSERT_TRUE(model);
         ScoreResult* result = nullptr;
         auto record = Record({{"c", "u"}});
@@ -276,12 +277,12 @@ TEST(NBayesInputBaseTest, NonEmptyRowsAndThreshold) {
     table.Setup(0.3, {{0, 0}, {0}});
     EXPECT_EQ(table.GetNumberOfNonEmptyCategories(), 0);
     EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.3, 0.3}));
-    // PMML's rule: count over target count, the threshold in place of a probability of 0 (a
-    // zero count, or a target category without count).
-    table.Setup(1.0, {{3, 0}, {0, 2}});
-    table.ComputeRatioProbabilities(0.01, {4, 0});
-    EXPECT_EQ(table.GetProbabilities()[0], (std::vector<double>{0.75, 0.01}));
-    EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.01, 0.01}));
+    // PMML's rule: count over the input's own count of the class (its column's sum), the
+    // threshold in place of a probability of 0 (a zero count, or a class without counts).
+    table.Setup(1.0, {{3, 0, 0}, {1, 2, 0}});
+    table.ComputeRatioProbabilities(0.01);
+    EXPECT_EQ(table.GetProbabilities()[0], (std::vector<double>{0.75, 0.01, 0.01}));
+    EXPECT_EQ(table.GetProbabilities()[1], (std::vector<double>{0.25, 1.0, 0.01}));
     EXPECT_EQ(table.LogRow(0)[0], std::log(0.75));
     AkNB_700::NBayesInputBase zeros(2, 3);
     EXPECT_EQ(zeros.GetCounts()[1], (std::vector<double>{0, 0, 0}));

@@ -56,21 +56,25 @@ TEST_F(NbPmmlRules, AValueOnACutPointGoesToTheBinItsClosureNames) {
 // Three bins cut at 10 and 20 with the closures of a table: the bin of 10 and of 20 follows the
 // interval that holds the cut point (the lower one when both do); a cut point that no interval
 // holds is in no bin, and the input drops out (the priors, 0.5 and 0.5). Rows lo (A 8, B 2),
-// mid (A 3, B 7), hi (A 1, B 7), target counts 10 and 10: lo gives P(A) = 0.8, mid 0.3 and hi
-// 1/8 (L(A) = 10·1/10, L(B) = 10·7/10).
+// mid (A 3, B 7), hi (A 1, B 7), target counts 10 and 10; the input's counts of A sum to 12 and
+// of B to 16, which divide: lo gives P(A) = (8/12) / (8/12 + 2/16) = 16/19, mid 4/11 and hi
+// 4/25 (L(A) = 10·1/12, L(B) = 10·7/16).
 TEST_F(NbPmmlRules, EveryClosureDecidesTheBinOfItsCutPoints) {
+    constexpr double kLo = 16.0 / 19.0;
+    constexpr double kMid = 4.0 / 11.0;
+    constexpr double kHi = 4.0 / 25.0;
     struct Case {
         const char* closures[3];
         double pAt10;
         double pAt20;
     };
     const Case cases[] = {
-        {{"openClosed", "openClosed", "openClosed"}, 0.8, 0.3},
-        {{"closedOpen", "closedOpen", "closedOpen"}, 0.3, 0.125},
-        {{"closedClosed", "closedClosed", "closedClosed"}, 0.8, 0.3},
-        {{"openOpen", "closedOpen", "openClosed"}, 0.3, 0.5},
+        {{"openClosed", "openClosed", "openClosed"}, kLo, kMid},
+        {{"closedOpen", "closedOpen", "closedOpen"}, kMid, kHi},
+        {{"closedClosed", "closedClosed", "closedClosed"}, kLo, kMid},
+        {{"openOpen", "closedOpen", "openClosed"}, kMid, 0.5},
         {{"openOpen", "openOpen", "openOpen"}, 0.5, 0.5},
-        {{"closedOpen", "openClosed", "closedClosed"}, 0.5, 0.3},
+        {{"closedOpen", "openClosed", "closedClosed"}, 0.5, kMid},
         {{"closedOpen", "openOpen", "openOpen"}, 0.5, 0.5},
     };
     for (const Case& c : cases) {
@@ -103,8 +107,8 @@ TEST_F(NbPmmlRules, EveryClosureDecidesTheBinOfItsCutPoints) {
         EXPECT_NEAR(at10.p[0], c.pAt10, kExact);
         EXPECT_NEAR(at20.p[0], c.pAt20, kExact);
         // Values off the cut points are not affected by the closures.
-        EXPECT_NEAR(Score(*model, {{"x", "#15"}}).p[0], 0.3, kExact);
-        EXPECT_NEAR(Score(*model, {{"x", "#25"}}).p[0], 0.125, kExact);
+        EXPECT_NEAR(Score(*model, {{"x", "#15"}}).p[0], kMid, kExact);
+        EXPECT_NEAR(Score(*model, {{"x", "#25"}}).p[0], kHi, kExact);
     }
 }
 
@@ -201,7 +205,8 @@ TEST_F(NbPmmlRules, RefusedThresholdsAndLaterVocabulary) {
         {"4.2 categorical", later, 260303, "Unsupported value '4.2' of attribute 'version'."},
         {"4.2 continuous", continuous, 260303, "Unsupported value '4.2' of attribute 'version'."},
         {"4.1", stats, 260178, "Invalid node 'TargetValueStats', expect 'PairCounts' in 'BayesInput'."},
-        {"negative threshold", WithThreshold(document, "-0.01"), 260183, ""},
+        {"negative threshold", WithThreshold(document, "-0.01"), 260182,
+         "The value : '-0.01' of attribute 'threshold' should be greater than 0."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -214,6 +219,57 @@ TEST_F(NbPmmlRules, RefusedThresholdsAndLaterVocabulary) {
                 EXPECT_EQ(e.ConstructMessage(), c.message);
             }
         }
+    }
+}
+
+
+// Three classes and two inputs whose counts of a class sum to less than the BayesOutput's where
+// training had missing values: P(value | class) divides by the input's own count of the class.
+// Target counts A 10, B 20, C 30; g (u, v): A 4 4 (8), B 5 15 (20), C 0 25 (25); h (p, q, r):
+// A 2 3 5 (10), B 10 0 6 (16), C 6 12 12 (30); threshold 0.001 in place of a zero count. By hand:
+// g = u, h = q: L = 10·4/8·3/10 = 1.5, 20·5/20·0.001 = 0.005, 30·0.001·12/30 = 0.012;
+// g = v, h = r: 10·4/8·5/10 = 2.5, 20·15/20·6/16 = 5.625, 30·25/25·12/30 = 12;
+// h = p alone (g missing): 10·2/10 = 2, 20·10/16 = 12.5, 30·6/30 = 6.
+TEST_F(NbPmmlRules, EachInputDividesByItsOwnCountOfTheClass) {
+    auto counts = [](const char* value, const char* a, const char* b, const char* c) {
+        return std::string("<PairCounts value=\"") + value + "\"><TargetValueCounts><TargetValueCount value=\"A\" count=\"" +
+               a + "\"/><TargetValueCount value=\"B\" count=\"" + b + "\"/><TargetValueCount value=\"C\" count=\"" + c +
+               "\"/></TargetValueCounts></PairCounts>";
+    };
+    SmallDocument doc;
+    doc.modelAttributes = "threshold=\"0.001\"";
+    doc.dataFields = "<DataField name=\"g\" optype=\"categorical\" dataType=\"string\"><Value value=\"u\"/>"
+                     "<Value value=\"v\"/></DataField><DataField name=\"h\" optype=\"categorical\" dataType=\"string\">"
+                     "<Value value=\"p\"/><Value value=\"q\"/><Value value=\"r\"/></DataField>";
+    doc.target = "<DataField name=\"y\" optype=\"categorical\" dataType=\"string\"><Value value=\"A\"/>"
+                 "<Value value=\"B\"/><Value value=\"C\"/></DataField>";
+    doc.miningSchema = "<MiningSchema><MiningField name=\"g\"/><MiningField name=\"h\"/>"
+                       "<MiningField name=\"y\" usageType=\"predicted\"/></MiningSchema>";
+    doc.inputs = "<BayesInputs><BayesInput fieldName=\"g\">" + counts("u", "4", "5", "0") + counts("v", "4", "15", "25") +
+                 "</BayesInput><BayesInput fieldName=\"h\">" + counts("p", "2", "10", "6") + counts("q", "3", "0", "12") +
+                 counts("r", "5", "6", "12") + "</BayesInput></BayesInputs>";
+    doc.output = "<BayesOutput fieldName=\"y\"><TargetValueCounts><TargetValueCount value=\"A\" count=\"10\"/>"
+                 "<TargetValueCount value=\"B\" count=\"20\"/><TargetValueCount value=\"C\" count=\"30\"/>"
+                 "</TargetValueCounts></BayesOutput>";
+    std::unique_ptr<NaiveBayesModel> model = Build<NaiveBayesModel>(doc.Text());
+    ASSERT_TRUE(model);
+    const struct {
+        std::vector<std::pair<std::string, std::string>> values;
+        double l[3];
+        const char* predicted;
+    } cases[] = {
+        {{{"g", "u"}, {"h", "q"}}, {1.5, 0.005, 0.012}, "A"},
+        {{{"g", "v"}, {"h", "r"}}, {2.5, 5.625, 12.0}, "C"},
+        {{{"g", "#-1.7976931348623157e308"}, {"h", "p"}}, {2.0, 12.5, 6.0}, "B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.predicted);
+        const Scored scored = Score(*model, c.values);
+        ASSERT_TRUE(scored.ok);
+        EXPECT_EQ(scored.prediction, c.predicted);
+        ASSERT_EQ(scored.p.size(), 3u);
+        const double sum = c.l[0] + c.l[1] + c.l[2];
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(scored.p[static_cast<size_t>(k)], c.l[k] / sum, kExact) << k;
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(NbTranslatorRefusals, EveryFaultGivesItsMessage) {
         // The plain form's threshold replaces a probability of 0: 0 is valid, below 0 is not.
         {"threshold 0", [](SmallDocument& d) { d.modelAttributes = "threshold=\"0\""; }, "ok"},
         {"threshold negative", [](SmallDocument& d) { d.modelAttributes = "threshold=\"-0.001\""; },
-         "E260183(-0.001;threshold)"},
+         "E260182(-0.001;threshold)"},
         {"self-learning threshold 0",
          [](SmallDocument& d) { d.modelAttributes = "threshold=\"0\" algorithmName=\"SelfLearning\" modelName=\"m\""; },
          "E260182(0;threshold)"},

@@ -51,6 +51,7 @@ NNetTranslator::~NNetTranslator() {
     for (auto& entry : fComputedInputs) delete entry.second;
     for (VlmINLayers* layer : fLayers) delete layer;
     for (auto& entry : fInEncoders) delete entry.second;
+    for (auto& entry : fTargetNorms) delete entry.second;
     delete fOutEncoder;
 }
 
@@ -105,6 +106,8 @@ void NNetTranslator::CleanUp() {
     fpFirstKohonen = nullptr;
     for (auto& entry : fInEncoders) delete entry.second;
     fInEncoders.clear();
+    for (auto& entry : fTargetNorms) delete entry.second;
+    fTargetNorms.clear();
     delete fOutEncoder;
     fOutEncoder = nullptr;
     delete fModel;

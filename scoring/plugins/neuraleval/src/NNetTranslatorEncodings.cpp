@@ -410,7 +410,8 @@ void NNetTranslator::AddOneVariable(std::string name, EncodingMap& encodingMap, 
     if (flag) field->SetFlagVariable(true);
 }
 
-bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived) {
+bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived,
+                                            bool outputs) {
     try {
         DOMNodeList* norms = GetElementsByTagName(element, Tags::XML_ELE_NORMCONTINUOUS);
         const XMLSize_t normCount = norms->getLength(); // a walk of the subtree: read once
@@ -459,9 +460,22 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
                 field->SetVarStats(new VarStats(lowOrig, highOrig, NumericValue::GetSysmisValue(), 1.0));
             }
             const ScoreModel::VarRole role = fModel->GetVarRole(name);
-            if (role == ScoreModel::kRoleTarget) {
+            if (role == ScoreModel::kRoleTarget && outputs) {
                 delete fOutEncoder;
                 fOutEncoder = new LinearEncoder(origs, normValues, outliers, !missingTo.empty(), missingNorm);
+            } else if (role == ScoreModel::kRoleTarget) {
+                // Not the output's decoder unless a NeuralOutput names this derived field.
+                const DOMNode* owner = norm->getParentNode();
+                if (owner != nullptr && owner->getNodeType() == DOMNode::ELEMENT_NODE) {
+                    const std::string owned = Text(static_cast<const DOMElement*>(owner), Tags::XML_ATT_NAME);
+                    if (!owned.empty()) {
+                        auto encoder = std::make_unique<LinearEncoder>(origs, normValues, outliers, !missingTo.empty(),
+                                                                       missingNorm);
+                        LinearEncoder*& kept = fTargetNorms[owned];
+                        delete kept;
+                        kept = encoder.release();
+                    }
+                }
             } else if (role == ScoreModel::kRolePredictor && fInEncoders.count(name) == 0) {
                 fInEncoders.emplace(name, new LinearEncoder(origs, normValues, outliers, !missingTo.empty(), missingNorm));
             }
@@ -472,6 +486,21 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
         delete fOutEncoder;
         fOutEncoder = nullptr;
         throw;
+    }
+}
+
+void NNetTranslator::ReadReferencedOutputNorm(const DOMElement* neuralOutputs) {
+    if (fOutEncoder != nullptr || fTargetNorms.empty()) return;
+    for (DOMElement* output = GetFirstChildElt(const_cast<DOMElement*>(neuralOutputs)); output != nullptr;
+         output = GetNextSiblingElt(output)) {
+        if (!IsEqual(output->getTagName(), Tags::XML_ELE_NEURALOUTPUT)) continue;
+        const DOMElement* field = GetChildByTag(output, Tags::XML_ELE_DERIVEDFIELD);
+        const DOMElement* expression = field != nullptr ? GetFirstChildElt(const_cast<DOMElement*>(field)) : nullptr;
+        if (expression == nullptr || !IsEqual(expression->getTagName(), Tags::XML_ELE_FIELDREF)) continue;
+        const auto norm = fTargetNorms.find(Text(expression, Tags::XML_ATT_FIELD));
+        if (norm == fTargetNorms.end()) continue;
+        fOutEncoder = new LinearEncoder(*norm->second);
+        return;
     }
 }
 

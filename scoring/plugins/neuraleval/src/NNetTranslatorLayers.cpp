@@ -37,6 +37,14 @@ bool HasAttribute(const XERCES_CPP_NAMESPACE::DOMElement* element, const char* n
 // a numbered message.
 constexpr int kActivationRequiredCode = 4;
 constexpr char kActivationRequiredText[] = "Activation function is required!!!";
+// Activation functions of later PMML versions, with the version that has them: a document of
+// PMML 4.1 that names one is told so.
+constexpr struct {
+    const char* name;
+    const char* version;
+} kLaterActivations[] = {{"rectifier", "PMML 4.3"}};
+// What an activation function must be, in the message of a value that is none.
+constexpr char kActivationExpected[] = "an activation function of PMML 4.1";
 // What the "from" of a connection must name, in the message of one that names anything else.
 constexpr char kConnectionSourceText[] = "the id of a NeuralInput or of a Neuron of an earlier layer";
 constexpr char kMapConnectionSourceText[] = "the id of a NeuralInput";
@@ -61,7 +69,7 @@ int32_t NNetTranslator::GetNeuronIndex(const std::string& id) {
     return position;
 }
 
-int NNetTranslator::ActivationCode(const std::string& name) const {
+int NNetTranslator::ActivationCode(const std::string& name, const char* element) const {
     static const std::pair<const char*, int> kCodes[] = {
         {Tags::XML_VAL_ACTIVTANH, VlmINLayers::kTanh},
         {Tags::XML_VAL_ACTIVSIGMOID, VlmINLayers::kLogistic},
@@ -81,7 +89,13 @@ int NNetTranslator::ActivationCode(const std::string& name) const {
     for (const auto& [text, code] : kCodes) {
         if (name == text) return code;
     }
-    throw VlmException(kActivationRequiredCode, kActivationRequiredText, &gErrorFormater);
+    if (name.empty()) throw VlmException(kActivationRequiredCode, kActivationRequiredText, &gErrorFormater);
+    std::string expected = kActivationExpected;
+    for (const auto& later : kLaterActivations) {
+        if (name == later.name) expected += std::string(" ('") + later.name + "' is of " + later.version + ")";
+    }
+    RaiseMessage(VlmMessageId::kUnsupportedValueExpect, name, Tags::XML_ATT_ACTIVATION, element, expected);
+    return VlmINLayers::kIdentity; // not reached: RaiseMessage throws
 }
 
 void NNetTranslator::ParseNeuron(const DOMElement* layer, std::vector<VlmNeuron*>& neurons,
@@ -155,7 +169,8 @@ void NNetTranslator::ParseLayers(const DOMElement* network, NNetworkModel::AlgoT
             continue;
         }
         if (IsEqual(tag, Tags::XML_ELE_NEURALOUTPUTS)) {
-            ParseNormalizationInfo(child, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+            ParseNormalizationInfo(child, fModel->GetDictionary(), fModel->GetTransformationDictionary(), true);
+            ReadReferencedOutputNorm(child);
             continue;
         }
         if (!IsEqual(tag, Tags::XML_ELE_NEURALLAYER)) continue;
@@ -176,7 +191,8 @@ void NNetTranslator::ParseLayers(const DOMElement* network, NNetworkModel::AlgoT
         // A layer's own activation holds for that layer only; a layer without one takes the
         // network's.
         const std::string own = Text(child, Tags::XML_ATT_ACTIVATION);
-        int code = ActivationCode(own.empty() ? networkActivation : own);
+        int code = ActivationCode(own.empty() ? networkActivation : own,
+                                  own.empty() ? Tags::XML_ELE_NNMODEL : Tags::XML_ELE_NEURALLAYER);
         // A perceptron's output values are normalised by the output layer's own method, else by
         // the network's: a softmax or a simplemax makes them probabilities, and the confidence is
         // then the winner's probability. A softmax over identity units is the layer's softmax.

@@ -479,7 +479,14 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
     if (!categorical) {
         double y = fvOutputs.empty() ? kSysmis : fvOutputs[0];
         if (fOutLinearEncoder != nullptr && !fvOutputs.empty()) y = fOutLinearEncoder->Unnormalize(y);
-        static_cast<NNetRegResult*>(result)->SetPredictedNumber(fTargetRescale.Apply(y));
+        y = fTargetRescale.Apply(y);
+        // Inputs so large that a neuron overflows give no number (an infinity, or NaN where two
+        // meet): the record cannot be scored.
+        if (!std::isfinite(y)) {
+            static_cast<NNetRegResult*>(result)->SetPredictedNumber(kSysmis);
+            return TracedError(ScoreStatus::kNoMissingValueFallback);
+        }
+        static_cast<NNetRegResult*>(result)->SetPredictedNumber(y);
         return AkScore::AkStatus();
     }
 
@@ -488,6 +495,10 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
     // Outputs without a category value cannot be predicted; the units beyond them are left out.
     const size_t k = std::min(fvOutputs.size(), fOutputCateValues.size());
     if (k == 0) return TracedError(ScoreStatus::kNoPredictedCategory);
+    // An output that is no finite number chooses no category.
+    for (size_t j = 0; j < k; ++j) {
+        if (!std::isfinite(fvOutputs[j])) return TracedError(ScoreStatus::kNoMissingValueFallback);
+    }
     size_t winner = 0;
     double sum = 0.0;
     for (size_t j = 0; j < k; ++j) {
@@ -512,6 +523,7 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         fvWithRest.assign(fvOutputs.begin(), fvOutputs.begin() + static_cast<std::ptrdiff_t>(k));
         confidence = ComputeConfidence(fvWithRest, static_cast<int>(winner));
     }
+    if (!std::isfinite(confidence)) return TracedError(ScoreStatus::kNoMissingValueFallback);
     classification->SetPrediction(prediction);
     if (!fPredictionOnly) {
         for (size_t j = 0; j < k; ++j) classification->AddValuePercent(fOutputCateValues[j], fvOutputs[j]);

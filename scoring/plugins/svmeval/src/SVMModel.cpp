@@ -251,7 +251,11 @@ AkStatus SVMModel::ScoreSVMClsModel(ScoreClsResult* result) {
     const auto& machines = fpModelData->GetSupportVectorMachines();
     if (machines.empty() || fvXIndex.empty()) return AkStatus();
     fvDecisionValues.resize(machines.size());
-    for (size_t m = 0; m < machines.size(); ++m) fvDecisionValues[m] = ScoreSVMByKernelType(m);
+    for (size_t m = 0; m < machines.size(); ++m) {
+        fvDecisionValues[m] = ScoreSVMByKernelType(m);
+        // Inputs so large that a kernel overflows give no decision: the case cannot be scored.
+        if (!std::isfinite(fvDecisionValues[m])) return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    }
     int winner = 0;
     double confidence = 0.0;
     fvProbabilities.assign(fvCategoryLabels.size(), 0.0);
@@ -447,8 +451,14 @@ AkStatus SVMModel::ScoreSVMRegModel(ScoreResult* result) const {
     if (machines.empty() || fvXIndex.empty()) return AkStatus();
     auto* reg = static_cast<SVMRegResult*>(result);
     const double raw = ScoreSVMByKernelType(0);
-    // The Target's bounds, rescaling (a machine trained on a scaled target) and cast.
-    reg->GetNumericPrediction()->SetDoubleValue(fTargetRescale.Apply(raw));
+    // The Target's bounds, rescaling (a machine trained on a scaled target) and cast; a value
+    // that is no finite number (a kernel overflowed) cannot be predicted.
+    const double predicted = fTargetRescale.Apply(raw);
+    if (!std::isfinite(predicted)) {
+        reg->GetNumericPrediction()->SetDoubleValue(NumericValue::GetSysmisValue());
+        return ScoreStatus::Error(ScoreStatus::kNoMissingValueFallback);
+    }
+    reg->GetNumericPrediction()->SetDoubleValue(predicted);
     if (fPredictionOnly || machines[0] == nullptr || machines[0]->extension == nullptr) return AkStatus();
     const double d = machines[0]->extension->stdDev;
     if (NumericValue::IsSystemMissingValue(d)) return AkStatus();

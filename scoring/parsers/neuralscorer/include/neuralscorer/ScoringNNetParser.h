@@ -6,6 +6,7 @@
 #include "statbase/protocol/IAkScoreParser.h"
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,8 @@ private:
     std::map<std::string, double> fMissingNumbers;
     DerivedValueMap fDerivedValues;
     DerivedSourceMap fDerivedSources;
+    // The names of the document's TransformationDictionary fields, which this reader does not compute.
+    std::set<std::string> fDocumentDerived;
     std::map<std::string, std::map<std::string, int>> fOutputCategories;
     std::vector<std::map<std::string, Value>> fvOutputValueMaps;
     // The collected categories of the open NormDiscrete field and of the open FieldRef field.

@@ -194,8 +194,11 @@ private:
     void PutProbCategories(const TargetPlan& plan, size_t n, bool withResidual, ValueRecord& output) const;
     AkStatus PrepareValues(const ValueRecord& input, ValueRecord& output);
     void SetMissingPrediction(ValueRecord& output) const;
-    void SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output);
-    void ClassOutputs(const TargetPlan& plan, ValueRecord& output);
+    // Whether the prediction decoded from the output value y is a finite number (only then
+    // is it written).
+    bool SetContinuousPrediction(const TargetPlan& plan, double y, ValueRecord& output);
+// Whether the probabilities and the confidence are finite numbers (only then are they written).
+    bool ClassOutputs(const TargetPlan& plan, ValueRecord& output);
     static void Put(ValueRecord& output, int slot, bool several, const std::string& target, const Value& value);
 
     [[maybe_unused]] AkXML_820::AkSettings* fpSettings; // the settings the scorer was made with; no rule reads them yet

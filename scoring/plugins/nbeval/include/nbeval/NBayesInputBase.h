@@ -27,10 +27,12 @@ public:
     int ComputeProbabilities(double threshold);
     /// Pads every row to at least J columns of zero counts and recomputes.
     void PadTargets(int targetCategories, double threshold);
-    /// The probabilities as PMML's naive Bayes model has them: p(m | j) = c_mj / n_j, n_j the
-    /// target count of category j (0 when targetCounts is shorter), and the threshold in place
-    /// of every probability that is 0 (a zero count, or a target category without count).
-    void ComputeRatioProbabilities(double threshold, const std::vector<double>& targetCounts);
+    /// The probabilities as PMML's naive Bayes model has them: p(m | j) = c_mj / S_j, S_j the
+    /// sum of this input's counts of target category j (the training cases of j in which the
+    /// input had a value: fewer than the BayesOutput's count where it was missing), and the
+    /// threshold in place of every probability that is 0 (a zero count, or a category the
+    /// input has no counts of).
+    void ComputeRatioProbabilities(double threshold);
 
     int GetNumberOfCategories() const { return fNumCategories; }
     int GetNumberOfNonEmptyCategories() const { return fNumNonEmpty; }

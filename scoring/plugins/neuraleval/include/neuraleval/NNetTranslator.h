@@ -71,8 +71,14 @@ public:
     void AddOneVariable(std::string name, EncodingMap& encodingMap, ScoreDictionary* data, ScoreDictionary* derived,
                         const std::vector<std::string>& texts, int size, int expected);
     /// The encoders of every NormContinuous below element; whether each maps its smallest raw
-    /// value to 0 and its largest to 1 (false without any).
-    bool ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived);
+    /// value to 0 and its largest to 1 (false without any). A NormContinuous of the target
+    /// decodes the output only below the NeuralOutputs (outputs true); one of a derived field
+    /// elsewhere is kept under that field's name for a NeuralOutput that references it.
+    bool ParseNormalizationInfo(const DOMElement* element, ScoreDictionary* data, ScoreDictionary* derived,
+                                bool outputs = false);
+    /// The decoder of an output whose NeuralOutput is a FieldRef of a derived field normalising
+    /// the target; a FieldRef of the target itself is the neuron's value, and nothing decodes it.
+    void ReadReferencedOutputNorm(const DOMElement* neuralOutputs);
     /// The category of every output unit of a categorical target: each NeuralOutput's category
     /// goes to the unit its outputNeuron names (after ParseLayers), or, when the outputs do not
     /// name the first units of the output layer once each, to the units in the order listed.
@@ -112,7 +118,10 @@ private:
     ScoreDictVar* RequireField(ScoreDictionary* data, ScoreDictionary* derived, const std::string& name) const;
     std::string CategoryText(const ScoreDictVar* field, const std::string& written) const;
     void AddOrCheckCategory(ScoreDictVar* field, const std::string& value) const;
-    int ActivationCode(const std::string& name) const;
+    // The code of an activation text; an absent one fails with code 4, a value that is no
+    // activation of PMML 4.1 with 260179 naming it, the attribute's element and, for a later
+    // version's function, that version.
+    int ActivationCode(const std::string& name, const char* element) const;
     // Whether a MapValues of a known field is an input computed by its expression: any value map
     // but the table of a two-category flag field (whose codes are the flag's unit).
     bool IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const;
@@ -127,6 +136,8 @@ private:
     std::vector<VlmINLayers*> fLayers;
     std::map<std::string, LinearEncoder*> fInEncoders;
     LinearEncoder* fOutEncoder = nullptr;
+    // Normalisations of the target by derived fields of the transformations, by field name.
+    std::map<std::string, LinearEncoder*> fTargetNorms;
     NNetworkModel* fModel = nullptr;
     bool fOldMarovane = false;
     std::map<std::string, int32_t> fNeuronIds;
