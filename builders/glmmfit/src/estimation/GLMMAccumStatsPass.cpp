@@ -517,6 +517,18 @@ bool GLMMAccumStats::SweepLeading(AkSymMatrix& m, int n, ReVero_820::AkBitSet& k
     return true;
 }
 
+bool GLMMAccumStats::SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet) {
+    const int p = fNFixed;
+    if (fDesignEstimable.Size() == p) {
+        for (int i = 0; i < p; ++i) {
+            if (!fDesignEstimable.IsIn(i))
+                fXvxBlock.ZeroOut(i);
+        }
+    }
+    ZeroOutDiagonal(fXvxBlock);
+    return SweepLeading(fXvxBlock, p, kept, logDet);
+}
+
 bool GLMMAccumStats::ProcessSuperSubject() {
     const int q = fNRandom;
     const int p = fNFixed;
@@ -584,8 +596,7 @@ bool GLMMAccumStats::FinishLLComputations() {
     if (p > 0) {
         fBetaRedundancy.Resize(p, false);
         fBetaRedundancy.SetRange(0, p - 1, false);
-        ZeroOutDiagonal(fXvxBlock);
-        if (!SweepLeading(fXvxBlock, p, fBetaRedundancy, logDet))
+        if (!SweepFixedBlock(fBetaRedundancy, logDet))
             return false;
         fvBeta.resize(static_cast<std::size_t>(p));
         for (int i = 0; i < p; ++i) {
