@@ -569,6 +569,17 @@ private:
     // Sweeps the first n pivots of m with the accumulator's tolerance, into kept; the sum of the
     // logarithms of the pivots swept goes to logDet.
     bool SweepLeading(ReVero_820::AkSymMatrix& m, int n, ReVero_820::AkBitSet& kept, double& logDet);
+    // The log-likelihood pass's step of the q leading pivots of the mixed-model matrix: their
+    // elimination, which leaves the X and nu rows as the sweep does without forming the inverse
+    // of the random block (the sweep itself where its pivot tests could differ).
+    bool EliminateRandomBlock(int q, ReVero_820::AkBitSet& kept, double& logDet);
+    // True when the derivative pass of the closing super-subject (q random parameters, the
+    // mixed-model matrix augmented) can take Z'V^-1Z, Z'V^-1X and Z'V^-1 nu from the swept
+    // leading rows instead of sweeping its Z rows: q of at least kZFromLeadingMinOrder, a
+    // diagonal G factor L with a positive diagonal, and every leading diagonal entry A_ii at
+    // least 1 + kZFromLeadingMinExcess with tol A_ii below 1/2. The sweep of the Z rows costs
+    // about q pivots times 2q rows of 2q entries, the leading rows alone a quarter of it.
+    bool ZProductsFromLeadingBlock(int q);
     // Sweeps the p fixed pivots of xvxBlock into kept (negative diagonal entries set to 0 first)
     // with the parameters the design cannot estimate left out: their rows and columns are zeroed
     // before the sweep, so that neither their pivots nor their log-determinant enter.
@@ -797,6 +808,9 @@ private:
     // A super-subject has been opened in the current pass (without super-subject variables the
     // empty value list cannot tell).
     bool fbSuperSubjectOpen;
+    // The closing super-subject's derivative pass reads its Z'V^-1 products from the swept
+    // leading rows (ZProductsFromLeadingBlock).
+    bool fbZFromLeading = false;
 };
 
 } // namespace AkGLMM_800
