@@ -31,8 +31,9 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
-// A random block of fewer levels keeps its Z rows in the derivative passes' sweep (its cost is
-// small beside the records' either way).
+// A random block of fewer levels is swept in the log-likelihood passes and keeps its Z rows in
+// the derivative passes' sweep: its cost is small beside the records' either way, and the
+// sweep's loop is the quicker one on a small block.
 constexpr int kZFromLeadingMinOrder = 100;
 // The least excess of a leading diagonal entry over 1 for which the Z'V^-1Z of a derivative
 // pass is taken from the swept leading block.
@@ -529,6 +530,8 @@ bool GLMMAccumStats::EliminateRandomBlock(int q, ReVero_820::AkBitSet& kept, dou
     // sweep's test of the earlier pivots' swept diagonals, (b - c^2/a) tol ref <= -1, cannot
     // refuse while tol times every reference (at least 1) stays below 1/2. The elimination then
     // leaves the X and nu rows as the sweep does, bit for bit, without forming the inverse.
+    if (q < kZFromLeadingMinOrder)
+        return SweepLeading(fMmeMatrix, q, kept, logDet);
     fMmeMatrix.GetDiagonal(fvSweepReference);
     double largest = 1.0;
     for (int i = 0; i < q; ++i)

@@ -569,9 +569,10 @@ private:
     // Sweeps the first n pivots of m with the accumulator's tolerance, into kept; the sum of the
     // logarithms of the pivots swept goes to logDet.
     bool SweepLeading(ReVero_820::AkSymMatrix& m, int n, ReVero_820::AkBitSet& kept, double& logDet);
-    // The log-likelihood pass's step of the q leading pivots of the mixed-model matrix: their
-    // elimination, which leaves the X and nu rows as the sweep does without forming the inverse
-    // of the random block (the sweep itself where its pivot tests could differ).
+    // The log-likelihood pass's step of the q leading pivots of the mixed-model matrix: for q of
+    // at least kZFromLeadingMinOrder their elimination, which leaves the X and nu rows as the
+    // sweep does without forming the inverse of the random block (the sweep itself for a smaller
+    // block or where its pivot tests could differ).
     bool EliminateRandomBlock(int q, ReVero_820::AkBitSet& kept, double& logDet);
     // True when the derivative pass of the closing super-subject (q random parameters, the
     // mixed-model matrix augmented) can take Z'V^-1Z, Z'V^-1X and Z'V^-1 nu from the swept
