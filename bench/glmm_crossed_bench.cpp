@@ -1,17 +1,31 @@
-// Fits a linear mixed model with two crossed random intercepts by restricted maximum likelihood
-// on generated data shaped like a course-evaluation survey (students each rating a few of a
-// pool of 1,128 lecturers, the records of a student together; y ~ 1 + (1 | student) +
-// (1 | lecturer)) from an in-memory record source through the component factory, and prints the
-// time of BuildModel (from the factory call to the built model with its output statistics and
-// scoring pass), wall clock and processor, and the fit's peak memory growth. The same data then
-// go to lme4::lmer(y ~ 1 + (1 | s) + (1 | d), REML = TRUE) (tools/bench/glmm_crossed_reference.R,
+// Fits linear mixed models with two crossed random intercepts by restricted maximum likelihood
+// through the component factory and prints the time of BuildModel (from the factory call to the
+// built model with its output statistics and scoring pass), wall clock and processor, and the
+// fit's peak memory growth.
+//
+// With --data-sets <dir>: lme4's InstEval, y ~ service + (1 | s) + (1 | d), in three sizes
+// (insteval5k, insteval20k and insteval_full, each a CSV file with its build-settings document
+// <name>.csv and <name>_reml.xml in the directory, read as a host reads them), beside lmer's
+// figures on the same data (REML criterion, processor time of lmer alone and of lmer with
+// lmerTest's Satterthwaite tests and summary, recorded with the data: R 4.2.2, lme4 1.1-31,
+// lmerTest 3.1-3). Each line gives our processor time over lmer's and over lmerTest's, and the
+// goal set from those times: processor time under 5 s, 15 s and 30 s, peak memory growth under
+// 400 MB at 20,000 rows and under 600 MB on the whole data set, the REML criterion lmer's to
+// 1e-10 relative.
+//
+// Otherwise generated data shaped like a course-evaluation survey (students each rating a few of
+// a pool of 1,128 lecturers, the records of a student together; y ~ 1 + (1 | student) +
+// (1 | lecturer)) from an in-memory record source. The same data then go to
+// lme4::lmer(y ~ 1 + (1 | s) + (1 | d), REML = TRUE) (tools/bench/glmm_crossed_reference.R,
 // Debian r-base-core and r-cran-lme4), skipped with a message when Rscript is not installed; it
-// prints both REML criteria, the estimates and lmer's time over ours beside the target.
+// prints both REML criteria, the estimates and lmer's time over ours.
 //
 // Usage: glmm_crossed_bench [records ...] [--repeat n] [--no-r] [--insteval]
+//        glmm_crossed_bench --data-sets <dir> [name ...]
 // (default 5,000 records; several counts fit one after the other, to show the growth;
 // --repeat n, default 1, fits n times on each side and reports the median time; --insteval fits
-// the first records of lme4's InstEval instead, written by the R script).
+// the first records of lme4's InstEval instead, written by the R script; after --data-sets the
+// names choose among insteval5k, insteval20k and insteval_full, default all three).
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
@@ -21,19 +35,25 @@
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMRandomSpec.h"
 #include "glmmfit/settings/GLMMSettings.h"
+#include "glmmfit/settings/GLMMSettingsGenerator.h"
 #include "lsqcore/AkModelEffect.h"
+#include "statbase/core/AkMV.h"
 #include "statbase/core/AkStatus.h"
 #include "statbase/variables/AkVarList.h"
+#include "statbase/variables/IAkEncoder.h"
 
 #include "BenchPeers.h"
+#include "BuildSettingsDocument.h"
 #include "VectorRecordSource.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -50,8 +70,6 @@ constexpr int kLecturers = 1128;
 constexpr int kY = 0;
 constexpr int kStudent = 1;
 constexpr int kLecturer = 2;
-// The target of the issue: 5,000 records in under 60 s.
-constexpr double kTargetSeconds = 60.0;
 
 // Students one after the other, each with 1 + Poisson(23.7) ratings of lecturers drawn with
 // log-normal popularity (a few lecturers are rated by hundreds, most by a few dozen); the rating
@@ -243,9 +261,6 @@ void RunOne(long records, int repeats, bool withR, bool instEval) {
     std::printf("  %-28s %.17g\n", "REML criterion:", ours.objective);
     PrintNumbers("fixed effects:", ours.beta);
     PrintNumbers("covariance parameters:", ours.theta);
-    if (records == kDefaultRecords)
-        std::printf("  target: %ld records in under %.0f s: %s\n", kDefaultRecords, kTargetSeconds,
-                    ours.seconds < kTargetSeconds ? "met" : "missed");
 
     if (!withR) {
         std::printf("R: skipped (--no-r)\n");
@@ -280,9 +295,147 @@ void RunOne(long records, int repeats, bool withR, bool instEval) {
                0.0);
 }
 
+// ---- lme4's InstEval from a directory of CSV files and their build-settings documents ----
+
+// One data set: its file stem and lmer's figures on it, with the goal set from them (processor
+// seconds; peak memory growth in MB, 0 for none).
+struct DataSet {
+    const char* stem;
+    double lmerCriterion;
+    double lmerSeconds;
+    double lmerTestSeconds;
+    double goalSeconds;
+    double goalMB;
+};
+
+constexpr DataSet kDataSets[] = {
+    {"insteval5k", 16651.546940515484, 0.28, 0.55, 5.0, 0.0},
+    {"insteval20k", 65898.133382625383, 1.84, 4.03, 15.0, 400.0},
+    {"insteval_full", 237743.58311611551, 7.17, 17.6, 30.0, 600.0},
+};
+
+// The REML criterion is lmer's to this relative distance.
+constexpr double kCriterionTolerance = 1e-10;
+
+std::vector<std::string> Cells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (char ch : line) {
+        if (ch == ',')
+            cells.emplace_back();
+        else if (ch != '\r')
+            cells.back() += ch;
+    }
+    return cells;
+}
+
+// The CSV file's records in the order of the variable list, each categorical field's number
+// as its encoder codes it; false (with the reason) for a missing column or a cell that is not a
+// number.
+bool ReadRecords(const std::string& path, const AkXML_820::AkVarList& vars, std::vector<std::vector<double>>& rows,
+                 std::string& error) {
+    using AkXML_820::IAkEncoder;
+    std::ifstream in(path);
+    std::string line;
+    if (!in || !std::getline(in, line)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::vector<std::string> header = Cells(line);
+    std::vector<std::size_t> at;
+    for (int v = 0; v < vars.Size(); ++v) {
+        const std::string name = vars.GetVarAt(v)->GetVariableName();
+        std::size_t c = 0;
+        while (c < header.size() && header[c] != name) ++c;
+        if (c == header.size()) {
+            error = path + " has no column " + name;
+            return false;
+        }
+        at.push_back(c);
+    }
+    while (std::getline(in, line)) {
+        if (line.empty() || line == "\r") continue;
+        const std::vector<std::string> cells = Cells(line);
+        if (cells.size() != header.size()) {
+            error = path + ": a row of another width";
+            return false;
+        }
+        std::vector<double> row(at.size(), AkCommon_820::AkMV::Missing());
+        for (std::size_t v = 0; v < at.size(); ++v) {
+            const std::string& text = cells[at[v]];
+            if (text.empty()) continue;
+            double number = 0.0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+            if (ec != std::errc() || end != text.data() + text.size()) {
+                error = path + ": not a number: " + text;
+                return false;
+            }
+            const IAkEncoder* encoder = vars.GetEncoderAt(static_cast<int>(v));
+            const bool coded = encoder != nullptr && encoder->GetEncoderType() == IAkEncoder::CatNumEncoderType &&
+                               encoder->GetNumberOfCategories() > 0;
+            row[v] = coded ? encoder->EncodeConst(number) : number;
+        }
+        rows.push_back(std::move(row));
+    }
+    return true;
+}
+
+void RunDataSet(const std::string& dir, const DataSet& set) {
+    const std::string csv = dir + "/" + set.stem + ".csv";
+    const std::string xml = dir + "/" + set.stem + "_reml.xml";
+    settingsdocument::SettingsDocument doc = settingsdocument::ReadSettingsDocumentFile(xml);
+    if (!doc.errors.empty()) {
+        std::printf("%s: %s\n", xml.c_str(), doc.errors.front().c_str());
+        return;
+    }
+    GLMMSettingsGenerator generator(doc.settings);
+    std::vector<std::vector<double>> rows;
+    std::string error;
+    if (generator.ParseRequiredVars(doc.vars).IsError() || !ReadRecords(csv, doc.vars, rows, error)) {
+        std::printf("%s: %s\n", set.stem, error.empty() ? "the settings generator refused the document" : error.c_str());
+        return;
+    }
+    AkXML_820::AkVarList vars(doc.vars);
+    vars.SetUnWeightedCount(static_cast<double>(rows.size()));
+    if (generator.GenerateGLMMSettings(vars).IsError()) {
+        std::printf("%s: the settings generator refused the document\n", set.stem);
+        return;
+    }
+    aktest::VectorRecordSource source(std::move(rows));
+    std::printf("glmm_crossed_bench: %s, %zu records; %s\n", set.stem, source.Rows().size(),
+                "y ~ service + (1 | s) + (1 | d), REML (its build-settings document)");
+    const OurFit ours = Fit(generator.GetGLMMSettings(), vars, source);
+    const double relative = std::fabs(ours.objective - set.lmerCriterion) / std::fabs(set.lmerCriterion);
+    std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records)\n", "ours:", ours.seconds,
+                ours.cpuSeconds, ours.passes);
+    std::printf("  %-28s %.1f MB\n", "peak memory growth:", ours.peakMB);
+    std::printf("  %-28s ours %.17g, lmer %.17g, relative difference %.2g (goal <= %.0e: %s)\n",
+                "REML criterion:", ours.objective, set.lmerCriterion, relative, kCriterionTolerance,
+                relative <= kCriterionTolerance ? "met" : "missed");
+    PrintNumbers("fixed effects:", ours.beta);
+    PrintNumbers("covariance parameters:", ours.theta);
+    std::printf("  %-28s lmer %.2f s, lmer with lmerTest %.2f s (recorded with the data)\n", "lmer processor time:",
+                set.lmerSeconds, set.lmerTestSeconds);
+    std::printf("  %-28s %.1fx lmer, %.1fx lmer with lmerTest\n", "our processor time is:", ours.cpuSeconds / set.lmerSeconds,
+                ours.cpuSeconds / set.lmerTestSeconds);
+    std::printf("  %-28s processor time under %.0f s: %s", "goal:", set.goalSeconds,
+                ours.cpuSeconds < set.goalSeconds ? "met" : "missed");
+    if (set.goalMB > 0.0)
+        std::printf("; peak memory growth under %.0f MB: %s", set.goalMB, ours.peakMB < set.goalMB ? "met" : "missed");
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--data-sets") == 0) {
+        PrintMachine();
+        for (const DataSet& set : kDataSets) {
+            bool chosen = argc == 3;
+            for (int i = 3; i < argc; ++i) chosen = chosen || std::strcmp(argv[i], set.stem) == 0;
+            if (chosen) RunDataSet(argv[2], set);
+        }
+        return 0;
+    }
     std::vector<long> counts;
     int repeats = 1;
     bool withR = true;
@@ -297,7 +450,10 @@ int main(int argc, char** argv) {
         } else if (argv[i][0] >= '1' && argv[i][0] <= '9') {
             counts.push_back(std::max(10L, std::atol(argv[i])));
         } else {
-            std::fprintf(stderr, "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n"
+                         "       %s --data-sets <dir> [insteval5k | insteval20k | insteval_full ...]\n",
+                         argv[0], argv[0]);
             return 2;
         }
     }

@@ -126,6 +126,7 @@ double GLMMAccumStats::GetResidSumSquares() {
         double logDet = 0.0;
         if (!SweepLeading(fXvxBlock, p, fBetaRedundancy, logDet))
             return AkCommon_820::AkMV::Missing();
+        fDesignEstimable = fBetaRedundancy;
     }
     const double s = fXvxBlock.GetElem(p, p);
     fXvxBlock.Clear();

@@ -121,7 +121,27 @@ bool GLMMAccumStats::ProcessSuperSubjectDeriv() {
         double* zvz = densek::Zeroed(fvDZVZ, Z(q) * Z(q));
         double* zvx = densek::Zeroed(fvDZVX, Z(q) * Z(p));
         double* u = densek::Zeroed(fvDU, Z(q));
-        for (int i = 0; i < q; ++i) {
+        if (fbZFromLeading) {
+            // With A = I + L Z'WZ L (L diagonal) swept: -A^-1 in the leading block and A^-1 B
+            // beside it, B = L Z'W [X nu]. Then Z'V^-1 [X nu] = L^-1 A^-1 B and
+            // Z'V^-1Z = L^-1 (I - A^-1) L^-1.
+            const int nuRow = 2 * q + p;
+            for (int i = 0; i < q; ++i) {
+                const double li = fpGCholesky->GetElem(i, i);
+                for (int j = 0; j < q; ++j) {
+                    const double lj = fpGCholesky->GetElem(j, j);
+                    zvz[Z(i) * Z(q) + Z(j)] = ((i == j ? 1.0 : 0.0) + fMmeMatrix.GetElem(i, j)) / li / lj;
+                }
+                double fitted = 0.0;
+                for (int j = 0; j < p; ++j) {
+                    const double x = fBetaRedundancy.IsIn(j) ? fMmeMatrix.GetElem(q + j, i) / li : 0.0;
+                    zvx[Z(i) * Z(p) + Z(j)] = x;
+                    fitted += x * fvBeta[Z(j)];
+                }
+                u[i] = fMmeMatrix.GetElem(nuRow, i) / li - fitted;
+            }
+        }
+        for (int i = 0; i < q && !fbZFromLeading; ++i) {
             for (int j = 0; j < q; ++j) zvz[Z(i) * Z(q) + Z(j)] = fMmeMatrix.GetElem(zRow + i, zRow + j);
             double fitted = 0.0;
             for (int j = 0; j < p; ++j) {

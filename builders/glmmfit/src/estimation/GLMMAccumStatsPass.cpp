@@ -31,6 +31,13 @@ using ReVero_820::AkSymMatrix;
 
 namespace {
 
+// A random block of fewer levels is swept in the log-likelihood passes and keeps its Z rows in
+// the derivative passes' sweep: its cost is small beside the records' either way, and the
+// sweep's loop is the quicker one on a small block.
+constexpr int kZFromLeadingMinOrder = 100;
+// The least excess of a leading diagonal entry over 1 for which the Z'V^-1Z of a derivative
+// pass is taken from the swept leading block.
+constexpr double kZFromLeadingMinExcess = 1e-2;
 constexpr long kBadRequest = ReVero_820::AkLsqStatus::kBadRequest;
 // ln(2 pi) and ln(10) as the objective and the determinants use them.
 constexpr double kLn2Pi = 1.8378770664093456;
@@ -517,6 +524,62 @@ bool GLMMAccumStats::SweepLeading(AkSymMatrix& m, int n, ReVero_820::AkBitSet& k
     return true;
 }
 
+bool GLMMAccumStats::EliminateRandomBlock(int q, ReVero_820::AkBitSet& kept, double& logDet) {
+    // The leading block is I + L'Z'WZL (W the inverse residual weights, positive semidefinite),
+    // so that the diagonal of the inverse of each of its leading submatrices lies in (0, 1]: the
+    // sweep's test of the earlier pivots' swept diagonals, (b - c^2/a) tol ref <= -1, cannot
+    // refuse while tol times every reference (at least 1) stays below 1/2. The elimination then
+    // leaves the X and nu rows as the sweep does, bit for bit, without forming the inverse.
+    if (q < kZFromLeadingMinOrder)
+        return SweepLeading(fMmeMatrix, q, kept, logDet);
+    fMmeMatrix.GetDiagonal(fvSweepReference);
+    double largest = 1.0;
+    for (int i = 0; i < q; ++i)
+        largest = std::max(largest, fvSweepReference[static_cast<std::size_t>(i)]);
+    if (!(largest * fSingularityTol < 0.5))
+        return SweepLeading(fMmeMatrix, q, kept, logDet);
+    if (!fMmeMatrix.EliminateLeading(q, fSingularityTol, kept, logDet, true, fvSweepReference.data()))
+        return Fail(kBadRequest);
+    return true;
+}
+
+bool GLMMAccumStats::ZProductsFromLeadingBlock(int q) {
+    if (q < kZFromLeadingMinOrder)
+        return false;
+    // L diagonal with a positive diagonal: the Z'V^-1 products follow from A^-1, A the leading
+    // block I + L Z'WZ L.
+    for (int b = 0; b < fpGCholesky->GetNBlocks(); ++b) {
+        const std::vector<double>* diagonal = nullptr;
+        if (!fpGCholesky->GetDiagonalBlock(b, diagonal) || diagonal == nullptr)
+            return false;
+        for (double l : *diagonal) {
+            if (!(l > 0.0) || !std::isfinite(l))
+                return false;
+        }
+    }
+    // Z'V^-1Z = L^-1 (I - A^-1) L^-1 loses to cancellation what A_ii - 1 = l_i^2 (Z'WZ)_ii lacks
+    // of 1; at least kZFromLeadingMinExcess, the loss is at most about a hundred roundings. The
+    // sweep accepts every pivot of A while tol A_ii < 1/2 (EliminateRandomBlock).
+    for (int i = 0; i < q; ++i) {
+        const double a = fMmeMatrix.GetElem(i, i);
+        if (!(a >= 1.0 + kZFromLeadingMinExcess) || !(a * fSingularityTol < 0.5))
+            return false;
+    }
+    return true;
+}
+
+bool GLMMAccumStats::SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet) {
+    const int p = fNFixed;
+    if (fDesignEstimable.Size() == p) {
+        for (int i = 0; i < p; ++i) {
+            if (!fDesignEstimable.IsIn(i))
+                fXvxBlock.ZeroOut(i);
+        }
+    }
+    ZeroOutDiagonal(fXvxBlock);
+    return SweepLeading(fXvxBlock, p, kept, logDet);
+}
+
 bool GLMMAccumStats::ProcessSuperSubject() {
     const int q = fNRandom;
     const int p = fNFixed;
@@ -528,9 +591,15 @@ bool GLMMAccumStats::ProcessSuperSubject() {
                 fMmeMatrix.ZeroOut(q + i);
         }
     }
+    fbZFromLeading = false;
     if (q >= 1) {
         if (!fMmeMatrix.AugmentUsingBlockDiagL(p, q, *fpGCholesky))
             return Fail(kBadRequest);
+        // A derivative pass whose random block the leading block alone describes reads its
+        // Z'V^-1 products from the swept leading rows (ProcessSuperSubjectDeriv), and its Z
+        // rows are zeroed as the log-likelihood pass zeroes them, after their unswept
+        // products with R*^-1 have been taken below.
+        fbZFromLeading = fbDerivPass && ZProductsFromLeadingBlock(q);
         if (!fbDerivPass) {
             // The log-likelihood pass reads the X and nu rows only, and the Z rows never enter
             // them: zeroed, the sweep passes over them (its rows of factor 0 are left alone), so
@@ -551,12 +620,21 @@ bool GLMMAccumStats::ProcessSuperSubject() {
                 fvZRinvResid[static_cast<std::size_t>(i)] =
                     fvZRinvY[static_cast<std::size_t>(i)] - fvZRinvResid[static_cast<std::size_t>(i)];
         }
+        if (fbZFromLeading) {
+            for (int i = 0; i < q; ++i)
+                fMmeMatrix.ZeroOut(q + p + i);
+        }
         ZeroOutDiagonal(fMmeMatrix);
         if (fSuperSubjectKept.Size() != q)
             fSuperSubjectKept.Resize(q, false);
         double logDet = 0.0;
-        if (!SweepLeading(fMmeMatrix, q, fSuperSubjectKept, logDet))
+        if (!(fbDerivPass ? SweepLeading(fMmeMatrix, q, fSuperSubjectKept, logDet)
+                          : EliminateRandomBlock(q, fSuperSubjectKept, logDet)))
             return false;
+        // The leading block is I + L'Z'WZL with tol times its diagonal below 1/2: every pivot
+        // passes the sweep's tests (see EliminateRandomBlock).
+        if (fbZFromLeading && fSuperSubjectKept.InSet() != q)
+            return Fail(kBadRequest);
         if (fbLLPass)
             fLogDetV += logDet;
     }
@@ -584,8 +662,7 @@ bool GLMMAccumStats::FinishLLComputations() {
     if (p > 0) {
         fBetaRedundancy.Resize(p, false);
         fBetaRedundancy.SetRange(0, p - 1, false);
-        ZeroOutDiagonal(fXvxBlock);
-        if (!SweepLeading(fXvxBlock, p, fBetaRedundancy, logDet))
+        if (!SweepFixedBlock(fBetaRedundancy, logDet))
             return false;
         fvBeta.resize(static_cast<std::size_t>(p));
         for (int i = 0; i < p; ++i) {

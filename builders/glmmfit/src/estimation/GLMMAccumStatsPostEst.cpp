@@ -93,9 +93,8 @@ bool GLMMAccumStats::FinishComputeGamma() {
     if (p > 0) {
         fBetaRedundancy.Resize(p, false);
         fBetaRedundancy.SetRange(0, p - 1, false);
-        ZeroOutDiagonal(fXvxBlock);
         double logDet = 0.0;
-        if (!SweepLeading(fXvxBlock, p, fBetaRedundancy, logDet))
+        if (!SweepFixedBlock(fBetaRedundancy, logDet))
             return false;
         fvBeta.resize(static_cast<std::size_t>(p));
         for (int i = 0; i < p; ++i)
@@ -245,10 +244,9 @@ bool GLMMAccumStats::FinishComputePostEst() {
     }
     const int p = fNFixed;
     if (p >= 1) {
-        ZeroOutDiagonal(fXvxBlock);
         ReVero_820::AkBitSet swept(p);
         double logDet = 0.0;
-        if (!SweepLeading(fXvxBlock, p, swept, logDet))
+        if (!SweepFixedBlock(swept, logDet))
             return false;
         fXvxBlock.ExtractFirstNRows(fPMatrix);
         for (int i = 0; i < p; ++i) {

@@ -93,6 +93,12 @@ AkStatus GLMMOuterLoop::Estimate() {
         const std::vector<double>& given = frSettings.GetInitParams();
         if (static_cast<int>(given.size()) < nTheta) return Fail(GLMMStatus::Error(GLMMStatus::kInvalidInitialValue));
         frTheta.assign(given.begin(), given.begin() + nTheta);
+        // The X'X pass of the residual-sum start also finds which fixed parameters the design
+        // can estimate; the given thetas need it as well, its sum of squares is not used.
+        fStatus = frDataHandler.FillZPrimeZ(false);
+        if (fStatus.IsError()) return fStatus;
+        if (AkCommon_820::AkMV::IsMissing(fpAccumStats->GetResidSumSquares()))
+            return Fail(GLMMStatus::Error(GLMMStatus::kNumericalFailure));
         break;
     }
     default:

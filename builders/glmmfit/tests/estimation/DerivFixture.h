@@ -252,6 +252,27 @@ inline Case Dyestuff(const std::vector<double>& thetas) {
     return c;
 }
 
+// Two crossed random intercepts: 524 records of InstEval (0 y, 1 s, 2 d; 48 students, 80
+// lecturers, tests/data/insteval_crossed.csv), y ~ 1, (1 | s) and (1 | d) as variance
+// components, residual the scaled identity; every record in one super-subject, whose random
+// block (128 levels) the derivative passes read from its swept leading rows.
+inline Case Crossed(const std::vector<double>& thetas) {
+    Case c;
+    c.label = "InstEval crossed";
+    c.rows = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed.csv", {"y", "s", "d"}, {"s", "d"});
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    for (int subject : {1, 2}) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddSubjectVar(subject);
+        EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    }
+    c.nCats = {{1, 48}, {2, 80}};
+    c.thetas = thetas;
+    return c;
+}
+
 // A log-likelihood pass at the model's thetas; the objective.
 inline double Objective(Model& m, const std::vector<std::vector<double>>& rows) {
     EXPECT_TRUE(LLPass(*m.acc, rows));

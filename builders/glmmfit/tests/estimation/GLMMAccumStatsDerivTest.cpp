@@ -5,7 +5,8 @@
 // random block and a UN residual over the ages, Orthodont with AR1 blocks (whose second
 // derivatives are not zero) on either side, without random effects, with ages missing (UN
 // entries that do not enter every block) and regression weights, with a repeated block grouped
-// by Sex, and with a DIAG residual under both kinds of weight.
+// by Sex, with a DIAG residual under both kinds of weight, and with two crossed variance
+// components (InstEval).
 //
 // Tolerances: steps of 1e-4 times the theta (1e-4 for a correlation); the central differences'
 // truncation error is then about 1e-8 relative and their rounding about 1e-9 of the objective's
@@ -157,6 +158,15 @@ std::vector<Case> Cases() {
         o.dropSomeAges = true;
         Case c = Orthodont(C::COVAR_UN, true, C::COVAR_DIAG, o, {3.0, -0.1, 0.03, 2.0, 1.5, 2.5, 1.2});
         c.label = "Orthodont UN random, DIAG repeated, both weights, missing ages";
+        cases.push_back(c);
+    }
+    // Two crossed variance components of 48 and 80 levels in one super-subject; the second
+    // thetas put some leading diagonal entries within 1e-2 of 1, so that the pass sweeps the Z
+    // rows after all.
+    cases.push_back(Crossed({0.08, 0.25, 1.4}));
+    {
+        Case c = Crossed({0.002, 0.25, 1.4});
+        c.label = "InstEval crossed, small student variance";
         cases.push_back(c);
     }
     return cases;

@@ -308,6 +308,61 @@ bool AkSymMatrix::SweepOnMany(int m, double tol, bool pivotBefore, AkBitSet& swe
     return true;
 }
 
+bool AkSymMatrix::EliminateLeading(int m, double tol, AkBitSet& eliminated, double& logDet, bool check,
+                                   double* ref) {
+    const int n = nRows;
+    std::vector<double> own;
+    if (ref == nullptr) {
+        GetDiagonal(own);
+        ref = own.data();
+    }
+    if (eliminated.Size() == 0)
+        eliminated.Resize(n, false);
+    if (check) {
+        if (m < 1 || m > n || tol <= 0.0 || eliminated.Size() < m)
+            return false;
+        if (!RefsNonNegative(ref, n))
+            return false;
+        FloorRefsAtOne(ref, n);
+    }
+    double* col = GatherBuffer(n);
+    if (col == nullptr)
+        return false;
+    double* f = col + n;
+    double* p = data.data();
+    logDet = 0.0;
+    eliminated.SetRange(0, m - 1, false);
+    for (int k = 0; k < m; ++k) {
+        const Index rowk = static_cast<Index>(PackedIndex(k, 0));
+        const double a = p[rowk + k];
+        // The sweep's test of an unswept pivot (NaN refused).
+        if (!(a > ref[k] * tol))
+            continue;
+        // Column k below the pivot, and the factors of its rows as the sweep divides them.
+        bool finite = true;
+        {
+            Index pos = rowk + k + (k + 1);
+            Index step = static_cast<Index>(k) + 2;
+            for (int j = k + 1; j < n; ++j) {
+                col[j] = p[pos];
+                finite = finite && std::isfinite(col[j]);
+                pos += step++;
+            }
+        }
+        DivideAll(f + k + 1, col + k + 1, a, n - k - 1);
+        // Row i > k loses f_i * col[j] in the columns k < j <= i, as the sweep takes it from
+        // its trailing entries; a row of factor 0 loses nothing when the column is finite.
+        for (int i = k + 1; i < n; ++i) {
+            if (f[i] != 0.0 || !finite)
+                SubScaled(p + PackedIndex(i, k + 1), f[i], col + k + 1, i - k);
+        }
+        eliminated.Set(k, true);
+        if (a > 0.0)
+            logDet += std::log(a);
+    }
+    return true;
+}
+
 bool AkSymMatrix::SweepOnSelected(const std::vector<int>& pivots, double tol, AkBitSet& swept, bool check,
                                   double* ref) {
     const int n = nRows;

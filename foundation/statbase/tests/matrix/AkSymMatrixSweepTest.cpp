@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace ak_sym_matrix_sweep_test {
@@ -443,6 +444,83 @@ TEST(AkSymMatrixSweep, CheckMDependentCountsDependentSelectedRows) {
     EXPECT_EQ(work.CheckMDependent(-1, p.AsVectorConst(), AkBitSet(3), 1e-8), -1);
     EXPECT_EQ(work.CheckMDependent(4, p.AsVectorConst(), AkBitSet(4), 1e-8), -1);
     EXPECT_EQ(work.CheckMDependent(3, p.AsVectorConst(), AkBitSet(2), 1e-8), -1);
+}
+
+// The cross products of records with one level of each of two crossed factors (ns and nd
+// levels, indicator columns), an intercept, a covariate and a response, weighted, with 1 added
+// to the diagonal of the factors' block: the shape of a mixed model's equations, whose leading
+// block is I + a positive semidefinite matrix.
+AkSymMatrix CrossedEquations(int ns, int nd, int records, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> s(0, ns - 1), d(0, nd - 1);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    const int n = ns + nd + 3;
+    AkSymMatrix m(n, true);
+    std::vector<double> row(static_cast<std::size_t>(n));
+    for (int r = 0; r < records; ++r) {
+        std::fill(row.begin(), row.end(), 0.0);
+        // Scaled as the augmented block is: the variance over the residual variance.
+        row[static_cast<std::size_t>(s(rng))] = 0.4;
+        row[static_cast<std::size_t>(ns + d(rng))] = 0.7;
+        row[static_cast<std::size_t>(ns + nd)] = 1.0;
+        row[static_cast<std::size_t>(ns + nd + 1)] = u(rng) * 10.0 - 5.0;
+        row[static_cast<std::size_t>(ns + nd + 2)] = 1.0 + 4.0 * u(rng);
+        EXPECT_TRUE(m.UpdateXX(row, 0.5 + u(rng)));
+    }
+    for (int i = 0; i < ns + nd; ++i) m.SetElem(i, i, m.GetElem(i, i) + 1.0);
+    return m;
+}
+
+// The elimination leaves the trailing block, the accepted pivots and their log-determinant
+// exactly as the sweep does: crossed equations (a level without records among them), the same
+// with a leading row of zeros (refused), and a leading pivot that depends on an earlier one.
+TEST(AkSymMatrixSweep, EliminationLeavesTheTrailingBlockOfTheSweepBitForBit) {
+    struct Case {
+        const char* name;
+        AkSymMatrix m;
+        int lead;
+        int refused;  // the pivot both refuse, -1 none
+    };
+    std::vector<Case> cases;
+    cases.push_back({"crossed", CrossedEquations(40, 17, 300, 11u), 57, -1});
+    {
+        AkSymMatrix m = CrossedEquations(25, 30, 120, 5u);
+        m.ZeroOut(7);
+        cases.push_back({"a refused pivot", m, 55, 7});
+    }
+    cases.push_back({"a dependent pivot", Sym({{1, 2, 0, 1}, {2, 4, 0, 2}, {0, 0, 3, 1}, {1, 2, 1, 5}}), 3, 1});
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int n = c.m.GetNRows();
+        AkSymMatrix swept = c.m;
+        AkSymMatrix eliminated = c.m;
+        std::vector<double> refSweep, refElim;
+        c.m.GetDiagonal(refSweep);
+        c.m.GetDiagonal(refElim);
+        AkBitSet bySweep, byElimination;
+        double logSweep = 0.0, logElim = 0.0;
+        ASSERT_TRUE(swept.SweepOnMany(c.lead, 1e-12, true, bySweep, logSweep, true, refSweep.data()));
+        ASSERT_TRUE(eliminated.EliminateLeading(c.lead, 1e-12, byElimination, logElim, true, refElim.data()));
+        EXPECT_EQ(refElim, refSweep);
+        for (int k = 0; k < c.lead; ++k) EXPECT_EQ(byElimination.IsIn(k), k != c.refused) << k;
+        for (int k = 0; k < c.lead; ++k) EXPECT_EQ(bySweep.IsIn(k), k != c.refused) << k;
+        EXPECT_EQ(logElim, logSweep);
+        for (int i = c.lead; i < n; ++i)
+            for (int j = c.lead; j <= i; ++j) EXPECT_EQ(eliminated.GetElem(i, j), swept.GetElem(i, j)) << i << "," << j;
+    }
+}
+
+TEST(AkSymMatrixSweep, EliminationRefusesBadArguments) {
+    AkSymMatrix m = Sym({{2, 1}, {1, 3}});
+    AkBitSet kept;
+    double logDet = 0.0;
+    std::vector<double> ref{2, 3};
+    EXPECT_FALSE(m.EliminateLeading(0, 1e-8, kept, logDet, true, ref.data()));
+    EXPECT_FALSE(m.EliminateLeading(3, 1e-8, kept, logDet, true, ref.data()));
+    EXPECT_FALSE(m.EliminateLeading(1, 0.0, kept, logDet, true, ref.data()));
+    std::vector<double> negative{-1, 3};
+    EXPECT_FALSE(m.EliminateLeading(1, 1e-8, kept, logDet, true, negative.data()));
+    EXPECT_EQ(m.GetElem(1, 1), 3.0);
 }
 
 }  // namespace ak_sym_matrix_sweep_test

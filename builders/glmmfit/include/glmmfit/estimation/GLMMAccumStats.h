@@ -190,7 +190,14 @@ public:
     AkCommon_820::AkStatus UpdateZPrimeZ(const double* record, bool withWeight);
     /// The residual sum of squares of the totals, divided by the weighted count (PL) or the
     /// count minus p (REPL); the missing value when the count is not positive or a sweep fails.
+    /// The sweep of X'X in column order also fixes the fixed parameters the design can estimate
+    /// (GetDesignEstimable): every later sweep of X'V^-1X leaves the others out.
     double GetResidSumSquares();
+    /// The fixed parameters that X'X of the fixed-effect design, swept in column order with the
+    /// tolerance scaled to its diagonal, finds estimable (a column that is a linear combination of
+    /// earlier ones is out, whatever the covariance parameters); empty until GetResidSumSquares
+    /// has swept the totals, and then no fixed parameter is left out for the design.
+    const ReVero_820::AkBitSet& GetDesignEstimable() const { return fDesignEstimable; }
     /// One record of the X'X pass.
     bool UpdateXPrimeX(const double* record, bool withWeight);
 
@@ -562,6 +569,22 @@ private:
     // Sweeps the first n pivots of m with the accumulator's tolerance, into kept; the sum of the
     // logarithms of the pivots swept goes to logDet.
     bool SweepLeading(ReVero_820::AkSymMatrix& m, int n, ReVero_820::AkBitSet& kept, double& logDet);
+    // The log-likelihood pass's step of the q leading pivots of the mixed-model matrix: for q of
+    // at least kZFromLeadingMinOrder their elimination, which leaves the X and nu rows as the
+    // sweep does without forming the inverse of the random block (the sweep itself for a smaller
+    // block or where its pivot tests could differ).
+    bool EliminateRandomBlock(int q, ReVero_820::AkBitSet& kept, double& logDet);
+    // True when the derivative pass of the closing super-subject (q random parameters, the
+    // mixed-model matrix augmented) can take Z'V^-1Z, Z'V^-1X and Z'V^-1 nu from the swept
+    // leading rows instead of sweeping its Z rows: q of at least kZFromLeadingMinOrder, a
+    // diagonal G factor L with a positive diagonal, and every leading diagonal entry A_ii at
+    // least 1 + kZFromLeadingMinExcess with tol A_ii below 1/2. The sweep of the Z rows costs
+    // about q pivots times 2q rows of 2q entries, the leading rows alone a quarter of it.
+    bool ZProductsFromLeadingBlock(int q);
+    // Sweeps the p fixed pivots of xvxBlock into kept (negative diagonal entries set to 0 first)
+    // with the parameters the design cannot estimate left out: their rows and columns are zeroed
+    // before the sweep, so that neither their pivots nor their log-determinant enter.
+    bool SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet);
     // IsNewSuperSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
     int SuperSubjectChange(const double* record);
     // IsNewRepeatedSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
@@ -577,6 +600,7 @@ private:
     std::vector<double> fvGamma;
     std::vector<double> fvZVinvResid;
     ReVero_820::AkBitSet fBetaRedundancy;
+    ReVero_820::AkBitSet fDesignEstimable;
     std::vector<double>* fpTheta;
     std::vector<GLMMConst_800::ConstrType4CovParams> fvConstrTypes;
     std::vector<int> fvConstrList;
@@ -785,6 +809,9 @@ private:
     // A super-subject has been opened in the current pass (without super-subject variables the
     // empty value list cannot tell).
     bool fbSuperSubjectOpen;
+    // The closing super-subject's derivative pass reads its Z'V^-1 products from the swept
+    // leading rows (ZProductsFromLeadingBlock).
+    bool fbZFromLeading = false;
 };
 
 } // namespace AkGLMM_800

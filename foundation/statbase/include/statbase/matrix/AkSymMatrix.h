@@ -200,6 +200,17 @@ public:
     // diagonal; with check, reference values below 1 are raised to 1 in ref.
     bool SweepOnMany(int m, double tol, bool pivotBefore, AkBitSet& swept, double& logDet, bool check,
                      double* ref);
+    // Eliminates pivots 0 .. m-1 from the unswept state, in order, with SweepOnMany's test of
+    // a pivot against its reference (ref null: the diagonal; with check, references below 1
+    // raised to 1 in ref) but not its test of the earlier pivots' swept diagonals: the trailing
+    // block (rows and columns m .. n-1) becomes the Schur complement that SweepOnMany leaves
+    // there, bit for bit, and the rows and columns 0 .. m-1 are left as the elimination leaves
+    // them, not swept (only the trailing block is to be read). eliminated gets the accepted
+    // pivots, logDet the sum of the logarithms of their positive values. The work of a pivot is
+    // its column's nonzero entries below it times their rows' lengths after it, so that a
+    // sparse leading block costs its fill, not the inverse the sweep forms. False for m outside
+    // [1, n], a tolerance not above 0 or a negative reference (with check).
+    bool EliminateLeading(int m, double tol, AkBitSet& eliminated, double& logDet, bool check, double* ref);
     // Sweeps the listed pivots in list order (a pivot listed twice is swept back).
     bool SweepOnSelected(const std::vector<int>& pivots, double tol, AkBitSet& swept, bool check,
                          double* ref);
