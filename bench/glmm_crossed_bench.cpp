@@ -44,6 +44,7 @@
 
 #include "BenchPeers.h"
 #include "BuildSettingsDocument.h"
+#include "VarListCsvRecords.h"
 #include "VectorRecordSource.h"
 
 #include <algorithm>
@@ -317,68 +318,6 @@ constexpr DataSet kDataSets[] = {
 // The REML criterion is lmer's to this relative distance.
 constexpr double kCriterionTolerance = 1e-10;
 
-std::vector<std::string> Cells(const std::string& line) {
-    std::vector<std::string> cells(1);
-    for (char ch : line) {
-        if (ch == ',')
-            cells.emplace_back();
-        else if (ch != '\r')
-            cells.back() += ch;
-    }
-    return cells;
-}
-
-// The CSV file's records in the order of the variable list, each categorical field's number
-// as its encoder codes it; false (with the reason) for a missing column or a cell that is not a
-// number.
-bool ReadRecords(const std::string& path, const AkXML_820::AkVarList& vars, std::vector<std::vector<double>>& rows,
-                 std::string& error) {
-    using AkXML_820::IAkEncoder;
-    std::ifstream in(path);
-    std::string line;
-    if (!in || !std::getline(in, line)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    const std::vector<std::string> header = Cells(line);
-    std::vector<std::size_t> at;
-    for (int v = 0; v < vars.Size(); ++v) {
-        const std::string name = vars.GetVarAt(v)->GetVariableName();
-        std::size_t c = 0;
-        while (c < header.size() && header[c] != name) ++c;
-        if (c == header.size()) {
-            error = path + " has no column " + name;
-            return false;
-        }
-        at.push_back(c);
-    }
-    while (std::getline(in, line)) {
-        if (line.empty() || line == "\r") continue;
-        const std::vector<std::string> cells = Cells(line);
-        if (cells.size() != header.size()) {
-            error = path + ": a row of another width";
-            return false;
-        }
-        std::vector<double> row(at.size(), AkCommon_820::AkMV::Missing());
-        for (std::size_t v = 0; v < at.size(); ++v) {
-            const std::string& text = cells[at[v]];
-            if (text.empty()) continue;
-            double number = 0.0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
-            if (ec != std::errc() || end != text.data() + text.size()) {
-                error = path + ": not a number: " + text;
-                return false;
-            }
-            const IAkEncoder* encoder = vars.GetEncoderAt(static_cast<int>(v));
-            const bool coded = encoder != nullptr && encoder->GetEncoderType() == IAkEncoder::CatNumEncoderType &&
-                               encoder->GetNumberOfCategories() > 0;
-            row[v] = coded ? encoder->EncodeConst(number) : number;
-        }
-        rows.push_back(std::move(row));
-    }
-    return true;
-}
-
 void RunDataSet(const std::string& dir, const DataSet& set) {
     const std::string csv = dir + "/" + set.stem + ".csv";
     const std::string xml = dir + "/" + set.stem + "_reml.xml";
@@ -390,7 +329,7 @@ void RunDataSet(const std::string& dir, const DataSet& set) {
     GLMMSettingsGenerator generator(doc.settings);
     std::vector<std::vector<double>> rows;
     std::string error;
-    if (generator.ParseRequiredVars(doc.vars).IsError() || !ReadRecords(csv, doc.vars, rows, error)) {
+    if (generator.ParseRequiredVars(doc.vars).IsError() || !varlistcsv::ReadRecords(csv, doc.vars, rows, error)) {
         std::printf("%s: %s\n", set.stem, error.empty() ? "the settings generator refused the document" : error.c_str());
         return;
     }
