@@ -69,27 +69,6 @@ std::string Altered(const std::string& doc, const Required& r, bool remove) {
     return std::string();
 }
 
-// "built", or the refusal's code and message.
-std::string CoreAnswer(const std::string& document) {
-    try {
-        std::istringstream in(document);
-        std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
-            AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
-        return model != nullptr ? "built" : "null";
-    } catch (const AkVelmoraScore_820::VlmException& e) {
-        return std::to_string(e.GetErrorCode()) + ": " + e.ConstructMessage();
-    }
-}
-
-std::string FrontEndAnswer(const std::string& document) {
-    AkXML_820::AkSettings settings;
-    AkScoring_820::AkScorerFactory factory;
-    std::istringstream in(document);
-    std::unique_ptr<AkXML_820::IAkScoreComputer> computer(factory.CreateAkScoringObject(settings, in));
-    if (computer != nullptr) return "built";
-    return std::to_string(factory.GetStatus().GetErrorCode()) + ": " + factory.GetMessage();
-}
-
 TEST(EmptyAttributes, AnEmptyRequiredAttributeIsRefusedAsAnAbsentOne) {
     for (const Required& r : kRequired) {
         SCOPED_TRACE(std::string(r.document) + ": " + r.element + " " + r.attribute);
@@ -98,11 +77,11 @@ TEST(EmptyAttributes, AnEmptyRequiredAttributeIsRefusedAsAnAbsentOne) {
         const std::string absent = Altered(doc, r, true);
         const std::string empty = Altered(doc, r, false);
         ASSERT_FALSE(absent.empty()) << "no such element with the attribute";
-        const std::string core = CoreAnswer(absent);
-        const std::string front = FrontEndAnswer(absent);
+        const std::string core = CoreReading(absent);
+        const std::string front = FrontEndReading(absent);
         EXPECT_NE(core, "built");
-        EXPECT_EQ(CoreAnswer(empty), core);
-        EXPECT_EQ(FrontEndAnswer(empty), front);
+        EXPECT_EQ(CoreReading(empty), core);
+        EXPECT_EQ(FrontEndReading(empty), front);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "pmmlcore/ScoreResult.h"
 #include "pmmlcore/ScoreResultField.h"
 #include "pmmlcore/StringValue.h"
+#include "pmmlcore/VlmException.h"
 
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
@@ -165,6 +166,30 @@ inline std::vector<std::string> ModelElements() {
             "NeuralNetwork",   "NaiveBayesModel",         "AssociationModel",       "RuleSetModel",
             "BayesNetModel",   "SupportVectorMachineModel", "NearestNeighborModel", "MiningModel",
             "RegressionModel"};
+}
+
+/// How the scoring core's model factory reads a document: "built", "null", or its refusal as
+/// "code: message".
+inline std::string CoreReading(const std::string& document) {
+    try {
+        std::istringstream in(document);
+        std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
+            AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
+        return model != nullptr ? "built" : "null";
+    } catch (const AkVelmoraScore_820::VlmException& e) {
+        return std::to_string(e.GetErrorCode()) + ": " + e.ConstructMessage();
+    }
+}
+
+/// How the front end's scorer factory reads a document: "built", or its refusal as
+/// "code: message".
+inline std::string FrontEndReading(const std::string& document) {
+    AkXML_820::AkSettings settings;
+    AkScoring_820::AkScorerFactory factory;
+    std::istringstream in(document);
+    std::unique_ptr<AkXML_820::IAkScoreComputer> computer(factory.CreateAkScoringObject(settings, in));
+    if (computer != nullptr) return "built";
+    return std::to_string(factory.GetStatus().GetErrorCode()) + ": " + factory.GetMessage();
 }
 
 /// What the scoring core itself gives for one record.

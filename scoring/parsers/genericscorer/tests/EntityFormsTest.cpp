@@ -169,27 +169,6 @@ TEST(EntityForms, ElementsInsideEntitiesScoreAsTheDocumentWithoutThem) {
     }
 }
 
-// The first message of a road's refusal, as "id: text"; "built" when it reads.
-std::string CoreRefusal(const std::string& document) {
-    try {
-        std::istringstream in(document);
-        std::unique_ptr<AkVelmoraScore_820::ScoreModel> model(
-            AkVelmoraScore_820::ModelFactory::MakeModelFromXML(in, ModelElements(), "UTF-8"));
-        return model != nullptr ? "built" : "null";
-    } catch (const AkVelmoraScore_820::VlmException& e) {
-        return std::to_string(e.GetErrorCode()) + ": " + e.ConstructMessage();
-    }
-}
-
-std::string FrontEndRefusal(const std::string& document) {
-    AkXML_820::AkSettings settings;
-    AkScoring_820::AkScorerFactory factory;
-    std::istringstream in(document);
-    std::unique_ptr<AkXML_820::IAkScoreComputer> computer(factory.CreateAkScoringObject(settings, in));
-    if (computer != nullptr) return "built";
-    return std::to_string(factory.GetStatus().GetErrorCode()) + ": " + factory.GetMessage();
-}
-
 TEST(EntityForms, ADefectInsideAnEntityIsRefusedAsInline) {
     const std::string tree = ReadFile(Source("testdata/pmml/iris_rpart_tree.xml"));
     ASSERT_FALSE(tree.empty());
@@ -203,12 +182,12 @@ TEST(EntityForms, ADefectInsideAnEntityIsRefusedAsInline) {
     ASSERT_GT(moved, 0u);
     // The defect is written in an entity of the document type, nowhere else.
     ASSERT_LT(entityForm.find("NoSuchField"), entityForm.find("]>"));
-    const std::string core = CoreRefusal(inlineForm);
+    const std::string core = CoreReading(inlineForm);
     EXPECT_EQ(core.compare(0, 7, "260125:"), 0) << core;
-    EXPECT_EQ(CoreRefusal(entityForm), core);
-    const std::string front = FrontEndRefusal(inlineForm);
+    EXPECT_EQ(CoreReading(entityForm), core);
+    const std::string front = FrontEndReading(inlineForm);
     EXPECT_NE(front, "built");
-    EXPECT_EQ(FrontEndRefusal(entityForm), front);
+    EXPECT_EQ(FrontEndReading(entityForm), front);
 }
 
 }  // namespace entity_forms_test
