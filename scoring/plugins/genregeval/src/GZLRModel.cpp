@@ -158,16 +158,16 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
         return status;
     }
     const double mean = GetMeanPred(eta, trials);
-    // Inputs so large that the linear predictor overflows leave an infinite mean: the record
-    // cannot be scored.
-    if (std::isinf(mean) || (!fBinaryTarget && std::isinf(GetTargetRescale().Apply(mean)))) {
+    // Inputs so large that the linear predictor overflows leave an infinite mean, and a linear
+    // predictor outside the link's range (a negative one under the log complement, say) leaves
+    // none: either way the record cannot be scored.
+    if (std::isinf(mean) || (!fBinaryTarget && (IsMissing(mean) || std::isinf(GetTargetRescale().Apply(mean))))) {
         WriteMissingPrediction(own, created, stringTarget);
         return TracedError(ScoreStatus::kNoMissingValueFallback);
     }
 
     if (!fBinaryTarget) {
         auto* regression = static_cast<LRResult*>(own);
-        // A missing mean is reported as such; the record itself did not fail.
         LinearScoring::StorePrediction(regression, created, GetTargetRescale().Apply(mean));
         if (!fPredictionOnly) {
             regression->SetStdDev(stdErr);

@@ -268,4 +268,38 @@ TEST_F(NaNInput, TheReplacementOfANaNIsTheDocumentsValue) {
     }
 }
 
+// A log-link mean past the double range (1 + 0.5 x above 709.78, where exp overflows) cannot be
+// computed: the record is refused without a prediction, never answered OK with a missing one;
+// just below the range it scores exp(1 + 0.5 x). Also with the offset, which only adds to the
+// linear predictor.
+TEST_F(NaNInput, ALogLinkMeanPastTheDoubleRangeIsRefused) {
+    const struct {
+        size_t kind;
+        double x;
+        bool scores;
+        double expected;
+    } cases[] = {
+        {2, 1400.0, true, 2.7569685642268427e304},  // exp(701)
+        {2, 1420.0, false, 0.0},                     // exp(711) overflows
+        {2, 1e308, false, 0.0},
+        {3, 1400.0, true, 7.49421754977065e304},    // exp(702) with the offset 1
+        {3, 1418.0, false, 0.0},                     // exp(711)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Kinds()[c.kind].name) + " x = " + Number(c.x));
+        bool ok = false;
+        const std::string answer = Answer(Document(Kinds()[c.kind], false), Inputs(Kinds()[c.kind], "x", c.x), ok);
+        EXPECT_EQ(ok, c.scores) << answer;
+        if (!c.scores) {
+            EXPECT_EQ(answer.substr(0, 6), "E90027") << answer;
+            EXPECT_TRUE(answer.find("prediction") == std::string::npos ||
+                        answer.find("prediction missing") != std::string::npos)
+                << answer;
+            continue;
+        }
+        const double value = std::stod(answer.substr(answer.rfind(' ') + 1));
+        EXPECT_NEAR(value, c.expected, 1e-13 * c.expected) << answer;
+    }
+}
+
 }  // namespace nan_input_test
