@@ -2,6 +2,8 @@
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
+#include "glmmfit/estimation/GLMMEliminatedMME.h"
+
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "statbase/core/AkDisplay.h"
@@ -73,8 +75,9 @@ GLMMAccumStats::GLMMAccumStats(int nTheta, std::vector<double>& theta, GLMMCovar
     fvGradTraceR.assign(static_cast<std::size_t>(fNRParams), 0.0);
     fvGradQuadR.assign(static_cast<std::size_t>(fNRParams), 0.0);
     fvGradREMLR.assign(static_cast<std::size_t>(fNRParams), 0.0);
-    bool sized = fSweptLBlock.SetNRows(fNRandom, true);
-    sized = fNegCzz.SetNRows(fNRandom, true) && sized;
+    // The post-estimation pass's work blocks of order q are sized when the dense road first
+    // needs them (SizeRandomPostEstParts).
+    bool sized = true;
 
     // From the settings.
     const GLMMSettings& settings = designMatrix.GetSettings();

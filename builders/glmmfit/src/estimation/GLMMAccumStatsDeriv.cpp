@@ -381,6 +381,8 @@ bool GLMMAccumStats::ComputeHessianForGParams() {
 bool GLMMAccumStats::FinishComputeDeriv() {
     if (!fbDerivPass)
         return Fail(kBadRequest);
+    if (fbEliminatedPass)
+        return FinishEliminatedDeriv();
     if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal)
         CollectDataInfoForRDeriv();
     if (!ProcessSuperSubject())

@@ -11,6 +11,7 @@
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
+#include "glmmfit/estimation/GLMMEliminatedMME.h"
 #include "glmmfit/estimation/GLMMYWAdapter.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
@@ -183,7 +184,8 @@ int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
         for (std::size_t k = 0; k < fvRepSubjectVars.size(); ++k)
             fvRepSubjValues[k] = record[fvRepSubjectVars[k]];
     }
-    if (((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) && (isNew || fNCases == 0.0)) {
+    if (!fbEliminatedPass && ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) &&
+        (isNew || fNCases == 0.0)) {
         fvRBlockGroups.push_back(fRepGroup);
         CreateXZ4RepSubj();
     }
@@ -344,8 +346,14 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
     const double f = FrequencyWeight(record);
     const double w = fRowWeight;
     if (r > 0.0) {
-        if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom))
+        if (fbEliminatedPass) {
+            // The eliminated equations hold one residual variance for every record.
+            if (!(r == fElimResidual) ||
+                !fpEliminated->AddRow(count, fvRowIndices.data(), fvRowValues.data(), f * w / r))
+                return FailStatus(kBadRequest);
+        } else if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom)) {
             return FailStatus(kBadRequest);
+        }
         if (fbLLPass) {
             const double ratio = w / r;
             // A NaN never equals the kept ratio: its logarithm is taken again.
@@ -356,7 +364,7 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
             fLogDetV -= f * fLogRatio;
         }
     }
-    if ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite)) {
+    if (!fbEliminatedPass && ((fbDerivPass && fNRParams > 0) || (fbPostEstPass && fbWantSatterthwaite))) {
         int newGroup = group;
         const int change = RepeatedSubjectChange(record, newGroup);
         if (change < 0)
@@ -581,6 +589,8 @@ bool GLMMAccumStats::SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet)
 }
 
 bool GLMMAccumStats::ProcessSuperSubject() {
+    if (fbEliminatedPass)
+        return fbDerivPass ? true : ProcessEliminatedSuperSubject();
     const int q = fNRandom;
     const int p = fNFixed;
     if (!fbIsNominal && !fbIsOrdinal && !fbDiagonalR && !fvRBlockRows.empty() && !ProcessRBlock())

@@ -51,6 +51,8 @@ bool GLMMAccumStats::CloseRandomBlock() {
 }
 
 bool GLMMAccumStats::ComputeGammaBySuperSubj() {
+    if (fbEliminatedPass)
+        return EliminatedGamma();
     const int q = fNRandom;
     const int p = fNFixed;
     if (!fbIsNominal && !fbIsOrdinal && !fbDiagonalR && !fvRBlockRows.empty() && !ProcessRBlock())
@@ -145,6 +147,9 @@ bool GLMMAccumStats::SizeRandomPostEstParts() {
     const int nSuperSubjects = std::max(fpDesignMatrix->GetNSuperSubjects(), 1);
     if (fSSIndex < 0 || fSSIndex >= nSuperSubjects)
         return false;
+    if ((fSweptLBlock.GetNRows() != q && !fSweptLBlock.SetNRows(q, true)) ||
+        (fNegCzz.GetNRows() != q && !fNegCzz.SetNRows(q, true)))
+        return false;
     if (fpC22FirstPart->GetNBlocks() == nSuperSubjects)
         return true;
     // A zero block per super-subject; a super-subject without records keeps it.
@@ -160,6 +165,8 @@ bool GLMMAccumStats::SizeRandomPostEstParts() {
 }
 
 bool GLMMAccumStats::ComputePostEstBySuperSubj() {
+    if (fbEliminatedPass)
+        return EliminatedPostEst();
     const int q = fNRandom;
     const int p = fNFixed;
     if (!fbIsNominal && !fbIsOrdinal && !fbDiagonalR && !fvRBlockRows.empty() && !ProcessRBlock())

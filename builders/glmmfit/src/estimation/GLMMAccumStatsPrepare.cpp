@@ -3,6 +3,7 @@
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
+#include "glmmfit/estimation/GLMMEliminatedMME.h"
 #include "glmmfit/settings/GLMMStatus.h"
 #include "lsqcore/AkLsqStatus.h"
 
@@ -23,7 +24,10 @@ bool GLMMAccumStats::RefreshG() {
 }
 
 bool GLMMAccumStats::SizeMatrices() {
-    bool sized = fMmeMatrix.SetNRows(2 * fNRandom + fNFixed + 1, true);
+    // A pass on the eliminated equations does not use the dense mixed-model matrix.
+    bool sized = fbEliminatedPass ? fMmeMatrix.SetNRows(0, true) : fMmeMatrix.SetNRows(2 * fNRandom + fNFixed + 1, true);
+    if (fbEliminatedPass)
+        fpEliminated->StartPass();
     sized = fXvxBlock.SetNRows(fNFixed + 1, true) && sized;
     if (!sized)
         return Fail(GLMMStatus::kInsufficientMemory);
@@ -61,12 +65,14 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
     fbWantHessian = false;
     fbWantGradient = false;
     fbPostEstPass = false;
+    fbEliminatedPass = false;
 
     switch (kind) {
     case UPDATE_LOGLIKELIHOOD:
     case UPDATE_LOGLIKELIHOOD_KEEP:
         if (!RefreshG())
             return false;
+        EliminationApplies(false);
         fbLLPass = true;
         fLogDetV = 0.0;
         fResidQuad = 0.0;
@@ -80,6 +86,8 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         bool sized = true;
         const int q = fNRandom;
         const int p = fNFixed;
+        // The eliminated equations need none of the dense road's q x q work areas.
+        const bool eliminated = EliminationApplies(true);
         if (kind != UPDATE_GRADIENT) {
             fbWantHessian = true;
             fHessian.Clear();
@@ -92,11 +100,15 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
                 for (auto& m : fvXvdvX)
                     sized = m->SetNRows(p, true) && sized;
                 for (auto& m : fvZRdVxPerR) {
+                    if (eliminated)
+                        break;
                     sized = m->Resize(q, p) && sized;
                     m->Clear();
                 }
             }
             for (auto& m : fvCzzZWzPerR) {
+                if (eliminated)
+                    break;
                 sized = m->Resize(q, q) && sized;
                 m->Clear();
             }
@@ -115,7 +127,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             for (auto& w : fvXvdvResid)
                 w.assign(static_cast<std::size_t>(p), 0.0);
         for (AkSymMatrix& m : fvZWzPerR)
-            sized = m.SetNRows(q, true) && sized;
+            sized = m.SetNRows(eliminated ? 0 : q, true) && sized;
         // P and beta of the preceding log-likelihood pass at the same thetas, the G derivatives
         // at these thetas, and the set of R parameters met in a super-subject.
         fvDenseP.assign(static_cast<std::size_t>(p) * static_cast<std::size_t>(p), 0.0);
@@ -139,7 +151,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         }
         sized = fZRinvX.Resize(q, p) && sized;
         fZRinvX.Clear();
-        sized = fZRinvZ.SetNRows(q, true) && sized;
+        sized = fZRinvZ.SetNRows(eliminated ? 0 : q, true) && sized;
         if (!sized)
             return Fail(GLMMStatus::kInsufficientMemory);
         return SizeMatrices();
@@ -150,6 +162,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpGMatrix = &fpCovManager->GetG();
             if (!RefreshG())
                 return false;
+            EliminationApplies(false);
         }
         // q predictions per super-subject, at the super-subject's index times q.
         fvGamma.assign(static_cast<std::size_t>(std::max(fpDesignMatrix->GetNSuperSubjects(), 1)) *
@@ -172,6 +185,8 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpC21LeftPart = std::make_unique<AkRectMatrix>(0, p, true);
             fpGMatrix = &fpCovManager->GetG();
             factored = RefreshG();
+            if (factored)
+                EliminationApplies(false);
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);
             if (!fpCovManager->IsGMatPd()) {

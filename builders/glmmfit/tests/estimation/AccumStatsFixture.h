@@ -106,6 +106,26 @@ inline bool LLPass(GLMMAccumStats& acc, const std::vector<std::vector<double>>& 
     return acc.FinishLLComputations();
 }
 
+// One pass of a kind over the rows and its finishing operation (the log-likelihood one for the
+// log-likelihood kinds); false at the first refusal, the status telling why.
+inline bool PassOfKind(GLMMAccumStats& acc, const std::vector<std::vector<double>>& rows,
+                       GLMMAccumStats::UpdateRowTypes kind) {
+    if (!acc.UpdatePreparation(kind))
+        return false;
+    for (const std::vector<double>& r : rows) {
+        if (acc.UpdateRecord(r.data(), kind) != GLMMAccumStats::kRowUsed)
+            return false;
+    }
+    switch (kind) {
+    case GLMMAccumStats::UPDATE_BETA_GAMMA:
+        return acc.FinishComputeGamma();
+    case GLMMAccumStats::UPDATE_POST_ESTIMATION:
+        return acc.FinishComputePostEst();
+    default:
+        return acc.FinishLLComputations();
+    }
+}
+
 // Rows of a CSV file: numbers as they are, the listed text columns coded by the sorted order of
 // their texts.
 inline std::vector<std::vector<double>> ReadRows(const std::string& path, const std::vector<std::string>& columns,

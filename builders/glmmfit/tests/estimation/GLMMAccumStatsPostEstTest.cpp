@@ -143,25 +143,6 @@ void SortSubjectsDescending(Case& c) {
     std::stable_sort(c.rows.begin(), c.rows.end(), [s](const Row& a, const Row& b) { return a[s] > b[s]; });
 }
 
-// Runs one pass of a kind over the rows and its finishing operation; false at the first refusal
-// (the status tells why).
-bool Pass(GLMMAccumStats& acc, const std::vector<Row>& rows, GLMMAccumStats::UpdateRowTypes kind) {
-    if (!acc.UpdatePreparation(kind))
-        return false;
-    for (const Row& r : rows) {
-        if (acc.UpdateRecord(r.data(), kind) != GLMMAccumStats::kRowUsed)
-            return false;
-    }
-    switch (kind) {
-    case GLMMAccumStats::UPDATE_BETA_GAMMA:
-        return acc.FinishComputeGamma();
-    case GLMMAccumStats::UPDATE_POST_ESTIMATION:
-        return acc.FinishComputePostEst();
-    default:
-        return acc.FinishLLComputations();
-    }
-}
-
 struct Fitted {
     Model m;
     LmerOptimum ref;
@@ -244,7 +225,7 @@ TEST(GLMMAccumStatsPostEst, LeavesVcovAndTheBlocksOfTheInverseCoefficientMatrix)
         Fitted f;
         Fit(f, c);
         GLMMAccumStats& acc = *f.m.acc;
-        ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
             << c.label << " status " << acc.GetStatus().GetErrorCode();
         EXPECT_FALSE(acc.IsPostEstPass()) << c.label;
         const int p = acc.GetDesignMatrix()->GetNFixedParameters();
@@ -278,7 +259,7 @@ TEST(GLMMAccumStatsPostEst, RobustCovarianceIsThePerSubjectSandwich) {
         Fit(f, c);
         GLMMAccumStats& acc = *f.m.acc;
         ASSERT_EQ(acc.GetCovbType(), AkConst::COVB_ROBUST) << c.label;
-        ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
             << c.label << " status " << acc.GetStatus().GetErrorCode();
         const ReVero_820::AkSymMatrix* covb = acc.GetFixedEffectsCovbMatrix();
         ASSERT_TRUE(covb != nullptr) << c.label;
@@ -349,11 +330,11 @@ TEST(GLMMAccumStatsPostEst, CorrelatedResidualBlocksEqualTheDenseModel) {
 
     GLMMAccumStats& acc = *m.acc;
     ASSERT_TRUE(LLPass(acc, rows));
-    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
+    ASSERT_TRUE(PassOfKind(acc, rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
     ASSERT_EQ(acc.GetGamma().size(), dense.gamma.size());
     for (std::size_t i = 0; i < dense.gamma.size(); ++i)
         EXPECT_NEAR(acc.GetGamma()[i], dense.gamma[i], 1e-9 * std::max(1.0, std::fabs(dense.gamma[i]))) << i;
-    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
+    ASSERT_TRUE(PassOfKind(acc, rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
     ExpectInverseCoefficientBlocks(acc, dense, {0, 1}, 6, "correlated");
     EXPECT_NEAR(acc.GetPearsonChiSquare(), dense.pearson, 1e-9 * dense.pearson);
     const ReVero_820::AkSymMatrix* covb = acc.GetFixedEffectsCovbMatrix();
@@ -371,7 +352,7 @@ TEST(GLMMAccumStatsPostEst, RobustWithoutFixedEffectsOnlyGrowsPearson) {
     Fit(f, c);
     GLMMAccumStats& acc = *f.m.acc;
     ASSERT_EQ(acc.GetDesignMatrix()->GetNFixedParameters(), 0);
-    ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
+    ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
     EXPECT_NEAR(acc.GetPearsonChiSquare(), f.dense.pearson, 1e-9 * f.dense.pearson);
     const ReVero_820::AkSymMatrix* covb = acc.GetFixedEffectsCovbMatrix();
     EXPECT_TRUE(covb == nullptr || covb->GetNRows() == 0);
@@ -437,9 +418,9 @@ TEST(GLMMAccumStatsPostEst, NoRandomEffectsAppendNothing) {
     ASSERT_TRUE(m.acc != nullptr && m.acc->GetStatus().IsOK());
     GLMMAccumStats& acc = *m.acc;
     ASSERT_TRUE(LLPass(acc, rows));
-    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
+    ASSERT_TRUE(PassOfKind(acc, rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
     EXPECT_TRUE(acc.GetGamma().empty());
-    ASSERT_TRUE(Pass(acc, rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
+    ASSERT_TRUE(PassOfKind(acc, rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
     EXPECT_TRUE(acc.GetC21LeftPart() == nullptr || acc.GetC21LeftPart()->GetNRows() == 0);
     EXPECT_TRUE(acc.GetC22FirstPart() == nullptr || acc.GetC22FirstPart()->GetNRows() == 0);
     for (int i = 0; i < 2; ++i)
@@ -474,7 +455,7 @@ TEST(GLMMAccumStatsPostEst, SatterthwaiteMatricesOfTheScaledIdentity) {
             Fitted f;
             Fit(f, c);
             GLMMAccumStats& acc = *f.m.acc;
-            ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
                 << label << " status " << acc.GetStatus().GetErrorCode();
             const double sigma2 = f.m.thetas.back();
             const int nTheta = static_cast<int>(f.m.thetas.size());
@@ -556,7 +537,7 @@ TEST(GLMMAccumStatsBetaGamma, PredictionsInLayoutOrder) {
         Fit(f, c);
         GLMMAccumStats& acc = *f.m.acc;
         const ReVero_820::AkSymMatrix pBefore = acc.GetPMatrix();
-        ASSERT_TRUE(Pass(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA))
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA))
             << label << " status " << acc.GetStatus().GetErrorCode();
         const std::vector<double>& gamma = acc.GetGamma();
         ASSERT_EQ(gamma.size(), f.dense.gamma.size()) << label;

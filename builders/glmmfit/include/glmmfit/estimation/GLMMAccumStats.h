@@ -35,6 +35,7 @@ enum ConstrType4CovParams : int {
 
 namespace AkGLMM_800 {
 
+class GLMMEliminatedMME;
 class GLMMYWAdapter;
 
 /// The accumulated statistics of the mixed-model fit: what the numeric optimizer sees of the
@@ -43,7 +44,10 @@ class GLMMYWAdapter;
 /// 2q + p + 1 ([augmented random block | X | Z | nu]), sweeps its q leading pivots when the
 /// super-subject closes and folds the X and nu part into the X'V^-1X totals. The log-likelihood
 /// pass ends with the objective (minus twice the log pseudo-likelihood, or the restricted one),
-/// the fixed effects and P = -(X'V^-1X)^-.
+/// the fixed effects and P = -(X'V^-1X)^-. A linear model whose covariance parameters are
+/// variances over random effects of one super-subject, one of them of many levels, takes its
+/// passes on the equations with that effect eliminated instead (EliminationApplies,
+/// GLMMEliminatedMME), which leave the same results without the matrix of order 2q + p + 1.
 ///
 /// A pass is UpdatePreparation(kind), UpdateRecord(record, kind) for every record in
 /// super-subject order, and the finishing operation of its kind (FinishLLComputations for the
@@ -544,6 +548,17 @@ public:
     bool IsWantHessian() const { return fbWantHessian; }
     bool IsWantGradient() const { return fbWantGradient; }
     bool IsPostEstPass() const { return fbPostEstPass; }
+    /// The least number of levels of the random effect whose diagonal block the log-likelihood
+    /// and derivative passes of a linear model eliminate (EliminationApplies); a number above
+    /// every effect's keeps those passes on the dense mixed-model matrix.
+    void SetEliminationMinLevels(int levels) {
+        fEliminationMinLevels = levels;
+        fEliminationLayout = -1;
+    }
+    /// Whether the last log-likelihood or derivative pass worked on the eliminated equations.
+    bool WasLastPassEliminated() const { return fbEliminatedPass; }
+    /// The largest order of a dense matrix the last eliminated pass formed (0 after a dense one).
+    int GetEliminatedDenseOrder() const;
 
 private:
     // The record's super-subject values into out; false (status 303) for a value that is not
@@ -594,8 +609,37 @@ private:
     bool RStarDeterminant(double& mantissa, double& exponent);
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
+    // True (and the pass set to work on fpEliminated) when the coming log-likelihood pass
+    // (derivatives false) or derivative pass can eliminate a random effect's diagonal block: a
+    // linear model (normal, identity) with the default residual block (one variance) and one
+    // super-subject, every G parameter a variance times the identity over its own span of
+    // random parameters, positive at the current thetas, and a span of one random effect of at
+    // least fEliminationMinLevels parameters; a derivative pass also restricted likelihood.
+    bool EliminationApplies(bool derivatives);
+    // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
+    bool ProcessEliminatedSuperSubject();
+    // xvxBlock from the eliminated equations' Schur complement onto the fixed columns kept
+    // (all when keep is empty) and nu.
+    bool XvxFromEliminated(const std::vector<char>& keep);
+    // The beta-and-gamma and post-estimation passes' close on the eliminated equations.
+    bool EliminatedGamma();
+    bool EliminatedPostEst();
+    // The derivative pass's finish on the eliminated equations: gradient and Hessian.
+    bool FinishEliminatedDeriv();
 
     int fNTheta;
+    // The eliminated equations (EliminationApplies): the layout once known (-1 not yet, 0 the
+    // design has none), G's diagonal, the kept fixed columns and the residual variance of the
+    // pass.
+    std::unique_ptr<GLMMEliminatedMME> fpEliminated;
+    bool fbEliminatedPass = false;
+    int fEliminationLayout = -1;
+    int fEliminationMinLevels = 100;
+    std::vector<int> fvElimSpanFirst;
+    std::vector<int> fvElimSpanCount;
+    std::vector<double> fvElimG;
+    std::vector<char> fvElimKeep;
+    double fElimResidual = 0.0;
     std::vector<double> fvBeta;
     std::vector<double> fvGamma;
     std::vector<double> fvZVinvResid;

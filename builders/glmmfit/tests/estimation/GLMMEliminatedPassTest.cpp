@@ -1,0 +1,221 @@
+// The log-likelihood and derivative passes on the eliminated equations of crossed random
+// effects against the passes on the dense mixed-model matrix, at the same thetas.
+
+#include "DerivFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace glmm_eliminated_pass_test {
+
+using namespace derivtest;
+
+struct Results {
+    double objective = 0.0;
+    std::vector<double> gradient;
+    ReVero_820::AkSymMatrix hessian;
+    bool eliminated = false;
+    int denseOrder = 0;
+};
+
+Results PassesAt(const Case& c, C::ThetaEstType type, AkConst::AkHessianCompMethod method, int minLevels) {
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    m.acc->SetEliminationMinLevels(minLevels);
+    Results r;
+    r.objective = Objective(m, c.rows);
+    EXPECT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, method));
+    r.eliminated = m.acc->WasLastPassEliminated();
+    r.denseOrder = m.acc->GetEliminatedDenseOrder();
+    r.gradient = m.acc->GetGradient();
+    m.acc->GetHessian(r.hessian);
+    return r;
+}
+
+// The crossed records with fixed effects: a two-level factor (3, from the lecturer: the second
+// level aliased with the intercept, as a factor's last level is) and a covariate (4), and
+// optionally a frequency weight (5) and a regression weight (6).
+Case CrossedWithFixedEffects(const std::vector<double>& thetas, bool frequencyWeights, bool regressionWeights) {
+    Case c = Crossed(thetas);
+    c.label = "InstEval crossed with fixed effects";
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+        std::vector<double>& row = c.rows[r];
+        const double d = row[2];
+        row.push_back(static_cast<int>(d) % 3 == 0 ? 1.0 : 0.0);
+        row.push_back(static_cast<double>(r % 7) / 3.0 - 1.0);
+        row.push_back(1.0 + static_cast<double>(r % 3));
+        row.push_back(0.5 + 0.25 * static_cast<double>(r % 5));
+    }
+    GLMMSettings& s = c.settings;
+    const std::vector<int> vars = {3, 4};
+    EXPECT_GT(s.AddFactor(3, 2), 0);
+    EXPECT_GT(s.AddCovariate(4), 0);
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 1, {3})));
+    EXPECT_TRUE(s.AddModelEffect(Effect(vars, 1, {}, {4})));
+    if (frequencyWeights) {
+        EXPECT_TRUE(s.SetFrequencyWeightVar(5));
+    }
+    if (regressionWeights) {
+        EXPECT_TRUE(s.SetRegrWeightVar(6));
+    }
+    c.nCats[3] = 2;
+    return c;
+}
+
+void ExpectSameAsDense(const Case& c) {
+    for (AkConst::AkHessianCompMethod method : {AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::HESSIAN_FISHER_SCORING}) {
+        const Results dense = PassesAt(c, C::THETA_REPL, method, INT_MAX);
+        const Results elim = PassesAt(c, C::THETA_REPL, method, 1);
+        EXPECT_FALSE(dense.eliminated);
+        EXPECT_TRUE(elim.eliminated);
+        EXPECT_NEAR(elim.objective, dense.objective, 1e-11 * std::fabs(dense.objective)) << c.label;
+        const int n = static_cast<int>(dense.gradient.size());
+        for (int i = 0; i < n; ++i)
+            EXPECT_NEAR(elim.gradient[i], dense.gradient[i], 1e-9 * std::fabs(dense.hessian.GetElem(i, i)))
+                << c.label << " " << i;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j <= i; ++j)
+                EXPECT_NEAR(elim.hessian.GetElem(i, j), dense.hessian.GetElem(i, j),
+                            1e-9 * std::sqrt(std::fabs(dense.hessian.GetElem(i, i) * dense.hessian.GetElem(j, j))))
+                    << c.label << " " << i << j << " method " << method;
+    }
+}
+
+TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (const std::vector<double>& thetas :
+         std::vector<std::vector<double>>{{0.08, 0.25, 1.4}, {0.002, 0.25, 1.4}, {0.5, 0.01, 0.9}}) {
+        ExpectSameAsDense(Crossed(thetas));
+        ExpectSameAsDense(CrossedWithFixedEffects(thetas, false, false));
+        ExpectSameAsDense(CrossedWithFixedEffects(thetas, true, true));
+    }
+}
+
+void ExpectNearMatrix(const ReVero_820::IAkSymMatrix& a, const ReVero_820::IAkSymMatrix& b, double tol,
+                      const std::string& what) {
+    ASSERT_EQ(a.GetNRows(), b.GetNRows()) << what;
+    double largest = 0.0;
+    for (int i = 0; i < b.GetNRows(); ++i)
+        largest = std::max(largest, std::fabs(b.GetElem(i, i)));
+    for (int i = 0; i < b.GetNRows(); ++i)
+        for (int j = 0; j <= i; ++j)
+            ASSERT_NEAR(a.GetElem(i, j), b.GetElem(i, j), tol * largest) << what << " " << i << "," << j;
+}
+
+void ExpectNearRect(const ReVero_820::AkRectMatrix& a, const ReVero_820::AkRectMatrix& b, double tol,
+                    const std::string& what) {
+    ASSERT_EQ(a.GetNRows(), b.GetNRows()) << what;
+    ASSERT_EQ(a.GetNCols(), b.GetNCols()) << what;
+    double largest = 0.0;
+    for (int i = 0; i < b.GetNRows(); ++i)
+        for (int j = 0; j < b.GetNCols(); ++j)
+            largest = std::max(largest, std::fabs(b.GetElem(i, j)));
+    for (int i = 0; i < b.GetNRows(); ++i)
+        for (int j = 0; j < b.GetNCols(); ++j)
+            ASSERT_NEAR(a.GetElem(i, j), b.GetElem(i, j), tol * largest) << what << " " << i << "," << j;
+}
+
+// The random-effect predictions, beta and the post-estimation pass's blocks (C11, the first part
+// of C22, the left factor of C21, Pearson, and the residual variance's Satterthwaite matrices)
+// on both roads, after a log-likelihood pass at the same thetas.
+TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
+    for (const Case& base : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
+                             CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true)}) {
+        Case c = base;
+        c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+        Model models[2];
+        for (int road = 0; road < 2; ++road) {
+            aktest::VectorRecordSource source(c.rows);
+            Make(models[road], c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+            models[road].acc->SetEliminationMinLevels(road == 0 ? INT_MAX : 1);
+            GLMMAccumStats& acc = *models[road].acc;
+            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
+            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
+            EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
+            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+                << c.label << " status " << acc.GetStatus().GetErrorCode();
+            EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
+        }
+        const GLMMAccumStats& dense = *models[0].acc;
+        const GLMMAccumStats& elim = *models[1].acc;
+        ASSERT_EQ(elim.GetGamma().size(), dense.GetGamma().size());
+        double largest = 0.0;
+        for (double g : dense.GetGamma())
+            largest = std::max(largest, std::fabs(g));
+        for (std::size_t i = 0; i < dense.GetGamma().size(); ++i)
+            EXPECT_NEAR(elim.GetGamma()[i], dense.GetGamma()[i], 1e-10 * largest) << c.label << " gamma " << i;
+        for (std::size_t i = 0; i < dense.GetBeta().size(); ++i)
+            EXPECT_NEAR(elim.GetBeta()[i], dense.GetBeta()[i], 1e-10 * (1.0 + std::fabs(dense.GetBeta()[i])));
+        ExpectNearMatrix(elim.GetPMatrix(), dense.GetPMatrix(), 1e-10, c.label + " C11");
+        ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
+        ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
+        EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
+        const int nG = 2;
+        ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
+        ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
+                         c.label + " WZZ");
+        ExpectNearRect(*elim.GetWZXDeriv4RParams()[0][0], *dense.GetWZXDeriv4RParams()[0][0], 1e-10,
+                       c.label + " WZX");
+    }
+}
+
+// Generated crossed ratings: 240 students each rating 5 of 60 lecturers (a student's five in a
+// row of the lecturer list, so that the cross counts are sparse), y ~ 1 + (1 | s) + (1 | d).
+Case GeneratedCrossed() {
+    Case c;
+    c.label = "generated crossed";
+    for (int student = 0; student < 240; ++student)
+        for (int k = 0; k < 5; ++k) {
+            const int lecturer = (student * 7 + k * 11) % 60;
+            const double y = 3.0 + 0.3 * std::sin(student * 1.3) + 0.5 * std::cos(lecturer * 0.7) +
+                             0.9 * std::sin(student * 17.0 + lecturer * 5.0);
+            c.rows.push_back({y, static_cast<double>(student), static_cast<double>(lecturer)});
+        }
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    for (int subject : {1, 2}) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddSubjectVar(subject);
+        EXPECT_TRUE(c.settings.AddRandomSpec(block));
+    }
+    c.nCats = {{1, 240}, {2, 60}};
+    c.thetas = {0.1, 0.3, 0.8};
+    return c;
+}
+
+// A random effect of 100 levels or more is eliminated without being asked, and no pass forms a
+// dense matrix beyond the other effect's levels, the fixed parameters and nu (60 + 1 + 1), where
+// the dense road's mixed-model matrix has the order 2 (240 + 60) + 1 + 1.
+TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed) {
+    const Case c = GeneratedCrossed();
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, type, c.thetas);
+        GLMMAccumStats& acc = *m.acc;
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+        EXPECT_TRUE(acc.WasLastPassEliminated());
+        EXPECT_LE(acc.GetEliminatedDenseOrder(), 62);
+        EXPECT_GT(acc.GetEliminatedDenseOrder(), 0);
+        const double objective = acc.GetObjective();
+        if (type == C::THETA_REPL) {
+            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON));
+            EXPECT_TRUE(acc.WasLastPassEliminated());
+            EXPECT_LE(acc.GetEliminatedDenseOrder(), 62);
+        }
+        // The same objective on the dense road.
+        aktest::VectorRecordSource denseSource(c.rows);
+        Model dense;
+        Make(dense, c.settings, denseSource, c.nCats, type, c.thetas);
+        dense.acc->SetEliminationMinLevels(INT_MAX);
+        ASSERT_TRUE(PassOfKind(*dense.acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+        EXPECT_FALSE(dense.acc->WasLastPassEliminated());
+        EXPECT_EQ(dense.acc->GetEliminatedDenseOrder(), 0);
+        EXPECT_NEAR(objective, dense.acc->GetObjective(), 1e-11 * std::fabs(objective));
+    }
+}
+
+}  // namespace glmm_eliminated_pass_test
