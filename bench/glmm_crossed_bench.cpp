@@ -31,6 +31,7 @@
 #include "glmmfit/estimation/GLMMAlgorithm.h"
 #include "glmmfit/estimation/GLMMDataHandler.h"
 #include "glmmfit/estimation/GLMMFactory.h"
+#include "glmmfit/estimation/GLMMInference.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "glmmfit/settings/GLMMRandomSpec.h"
@@ -176,6 +177,8 @@ struct OurFit {
     double objective = NAN;
     std::vector<double> beta;
     std::vector<double> theta;
+    std::vector<double> stdErrors;  // of the fixed effects, missing for a redundant one
+    std::vector<double> dfs;        // the Type III tests' denominator degrees of freedom
 };
 
 // One fit as a host makes it: the component from the factory on copies of the settings and the
@@ -210,6 +213,17 @@ OurFit Fit(const GLMMSettings& settings, const AkXML_820::AkVarList& vars, aktes
     out.objective = builder->GetAccumStats()->GetObjective();
     out.beta = builder->GetBeta();
     out.theta = builder->GetTheta();
+    if (const GLMMInference* inference = builder->GetInference()) {
+        for (const ReVero_820::AkRegrParameterStats& stats : inference->GetBetaParamStats())
+            out.stdErrors.push_back(stats.redundant ? NAN : stats.stdError);
+        // The denominator df of the Type III test of each effect, the intercept first.
+        if (const ReVero_820::AkModelTestStats* tests = inference->GetTypeIIITestStats()) {
+            for (int i = 0; i < tests->GetNTests(); ++i) {
+                const ReVero_820::AkTestStats* test = tests->GetTestStats(i);
+                out.dfs.push_back(test != nullptr ? test->GetDF2() : NAN);
+            }
+        }
+    }
     return out;
 }
 
@@ -303,6 +317,9 @@ void RunOne(long records, int repeats, bool withR, bool instEval) {
 struct DataSet {
     const char* stem;
     double lmerCriterion;
+    double lmerInterceptSE;  // the intercept's standard error (service = 1 the reference)
+    double lmerServiceSE;    // service = 0's
+    double lmerTestServiceDF;  // lmerTest's Satterthwaite df of service
     double lmerSeconds;
     double lmerTestSeconds;
     double goalSeconds;
@@ -310,9 +327,9 @@ struct DataSet {
 };
 
 constexpr DataSet kDataSets[] = {
-    {"insteval5k", 16651.546940515484, 0.28, 0.55, 5.0, 0.0},
-    {"insteval20k", 65898.133382625383, 1.84, 4.03, 15.0, 400.0},
-    {"insteval_full", 237743.58311611551, 7.17, 17.6, 30.0, 600.0},
+    {"insteval5k", 16651.546940515484, 0.037994247315, 0.042930720808, 3293.504, 0.28, 0.55, 5.0, 0.0},
+    {"insteval20k", 65898.133382625383, 0.026181705179, 0.023834303983, 13057.42, 1.84, 4.03, 15.0, 400.0},
+    {"insteval_full", 237743.58311611551, 0.020425106883, 0.013271118858, 54302.49, 7.17, 17.6, 30.0, 600.0},
 };
 
 // The REML criterion is lmer's to this relative distance.
@@ -352,6 +369,12 @@ void RunDataSet(const std::string& dir, const DataSet& set) {
                 relative <= kCriterionTolerance ? "met" : "missed");
     PrintNumbers("fixed effects:", ours.beta);
     PrintNumbers("covariance parameters:", ours.theta);
+    PrintNumbers("fixed-effect standard errors:", ours.stdErrors);
+    std::printf("  %-28s %.12g %.12g\n", "lmer's standard errors:", set.lmerInterceptSE, set.lmerServiceSE);
+    // Ours from the expected information, lmerTest's from the Hessian of the deviance.
+    PrintNumbers("Satterthwaite df (Type III):", ours.dfs);
+    std::printf("  %-28s %.7g (service; from the deviance's Hessian, ours from the expected information)\n",
+                "lmerTest's df:", set.lmerTestServiceDF);
     std::printf("  %-28s lmer %.2f s, lmer with lmerTest %.2f s (recorded with the data)\n", "lmer processor time:",
                 set.lmerSeconds, set.lmerTestSeconds);
     std::printf("  %-28s %.1fx lmer, %.1fx lmer with lmerTest\n", "our processor time is:", ours.cpuSeconds / set.lmerSeconds,

@@ -120,45 +120,48 @@ void ExpectNearRect(const ReVero_820::AkRectMatrix& a, const ReVero_820::AkRectM
 // The random-effect predictions, beta and the post-estimation pass's blocks (C11, the first part
 // of C22, the left factor of C21, Pearson, and the residual variance's Satterthwaite matrices)
 // on both roads, after a log-likelihood pass at the same thetas.
-TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
-    for (const Case& base : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
-                             CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true)}) {
-        Case c = base;
-        c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
-        Model models[2];
-        for (int road = 0; road < 2; ++road) {
-            aktest::VectorRecordSource source(c.rows);
-            Make(models[road], c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
-            models[road].acc->SetEliminationMinLevels(road == 0 ? INT_MAX : 1);
-            GLMMAccumStats& acc = *models[road].acc;
-            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
-            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
-            EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
-            ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
-                << c.label << " status " << acc.GetStatus().GetErrorCode();
-            EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
-        }
-        const GLMMAccumStats& dense = *models[0].acc;
-        const GLMMAccumStats& elim = *models[1].acc;
-        ASSERT_EQ(elim.GetGamma().size(), dense.GetGamma().size());
-        double largest = 0.0;
-        for (double g : dense.GetGamma())
-            largest = std::max(largest, std::fabs(g));
-        for (std::size_t i = 0; i < dense.GetGamma().size(); ++i)
-            EXPECT_NEAR(elim.GetGamma()[i], dense.GetGamma()[i], 1e-10 * largest) << c.label << " gamma " << i;
-        for (std::size_t i = 0; i < dense.GetBeta().size(); ++i)
-            EXPECT_NEAR(elim.GetBeta()[i], dense.GetBeta()[i], 1e-10 * (1.0 + std::fabs(dense.GetBeta()[i])));
-        ExpectNearMatrix(elim.GetPMatrix(), dense.GetPMatrix(), 1e-10, c.label + " C11");
-        ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
-        ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
-        EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
-        const int nG = 2;
-        ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
-        ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
-                         c.label + " WZZ");
-        ExpectNearRect(*elim.GetWZXDeriv4RParams()[0][0], *dense.GetWZXDeriv4RParams()[0][0], 1e-10,
-                       c.label + " WZX");
+void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
+    Case c = base;
+    c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    Model models[2];
+    for (int road = 0; road < 2; ++road) {
+        aktest::VectorRecordSource source(c.rows);
+        Make(models[road], c.settings, source, c.nCats, type, c.thetas);
+        models[road].acc->SetEliminationMinLevels(road == 0 ? INT_MAX : 1);
+        GLMMAccumStats& acc = *models[road].acc;
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
+        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
+            << c.label << " status " << acc.GetStatus().GetErrorCode();
+        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
     }
+    const GLMMAccumStats& dense = *models[0].acc;
+    const GLMMAccumStats& elim = *models[1].acc;
+    ASSERT_EQ(elim.GetGamma().size(), dense.GetGamma().size());
+    double largest = 0.0;
+    for (double g : dense.GetGamma())
+        largest = std::max(largest, std::fabs(g));
+    for (std::size_t i = 0; i < dense.GetGamma().size(); ++i)
+        EXPECT_NEAR(elim.GetGamma()[i], dense.GetGamma()[i], 1e-10 * largest) << c.label << " gamma " << i;
+    for (std::size_t i = 0; i < dense.GetBeta().size(); ++i)
+        EXPECT_NEAR(elim.GetBeta()[i], dense.GetBeta()[i], 1e-10 * (1.0 + std::fabs(dense.GetBeta()[i])));
+    ExpectNearMatrix(elim.GetPMatrix(), dense.GetPMatrix(), 1e-10, c.label + " C11");
+    ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
+    ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
+    EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
+    const int nG = 2;
+    ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
+    ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
+                     c.label + " WZZ");
+    ExpectNearRect(*elim.GetWZXDeriv4RParams()[0][0], *dense.GetWZXDeriv4RParams()[0][0], 1e-10,
+                   c.label + " WZX");
+}
+
+TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
+    for (const Case& c : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
+                          CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true)})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 
 // Generated crossed ratings: 240 students each rating 5 of 60 lecturers (a student's five in a

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 #include <string>
@@ -151,6 +152,46 @@ TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
     ASSERT_EQ(f.builder->GetBeta().size(), 1u);
     EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
     EXPECT_FALSE(f.HasWarning(S::kIterationLimit));
+}
+
+// The same fit with its larger random effect eliminated (GLMMEliminatedMME), as a design of
+// 100 levels or more is fitted: lmer's optimum, criterion, variances and intercept, at the
+// same tolerances, and the Satterthwaite df of the intercept as the dense road gives it.
+TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEvalWithAnEffectEliminated) {
+    const std::vector<std::vector<double>> rows = CrossedRows();
+    std::map<std::string, double> ref;
+    const quotedcsv::CsvTable t =
+        quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed_lmer_r.csv");
+    for (const quotedcsv::CsvRow& r : t.rows)
+        ref[r[t.Column("quantity")].text] = quotedcsv::ParseNumber(r[t.Column("value")].text);
+    GLMMSettings settings = CrossedSettings();
+    settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    double denseDf = 0.0;
+    for (int levels : {INT_MAX, 1}) {
+        const int kept = AkGLMM_800::GLMMAccumStats::GetDefaultEliminationMinLevels();
+        AkGLMM_800::GLMMAccumStats::SetDefaultEliminationMinLevels(levels);
+        Fit f;
+        RunFit(f, settings, rows, std::map<int, int>{{1, 48}, {2, 80}});
+        AkGLMM_800::GLMMAccumStats::SetDefaultEliminationMinLevels(kept);
+        ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+        EXPECT_EQ(f.builder->GetAccumStats()->WasLastPassEliminated(), levels == 1);
+        const double objective = f.builder->GetAccumStats()->GetObjective();
+        EXPECT_LE(objective, ref["REMLcrit"] + kObjectiveTolerance * ref["REMLcrit"]);
+        EXPECT_GE(objective, ref["REMLcrit"] - 1e-6 * ref["REMLcrit"]);
+        const std::vector<double>& theta = f.builder->GetTheta();
+        ASSERT_EQ(theta.size(), 3u);
+        const double expected[] = {ref["var_s"], ref["var_d"], ref["sigma2"]};
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(theta[k], expected[k], kThetaTolerance * expected[k]) << k;
+        ASSERT_EQ(f.builder->GetBeta().size(), 1u);
+        EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
+        const ReVero_820::AkModelTestStats* tests = f.builder->GetInference()->GetTypeIIITestStats();
+        ASSERT_TRUE(tests != nullptr && tests->GetNTests() == 1 && tests->GetTestStats(0) != nullptr);
+        const double df = tests->GetTestStats(0)->GetDF2();
+        if (levels == INT_MAX)
+            denseDf = df;
+        else
+            EXPECT_NEAR(df, denseDf, 1e-6 * denseDf);
+    }
 }
 
 // The memory of a crossed fit grows with the records by a few entries each, not by the records

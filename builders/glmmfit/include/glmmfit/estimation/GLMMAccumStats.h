@@ -555,6 +555,10 @@ public:
         fEliminationMinLevels = levels;
         fEliminationLayout = -1;
     }
+    /// The least number of levels of objects made from now on (100 unless set): tests of a whole
+    /// fit set it to take small designs through the eliminated equations.
+    static void SetDefaultEliminationMinLevels(int levels) { sDefaultEliminationMinLevels = levels; }
+    static int GetDefaultEliminationMinLevels() { return sDefaultEliminationMinLevels; }
     /// Whether the last log-likelihood or derivative pass worked on the eliminated equations.
     bool WasLastPassEliminated() const { return fbEliminatedPass; }
     /// The largest order of a dense matrix the last eliminated pass formed (0 after a dense one).
@@ -634,7 +638,8 @@ private:
     std::unique_ptr<GLMMEliminatedMME> fpEliminated;
     bool fbEliminatedPass = false;
     int fEliminationLayout = -1;
-    int fEliminationMinLevels = 100;
+    static inline int sDefaultEliminationMinLevels = 100;
+    int fEliminationMinLevels = sDefaultEliminationMinLevels;
     std::vector<int> fvElimSpanFirst;
     std::vector<int> fvElimSpanCount;
     std::vector<double> fvElimG;
