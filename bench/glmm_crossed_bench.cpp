@@ -8,7 +8,9 @@
 // <name>.csv and <name>_reml.xml in the directory, read as a host reads them), beside lmer's
 // figures on the same data (REML criterion, processor time of lmer alone and of lmer with
 // lmerTest's Satterthwaite tests and summary, recorded with the data: R 4.2.2, lme4 1.1-31,
-// lmerTest 3.1-3). Each line gives our processor time over lmer's and over lmerTest's, and the
+// lmerTest 3.1-3), and the fixed effects' standard errors and the Type III tests' Satterthwaite
+// df beside lmer's and lmerTest's (ours from the expected information, lmerTest's from the
+// deviance's Hessian). Each line gives our processor time over lmer's and over lmerTest's, and the
 // goal set from those times: processor time under 5 s, 15 s and 30 s, peak memory growth under
 // 400 MB at 20,000 rows and under 600 MB on the whole data set, the REML criterion lmer's to
 // 1e-10 relative.
