@@ -128,20 +128,19 @@ GLMMSettings CrossedSettings() {
     return s;
 }
 
-// lmer's REML optimum, at the tolerances above.
-TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
-    const std::vector<std::vector<double>> rows = CrossedRows();
-    ASSERT_EQ(rows.size(), 524u);
+// lmer's figures for the crossed records (tools/refgen/glmmfit_crossed_lmer.R).
+std::map<std::string, double> CrossedLmerReference() {
     std::map<std::string, double> ref;
     const quotedcsv::CsvTable t =
         quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed_lmer_r.csv");
     for (const quotedcsv::CsvRow& r : t.rows)
         ref[r[t.Column("quantity")].text] = quotedcsv::ParseNumber(r[t.Column("value")].text);
-    ASSERT_EQ(ref.size(), 5u);
+    EXPECT_EQ(ref.size(), 5u);
+    return ref;
+}
 
-    Fit f;
-    RunFit(f, CrossedSettings(), rows, std::map<int, int>{{1, 48}, {2, 80}});
-    ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+// The fit's criterion, variances and intercept at lmer's optimum, at the tolerances above.
+void ExpectCrossedLmerOptimum(const Fit& f, std::map<std::string, double> ref) {
     const double objective = f.builder->GetAccumStats()->GetObjective();
     EXPECT_LE(objective, ref["REMLcrit"] + kObjectiveTolerance * ref["REMLcrit"]);
     EXPECT_GE(objective, ref["REMLcrit"] - 1e-6 * ref["REMLcrit"]);
@@ -151,19 +150,23 @@ TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(theta[k], expected[k], kThetaTolerance * expected[k]) << k;
     ASSERT_EQ(f.builder->GetBeta().size(), 1u);
     EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
+}
+
+TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEval) {
+    const std::vector<std::vector<double>> rows = CrossedRows();
+    ASSERT_EQ(rows.size(), 524u);
+    Fit f;
+    RunFit(f, CrossedSettings(), rows, std::map<int, int>{{1, 48}, {2, 80}});
+    ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
+    ExpectCrossedLmerOptimum(f, CrossedLmerReference());
     EXPECT_FALSE(f.HasWarning(S::kIterationLimit));
 }
 
 // The same fit with its larger random effect eliminated (GLMMEliminatedMME), as a design of
-// 100 levels or more is fitted: lmer's optimum, criterion, variances and intercept, at the
-// same tolerances, and the Satterthwaite df of the intercept as the dense road gives it.
+// 100 levels or more is fitted: lmer's optimum, and the Satterthwaite df of the intercept as the
+// dense road gives it.
 TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEvalWithAnEffectEliminated) {
     const std::vector<std::vector<double>> rows = CrossedRows();
-    std::map<std::string, double> ref;
-    const quotedcsv::CsvTable t =
-        quotedcsv::ReadCsvFile(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed_lmer_r.csv");
-    for (const quotedcsv::CsvRow& r : t.rows)
-        ref[r[t.Column("quantity")].text] = quotedcsv::ParseNumber(r[t.Column("value")].text);
     GLMMSettings settings = CrossedSettings();
     settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     double denseDf = 0.0;
@@ -175,15 +178,7 @@ TEST(GLMMModelBuilderLmer, CrossedRandomInterceptsOfInstEvalWithAnEffectEliminat
         AkGLMM_800::GLMMAccumStats::SetDefaultEliminationMinLevels(kept);
         ASSERT_TRUE(f.status.IsOK()) << f.status.GetErrorCode();
         EXPECT_EQ(f.builder->GetAccumStats()->WasLastPassEliminated(), levels == 1);
-        const double objective = f.builder->GetAccumStats()->GetObjective();
-        EXPECT_LE(objective, ref["REMLcrit"] + kObjectiveTolerance * ref["REMLcrit"]);
-        EXPECT_GE(objective, ref["REMLcrit"] - 1e-6 * ref["REMLcrit"]);
-        const std::vector<double>& theta = f.builder->GetTheta();
-        ASSERT_EQ(theta.size(), 3u);
-        const double expected[] = {ref["var_s"], ref["var_d"], ref["sigma2"]};
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(theta[k], expected[k], kThetaTolerance * expected[k]) << k;
-        ASSERT_EQ(f.builder->GetBeta().size(), 1u);
-        EXPECT_NEAR(f.builder->GetBeta()[0], ref["intercept"], kBetaTolerance * ref["intercept"]);
+        ExpectCrossedLmerOptimum(f, CrossedLmerReference());
         const ReVero_820::AkModelTestStats* tests = f.builder->GetInference()->GetTypeIIITestStats();
         ASSERT_TRUE(tests != nullptr && tests->GetNTests() == 1 && tests->GetTestStats(0) != nullptr);
         const double df = tests->GetTestStats(0)->GetDF2();
