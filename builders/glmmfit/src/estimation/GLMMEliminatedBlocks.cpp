@@ -101,11 +101,13 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
         for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
             rest[Z(fLayout.col[Z(a)])] -= fLayout.val[Z(a)] * ve;
     }
-    std::vector<double> x(Z(qr));
+    std::vector<double>& x = fvWorkRest;
+    x.resize(Z(qr));
     for (int r = 0; r < qr; ++r)
         x[Z(r)] = RowDot(fvSchurInverse.data() + Z(r) * Z(qr), rest, qr);
     // out may be v itself: v is read to its end before out is written.
-    std::vector<double> result(Z(q), 0.0);
+    std::vector<double>& result = fvWorkResult;
+    result.assign(Z(q), 0.0);
     for (int j = 0; j < q; ++j) {
         const int r = fLayout.restOfZ[Z(j)];
         if (r >= 0)
@@ -127,7 +129,7 @@ bool GLMMEliminatedRandomInverse::ComputeSV(int m, const std::vector<double>& v,
         return false;
     std::vector<double> padded(Z(fLayout.q), 0.0);
     std::copy(v.begin(), v.begin() + m, padded.begin());
-    std::vector<double> product;
+    std::vector<double>& product = fvWorkProduct;
     if (!ComputeSV(padded, product))
         return false;
     if (static_cast<int>(out.size()) < m)
@@ -137,7 +139,7 @@ bool GLMMEliminatedRandomInverse::ComputeSV(int m, const std::vector<double>& v,
 }
 
 double GLMMEliminatedRandomInverse::ComputeVSV(const std::vector<double>& v) const {
-    std::vector<double> product;
+    std::vector<double>& product = fvWorkProduct;
     if (!ComputeSV(v, product))
         return AkCommon_820::AkMV::Missing();
     double sum = 0.0;
@@ -181,7 +183,8 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
     const int qr = fLayout.qRest;
     if (static_cast<int>(v.size()) != q)
         return AkCommon_820::AkMV::Missing();
-    std::vector<double> rest(Z(qr), 0.0);
+    std::vector<double>& rest = fvWork;
+    rest.assign(Z(qr), 0.0);
     for (int j = 0; j < q; ++j) {
         const int r = fLayout.restOfZ[Z(j)];
         if (r >= 0)

@@ -50,7 +50,12 @@ private:
     GLMMEliminatedLayout fLayout;  // val holds M = D^-1 N
     std::vector<double> fvD;
     std::vector<double> fvSchurInverse;
+    // Work vectors of the products, so that a product per record allocates nothing once they
+    // have their sizes; one thread at a time.
     mutable std::vector<double> fvWork;
+    mutable std::vector<double> fvWorkRest;
+    mutable std::vector<double> fvWorkResult;
+    mutable std::vector<double> fvWorkProduct;
 };
 
 /// Z'R^-1Z of the records times a scale, held as the eliminated equations hold it: the eliminated
@@ -75,6 +80,7 @@ private:
     std::vector<double> fvDiagonal;
     std::vector<double> fvRestBlock;
     double fScale;
+    mutable std::vector<double> fvWork;  // of ComputeVSV; one thread at a time
 };
 
 } // namespace AkGLMM_800
