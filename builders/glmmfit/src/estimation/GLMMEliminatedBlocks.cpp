@@ -14,6 +14,16 @@ using densek::Z;
 
 namespace {
 
+// The entries of v (one per random parameter) at the other random parameters' positions.
+void SpreadOverRest(const GLMMEliminatedLayout& layout, const std::vector<double>& v, std::vector<double>& rest) {
+    rest.assign(Z(layout.qRest), 0.0);
+    for (int j = 0; j < layout.q; ++j) {
+        const int r = layout.restOfZ[Z(j)];
+        if (r >= 0)
+            rest[Z(r)] = v[Z(j)];
+    }
+}
+
 double RowDot(const double* a, const std::vector<double>& v, int n) {
     double sum = 0.0;
     for (int k = 0; k < n; ++k)
@@ -88,12 +98,7 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
     if (static_cast<int>(v.size()) != q)
         return false;
     std::vector<double>& rest = fvWork;
-    rest.assign(Z(qr), 0.0);
-    for (int j = 0; j < q; ++j) {
-        const int r = fLayout.restOfZ[Z(j)];
-        if (r >= 0)
-            rest[Z(r)] = v[Z(j)];
-    }
+    SpreadOverRest(fLayout, v, rest);
     for (int i = 0; i < fLayout.elimCount; ++i) {
         const double ve = v[Z(fLayout.elimFirst + i)];
         if (ve == 0.0)
@@ -184,12 +189,7 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
     if (static_cast<int>(v.size()) != q)
         return AkCommon_820::AkMV::Missing();
     std::vector<double>& rest = fvWork;
-    rest.assign(Z(qr), 0.0);
-    for (int j = 0; j < q; ++j) {
-        const int r = fLayout.restOfZ[Z(j)];
-        if (r >= 0)
-            rest[Z(r)] = v[Z(j)];
-    }
+    SpreadOverRest(fLayout, v, rest);
     double sum = 0.0;
     for (int r = 0; r < qr; ++r)
         sum += rest[Z(r)] * RowDot(fvRestBlock.data() + Z(r) * Z(qr), rest, qr);

@@ -90,10 +90,6 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<int>& spanFirs
     }
     fQRest = rest;
     fNRest = fQRest + p + 1;
-    fvZOfRest.assign(Z(rest), 0);
-    for (int j = 0; j < q; ++j)
-        if (fvRestOfZ[Z(j)] >= 0)
-            fvZOfRest[Z(fvRestOfZ[Z(j)])] = j;
     return true;
 }
 
@@ -338,7 +334,6 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
         for (int k = 0; k < i; ++k)
             fvRestSolution[Z(k)] -= rowI[k] * x;
     }
-    fvFixedSolution.assign(fvRestSolution.begin() + fQRest, fvRestSolution.end());
     fvRandomSolution.assign(Z(fQ), 0.0);
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
@@ -471,7 +466,6 @@ GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout() const {
     layout.elimCount = fElimCount;
     layout.qRest = fQRest;
     layout.restOfZ = fvRestOfZ;
-    layout.zOfRest = fvZOfRest;
     layout.rowStart.assign(Z(fElimCount) + 1, 0);
     for (int i = 0; i < fElimCount; ++i) {
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
@@ -530,17 +524,6 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
         for (int d = 0; d <= c; ++d)
             xx.SetElem(c, d, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(qr + d)]);
     return true;
-}
-
-void GLMMEliminatedMME::FixedInverse(std::vector<double>& out) const {
-    const int p = fNKeptFixed;
-    const int s = fOrder;
-    out.assign(Z(p) * Z(p), 0.0);
-    if (!fbWithFixed || fvInverse.size() != Z(s) * Z(s))
-        return;
-    for (int i = 0; i < p; ++i)
-        for (int j = 0; j < p; ++j)
-            out[Z(i) * Z(p) + Z(j)] = fvInverse[Z(fQRest + i) * Z(s) + Z(fQRest + j)];
 }
 
 void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::vector<double>& outRandom) {

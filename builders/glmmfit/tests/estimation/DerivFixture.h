@@ -252,6 +252,16 @@ inline Case Dyestuff(const std::vector<double>& thetas) {
     return c;
 }
 
+// Random intercepts by variables 1 and 2 as variance components, the default residual.
+inline void AddCrossedRandomIntercepts(GLMMSettings& settings) {
+    for (int subject : {1, 2}) {
+        GLMMRandomSpec block;
+        block.AddEffect(AkModelEffect());
+        block.AddSubjectVar(subject);
+        EXPECT_TRUE(settings.AddRandomSpec(block));
+    }
+}
+
 // Two crossed random intercepts: 524 records of InstEval (0 y, 1 s, 2 d; 48 students, 80
 // lecturers, tests/data/insteval_crossed.csv), y ~ 1, (1 | s) and (1 | d) as variance
 // components, residual the scaled identity; every record in one super-subject, whose random
@@ -262,12 +272,7 @@ inline Case Crossed(const std::vector<double>& thetas) {
     c.rows = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/insteval_crossed.csv", {"y", "s", "d"}, {"s", "d"});
     c.settings.SetInterceptUse(true);
     EXPECT_TRUE(c.settings.SetDependent(0));
-    for (int subject : {1, 2}) {
-        GLMMRandomSpec block;
-        block.AddEffect(AkModelEffect());
-        block.AddSubjectVar(subject);
-        EXPECT_TRUE(c.settings.AddRandomSpec(block));
-    }
+    AddCrossedRandomIntercepts(c.settings);
     c.nCats = {{1, 48}, {2, 80}};
     c.thetas = thetas;
     return c;

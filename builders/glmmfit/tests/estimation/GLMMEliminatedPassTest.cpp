@@ -178,12 +178,7 @@ Case GeneratedCrossed() {
         }
     c.settings.SetInterceptUse(true);
     EXPECT_TRUE(c.settings.SetDependent(0));
-    for (int subject : {1, 2}) {
-        GLMMRandomSpec block;
-        block.AddEffect(AkModelEffect());
-        block.AddSubjectVar(subject);
-        EXPECT_TRUE(c.settings.AddRandomSpec(block));
-    }
+    AddCrossedRandomIntercepts(c.settings);
     c.nCats = {{1, 240}, {2, 60}};
     c.thetas = {0.1, 0.3, 0.8};
     return c;

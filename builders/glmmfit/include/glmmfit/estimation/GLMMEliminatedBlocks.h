@@ -17,7 +17,6 @@ struct GLMMEliminatedLayout {
     int elimCount = 0;
     int qRest = 0;
     std::vector<int> restOfZ;   // q entries, -1 in the eliminated span
-    std::vector<int> zOfRest;   // qRest entries
     std::vector<int> rowStart;  // elimCount + 1
     std::vector<int> col;       // rest positions below qRest
     std::vector<double> val;

@@ -66,11 +66,6 @@ public:
     double LogDetRandom() const { return fLogDetRandom; }
     /// After Factor(..., false): the (kept p + 1) square Schur complement onto [X nu], row-major.
     const std::vector<double>& FixedSchur() const { return fFixedSchur; }
-    /// After Factor(..., true): the solution, fixed (kept columns, in order) and random (q).
-    const std::vector<double>& FixedSolution() const { return fvFixedSolution; }
-    const std::vector<double>& RandomSolution() const { return fvRandomSolution; }
-    /// After Factor(..., true): (X'V^-1X)^-1 over the kept fixed columns, row-major.
-    void FixedInverse(std::vector<double>& out) const;
     /// After Factor(..., true); the second-order parts (frobE, bEb) only with withSecond. The
     /// parts of the last call are answered again while the factor stands.
     bool ComputeDerivativeParts(DerivativeParts& parts, bool withSecond);
@@ -117,7 +112,6 @@ private:
     // Rest position of each Z column (-1 in the eliminated span); X column c at qRest + c, nu at
     // qRest + p.
     std::vector<int> fvRestOfZ;
-    std::vector<int> fvZOfRest;
     int fQRest = 0;
     int fNRest = 0;  // qRest + p + 1
     // The pass's sums: D's part from the records, the eliminated rows' entries, the rest block
@@ -147,7 +141,6 @@ private:
     std::vector<double> fvColumnSquares;          // sum_i (w_i)_j^2
     std::vector<double> fvWork2;
     std::vector<double> fFixedSchur;
-    std::vector<double> fvFixedSolution;
     std::vector<double> fvRandomSolution;
     std::vector<double> fvRestSolution;
     double fLogDetRandom = 0.0;
