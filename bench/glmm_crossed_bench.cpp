@@ -24,10 +24,19 @@
 //
 // Usage: glmm_crossed_bench [records ...] [--repeat n] [--no-r] [--insteval]
 //        glmm_crossed_bench --data-sets <dir> [name ...]
+//        glmm_crossed_bench --designs <dir> [design number ...]
 // (default 5,000 records; several counts fit one after the other, to show the growth;
 // --repeat n, default 1, fits n times on each side and reports the median time; --insteval fits
 // the first records of lme4's InstEval instead, written by the R script; after --data-sets the
 // names choose among insteval5k, insteval20k and insteval_full, default all three).
+//
+// With --designs <dir> (the shared repro directory, holding insteval/ and crossed2/): crossed
+// designs beyond two random intercepts by REML, each beside lmer's criterion and processor time
+// (tools/bench/glmm_crossed_designs.R): mlmRev's egsingle with a child's random slope on year
+// (whole, its first 10, 20 and 30 schools, and declared nested in school), InstEval 5,000 and
+// 20,000 by maximum likelihood, and egsingle's two random intercepts by maximum likelihood. The
+// goal: processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion
+// lmer's to 1e-10 relative. Numbers after the directory choose designs (1 the first).
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
@@ -58,6 +67,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
@@ -388,9 +398,171 @@ void RunDataSet(const std::string& dir, const DataSet& set) {
     std::printf("\n");
 }
 
+// ---- The crossed designs off the two intercepts' road: random slopes, maximum likelihood ----
+
+// A design: the data and build-settings document under the shared repro directory, the
+// document's text changed by the edits (each text replaced once, where it stands), the records
+// kept to those whose keepField is below keepBelow (all with an empty field), and lmer's
+// criterion and processor time of one fit on it (tools/bench/glmm_crossed_designs.R). The goal:
+// processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion lmer's
+// to 1e-10 relative.
+struct DesignEdit {
+    const char* from;
+    const char* to;
+};
+
+struct Design {
+    const char* label;
+    const char* csv;
+    const char* xml;
+    std::vector<DesignEdit> edits;
+    const char* keepField;
+    double keepBelow;
+    double lmerCriterion;
+    double lmerSeconds;
+};
+
+constexpr double kDesignTimeGoal = 3.0;
+constexpr double kDesignMemoryGoalMB = 200.0;
+
+const char* const kChildSubject =
+    "<Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"childid\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>";
+const char* const kChildInSchoolSubject =
+    "<Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"schoolid\"/><Value value=\"childid\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>";
+const char* const kChildSlope =
+    "            <ComplexParameter name=\"EffectList\" isList=\"true\">\n"
+    "              <ComplexParameter name=\"RandomEffect\">\n"
+    "                <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/></ListValue></Parameter>\n"
+    "                <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "              </ComplexParameter>\n"
+    "            </ComplexParameter>\n";
+const char* const kSizeTerms =
+    "          <ComplexParameter name=\"FixedEffect\">\n"
+    "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"size\"/></ListValue></Parameter>\n"
+    "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "          </ComplexParameter>\n"
+    "          <ComplexParameter name=\"FixedEffect\">\n"
+    "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/><Value value=\"size\"/></ListValue></Parameter>\n"
+    "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>\n"
+    "          </ComplexParameter>\n";
+const DesignEdit kToMaximumLikelihood = {"name=\"ObjectiveFunMethod\" value=\"REPL\"", "name=\"ObjectiveFunMethod\" value=\"PL\""};
+
+const std::vector<Design>& Designs() {
+    static const std::vector<Design> designs = {
+        {"egsingle, math ~ year * size + (year | childid) + (1 | schoolid), REML", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {}, "", 0.0, 16542.855162525546, 0.31},
+        {"egsingle, the first 10 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 10.0,
+         2965.8936366060038, 0.08},
+        {"egsingle, the first 20 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 20.0,
+         5369.4295543098569, 0.12},
+        {"egsingle, the first 30 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 30.0,
+         8172.1102054457333, 0.18},
+        {"egsingle, declared nested: (year | schoolid:childid)", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml",
+         {{kChildSubject, kChildInSchoolSubject}}, "", 0.0, 16542.855162525546, 0.31},
+        {"InstEval 5,000, y ~ service + (1 | s) + (1 | d), ML", "insteval/insteval5k.csv", "crossed2/insteval5k_ml.xml",
+         {}, "", 0.0, 16641.691631708789, 0.28},
+        {"InstEval 20,000, the same, ML", "insteval/insteval20k.csv", "insteval/insteval20k_reml.xml",
+         {kToMaximumLikelihood}, "", 0.0, 65886.607643200608, 2.5},
+        {"egsingle, math ~ year + (1 | childid) + (1 | schoolid), ML", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {{kSizeTerms, ""}, {kChildSlope, ""}, kToMaximumLikelihood}, "", 0.0,
+         16747.043099065697, 0.14},
+    };
+    return designs;
+}
+
+bool ReadText(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+// The design's build-settings document with its edits, in a temporary file (mkstemp) read as a
+// host reads a document; false when an edit's text is not in the document.
+bool ReadDesignDocument(const std::string& path, const std::vector<DesignEdit>& edits,
+                        settingsdocument::SettingsDocument& doc) {
+    std::string text;
+    if (!ReadText(path, text)) return false;
+    for (const DesignEdit& edit : edits) {
+        const std::size_t at = text.find(edit.from);
+        if (at == std::string::npos) return false;
+        text.replace(at, std::strlen(edit.from), edit.to);
+    }
+    const char* dir = std::getenv("TMPDIR");
+    std::string name = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/glmm_design_XXXXXX";
+    const int fd = mkstemp(name.data());
+    if (fd < 0) return false;
+    FILE* out = fdopen(fd, "wb");
+    const bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    if (out != nullptr) std::fclose(out);
+    if (written) doc = settingsdocument::ReadSettingsDocumentFile(name);
+    std::remove(name.c_str());
+    return written;
+}
+
+void RunDesign(const std::string& repro, const Design& design) {
+    settingsdocument::SettingsDocument doc;
+    const std::string xml = repro + "/" + design.xml;
+    if (!ReadDesignDocument(xml, design.edits, doc) || !doc.errors.empty()) {
+        std::printf("%s: %s\n", design.label, doc.errors.empty() ? "the document or its edits do not read" : doc.errors.front().c_str());
+        return;
+    }
+    GLMMSettingsGenerator generator(doc.settings);
+    std::vector<std::vector<double>> rows;
+    std::string error;
+    if (generator.ParseRequiredVars(doc.vars).IsError() ||
+        !varlistcsv::ReadRecords(repro + "/" + design.csv, doc.vars, rows, error)) {
+        std::printf("%s: %s\n", design.label, error.empty() ? "the settings generator refused the document" : error.c_str());
+        return;
+    }
+    if (*design.keepField != '\0') {
+        int field = -1;
+        for (int v = 0; v < doc.vars.Size(); ++v)
+            if (doc.vars.GetVarAt(v)->GetVariableName() == design.keepField) field = v;
+        if (field < 0) {
+            std::printf("%s: no field %s\n", design.label, design.keepField);
+            return;
+        }
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const std::vector<double>& row) { return !(row[static_cast<std::size_t>(field)] < design.keepBelow); }),
+                   rows.end());
+    }
+    AkXML_820::AkVarList vars(doc.vars);
+    vars.SetUnWeightedCount(static_cast<double>(rows.size()));
+    if (generator.GenerateGLMMSettings(vars).IsError()) {
+        std::printf("%s: the settings generator refused the document\n", design.label);
+        return;
+    }
+    aktest::VectorRecordSource source(std::move(rows));
+    std::printf("glmm_crossed_bench: %s, %zu records\n", design.label, source.Rows().size());
+    const OurFit ours = Fit(generator.GetGLMMSettings(), vars, source);
+    const double relative = std::fabs(ours.objective - design.lmerCriterion) / std::fabs(design.lmerCriterion);
+    const double ratio = ours.cpuSeconds / design.lmerSeconds;
+    std::printf("  %-28s processor %.3f s, lmer %.2f s: %.1fx lmer (goal <= %.0fx: %s)\n", "time:", ours.cpuSeconds,
+                design.lmerSeconds, ratio, kDesignTimeGoal, ratio <= kDesignTimeGoal ? "met" : "missed");
+    std::printf("  %-28s %.1f MB (goal < %.0f MB: %s)\n", "peak memory growth:", ours.peakMB, kDesignMemoryGoalMB,
+                ours.peakMB < kDesignMemoryGoalMB ? "met" : "missed");
+    std::printf("  %-28s ours %.17g, lmer %.17g, relative difference %.2g (goal <= %.0e: %s)\n", "criterion:",
+                ours.objective, design.lmerCriterion, relative, kCriterionTolerance,
+                relative <= kCriterionTolerance ? "met" : "missed");
+    PrintNumbers("covariance parameters:", ours.theta);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 3 && std::strcmp(argv[1], "--designs") == 0) {
+        PrintMachine();
+        const std::vector<Design>& designs = Designs();
+        for (std::size_t d = 0; d < designs.size(); ++d) {
+            bool chosen = argc == 3;
+            for (int i = 3; i < argc; ++i) chosen = chosen || std::atoi(argv[i]) == static_cast<int>(d) + 1;
+            if (chosen) RunDesign(argv[2], designs[d]);
+        }
+        return 0;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "--data-sets") == 0) {
         PrintMachine();
         for (const DataSet& set : kDataSets) {
@@ -416,8 +588,9 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n"
-                         "       %s --data-sets <dir> [insteval5k | insteval20k | insteval_full ...]\n",
-                         argv[0], argv[0]);
+                         "       %s --data-sets <dir> [insteval5k | insteval20k | insteval_full ...]\n"
+                         "       %s --designs <shared repro dir> [design number ...]\n",
+                         argv[0], argv[0], argv[0]);
             return 2;
         }
     }

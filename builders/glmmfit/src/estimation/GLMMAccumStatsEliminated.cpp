@@ -16,6 +16,10 @@
 //   information tr(P V_m P V_n) and the Newton-Raphson Hessian 2 y'P V_m P V_n P y minus it;
 //   they are stored as the dense road stores its parts (hessCommon = -information, hessNewton
 //   the quadratic forms, no further restricted-likelihood part), so that either Hessian follows.
+// The likelihood (ML) takes the same forms with V^-1 in the traces: E there is the random part's
+// inverse (Z'R^-1Z + G^-1)^-1 (Z'V^-1Z = G^-1 - G^-1 E G^-1) and tr(V^-1 V) = N. Its quadratic
+// forms are those above, with T^-1 and b: the residual y - X beta at the estimated beta moves
+// with the thetas, which is what P's Z'PZ carries.
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
@@ -41,7 +45,11 @@ int GLMMAccumStats::GetEliminatedDenseOrder() const {
     return fbEliminatedPass && fpEliminated != nullptr ? fpEliminated->GetLargestDenseOrder() : 0;
 }
 
-bool GLMMAccumStats::EliminationApplies(bool derivatives) {
+bool GLMMAccumStats::WereEliminatedSecondOrderSumsByPairs() const {
+    return fpEliminated != nullptr && fpEliminated->WereSecondOrderSumsByPairs();
+}
+
+bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
     if (q < 1 || fNGParams < 1 || fNRParams != 1 || fNTheta != fNGParams + 1 || fbIsNominal || fbIsOrdinal ||
@@ -49,8 +57,6 @@ bool GLMMAccumStats::EliminationApplies(bool derivatives) {
         fpTheta == nullptr || static_cast<int>(fpTheta->size()) < fNTheta)
         return false;
     if (!fpCovManager->IsDefalutRepeatedSpec() || fpDesignMatrix->GetNSuperSubjects() > 1)
-        return false;
-    if (derivatives && fThetaEstType != GLMMConst_800::THETA_REPL)
         return false;
     if (fEliminationLayout < 0) {
         fEliminationLayout = 0;
@@ -269,6 +275,9 @@ bool GLMMAccumStats::EliminatedPostEst() {
 
 bool GLMMAccumStats::FinishEliminatedDeriv() {
     const int p = fNFixed;
+    // The restricted likelihood's traces are of T^-1, the likelihood's of the random part's
+    // inverse, which the fixed parameters' rank does not enter.
+    const bool restricted = fThetaEstType == GLMMConst_800::THETA_REPL;
     fvElimKeep.assign(Z(p), 0);
     int rank = 0;
     for (int i = 0; i < p; ++i) {
@@ -279,7 +288,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     }
     GLMMEliminatedMME::DerivativeParts parts;
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimKeep, true) ||
-        !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian))
+        !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
     const int nG = fNGParams;
     const int n = fNTheta;
@@ -317,7 +326,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
         traceSum += theta[Z(k)] * trace[Z(k)];
         quadSum += theta[Z(k)] * quad[Z(k)];
     }
-    trace[Z(r)] = (fNWCases - static_cast<double>(rank) - traceSum) / s2;
+    trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
     quad[Z(r)] = (parts.yPy - quadSum) / s2;
     for (int k = 0; k < nG; ++k) {
         double f = trace[Z(k)];

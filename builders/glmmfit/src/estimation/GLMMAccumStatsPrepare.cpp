@@ -72,7 +72,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
     case UPDATE_LOGLIKELIHOOD_KEEP:
         if (!RefreshG())
             return false;
-        EliminationApplies(false);
+        EliminationApplies();
         fbLLPass = true;
         fLogDetV = 0.0;
         fResidQuad = 0.0;
@@ -87,7 +87,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         const int q = fNRandom;
         const int p = fNFixed;
         // The eliminated equations need none of the dense road's q x q work areas.
-        const bool eliminated = EliminationApplies(true);
+        const bool eliminated = EliminationApplies();
         if (kind != UPDATE_GRADIENT) {
             fbWantHessian = true;
             fHessian.Clear();
@@ -162,7 +162,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpGMatrix = &fpCovManager->GetG();
             if (!RefreshG())
                 return false;
-            EliminationApplies(false);
+            EliminationApplies();
         }
         // q predictions per super-subject, at the super-subject's index times q.
         fvGamma.assign(static_cast<std::size_t>(std::max(fpDesignMatrix->GetNSuperSubjects(), 1)) *
@@ -186,7 +186,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpGMatrix = &fpCovManager->GetG();
             factored = RefreshG();
             if (factored)
-                EliminationApplies(false);
+                EliminationApplies();
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);
             if (!fpCovManager->IsGMatPd()) {

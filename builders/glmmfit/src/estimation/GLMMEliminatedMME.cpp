@@ -214,6 +214,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
         return true;
     fbFactored = false;
     fbPartsKept = false;
+    fInverseOrder = -1;
     fbWithFixed = withFixed;
     CompressEliminatedRows();
     // Kept positions: the other random parameters, the kept fixed columns, nu last.
@@ -357,7 +358,6 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
         fvRandomSolution[Z(fElimFirst + i)] = (rhs - fitted) / fvD[Z(i)];
     }
 
-    InvertLeading(s, fvInverse);
     KeepFactored(gDiagonal, keepFixed);
     return true;
 }
@@ -527,8 +527,10 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
 }
 
 void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::vector<double>& outRandom) {
-    // T x = u with u = (u_E, u_rest, 0): x_rest = S^-1 (u_rest - N'D^-1 u_E), x_E = D^-1 (u_E - N x_rest).
+    // T x = u with u = (u_E, u_rest, 0): x_rest = S^-1 (u_rest - N'D^-1 u_E), x_E = D^-1 (u_E - N x_rest),
+    // S^-1 applied through its factor: L y = v, then L' x = y.
     const int s = fOrder;
+    const int m = s + 1;
     fvWork.assign(Z(s), 0.0);
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
@@ -545,34 +547,50 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
                 fvWork[Z(ka)] -= fvVal[Z(a)] * c;
         }
     }
-    fvWork2.assign(Z(s), 0.0);
-    for (int i = 0; i < s; ++i)
-        fvWork2[Z(i)] = UnrolledDot(fvInverse.data() + Z(i) * Z(s), fvWork.data(), s);
+    std::vector<double>& x = fvWork;
+    for (int i = 0; i < s; ++i) {
+        const double* rowI = fvS.data() + Z(i) * Z(m);
+        x[Z(i)] = (x[Z(i)] - UnrolledDot(rowI, x.data(), i)) / rowI[i];
+    }
+    for (int i = s - 1; i >= 0; --i) {
+        const double* rowI = fvS.data() + Z(i) * Z(m);
+        const double v = x[Z(i)] / rowI[i];
+        x[Z(i)] = v;
+        AddScaledUnrolled(-v, rowI, x.data(), i);
+    }
     outRandom.assign(Z(fQ), 0.0);
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
         if (r >= 0)
-            outRandom[Z(j)] = fvWork2[Z(r)];
+            outRandom[Z(j)] = x[Z(r)];
     }
     for (int i = 0; i < fElimCount; ++i) {
         double v = xRandom[Z(fElimFirst + i)];
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
             const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
             if (ka >= 0 && ka < s)
-                v -= fvVal[Z(a)] * fvWork2[Z(ka)];
+                v -= fvVal[Z(a)] * x[Z(ka)];
         }
         outRandom[Z(fElimFirst + i)] = v / fvD[Z(i)];
     }
 }
 
-bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool withSecond) {
+bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool withSecond, bool restricted) {
     const int s = fOrder;
     const int m = s + 1;
-    if (!fbWithFixed || fvInverse.size() != Z(s) * Z(s))
+    if (!fbWithFixed || !fbFactored)
         return false;
-    if (fbPartsKept && (fbPartsWithSecond || !withSecond)) {
+    if (fbPartsKept && fbPartsRestricted == restricted && (fbPartsWithSecond || !withSecond)) {
         parts = fKeptParts;
         return true;
+    }
+    // The traces and norms read the inverse of the equations with the fixed columns (the
+    // restricted likelihood's T^-1) or of the random part alone ((Z'R^-1Z + G^-1)^-1, the
+    // likelihood's), the leading n positions of the factor; the quadratic forms in b read T^-1.
+    const int n = restricted ? s : fQRest;
+    if (fInverseOrder != n) {
+        InvertLeading(n, fvInverse);
+        fInverseOrder = n;
     }
     const int nSpans = static_cast<int>(fvSpanFirst.size());
     const std::size_t kk = Z(nSpans) * Z(nSpans);
@@ -583,54 +601,45 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     parts.count.assign(fvSpanCount.begin(), fvSpanCount.end());
     parts.yPy = fvS[Z(s) * Z(m) + Z(s)];
 
-    // With m_i = n_i / d_i (the eliminated rows over the kept positions) and w_i = S^-1 m_i:
-    //   tr E_EE = sum 1/d_i + m_i'w_i,
-    //   ||E_EE||^2 = sum 1/d_i^2 + 2 m_i'w_i / d_i + sum_ij (w_i'm_j)^2,
-    //   ||E_Ek||^2 = sum over the positions j of span k of sum_i (w_i)_j^2.
-    // One w_i at a time: nothing of the order of the eliminated span times s is held.
-    std::vector<double>& w = fvScaledRowTimesInverse;
-    std::vector<double>& columnSquares = fvColumnSquares;
-    columnSquares.assign(Z(s), 0.0);
+    // With m_i = n_i / d_i (the eliminated rows over the first n kept positions), E the inverse
+    // over those positions and M = sum_i m_i m_i':
+    //   tr E_EE = sum 1/d_i + m_i'E m_i,
+    //   ||E_EE||^2 = sum 1/d_i^2 + 2 m_i'E m_i / d_i + sum_ij (m_i'E m_j)^2,
+    //   ||E_Ek||^2 = sum over the positions j of span k of sum_i (E m_i)_j^2,
+    // where sum_ij (m_i'E m_j)^2 = tr(E M E M) and sum_i (E m_i)_j^2 = (E M E)_jj. The pair sum
+    // costs the eliminated levels squared, the product n times M's nonzeros: the cheaper is taken.
     double traceEE = 0.0;
     double frobEE = 0.0;
-    double cross = 0.0;
-    double same = 0.0;
+    std::vector<double>& columnSquares = fvColumnSquares;
+    columnSquares.assign(Z(n), 0.0);
+    double pairWork = 0.0;
     for (int i = 0; i < fElimCount; ++i) {
         const double dInv = 1.0 / fvD[Z(i)];
-        w.assign(Z(s), 0.0);
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka >= 0 && ka < s)
-                AddScaledUnrolled(fvVal[Z(a)] * dInv, fvInverse.data() + Z(ka) * Z(s), w.data(), s);
-        }
         double quad = 0.0;
+        int nonzero = 0;
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
             const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka >= 0 && ka < s)
-                quad += fvVal[Z(a)] * dInv * w[Z(ka)];
+            if (ka < 0 || ka >= n)
+                continue;
+            ++nonzero;
+            const double* row = fvInverse.data() + Z(ka) * Z(n);
+            double inner = 0.0;
+            for (int b = fvRowStart[Z(i)]; b < fvRowStart[Z(i) + 1]; ++b) {
+                const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
+                if (kb >= 0 && kb < n)
+                    inner += row[kb] * fvVal[Z(b)];
+            }
+            quad += fvVal[Z(a)] * inner;
         }
+        quad *= dInv * dInv;
         traceEE += dInv + quad;
         frobEE += dInv * dInv + 2.0 * quad * dInv;
-        if (!withSecond)
-            continue;
-        for (int j = 0; j < s; ++j)
-            columnSquares[Z(j)] += w[Z(j)] * w[Z(j)];
-        // (w_i'm_j)^2 over j <= i, the pairs of both orders counted twice.
-        for (int j = 0; j <= i; ++j) {
-            double v = 0.0;
-            for (int a = fvRowStart[Z(j)]; a < fvRowStart[Z(j) + 1]; ++a) {
-                const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-                if (ka >= 0 && ka < s)
-                    v += fvVal[Z(a)] * w[Z(ka)];
-            }
-            v /= fvD[Z(j)];
-            if (j == i)
-                same += v * v;
-            else
-                cross += v * v;
-        }
+        pairWork += static_cast<double>(nonzero) * static_cast<double>(fElimCount - i + n) + static_cast<double>(n);
     }
-    frobEE += same + 2.0 * cross;
+    if (withSecond) {
+        if (!SecondOrderEliminatedSums(n, pairWork, frobEE))
+            return false;
+    }
     fLargestDenseOrder = std::max(fLargestDenseOrder, s);
 
     const int e = fEliminatedSpan;
@@ -648,7 +657,7 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         const int count = fvSpanCount[Z(k)];
         double trace = 0.0;
         for (int j = first; j < first + count; ++j)
-            trace += fvInverse[Z(j) * Z(s) + Z(j)];
+            trace += fvInverse[Z(j) * Z(n) + Z(j)];
         parts.traceE[Z(k)] = trace;
         if (!withSecond)
             continue;
@@ -664,7 +673,7 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             const int countL = fvSpanCount[Z(l)];
             double frob = 0.0;
             for (int i = first; i < first + count; ++i) {
-                const double* row = fvInverse.data() + Z(i) * Z(s) + Z(firstL);
+                const double* row = fvInverse.data() + Z(i) * Z(n) + Z(firstL);
                 frob += UnrolledDot(row, row, countL);
             }
             parts.frobE[Z(k) * Z(nSpans) + Z(l)] = frob;
@@ -673,7 +682,7 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     }
 
     if (withSecond) {
-        // b_k' E_kl b_l: E applied to b restricted to each span.
+        // b_k' T^-1_kl b_l: T^-1 applied to b restricted to each span.
         std::vector<double> masked(Z(fQ), 0.0);
         std::vector<double> applied;
         for (int l = 0; l < nSpans; ++l) {
@@ -692,6 +701,105 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     fKeptParts = parts;
     fbPartsKept = true;
     fbPartsWithSecond = withSecond;
+    fbPartsRestricted = restricted;
+    return true;
+}
+
+bool GLMMEliminatedMME::SecondOrderEliminatedSums(int n, double pairWork, double& frobEE) {
+    // sum_ij (m_i'E m_j)^2 into frobEE and (E M E)_jj into fvColumnSquares, for E over n positions.
+    std::vector<double>& columnSquares = fvColumnSquares;
+    // M = sum_i m_i m_i', both triangles, and its nonzeros row by row.
+    std::vector<double>& mm = fvCrossOfRows;
+    mm.assign(Z(n) * Z(n), 0.0);
+    for (int i = 0; i < fElimCount; ++i) {
+        const double dInv2 = 1.0 / (fvD[Z(i)] * fvD[Z(i)]);
+        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
+            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
+            if (ka < 0 || ka >= n)
+                continue;
+            const double va = fvVal[Z(a)] * dInv2;
+            double* row = mm.data() + Z(ka) * Z(n);
+            for (int b = fvRowStart[Z(i)]; b < fvRowStart[Z(i) + 1]; ++b) {
+                const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
+                if (kb >= 0 && kb < n)
+                    row[kb] += va * fvVal[Z(b)];
+            }
+        }
+    }
+    std::vector<int>& start = fvCrossRowStart;
+    std::vector<int>& col = fvCrossCol;
+    std::vector<double>& val = fvCrossVal;
+    start.assign(Z(n) + 1, 0);
+    col.clear();
+    val.clear();
+    for (int r = 0; r < n; ++r) {
+        const double* row = mm.data() + Z(r) * Z(n);
+        for (int c = 0; c < n; ++c) {
+            if (row[c] != 0.0) {
+                col.push_back(c);
+                val.push_back(row[c]);
+            }
+        }
+        start[Z(r) + 1] = static_cast<int>(col.size());
+    }
+    const double productWork = static_cast<double>(n) * static_cast<double>(col.size()) + 2.0 * n * static_cast<double>(n);
+    fbSecondOrderByPairs = !(productWork < pairWork);
+    if (!fbSecondOrderByPairs) {
+        // A = E M, row by row over M's nonzeros (mm is reused for A).
+        std::vector<double>& a = mm;
+        std::fill(a.begin(), a.end(), 0.0);
+        for (int r = 0; r < n; ++r) {
+            const double* inverseRow = fvInverse.data() + Z(r) * Z(n);
+            double* out = a.data() + Z(r) * Z(n);
+            for (int k = 0; k < n; ++k) {
+                const double e = inverseRow[k];
+                if (e == 0.0)
+                    continue;
+                for (int t = start[Z(k)]; t < start[Z(k) + 1]; ++t)
+                    out[col[Z(t)]] += e * val[Z(t)];
+            }
+        }
+        double pairs = 0.0;
+        for (int r = 0; r < n; ++r) {
+            const double* rowR = a.data() + Z(r) * Z(n);
+            for (int c = 0; c < n; ++c)
+                pairs += rowR[c] * a[Z(c) * Z(n) + Z(r)];
+            // (E M E)_rr = (A E)_rr = A row r . E row r (E symmetric).
+            columnSquares[Z(r)] = UnrolledDot(rowR, fvInverse.data() + Z(r) * Z(n), n);
+        }
+        frobEE += pairs;
+        return true;
+    }
+    // One w_i = E m_i at a time: nothing of the order of the eliminated span times n is held.
+    std::vector<double>& w = fvScaledRowTimesInverse;
+    double cross = 0.0;
+    double same = 0.0;
+    for (int i = 0; i < fElimCount; ++i) {
+        const double dInv = 1.0 / fvD[Z(i)];
+        w.assign(Z(n), 0.0);
+        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
+            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
+            if (ka >= 0 && ka < n)
+                AddScaledUnrolled(fvVal[Z(a)] * dInv, fvInverse.data() + Z(ka) * Z(n), w.data(), n);
+        }
+        for (int j = 0; j < n; ++j)
+            columnSquares[Z(j)] += w[Z(j)] * w[Z(j)];
+        // (w_i'm_j)^2 over j <= i, the pairs of both orders counted twice.
+        for (int j = 0; j <= i; ++j) {
+            double v = 0.0;
+            for (int a = fvRowStart[Z(j)]; a < fvRowStart[Z(j) + 1]; ++a) {
+                const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
+                if (ka >= 0 && ka < n)
+                    v += fvVal[Z(a)] * w[Z(ka)];
+            }
+            v /= fvD[Z(j)];
+            if (j == i)
+                same += v * v;
+            else
+                cross += v * v;
+        }
+    }
+    frobEE += same + 2.0 * cross;
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cmath>
+#include <string>
 
 namespace glmm_eliminated_pass_test {
 
@@ -65,31 +66,76 @@ Case CrossedWithFixedEffects(const std::vector<double>& thetas, bool frequencyWe
     return c;
 }
 
-void ExpectSameAsDense(const Case& c) {
+// Generated crossed ratings: students each rating a few lecturers, y ~ 1 + (1 | s) + (1 | d). A
+// student's ratings stand in a row of the lecturer list (the cross counts of lecturers sparse),
+// or with spread at quadratic steps, so that most pairs of lecturers share a student.
+Case GeneratedCrossed(int students, int perStudent, int lecturers, bool spread = false) {
+    Case c;
+    c.label = "generated crossed " + std::to_string(students) + " x " + std::to_string(perStudent) + " of " +
+              std::to_string(lecturers);
+    for (int student = 0; student < students; ++student)
+        for (int k = 0; k < perStudent; ++k) {
+            const int lecturer = (student * 7 + k * 11 + (spread ? k * k * 11 : 0)) % lecturers;
+            const double y = 3.0 + 0.3 * std::sin(student * 1.3) + 0.5 * std::cos(lecturer * 0.7) +
+                             0.9 * std::sin(student * 17.0 + lecturer * 5.0);
+            c.rows.push_back({y, static_cast<double>(student), static_cast<double>(lecturer)});
+        }
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    AddCrossedRandomIntercepts(c.settings);
+    c.nCats = {{1, students}, {2, lecturers}};
+    c.thetas = {0.1, 0.3, 0.8};
+    return c;
+}
+
+void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
     for (AkConst::AkHessianCompMethod method : {AkConst::HESSIAN_NEWTON_RAPHSON, AkConst::HESSIAN_FISHER_SCORING}) {
-        const Results dense = PassesAt(c, C::THETA_REPL, method, INT_MAX);
-        const Results elim = PassesAt(c, C::THETA_REPL, method, 1);
+        const Results dense = PassesAt(c, type, method, INT_MAX);
+        const Results elim = PassesAt(c, type, method, 1);
         EXPECT_FALSE(dense.eliminated);
         EXPECT_TRUE(elim.eliminated);
         EXPECT_NEAR(elim.objective, dense.objective, 1e-11 * std::fabs(dense.objective)) << c.label;
         const int n = static_cast<int>(dense.gradient.size());
         for (int i = 0; i < n; ++i)
             EXPECT_NEAR(elim.gradient[i], dense.gradient[i], 1e-9 * std::fabs(dense.hessian.GetElem(i, i)))
-                << c.label << " " << i;
+                << c.label << " " << i << " type " << type;
         for (int i = 0; i < n; ++i)
             for (int j = 0; j <= i; ++j)
                 EXPECT_NEAR(elim.hessian.GetElem(i, j), dense.hessian.GetElem(i, j),
                             1e-9 * std::sqrt(std::fabs(dense.hessian.GetElem(i, i) * dense.hessian.GetElem(j, j))))
-                    << c.label << " " << i << j << " method " << method;
+                    << c.label << " " << i << j << " method " << method << " type " << type;
     }
 }
 
+// Restricted and plain maximum likelihood: the likelihood's traces read the random part's
+// inverse, its quadratic forms the whole equations'.
 TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndHessian) {
-    for (const std::vector<double>& thetas :
-         std::vector<std::vector<double>>{{0.08, 0.25, 1.4}, {0.002, 0.25, 1.4}, {0.5, 0.01, 0.9}}) {
-        ExpectSameAsDense(Crossed(thetas));
-        ExpectSameAsDense(CrossedWithFixedEffects(thetas, false, false));
-        ExpectSameAsDense(CrossedWithFixedEffects(thetas, true, true));
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+        for (const std::vector<double>& thetas :
+             std::vector<std::vector<double>>{{0.08, 0.25, 1.4}, {0.002, 0.25, 1.4}, {0.5, 0.01, 0.9}}) {
+            ExpectSameAsDense(Crossed(thetas), type);
+            ExpectSameAsDense(CrossedWithFixedEffects(thetas, false, false), type);
+            ExpectSameAsDense(CrossedWithFixedEffects(thetas, true, true), type);
+        }
+}
+
+// The Hessian's second-order sums over the eliminated students, by the product with their cross
+// products (a few ratings each: their cross products sparse) and by pairs of students (many ratings each: the
+// cross products dense).
+TEST(GLMMEliminatedPass, BothOrdersOfTheSecondOrderSumsGiveTheDenseRoadsHessian) {
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        for (const bool byPairs : {false, true}) {
+            const Case c = byPairs ? GeneratedCrossed(150, 20, 120, true) : GeneratedCrossed(240, 5, 60);
+            ExpectSameAsDense(c, type);
+            aktest::VectorRecordSource source(c.rows);
+            Model m;
+            Make(m, c.settings, source, c.nCats, type, c.thetas);
+            m.acc->SetEliminationMinLevels(1);
+            Objective(m, c.rows);
+            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
+            EXPECT_TRUE(m.acc->WasLastPassEliminated());
+            EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), byPairs) << c.label;
+        }
     }
 }
 
@@ -164,31 +210,11 @@ TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 
-// Generated crossed ratings: 240 students each rating 5 of 60 lecturers (a student's five in a
-// row of the lecturer list, so that the cross counts are sparse), y ~ 1 + (1 | s) + (1 | d).
-Case GeneratedCrossed() {
-    Case c;
-    c.label = "generated crossed";
-    for (int student = 0; student < 240; ++student)
-        for (int k = 0; k < 5; ++k) {
-            const int lecturer = (student * 7 + k * 11) % 60;
-            const double y = 3.0 + 0.3 * std::sin(student * 1.3) + 0.5 * std::cos(lecturer * 0.7) +
-                             0.9 * std::sin(student * 17.0 + lecturer * 5.0);
-            c.rows.push_back({y, static_cast<double>(student), static_cast<double>(lecturer)});
-        }
-    c.settings.SetInterceptUse(true);
-    EXPECT_TRUE(c.settings.SetDependent(0));
-    AddCrossedRandomIntercepts(c.settings);
-    c.nCats = {{1, 240}, {2, 60}};
-    c.thetas = {0.1, 0.3, 0.8};
-    return c;
-}
-
 // A random effect of 100 levels or more is eliminated without being asked, and no pass forms a
 // dense matrix beyond the other effect's levels, the fixed parameters and nu (60 + 1 + 1), where
 // the dense road's mixed-model matrix has the order 2 (240 + 60) + 1 + 1.
 TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed) {
-    const Case c = GeneratedCrossed();
+    const Case c = GeneratedCrossed(240, 5, 60);
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
         aktest::VectorRecordSource source(c.rows);
         Model m;
@@ -199,11 +225,9 @@ TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed)
         EXPECT_LE(acc.GetEliminatedDenseOrder(), 62);
         EXPECT_GT(acc.GetEliminatedDenseOrder(), 0);
         const double objective = acc.GetObjective();
-        if (type == C::THETA_REPL) {
-            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON));
-            EXPECT_TRUE(acc.WasLastPassEliminated());
-            EXPECT_LE(acc.GetEliminatedDenseOrder(), 62);
-        }
+        ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON));
+        EXPECT_TRUE(acc.WasLastPassEliminated());
+        EXPECT_LE(acc.GetEliminatedDenseOrder(), 62);
         // The same objective on the dense road.
         aktest::VectorRecordSource denseSource(c.rows);
         Model dense;

@@ -563,6 +563,10 @@ public:
     bool WasLastPassEliminated() const { return fbEliminatedPass; }
     /// The largest order of a dense matrix the last eliminated pass formed (0 after a dense one).
     int GetEliminatedDenseOrder() const;
+    /// Whether the last eliminated derivative pass with a Hessian summed its second-order terms
+    /// over pairs of eliminated parameters (true) or through the product with their cross
+    /// products (false), whichever its counts made cheaper.
+    bool WereEliminatedSecondOrderSumsByPairs() const;
 
 private:
     // The record's super-subject values into out; false (status 303) for a value that is not
@@ -613,13 +617,13 @@ private:
     bool RStarDeterminant(double& mantissa, double& exponent);
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
-    // True (and the pass set to work on fpEliminated) when the coming log-likelihood pass
-    // (derivatives false) or derivative pass can eliminate a random effect's diagonal block: a
-    // linear model (normal, identity) with the default residual block (one variance) and one
-    // super-subject, every G parameter a variance times the identity over its own span of
-    // random parameters, positive at the current thetas, and a span of one random effect of at
-    // least fEliminationMinLevels parameters; a derivative pass also restricted likelihood.
-    bool EliminationApplies(bool derivatives);
+    // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
+    // random effect's diagonal block: a linear model (normal, identity) with the default
+    // residual block (one variance) and one super-subject, every G parameter a variance times
+    // the identity over its own span of random parameters, positive at the current thetas, and
+    // a span of one random effect of at least fEliminationMinLevels parameters; restricted or
+    // not.
+    bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
     // xvxBlock from the eliminated equations' Schur complement onto the fixed columns kept

@@ -66,9 +66,12 @@ public:
     double LogDetRandom() const { return fLogDetRandom; }
     /// After Factor(..., false): the (kept p + 1) square Schur complement onto [X nu], row-major.
     const std::vector<double>& FixedSchur() const { return fFixedSchur; }
-    /// After Factor(..., true); the second-order parts (frobE, bEb) only with withSecond. The
-    /// parts of the last call are answered again while the factor stands.
-    bool ComputeDerivativeParts(DerivativeParts& parts, bool withSecond);
+    /// After Factor(..., true); the second-order parts (frobE, bEb) only with withSecond. With
+    /// restricted, traceE and frobE are of E = T^-1 (the restricted likelihood's); otherwise of
+    /// the random part's (Z'R^-1Z + G^-1)^-1 (the likelihood's). bEb, bb and yPy are of T^-1 and
+    /// the solution either way. The parts of the last call are answered again while the factor
+    /// stands.
+    bool ComputeDerivativeParts(DerivativeParts& parts, bool withSecond, bool restricted);
     /// After Factor(..., false): the random parameters' solution (q) of the equations with the
     /// fixed parameters held at fixed (p, the dropped ones not read): (Z'R^-1Z + G^-1)^-1
     /// Z'R^-1 (nu - X fixed), which is G Z'V^-1 (nu - X fixed).
@@ -83,6 +86,9 @@ public:
     int GetNRows() const { return fNRows; }
     /// The largest order of a dense matrix the last pass formed.
     int GetLargestDenseOrder() const { return fLargestDenseOrder; }
+    /// Whether the last second-order parts were summed over pairs of eliminated parameters
+    /// rather than through the product with their cross products.
+    bool WereSecondOrderSumsByPairs() const { return fbSecondOrderByPairs; }
 
 private:
     struct Entry {
@@ -99,8 +105,13 @@ private:
     bool SameEntries() const;
     // The inverse of L L' over the first n positions of the factor, row-major n x n.
     void InvertLeading(int n, std::vector<double>& inverse);
-    // E x for x given on all random parameters (q) and fixed kept columns, into out (same).
+    // The random part of T^-1 x for x given on all random parameters (q), into out (same),
+    // through the factor.
     void ApplyInverse(const std::vector<double>& xRandom, std::vector<double>& outRandom);
+    // The second-order sums over the eliminated span for the inverse over the first n positions
+    // (fvInverse): sum_ij (m_i'E m_j)^2 added to frobEE, (E M E)_jj into fvColumnSquares; by
+    // pairs of eliminated parameters or by the product E M, whichever costs less.
+    bool SecondOrderEliminatedSums(int n, double pairWork, double& frobEE);
 
     int fP = 0;
     int fQ = 0;
@@ -134,7 +145,15 @@ private:
     int fOrder = 0;
     std::vector<double> fvD;
     std::vector<double> fvS;
-    std::vector<double> fvInverse;  // S^-1, s x s row-major (after Factor(..., true))
+    // The inverse of the factor's leading fInverseOrder positions, row-major (-1: none formed on
+    // the standing factor).
+    std::vector<double> fvInverse;
+    int fInverseOrder = -1;
+    // M = sum_i m_i m_i' over those positions, and its nonzeros row by row.
+    std::vector<double> fvCrossOfRows;
+    std::vector<int> fvCrossRowStart;
+    std::vector<int> fvCrossCol;
+    std::vector<double> fvCrossVal;
     std::vector<double> fvInverseFactorT;
     std::vector<double> fvWork;
     std::vector<double> fvScaledRowTimesInverse;  // w_i = S^-1 n_i / d_i of one eliminated parameter
@@ -154,8 +173,10 @@ private:
     std::vector<Entry> fvFactoredEntries;
     bool fbPartsKept = false;
     bool fbPartsWithSecond = false;
+    bool fbPartsRestricted = true;
     DerivativeParts fKeptParts;
     int fLargestDenseOrder = 0;
+    bool fbSecondOrderByPairs = false;
 };
 
 } // namespace AkGLMM_800

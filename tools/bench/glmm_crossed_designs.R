@@ -1,0 +1,38 @@
+# lmer's figures for the designs of bench/glmm_crossed_bench --designs: the criterion (REML, or
+# -2 log-likelihood by maximum likelihood) and the processor (user) time of one fit, median of 3,
+# on the data of ../shared/repro/insteval and ../shared/repro/crossed2.
+# Usage: Rscript tools/bench/glmm_crossed_designs.R <shared/repro>  (Debian r-base-core, r-cran-lme4)
+suppressMessages(library(lme4))
+args <- commandArgs(trailingOnly = TRUE)
+repro <- if (length(args) >= 1) args[1] else "../shared/repro"
+timed <- function(f) {
+  fit <- NULL
+  times <- sapply(1:3, function(i) system.time(fit <<- f())[["user.self"]])
+  list(fit = fit, seconds = median(times))
+}
+report <- function(label, r, reml) {
+  crit <- if (reml) REMLcrit(r$fit) else deviance(r$fit)
+  cat(sprintf("%s: criterion %.17g, lmer %.3f s\n", label, crit, r$seconds))
+}
+insteval <- function(name) {
+  d <- read.csv(file.path(repro, "insteval", name))
+  d$s <- factor(d$s); d$d <- factor(d$d); d$service <- factor(d$service, levels = c(1, 0))
+  d
+}
+eg <- read.csv(file.path(repro, "crossed2", "egsingle.csv"))
+eg$childid <- factor(eg$childid); eg$schoolid <- factor(eg$schoolid)
+
+report("egsingle, (year | childid) + (1 | schoolid), REML",
+       timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = eg, REML = TRUE)), TRUE)
+for (k in c(10, 20, 30)) {
+  sub <- droplevels(eg[as.integer(as.character(eg$schoolid)) < k, ])
+  report(sprintf("egsingle first %d schools, REML", k),
+         timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = sub, REML = TRUE)), TRUE)
+}
+report("egsingle, (1 | childid) + (1 | schoolid), ML",
+       timed(function() lmer(math ~ year + (1 | childid) + (1 | schoolid), data = eg, REML = FALSE)), FALSE)
+for (name in c("insteval5k.csv", "insteval20k.csv")) {
+  d <- insteval(name)
+  report(sprintf("%s, y ~ service + (1 | s) + (1 | d), ML", name),
+         timed(function() lmer(y ~ service + (1 | s) + (1 | d), data = d, REML = FALSE)), FALSE)
+}
