@@ -405,7 +405,8 @@ void RunDataSet(const std::string& dir, const DataSet& set) {
 // kept to those whose keepField is below keepBelow (all with an empty field), and lmer's
 // criterion and processor time of one fit on it (tools/bench/glmm_crossed_designs.R). The goal:
 // processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion lmer's
-// to 1e-10 relative.
+// to 1e-10 relative (on the subsets of egsingle lmer's criterion at a tight optimizer tolerance,
+// where its default one stops up to 1e-10 above the optimum).
 struct DesignEdit {
     const char* from;
     const char* to;
@@ -454,11 +455,11 @@ const std::vector<Design>& Designs() {
         {"egsingle, math ~ year * size + (year | childid) + (1 | schoolid), REML", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {}, "", 0.0, 16542.855162525546, 0.31},
         {"egsingle, the first 10 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 10.0,
-         2965.8936366060038, 0.08},
+         2965.8936366009307, 0.08},
         {"egsingle, the first 20 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 20.0,
-         5369.4295543098569, 0.12},
+         5369.4295538624674, 0.12},
         {"egsingle, the first 30 schools", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml", {}, "schoolid", 30.0,
-         8172.1102054457333, 0.18},
+         8172.1102045732723, 0.18},
         {"egsingle, declared nested: (year | schoolid:childid)", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml",
          {{kChildSubject, kChildInSchoolSubject}}, "", 0.0, 16542.855162525546, 0.31},
         {"InstEval 5,000, y ~ service + (1 | s) + (1 | d), ML", "insteval/insteval5k.csv", "crossed2/insteval5k_ml.xml",

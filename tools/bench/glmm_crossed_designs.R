@@ -24,10 +24,15 @@ eg$childid <- factor(eg$childid); eg$schoolid <- factor(eg$schoolid)
 
 report("egsingle, (year | childid) + (1 | schoolid), REML",
        timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = eg, REML = TRUE)), TRUE)
+# The subsets' criteria also at a tight optimizer tolerance: at lmer's default one its criterion
+# stops up to 1e-10 relative above the optimum there.
+tight <- lmerControl(optimizer = "bobyqa", optCtrl = list(rhoend = 1e-12, maxfun = 1e5))
 for (k in c(10, 20, 30)) {
   sub <- droplevels(eg[as.integer(as.character(eg$schoolid)) < k, ])
   report(sprintf("egsingle first %d schools, REML", k),
          timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = sub, REML = TRUE)), TRUE)
+  m <- lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = sub, REML = TRUE, control = tight)
+  cat(sprintf("egsingle first %d schools, REML, tight tolerance: criterion %.17g\n", k, REMLcrit(m)))
 }
 report("egsingle, (1 | childid) + (1 | schoolid), ML",
        timed(function() lmer(math ~ year + (1 | childid) + (1 | schoolid), data = eg, REML = FALSE)), FALSE)

@@ -1,25 +1,22 @@
 // The log-likelihood and derivative passes of a linear mixed model on the eliminated equations
-// (GLMMEliminatedMME): one random effect's diagonal block of T = [X Z]'R^-1[X Z] + diag(0, G^-1)
-// eliminated, the rest dense, so that crossed random effects cost the order of the smaller
-// effect, not of both together.
+// (GLMMEliminatedMME): one random effect's block-diagonal part of
+// T = [X Z]'R^-1[X Z] + diag(0, G^-1) eliminated, the rest dense, so that crossed random effects
+// cost the order of the smaller effect, not of both together.
 //
-// With G = theta_k I over span k (V_k = Z_k Z_k'), R = sigma^2 W^-1 (V_sigma = W^-1), E = T^-1
-// and b the random part of the solution of the equations, the restricted likelihood's pieces
-// follow from E's blocks (Z'PZ = G^-1 - G^-1 E_ZZ G^-1, Z'Py = G^-1 b):
-//   tr(P V_k)            = n_k / theta_k - tr E_kk / theta_k^2
-//   y'P V_k P y          = b_k'b_k / theta_k^2
-//   tr(P V_k P V_l)      = [k = l] (n_k / theta_k^2 - 2 tr E_kk / theta_k^3) + ||E_kl||^2 / (theta_k theta_l)^2
-//   y'P V_k P V_l P y    = [k = l] b_k'b_k / theta_k^3 - b_k'E_kl b_l / (theta_k theta_l)^2
-// and those of sigma^2 from P V P = P (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X):
+// The equations give the derivative pieces of G's parameters (V_k = Z G_k Z', G_k = dG/dtheta_k,
+// H = Z'PZ, u = Z'Py): tr(P V_k) = tr(H G_k), y'P V_k P y = u'G_k u, tr(P V_k P V_l) =
+// tr(H G_k H G_l) and y'P V_k P V_l P y = u'G_k H G_l u. Those of sigma^2 (R = sigma^2 W^-1,
+// V_sigma = W^-1) follow from P V P = P, G being linear in its parameters
+// (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X):
 //   sum_k theta_k tr(P V_k P V_m) + sigma^2 tr(P V_sigma P V_m) = tr(P V_m), and the same for the
 //   quadratic forms. The gradient of the objective is tr(P V_m) - y'P V_m P y, the expected
 //   information tr(P V_m P V_n) and the Newton-Raphson Hessian 2 y'P V_m P V_n P y minus it;
 //   they are stored as the dense road stores its parts (hessCommon = -information, hessNewton
 //   the quadratic forms, no further restricted-likelihood part), so that either Hessian follows.
-// The likelihood (ML) takes the same forms with V^-1 in the traces: E there is the random part's
-// inverse (Z'R^-1Z + G^-1)^-1 (Z'V^-1Z = G^-1 - G^-1 E G^-1) and tr(V^-1 V) = N. Its quadratic
-// forms are those above, with T^-1 and b: the residual y - X beta at the estimated beta moves
-// with the thetas, which is what P's Z'PZ carries.
+// The likelihood (ML) takes the same forms with V^-1 for P in the traces (H = Z'V^-1Z, from the
+// random part's inverse (Z'R^-1Z + G^-1)^-1, and tr(V^-1 V) = N). Its quadratic forms are those
+// above, with T^-1 and b: the residual y - X beta at the estimated beta moves with the thetas,
+// which is what P's Z'PZ carries.
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
@@ -49,6 +46,14 @@ bool GLMMAccumStats::WereEliminatedSecondOrderSumsByPairs() const {
     return fpEliminated != nullptr && fpEliminated->WereSecondOrderSumsByPairs();
 }
 
+namespace {
+
+// The largest block of one subject's random parameters that the eliminated equations factor
+// block by block.
+constexpr int kMaxEliminatedBlock = 8;
+
+} // namespace
+
 bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
@@ -60,70 +65,161 @@ bool GLMMAccumStats::EliminationApplies() {
         return false;
     if (fEliminationLayout < 0) {
         fEliminationLayout = 0;
-        fvElimSpanFirst.clear();
-        fvElimSpanCount.clear();
+        fvElimSpanFirst.assign(Z(fNGParams), 0);
+        fvElimSpanCount.assign(Z(fNGParams), 0);
+        fvElimOverE.assign(Z(fNGParams), 0);
         const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors = fpCovManager->GetThetaDescriptors();
         const std::vector<std::vector<int>>& effectParams = fpDesignMatrix->GetVvNRandEffectParams();
-        int eliminated = -1;
-        AkDiagMatrix derivative;
+        std::vector<GLMMEliminatedMME::Parameter> parameters(Z(fNGParams));
+        AkDiagMatrix diagonal;
+        AkSymMatrix full;
+        int variance = -1;      // the widest variance of one random effect
+        int blockFirst = -1;    // the span and block of the parameters that are no variance
+        int blockCount = 0;
+        int blockSize = 0;
         for (int k = 0; k < fNGParams; ++k) {
-            int offset = 0;
-            int count = 0;
-            if (!fpCovManager->IsGBlockDiagonal(k) ||
-                !fpCovManager->GetGThetaFirstDeriv(k, derivative, offset, count))
-                return false;
-            // The derivative of G by theta_k is the identity over the span: G = theta_k I there.
-            const std::vector<double>& ones = derivative.AsVector();
-            if (ones.empty())
-                return false;
-            for (double v : ones) {
-                if (v != 1.0)
-                    return false;
-            }
             for (int l = 0; l <= k; ++l) {
                 if (!fpCovManager->IsSecondDerivThetaGZero(k, l))
                     return false;
             }
-            const int span = count * static_cast<int>(ones.size());
-            fvElimSpanFirst.push_back(offset);
-            fvElimSpanCount.push_back(span);
-            // A span of one random effect has at most one nonzero per record: its block of T is
-            // diagonal.
-            const int block = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
-            const bool oneEffect = block >= 0 && Z(block) < effectParams.size() && effectParams[Z(block)].size() == 1;
-            if (oneEffect && span >= fEliminationMinLevels &&
-                (eliminated < 0 || span > fvElimSpanCount[Z(eliminated)]))
-                eliminated = k;
+            int offset = 0;
+            int count = 0;
+            const ReVero_820::IAkSymMatrix* pattern = nullptr;
+            if (fpCovManager->IsGBlockDiagonal(k)) {
+                if (!fpCovManager->GetGThetaFirstDeriv(k, diagonal, offset, count))
+                    return false;
+                pattern = &diagonal;
+            } else {
+                if (!fpCovManager->GetGThetaFirstDeriv(k, full, offset, count))
+                    return false;
+                pattern = &full;
+            }
+            const int b = pattern->GetNRows();
+            if (b < 1 || count < 1 || offset < 0 || offset + count * b > q)
+                return false;
+            bool identity = true;
+            std::vector<double> dense(Z(b) * Z(b));
+            for (int i = 0; i < b; ++i)
+                for (int j = 0; j < b; ++j) {
+                    const double v = pattern->GetElem(i, j);
+                    dense[Z(i) * Z(b) + Z(j)] = v;
+                    identity = identity && v == (i == j ? 1.0 : 0.0);
+                }
+            const int span = count * b;
+            fvElimSpanFirst[Z(k)] = offset;
+            fvElimSpanCount[Z(k)] = span;
+            parameters[Z(k)].first = offset;
+            parameters[Z(k)].count = span;
+            if (identity) {
+                // A variance over the span of one random effect has at most one nonzero per
+                // record there: its block of T is diagonal.
+                const int block = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
+                const bool oneEffect = block >= 0 && Z(block) < effectParams.size() && effectParams[Z(block)].size() == 1;
+                if (oneEffect && (variance < 0 || span > fvElimSpanCount[Z(variance)]))
+                    variance = k;
+                continue;
+            }
+            if (b > kMaxEliminatedBlock || (blockFirst >= 0 && (offset != blockFirst || span != blockCount || b != blockSize)))
+                return false;
+            blockFirst = offset;
+            blockCount = span;
+            blockSize = b;
+            parameters[Z(k)].pattern = std::move(dense);
         }
-        if (eliminated < 0)
-            return false;
+        if (blockFirst >= 0) {
+            // The parameters of a subject's block are eliminated, and every other is a variance.
+            if (blockCount < fEliminationMinLevels)
+                return false;
+            for (int k = 0; k < fNGParams; ++k)
+                fvElimOverE[Z(k)] = parameters[Z(k)].pattern.empty() ? 0 : 1;
+            fElimFirst = blockFirst;
+            fElimBlock = blockSize;
+        } else {
+            if (variance < 0 || fvElimSpanCount[Z(variance)] < fEliminationMinLevels)
+                return false;
+            parameters[Z(variance)].pattern = {1.0};
+            fvElimOverE[Z(variance)] = 1;
+            fElimFirst = fvElimSpanFirst[Z(variance)];
+            fElimBlock = 1;
+            blockCount = fvElimSpanCount[Z(variance)];
+        }
+        fvElimPatterns.assign(Z(fNGParams), {});
+        for (int k = 0; k < fNGParams; ++k)
+            fvElimPatterns[Z(k)] = parameters[Z(k)].pattern;
         if (fpEliminated == nullptr)
             fpEliminated = std::make_unique<GLMMEliminatedMME>();
-        if (!fpEliminated->Configure(fNFixed, q, fvElimSpanFirst, fvElimSpanCount, eliminated))
+        if (!fpEliminated->Configure(fNFixed, q, parameters, fElimFirst, blockCount, fElimBlock))
             return false;
         fEliminationLayout = 1;
     }
     if (fEliminationLayout != 1)
         return false;
-    // At these thetas: G positive and one value over each span, the residual variance positive,
-    // and no variance so small beside the residual one that G^-1 would swamp the equations.
+    // At these thetas: the residual variance positive, G one value over each variance's span
+    // and one block for every subject of the eliminated effect, linear in the thetas, and no
+    // variance or pivot of the block so small beside the residual variance that G^-1 would
+    // swamp the equations.
     const double residual = (*fpTheta)[Z(fNTheta - 1)];
     if (!(residual > 0.0) || !std::isfinite(residual))
         return false;
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
     if (g.GetNRows() != q)
         return false;
-    fvElimG.resize(Z(q));
-    for (std::size_t k = 0; k < fvElimSpanFirst.size(); ++k) {
-        const int first = fvElimSpanFirst[k];
+    fvElimG.assign(Z(q), 0.0);
+    const int k = fElimBlock;
+    fvElimSigma.assign(Z(k) * Z(k), 0.0);
+    for (int a = 0; a < k; ++a)
+        for (int b = 0; b < k; ++b)
+            fvElimSigma[Z(a) * Z(k) + Z(b)] = g.GetElem(fElimFirst + a, fElimFirst + b);
+    std::vector<double> linear(Z(k) * Z(k), 0.0);
+    int eliminatedCount = 0;
+    for (std::size_t j = 0; j < fvElimSpanFirst.size(); ++j) {
+        const int first = fvElimSpanFirst[j];
+        if (fvElimOverE[j] != 0) {
+            eliminatedCount = fvElimSpanCount[j];
+            const std::vector<double>& pattern = fvElimPatterns[j];
+            for (std::size_t i = 0; i < linear.size() && i < pattern.size(); ++i)
+                linear[i] += (*fpTheta)[j] * pattern[i];
+            continue;
+        }
         const double value = g.GetElem(first, first);
         if (!(value > fSingularityTol * residual) || !std::isfinite(value))
             return false;
-        for (int j = first; j < first + fvElimSpanCount[k]; ++j) {
-            if (g.GetElem(j, j) != value)
+        for (int i = first; i < first + fvElimSpanCount[j]; ++i) {
+            if (g.GetElem(i, i) != value)
                 return false;
-            fvElimG[Z(j)] = value;
+            fvElimG[Z(i)] = value;
         }
+    }
+    for (int c = 0; c < eliminatedCount / k; ++c)
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b) {
+                if (g.GetElem(fElimFirst + c * k + a, fElimFirst + c * k + b) != fvElimSigma[Z(a) * Z(k) + Z(b)])
+                    return false;
+            }
+    // Sigma's pivots beside the residual variance.
+    std::vector<double> factor(fvElimSigma);
+    for (int j = 0; j < k; ++j) {
+        double pivot = factor[Z(j) * Z(k) + Z(j)];
+        for (int t = 0; t < j; ++t)
+            pivot -= factor[Z(j) * Z(k) + Z(t)] * factor[Z(j) * Z(k) + Z(t)];
+        if (!(pivot > fSingularityTol * residual) || !std::isfinite(pivot))
+            return false;
+        const double d = std::sqrt(pivot);
+        factor[Z(j) * Z(k) + Z(j)] = d;
+        for (int i = j + 1; i < k; ++i) {
+            double v = factor[Z(i) * Z(k) + Z(j)];
+            for (int t = 0; t < j; ++t)
+                v -= factor[Z(i) * Z(k) + Z(t)] * factor[Z(j) * Z(k) + Z(t)];
+            factor[Z(i) * Z(k) + Z(j)] = v / d;
+        }
+    }
+    // G = sum_j theta_j G_j, which the residual variance's derivatives rest on.
+    double largest = 0.0;
+    for (double v : fvElimSigma)
+        largest = std::max(largest, std::fabs(v));
+    for (std::size_t i = 0; i < linear.size(); ++i) {
+        if (!(std::fabs(linear[i] - fvElimSigma[i]) <= 1e-12 * largest))
+            return false;
     }
     fElimResidual = residual;
     fbEliminatedPass = true;
@@ -155,14 +251,11 @@ bool GLMMAccumStats::ProcessEliminatedSuperSubject() {
     if (fpEliminated->GetNRows() == 0)
         return true;
     static const std::vector<char> allFixed;
-    if (!fpEliminated->Factor(fvElimG, allFixed, false))
+    if (!fpEliminated->Factor(fvElimG, fvElimSigma, allFixed, false))
         return Fail(GLMMStatus::kNumericalFailure);
-    double logDetG = 0.0;
-    for (double v : fvElimG)
-        logDetG += std::log(v);
     // log |V| = log |R| (from the records) + log |G| + log |G^-1 + Z'R^-1Z|.
     if (fbLLPass)
-        fLogDetV += logDetG + fpEliminated->LogDetRandom();
+        fLogDetV += fpEliminated->LogDetG() + fpEliminated->LogDetRandom();
     return XvxFromEliminated(allFixed);
 }
 
@@ -175,7 +268,7 @@ bool GLMMAccumStats::EliminatedGamma() {
     std::vector<double> beta = fvBeta;
     beta.resize(Z(fNFixed), 0.0);
     std::vector<double> prediction;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, allFixed, false) ||
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, allFixed, false) ||
         !fpEliminated->RandomPrediction(beta, prediction) || static_cast<int>(prediction.size()) != q)
         return Fail(GLMMStatus::kNumericalFailure);
     std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
@@ -188,7 +281,7 @@ bool GLMMAccumStats::EliminatedPostEst() {
     fvElimKeep.assign(Z(p), 0);
     for (int i = 0; i < p; ++i)
         fvElimKeep[Z(i)] = fBetaRedundancy.IsIn(i) ? 1 : 0;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimKeep, false))
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, fvElimKeep, false))
         return Fail(GLMMStatus::kNumericalFailure);
     if (fbWantSatterthwaite && fNRParams > 0 && p > 0) {
         // The residual variance's derivative matrices: with R = sigma^2 W^-1, R^-1 Rdot R^-1 =
@@ -287,7 +380,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
         }
     }
     GLMMEliminatedMME::DerivativeParts parts;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimKeep, true) ||
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
     const int nG = fNGParams;
@@ -295,28 +388,20 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     const double s2 = fElimResidual;
     std::vector<double> theta(Z(nG));
     for (int k = 0; k < nG; ++k)
-        theta[Z(k)] = fvElimG[Z(fvElimSpanFirst[Z(k)])];
+        theta[Z(k)] = (*fpTheta)[Z(k)];
     // Traces, quadratic forms, information F and quadratic forms Y of the theta pairs.
     std::vector<double> trace(Z(n), 0.0);
     std::vector<double> quad(Z(n), 0.0);
     std::vector<double> info(Z(n) * Z(n), 0.0);
     std::vector<double> forms(Z(n) * Z(n), 0.0);
     for (int k = 0; k < nG; ++k) {
-        const double tk = theta[Z(k)];
-        const double count = static_cast<double>(parts.count[Z(k)]);
-        trace[Z(k)] = count / tk - parts.traceE[Z(k)] / (tk * tk);
-        quad[Z(k)] = parts.bb[Z(k)] / (tk * tk);
+        trace[Z(k)] = parts.trace[Z(k)];
+        quad[Z(k)] = parts.quad[Z(k)];
+        if (!fbWantHessian)
+            continue;
         for (int l = 0; l < nG; ++l) {
-            const double tl = theta[Z(l)];
-            const double scale = 1.0 / (tk * tk * tl * tl);
-            double f = parts.frobE[Z(k) * Z(nG) + Z(l)] * scale;
-            double y = -parts.bEb[Z(k) * Z(nG) + Z(l)] * scale;
-            if (k == l) {
-                f += count / (tk * tk) - 2.0 * parts.traceE[Z(k)] / (tk * tk * tk);
-                y += parts.bb[Z(k)] / (tk * tk * tk);
-            }
-            info[Z(k) * Z(n) + Z(l)] = f;
-            forms[Z(k) * Z(n) + Z(l)] = y;
+            info[Z(k) * Z(n) + Z(l)] = parts.info[Z(k) * Z(nG) + Z(l)];
+            forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(k) * Z(nG) + Z(l)];
         }
     }
     const int r = nG;

@@ -24,6 +24,22 @@ void SpreadOverRest(const GLMMEliminatedLayout& layout, const std::vector<double
     }
 }
 
+// v (k entries) becomes (l l')^-1 v, l a lower Cholesky factor (k x k, row-major).
+void SolveFactored(const double* l, int k, double* v) {
+    for (int i = 0; i < k; ++i) {
+        double x = v[i];
+        for (int t = 0; t < i; ++t)
+            x -= l[i * k + t] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        double x = v[i];
+        for (int t = i + 1; t < k; ++t)
+            x -= l[t * k + i] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+}
+
 double RowDot(const double* a, const std::vector<double>& v, int n) {
     double sum = 0.0;
     for (int k = 0; k < n; ++k)
@@ -33,20 +49,48 @@ double RowDot(const double* a, const std::vector<double>& v, int n) {
 
 } // namespace
 
-GLMMEliminatedRandomInverse::GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout, std::vector<double> d,
+GLMMEliminatedRandomInverse::GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout,
+                                                         const std::vector<double>& dFactors,
                                                          std::vector<double> schurInverse)
-    : fLayout(std::move(layout)), fvD(std::move(d)), fvSchurInverse(std::move(schurInverse)) {
-    // The rows hold N: M = D^-1 N.
-    for (int i = 0; i < fLayout.elimCount; ++i)
-        for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
-            fLayout.val[Z(a)] /= fvD[Z(i)];
+    : fLayout(std::move(layout)), fvSchurInverse(std::move(schurInverse)) {
+    // D_c^-1 from its factor, and the blocks' rows M_c = D_c^-1 N_c.
+    const int k = fLayout.block;
+    const int blocks = fLayout.elimCount / k;
+    fvDInverse.assign(Z(blocks) * Z(k) * Z(k), 0.0);
+    std::vector<double> v(Z(k));
+    for (int c = 0; c < blocks; ++c) {
+        const double* l = dFactors.data() + Z(c) * Z(k) * Z(k);
+        double* inverse = fvDInverse.data() + Z(c) * Z(k) * Z(k);
+        for (int j = 0; j < k; ++j) {
+            for (int i = 0; i < k; ++i)
+                v[Z(i)] = i == j ? 1.0 : 0.0;
+            SolveFactored(l, k, v.data());
+            for (int i = 0; i < k; ++i)
+                inverse[i * k + j] = v[Z(i)];
+        }
+        const int first = fLayout.blockStart[Z(c)];
+        const int u = fLayout.blockStart[Z(c) + 1] - first;
+        double* values = fLayout.val.data() + Z(k) * Z(first);
+        for (int t = 0; t < u; ++t) {
+            for (int i = 0; i < k; ++i)
+                v[Z(i)] = values[Z(i) * Z(u) + Z(t)];
+            SolveFactored(l, k, v.data());
+            for (int i = 0; i < k; ++i)
+                values[Z(i) * Z(u) + Z(t)] = v[Z(i)];
+        }
+    }
 }
 
 double GLMMEliminatedRandomInverse::CrossEntry(int i, int r) const {
     const int qr = fLayout.qRest;
+    const int k = fLayout.block;
+    const int c = i / k;
+    const int first = fLayout.blockStart[Z(c)];
+    const int u = fLayout.blockStart[Z(c) + 1] - first;
+    const double* row = fLayout.val.data() + Z(k) * Z(first) + Z(i - c * k) * Z(u);
     double sum = 0.0;
-    for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
-        sum += fLayout.val[Z(a)] * fvSchurInverse[Z(fLayout.col[Z(a)]) * Z(qr) + Z(r)];
+    for (int t = 0; t < u; ++t)
+        sum += row[t] * fvSchurInverse[Z(fLayout.col[Z(first + t)]) * Z(qr) + Z(r)];
     return sum;
 }
 
@@ -63,16 +107,25 @@ double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
         return -CrossEntry(j - fLayout.elimFirst, ri);
     if (rj >= 0)
         return -CrossEntry(i - fLayout.elimFirst, rj);
-    // Both in the eliminated span: [i = j] / d_i + m_i' S^-1 m_j.
+    // Both in the eliminated span: [same block] (D_c^-1)_ab + m_i' S^-1 m_j.
+    const int k = fLayout.block;
     const int ei = i - fLayout.elimFirst;
     const int ej = j - fLayout.elimFirst;
-    double v = ei == ej ? 1.0 / fvD[Z(ei)] : 0.0;
-    for (int a = fLayout.rowStart[Z(ei)]; a < fLayout.rowStart[Z(ei) + 1]; ++a) {
-        const double* row = fvSchurInverse.data() + Z(fLayout.col[Z(a)]) * Z(qr);
+    const int ci = ei / k;
+    const int cj = ej / k;
+    double v = ci == cj ? fvDInverse[Z(ci) * Z(k) * Z(k) + Z(ei - ci * k) * Z(k) + Z(ej - cj * k)] : 0.0;
+    const int firstI = fLayout.blockStart[Z(ci)];
+    const int ui = fLayout.blockStart[Z(ci) + 1] - firstI;
+    const int firstJ = fLayout.blockStart[Z(cj)];
+    const int uj = fLayout.blockStart[Z(cj) + 1] - firstJ;
+    const double* rowI = fLayout.val.data() + Z(k) * Z(firstI) + Z(ei - ci * k) * Z(ui);
+    const double* rowJ = fLayout.val.data() + Z(k) * Z(firstJ) + Z(ej - cj * k) * Z(uj);
+    for (int a = 0; a < ui; ++a) {
+        const double* row = fvSchurInverse.data() + Z(fLayout.col[Z(firstI + a)]) * Z(qr);
         double inner = 0.0;
-        for (int b = fLayout.rowStart[Z(ej)]; b < fLayout.rowStart[Z(ej) + 1]; ++b)
-            inner += fLayout.val[Z(b)] * row[fLayout.col[Z(b)]];
-        v += fLayout.val[Z(a)] * inner;
+        for (int b = 0; b < uj; ++b)
+            inner += rowJ[b] * row[fLayout.col[Z(firstJ + b)]];
+        v += rowI[a] * inner;
     }
     return v;
 }
@@ -95,16 +148,23 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
     // x_rest = S^-1 (v_rest - M' v_E), x_E = D^-1 v_E - M x_rest.
     const int q = fLayout.q;
     const int qr = fLayout.qRest;
+    const int k = fLayout.block;
+    const int blocks = fLayout.elimCount / k;
     if (static_cast<int>(v.size()) != q)
         return false;
     std::vector<double>& rest = fvWork;
     SpreadOverRest(fLayout, v, rest);
-    for (int i = 0; i < fLayout.elimCount; ++i) {
-        const double ve = v[Z(fLayout.elimFirst + i)];
-        if (ve == 0.0)
-            continue;
-        for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
-            rest[Z(fLayout.col[Z(a)])] -= fLayout.val[Z(a)] * ve;
+    for (int c = 0; c < blocks; ++c) {
+        const int first = fLayout.blockStart[Z(c)];
+        const int u = fLayout.blockStart[Z(c) + 1] - first;
+        const double* values = fLayout.val.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i) {
+            const double ve = v[Z(fLayout.elimFirst + c * k + i)];
+            if (ve == 0.0)
+                continue;
+            for (int t = 0; t < u; ++t)
+                rest[Z(fLayout.col[Z(first + t)])] -= values[Z(i) * Z(u) + Z(t)] * ve;
+        }
     }
     std::vector<double>& x = fvWorkRest;
     x.resize(Z(qr));
@@ -118,11 +178,20 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
         if (r >= 0)
             result[Z(j)] = x[Z(r)];
     }
-    for (int i = 0; i < fLayout.elimCount; ++i) {
-        double value = v[Z(fLayout.elimFirst + i)] / fvD[Z(i)];
-        for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
-            value -= fLayout.val[Z(a)] * x[Z(fLayout.col[Z(a)])];
-        result[Z(fLayout.elimFirst + i)] = value;
+    for (int c = 0; c < blocks; ++c) {
+        const int first = fLayout.blockStart[Z(c)];
+        const int u = fLayout.blockStart[Z(c) + 1] - first;
+        const double* values = fLayout.val.data() + Z(k) * Z(first);
+        const double* inverse = fvDInverse.data() + Z(c) * Z(k) * Z(k);
+        const double* ve = v.data() + Z(fLayout.elimFirst + c * k);
+        for (int i = 0; i < k; ++i) {
+            double value = 0.0;
+            for (int t = 0; t < k; ++t)
+                value += inverse[i * k + t] * ve[t];
+            for (int t = 0; t < u; ++t)
+                value -= values[Z(i) * Z(u) + Z(t)] * x[Z(fLayout.col[Z(first + t)])];
+            result[Z(fLayout.elimFirst + c * k + i)] = value;
+        }
     }
     out.swap(result);
     return true;
@@ -153,26 +222,36 @@ double GLMMEliminatedRandomInverse::ComputeVSV(const std::vector<double>& v) con
     return sum;
 }
 
-GLMMEliminatedCrossProducts::GLMMEliminatedCrossProducts(GLMMEliminatedLayout layout, std::vector<double> diagonal,
+GLMMEliminatedCrossProducts::GLMMEliminatedCrossProducts(GLMMEliminatedLayout layout, std::vector<double> blocks,
                                                          std::vector<double> restBlock, double scale)
-    : fLayout(std::move(layout)), fvDiagonal(std::move(diagonal)), fvRestBlock(std::move(restBlock)), fScale(scale) {}
+    : fLayout(std::move(layout)), fvBlocks(std::move(blocks)), fvRestBlock(std::move(restBlock)), fScale(scale) {}
 
 double GLMMEliminatedCrossProducts::GetElem(int i, int j) const {
     const int q = fLayout.q;
     if (i < 0 || j < 0 || i >= q || j >= q)
         return AkCommon_820::AkMV::Missing();
     const int qr = fLayout.qRest;
+    const int k = fLayout.block;
     const int ri = fLayout.restOfZ[Z(i)];
     const int rj = fLayout.restOfZ[Z(j)];
     if (ri >= 0 && rj >= 0)
         return fScale * fvRestBlock[Z(ri) * Z(qr) + Z(rj)];
-    if (ri < 0 && rj < 0)
-        return i == j ? fScale * fvDiagonal[Z(i - fLayout.elimFirst)] : 0.0;
+    if (ri < 0 && rj < 0) {
+        const int ei = i - fLayout.elimFirst;
+        const int ej = j - fLayout.elimFirst;
+        const int c = ei / k;
+        if (ej / k != c)
+            return 0.0;
+        return fScale * fvBlocks[Z(c) * Z(k) * Z(k) + Z(ei - c * k) * Z(k) + Z(ej - c * k)];
+    }
     const int e = (ri < 0 ? i : j) - fLayout.elimFirst;
     const int r = ri < 0 ? rj : ri;
-    for (int a = fLayout.rowStart[Z(e)]; a < fLayout.rowStart[Z(e) + 1]; ++a) {
-        if (fLayout.col[Z(a)] == r)
-            return fScale * fLayout.val[Z(a)];
+    const int c = e / k;
+    const int first = fLayout.blockStart[Z(c)];
+    const int u = fLayout.blockStart[Z(c) + 1] - first;
+    for (int t = 0; t < u; ++t) {
+        if (fLayout.col[Z(first + t)] == r)
+            return fScale * fLayout.val[Z(k) * Z(first) + Z(e - c * k) * Z(u) + Z(t)];
     }
     return 0.0;
 }
@@ -186,6 +265,8 @@ void GLMMEliminatedCrossProducts::GetDiagonal(std::vector<double>& d) const {
 double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) const {
     const int q = fLayout.q;
     const int qr = fLayout.qRest;
+    const int k = fLayout.block;
+    const int blocks = fLayout.elimCount / k;
     if (static_cast<int>(v.size()) != q)
         return AkCommon_820::AkMV::Missing();
     std::vector<double>& rest = fvWork;
@@ -193,14 +274,23 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
     double sum = 0.0;
     for (int r = 0; r < qr; ++r)
         sum += rest[Z(r)] * RowDot(fvRestBlock.data() + Z(r) * Z(qr), rest, qr);
-    for (int i = 0; i < fLayout.elimCount; ++i) {
-        const double ve = v[Z(fLayout.elimFirst + i)];
-        if (ve == 0.0)
-            continue;
-        double cross = 0.0;
-        for (int a = fLayout.rowStart[Z(i)]; a < fLayout.rowStart[Z(i) + 1]; ++a)
-            cross += fLayout.val[Z(a)] * rest[Z(fLayout.col[Z(a)])];
-        sum += ve * (fvDiagonal[Z(i)] * ve + 2.0 * cross);
+    for (int c = 0; c < blocks; ++c) {
+        const double* ve = v.data() + Z(fLayout.elimFirst + c * k);
+        const double* block = fvBlocks.data() + Z(c) * Z(k) * Z(k);
+        const int first = fLayout.blockStart[Z(c)];
+        const int u = fLayout.blockStart[Z(c) + 1] - first;
+        const double* values = fLayout.val.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i) {
+            if (ve[i] == 0.0)
+                continue;
+            double inner = 0.0;
+            for (int t = 0; t < k; ++t)
+                inner += block[i * k + t] * ve[t];
+            double cross = 0.0;
+            for (int t = 0; t < u; ++t)
+                cross += values[Z(i) * Z(u) + Z(t)] * rest[Z(fLayout.col[Z(first + t)])];
+            sum += ve[i] * (inner + 2.0 * cross);
+        }
     }
     return fScale * sum;
 }

@@ -1,10 +1,26 @@
-// The mixed-model equations with one random effect's diagonal block eliminated (see the header).
+// The mixed-model equations with one random effect's block-diagonal part eliminated (see the
+// header).
 //
 // Dense work is on S, of order s + 1 (s = the other random parameters and the kept fixed
 // columns, nu last), in row-major square storage of which the lower triangle is used: the
 // Cholesky factor is formed column by column, each entry the dot product of two contiguous row
 // prefixes, and the inverse from the rows of L^-T, so that every inner loop runs over contiguous
-// memory.
+// memory. The eliminated blocks are k x k (k the parameters of one subject of the eliminated
+// effect), each factored on its own.
+//
+// Derivatives. With H = G^-1 - G^-1 C G^-1 (C the random part of T^-1, or of
+// (Z'R^-1Z + G^-1)^-1 for the likelihood), b the random solution, u = G^-1 b, A_j = G^-1 G_j G^-1:
+//   tr(H G_j)         = tr(G^-1 G_j) - tr(C A_j)
+//   u'G_j u           = b'A_j b
+//   tr(H G_j H G_l)   = tr(G^-1 G_j G^-1 G_l) - tr(C (A_jl + A_lj)) + tr(C A_j C A_l)
+//   u'G_j H G_l u     = b'A_jl b - (A_j b)'C (A_l b),       A_jl = G^-1 G_j G^-1 G_l G^-1.
+// Over E, C's blocks are C_cc' = [c = c'] D_c^-1 + W_c E W_c'' with W_c = D_c^-1 N_c and E the
+// inverse of S, so that with alpha_j = Sigma^-1 Sigma_j Sigma^-1 and F_c = W_c E W_c':
+//   tr(C A_j)       = tr(Chat alpha_j), Chat = sum_c D_c^-1 + F_c,
+//   tr(C A_j C A_l) = sum_c tr(D_c^-1 alpha_j D_c^-1 alpha_l) + 2 tr(D_c^-1 alpha_j F_c alpha_l)
+//                     + tr(E K_j E K_l),  K_j = sum_c W_c' alpha_j W_c,
+// and between a parameter j of E and a variance theta_l over a span of the rest
+//   tr(C A_j C A_l) = sum over the span's positions p of (E K_j E)_pp / theta_l^2.
 
 #include "glmmfit/estimation/GLMMEliminatedMME.h"
 
@@ -57,30 +73,118 @@ void AddScaledUnrolled(double a, const double* x, double* y, int n) {
 // as zero: S is then not positive definite to working precision.
 constexpr double kEliminationPivotFloor = 1e-13;
 
+// The lower Cholesky factor l of the k x k symmetric a (row-major) and log |a|; false when a
+// pivot is not positive.
+bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
+    logDet = 0.0;
+    for (int j = 0; j < k; ++j) {
+        double pivot = a[j * k + j];
+        for (int t = 0; t < j; ++t)
+            pivot -= l[j * k + t] * l[j * k + t];
+        if (!(pivot > kEliminationPivotFloor * a[j * k + j]) || !std::isfinite(pivot))
+            return false;
+        const double d = std::sqrt(pivot);
+        l[j * k + j] = d;
+        logDet += 2.0 * std::log(d);
+        for (int i = j + 1; i < k; ++i) {
+            double v = a[i * k + j];
+            for (int t = 0; t < j; ++t)
+                v -= l[i * k + t] * l[j * k + t];
+            l[i * k + j] = v / d;
+        }
+        for (int i = 0; i < j; ++i)
+            l[i * k + j] = 0.0;
+    }
+    return true;
+}
+
+// v (k entries) becomes (l l')^-1 v.
+void SmallSolve(const double* l, int k, double* v) {
+    for (int i = 0; i < k; ++i) {
+        double x = v[i];
+        for (int t = 0; t < i; ++t)
+            x -= l[i * k + t] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        double x = v[i];
+        for (int t = i + 1; t < k; ++t)
+            x -= l[t * k + i] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+}
+
+// (l l')^-1 into out (k x k, row-major).
+void SmallInverse(const double* l, int k, double* out) {
+    for (int j = 0; j < k; ++j) {
+        double* column = out + j * k;
+        for (int i = 0; i < k; ++i)
+            column[i] = i == j ? 1.0 : 0.0;
+        SmallSolve(l, k, column);
+    }
+    // The columns were written as rows: the inverse is symmetric.
+}
+
+// out = a b (k x k).
+void SmallMul(const double* a, const double* b, int k, double* out) {
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            double v = 0.0;
+            for (int t = 0; t < k; ++t)
+                v += a[i * k + t] * b[t * k + j];
+            out[i * k + j] = v;
+        }
+}
+
+// tr(a b) (k x k).
+double SmallTraceProd(const double* a, const double* b, int k) {
+    double v = 0.0;
+    for (int i = 0; i < k; ++i)
+        for (int t = 0; t < k; ++t)
+            v += a[i * k + t] * b[t * k + i];
+    return v;
+}
+
+// tr(a b c d) (k x k), work of 2 k^2.
+double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
+    SmallMul(a, b, k, work);
+    SmallMul(c, d, k, work + k * k);
+    return SmallTraceProd(work, work + k * k, k);
+}
+
 } // namespace
 
-bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<int>& spanFirst, const std::vector<int>& spanCount,
-                                  int eliminated) {
-    if (p < 0 || q < 1 || spanFirst.size() != spanCount.size() || eliminated < 0 ||
-        Z(eliminated) >= spanFirst.size())
+bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& parameters, int elimFirst,
+                                  int elimCount, int k) {
+    if (p < 0 || q < 1 || k < 1 || elimFirst < 0 || elimCount < k || elimFirst + elimCount > q || elimCount % k != 0)
         return false;
     std::vector<char> covered(Z(q), 0);
-    for (std::size_t k = 0; k < spanFirst.size(); ++k) {
-        if (spanFirst[k] < 0 || spanCount[k] < 1 || spanFirst[k] + spanCount[k] > q)
+    bool anyOverE = false;
+    for (const Parameter& parameter : parameters) {
+        if (!parameter.pattern.empty()) {
+            if (parameter.first != elimFirst || parameter.count != elimCount ||
+                static_cast<int>(parameter.pattern.size()) != k * k)
+                return false;
+            anyOverE = true;
+            continue;
+        }
+        if (parameter.first < 0 || parameter.count < 1 || parameter.first + parameter.count > q)
             return false;
-        for (int j = spanFirst[k]; j < spanFirst[k] + spanCount[k]; ++j) {
-            if (covered[Z(j)] != 0)
+        for (int j = parameter.first; j < parameter.first + parameter.count; ++j) {
+            if (covered[Z(j)] != 0 || (j >= elimFirst && j < elimFirst + elimCount))
                 return false;
             covered[Z(j)] = 1;
         }
     }
+    if (!anyOverE)
+        return false;
     fP = p;
     fQ = q;
-    fvSpanFirst = spanFirst;
-    fvSpanCount = spanCount;
-    fEliminatedSpan = eliminated;
-    fElimFirst = spanFirst[Z(eliminated)];
-    fElimCount = spanCount[Z(eliminated)];
+    fvParameters = parameters;
+    fElimFirst = elimFirst;
+    fElimCount = elimCount;
+    fBlock = k;
+    fNBlocks = elimCount / k;
     fvRestOfZ.assign(Z(q), -1);
     int rest = 0;
     for (int j = 0; j < q; ++j) {
@@ -94,7 +198,7 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<int>& spanFirs
 }
 
 void GLMMEliminatedMME::StartPass() {
-    fvElimDiag.assign(Z(fElimCount), 0.0);
+    fvElimBlocks.assign(Z(fNBlocks) * Z(fBlock) * Z(fBlock), 0.0);
     fvEntries.clear();
     fvRestBlock.assign(Z(fNRest) * Z(fNRest), 0.0);
     fNRows = 0;
@@ -104,8 +208,9 @@ void GLMMEliminatedMME::StartPass() {
 bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* values, double weight) {
     fvRowRest.clear();
     fvRowValue.clear();
-    int elimRow = -1;
-    double elimValue = 0.0;
+    fvRowElim.clear();
+    fvRowElimValue.clear();
+    int block = -1;
     for (int t = 0; t < count; ++t) {
         const int c = indices[t];
         const double v = values[t];
@@ -119,10 +224,12 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
         } else if (c < fP + fQ) {
             const int z = c - fP;
             if (z >= fElimFirst && z < fElimFirst + fElimCount) {
-                if (elimRow >= 0)
+                const int row = z - fElimFirst;
+                if (block >= 0 && row / fBlock != block)
                     return false;
-                elimRow = z - fElimFirst;
-                elimValue = v;
+                block = row / fBlock;
+                fvRowElim.push_back(row);
+                fvRowElimValue.push_back(v);
                 continue;
             }
             rest = fvRestOfZ[Z(z)];
@@ -145,72 +252,84 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
                 row[rb] += wa * fvRowValue[Z(b)];
         }
     }
-    if (elimRow >= 0) {
-        fvElimDiag[Z(elimRow)] += weight * elimValue * elimValue;
+    const int k = fBlock;
+    for (std::size_t e = 0; e < fvRowElim.size(); ++e) {
+        const int row = fvRowElim[e];
+        const double we = weight * fvRowElimValue[e];
+        double* d = fvElimBlocks.data() + Z(block) * Z(k) * Z(k);
+        const int r = row - block * k;
+        for (std::size_t f = 0; f < fvRowElim.size(); ++f)
+            d[r * k + (fvRowElim[f] - block * k)] += we * fvRowElimValue[f];
         for (int a = 0; a < n; ++a)
-            fvEntries.push_back({elimRow, fvRowRest[Z(a)], weight * elimValue * fvRowValue[Z(a)]});
+            fvEntries.push_back({row, fvRowRest[Z(a)], we * fvRowValue[Z(a)]});
     }
     ++fNRows;
     return true;
 }
 
 void GLMMEliminatedMME::CompressEliminatedRows() {
-    const int rows = fElimCount;
-    fvCount.assign(Z(rows) + 1, 0);
+    // Entries grouped by block (a counting sort), each block's sorted by column (insertion:
+    // blocks hold the records of one subject), then laid out as k rows over the block's columns.
+    const int blocks = fNBlocks;
+    const int k = fBlock;
+    fvCount.assign(Z(blocks) + 1, 0);
     for (const Entry& e : fvEntries)
-        ++fvCount[Z(e.row) + 1];
-    for (int i = 0; i < rows; ++i)
-        fvCount[Z(i) + 1] += fvCount[Z(i)];
-    fvCol.resize(fvEntries.size());
-    fvVal.resize(fvEntries.size());
-    fvRowStart.assign(fvCount.begin(), fvCount.end());
-    for (const Entry& e : fvEntries) {
-        const int at = fvRowStart[Z(e.row)]++;
-        fvCol[Z(at)] = e.col;
-        fvVal[Z(at)] = e.value;
-    }
-    // Each row sorted by column (insertion: rows hold the records of one level) and its repeats
-    // merged, compacted in place.
-    int out = 0;
-    fvRowStart[0] = 0;
-    for (int i = 0; i < rows; ++i) {
-        const int begin = fvCount[Z(i)];
-        const int end = fvCount[Z(i) + 1];
+        ++fvCount[Z(e.row / k) + 1];
+    for (int c = 0; c < blocks; ++c)
+        fvCount[Z(c) + 1] += fvCount[Z(c)];
+    std::vector<Entry>& sorted = fvSortedEntries;
+    sorted.resize(fvEntries.size());
+    std::vector<int> at(fvCount.begin(), fvCount.end() - 1);
+    for (const Entry& e : fvEntries)
+        sorted[Z(at[Z(e.row / k)]++)] = e;
+    fvBlockStart.assign(Z(blocks) + 1, 0);
+    fvCol.clear();
+    for (int c = 0; c < blocks; ++c) {
+        const int begin = fvCount[Z(c)];
+        const int end = fvCount[Z(c) + 1];
         for (int a = begin + 1; a < end; ++a) {
-            const int col = fvCol[Z(a)];
-            const double val = fvVal[Z(a)];
+            const Entry e = sorted[Z(a)];
             int b = a - 1;
-            while (b >= begin && fvCol[Z(b)] > col) {
-                fvCol[Z(b) + 1] = fvCol[Z(b)];
-                fvVal[Z(b) + 1] = fvVal[Z(b)];
+            while (b >= begin && sorted[Z(b)].col > e.col) {
+                sorted[Z(b) + 1] = sorted[Z(b)];
                 --b;
             }
-            fvCol[Z(b) + 1] = col;
-            fvVal[Z(b) + 1] = val;
+            sorted[Z(b) + 1] = e;
         }
-        const int rowBegin = out;
         for (int a = begin; a < end; ++a) {
-            if (out > rowBegin && fvCol[Z(out) - 1] == fvCol[Z(a)]) {
-                fvVal[Z(out) - 1] += fvVal[Z(a)];
-            } else {
-                fvCol[Z(out)] = fvCol[Z(a)];
-                fvVal[Z(out)] = fvVal[Z(a)];
-                ++out;
-            }
+            if (a == begin || sorted[Z(a)].col != sorted[Z(a) - 1].col)
+                fvCol.push_back(sorted[Z(a)].col);
         }
-        fvRowStart[Z(i) + 1] = out;
+        fvBlockStart[Z(c) + 1] = static_cast<int>(fvCol.size());
     }
-    fvCol.resize(Z(out));
-    fvVal.resize(Z(out));
+    fvVal.assign(fvCol.size() * Z(k), 0.0);
+    for (int c = 0; c < blocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        double* values = fvVal.data() + Z(k) * Z(first);
+        int t = -1;
+        for (int a = fvCount[Z(c)]; a < fvCount[Z(c) + 1]; ++a) {
+            if (a == fvCount[Z(c)] || sorted[Z(a)].col != sorted[Z(a) - 1].col)
+                ++t;
+            values[Z(sorted[Z(a)].row - c * k) * Z(u) + Z(t)] += sorted[Z(a)].value;
+        }
+    }
 }
 
-bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::vector<char>& keepFixed,
-                               bool withFixed) {
-    if (static_cast<int>(gDiagonal.size()) != fQ || (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
+void GLMMEliminatedMME::SolveBlock(int c, double* v) const {
+    SmallSolve(fvD.data() + Z(c) * Z(fBlock) * Z(fBlock), fBlock, v);
+}
+
+bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
+                               const std::vector<char>& keepFixed, bool withFixed) {
+    const int k = fBlock;
+    if (static_cast<int>(gDiagonal.size()) != fQ || static_cast<int>(sigma.size()) != k * k ||
+        (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
         return false;
     // The same sums at the same G and columns: the factor of the last call stands.
-    if (fbFactored && withFixed == fbWithFixed && gDiagonal == fvFactoredG && keepFixed == fvFactoredKeep &&
-        fvElimDiag == fvFactoredElimDiag && fvRestBlock == fvFactoredRestBlock && SameEntries())
+    if (fbFactored && withFixed == fbWithFixed && gDiagonal == fvFactoredG && sigma == fvFactoredSigma &&
+        keepFixed == fvFactoredKeep && fvElimBlocks == fvFactoredElimBlocks && fvRestBlock == fvFactoredRestBlock &&
+        SameEntries())
         return true;
     fbFactored = false;
     fbPartsKept = false;
@@ -232,18 +351,36 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     const int m = kept + 1;
     fLargestDenseOrder = std::max(fLargestDenseOrder, m);
 
-    // D + G^-1 over the eliminated span.
-    fvD.resize(Z(fElimCount));
-    double logDet = 0.0;
-    for (int i = 0; i < fElimCount; ++i) {
-        const double g = gDiagonal[Z(fElimFirst + i)];
+    // Sigma^-1 and log |G|.
+    std::vector<double>& work = fvBlockWork;
+    work.assign(Z(k) * Z(k), 0.0);
+    double logDetSigma = 0.0;
+    if (!SmallCholesky(sigma.data(), k, work.data(), logDetSigma))
+        return false;
+    fvSigmaInverse.assign(Z(k) * Z(k), 0.0);
+    SmallInverse(work.data(), k, fvSigmaInverse.data());
+    double logDetG = static_cast<double>(fNBlocks) * logDetSigma;
+    for (int j = 0; j < fQ; ++j) {
+        if (fvRestOfZ[Z(j)] < 0)
+            continue;
+        const double g = gDiagonal[Z(j)];
         if (!(g > 0.0) || !std::isfinite(g))
             return false;
-        const double d = fvElimDiag[Z(i)] + 1.0 / g;
-        if (!(d > 0.0) || !std::isfinite(d))
+        logDetG += std::log(g);
+    }
+    fLogDetG = logDetG;
+
+    // D_c + Sigma^-1 per block, factored.
+    fvD.resize(Z(fNBlocks) * Z(k) * Z(k));
+    double logDet = 0.0;
+    for (int c = 0; c < fNBlocks; ++c) {
+        const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+        for (int i = 0; i < k * k; ++i)
+            work[Z(i)] = records[i] + fvSigmaInverse[Z(i)];
+        double logDetBlock = 0.0;
+        if (!SmallCholesky(work.data(), k, fvD.data() + Z(c) * Z(k) * Z(k), logDetBlock))
             return false;
-        fvD[Z(i)] = d;
-        logDet += std::log(d);
+        logDet += logDetBlock;
     }
 
     // S = B + G^-1 (other random parameters) - N'D^-1N, lower triangle.
@@ -262,25 +399,39 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     }
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
-        if (r < 0)
-            continue;
-        const double g = gDiagonal[Z(j)];
-        if (!(g > 0.0) || !std::isfinite(g))
-            return false;
-        fvS[Z(r) * Z(m) + Z(r)] += 1.0 / g;
+        if (r >= 0)
+            fvS[Z(r) * Z(m) + Z(r)] += 1.0 / gDiagonal[Z(j)];
     }
-    for (int i = 0; i < fElimCount; ++i) {
-        const double dInv = 1.0 / fvD[Z(i)];
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
+    std::vector<double>& scaled = fvWork2;
+    for (int c = 0; c < fNBlocks; ++c) {
+        // Y = L_c^-1 N_c; N_c'D_c^-1N_c = Y'Y. The block's columns ascend, and so do their kept
+        // positions.
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* l = fvD.data() + Z(c) * Z(k) * Z(k);
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        scaled.assign(values, values + static_cast<std::ptrdiff_t>(Z(k) * Z(u)));
+        for (int i = 0; i < k; ++i) {
+            double* row = scaled.data() + Z(i) * Z(u);
+            for (int t = 0; t < i; ++t)
+                AddScaledUnrolled(-l[i * k + t], scaled.data() + Z(t) * Z(u), row, u);
+            const double d = l[i * k + i];
+            for (int a = 0; a < u; ++a)
+                row[a] /= d;
+        }
+        for (int a = 0; a < u; ++a) {
+            const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
             if (ka < 0)
                 continue;
-            const double va = fvVal[Z(a)] * dInv;
             double* row = fvS.data() + Z(ka) * Z(m);
-            for (int b = fvRowStart[Z(i)]; b <= a; ++b) {
-                const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
-                if (kb >= 0)
-                    row[kb] -= va * fvVal[Z(b)];
+            for (int b = 0; b <= a; ++b) {
+                const int kb = fvKeptOfRest[Z(fvCol[Z(first + b)])];
+                if (kb < 0)
+                    continue;
+                double v = 0.0;
+                for (int i = 0; i < k; ++i)
+                    v += scaled[Z(i) * Z(u) + Z(a)] * scaled[Z(i) * Z(u) + Z(b)];
+                row[kb] -= v;
             }
         }
     }
@@ -315,12 +466,12 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
         const int t = m - factored;
         fFixedSchur.assign(Z(t) * Z(t), 0.0);
         for (int i = 0; i < t; ++i)
-            for (int k = 0; k <= i; ++k) {
-                const double v = fvS[Z(factored + i) * Z(m) + Z(factored + k)];
-                fFixedSchur[Z(i) * Z(t) + Z(k)] = v;
-                fFixedSchur[Z(k) * Z(t) + Z(i)] = v;
+            for (int j = 0; j <= i; ++j) {
+                const double v = fvS[Z(factored + i) * Z(m) + Z(factored + j)];
+                fFixedSchur[Z(i) * Z(t) + Z(j)] = v;
+                fFixedSchur[Z(j) * Z(t) + Z(i)] = v;
             }
-        KeepFactored(gDiagonal, keepFixed);
+        KeepFactored(gDiagonal, sigma, keepFixed);
         return true;
     }
 
@@ -332,8 +483,8 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
         const double* rowI = fvS.data() + Z(i) * Z(m);
         const double x = fvRestSolution[Z(i)] / rowI[i];
         fvRestSolution[Z(i)] = x;
-        for (int k = 0; k < i; ++k)
-            fvRestSolution[Z(k)] -= rowI[k] * x;
+        for (int j = 0; j < i; ++j)
+            fvRestSolution[Z(j)] -= rowI[j] * x;
     }
     fvRandomSolution.assign(Z(fQ), 0.0);
     for (int j = 0; j < fQ; ++j) {
@@ -342,30 +493,43 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
             fvRandomSolution[Z(j)] = fvRestSolution[Z(r)];
     }
     const int nuRest = fNRest - 1;
-    for (int i = 0; i < fElimCount; ++i) {
-        double rhs = 0.0;
-        double fitted = 0.0;
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int col = fvCol[Z(a)];
-            if (col == nuRest) {
-                rhs += fvVal[Z(a)];
-                continue;
+    std::vector<double>& v = fvBlockWork;
+    v.assign(Z(k), 0.0);
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i) {
+            double rhs = 0.0;
+            double fitted = 0.0;
+            for (int a = 0; a < u; ++a) {
+                const int col = fvCol[Z(first + a)];
+                const double value = values[Z(i) * Z(u) + Z(a)];
+                if (col == nuRest) {
+                    rhs += value;
+                    continue;
+                }
+                const int ka = fvKeptOfRest[Z(col)];
+                if (ka >= 0)
+                    fitted += value * fvRestSolution[Z(ka)];
             }
-            const int ka = fvKeptOfRest[Z(col)];
-            if (ka >= 0)
-                fitted += fvVal[Z(a)] * fvRestSolution[Z(ka)];
+            v[Z(i)] = rhs - fitted;
         }
-        fvRandomSolution[Z(fElimFirst + i)] = (rhs - fitted) / fvD[Z(i)];
+        SolveBlock(c, v.data());
+        for (int i = 0; i < k; ++i)
+            fvRandomSolution[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
 
-    KeepFactored(gDiagonal, keepFixed);
+    KeepFactored(gDiagonal, sigma, keepFixed);
     return true;
 }
 
-void GLMMEliminatedMME::KeepFactored(const std::vector<double>& gDiagonal, const std::vector<char>& keepFixed) {
+void GLMMEliminatedMME::KeepFactored(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
+                                     const std::vector<char>& keepFixed) {
     fvFactoredG = gDiagonal;
+    fvFactoredSigma = sigma;
     fvFactoredKeep = keepFixed;
-    fvFactoredElimDiag = fvElimDiag;
+    fvFactoredElimBlocks = fvElimBlocks;
     fvFactoredRestBlock = fvRestBlock;
     fvFactoredEntries = fvEntries;
     fbFactored = true;
@@ -421,10 +585,10 @@ bool GLMMEliminatedMME::RandomPrediction(const std::vector<double>& fixed, std::
     for (int j = 0; j < fQRest; ++j)
         x[Z(j)] = nuRow[j];
     for (int c = 0; c < fP; ++c) {
-        const int k = fvKeptOfRest[Z(fQRest + c)];
-        if (k < 0 || fixed[Z(c)] == 0.0)
+        const int kc = fvKeptOfRest[Z(fQRest + c)];
+        if (kc < 0 || fixed[Z(c)] == 0.0)
             continue;
-        const double* row = fvS.data() + Z(k) * Z(m);
+        const double* row = fvS.data() + Z(kc) * Z(m);
         for (int j = 0; j < fQRest; ++j)
             x[Z(j)] -= fixed[Z(c)] * row[j];
     }
@@ -432,8 +596,8 @@ bool GLMMEliminatedMME::RandomPrediction(const std::vector<double>& fixed, std::
         const double* rowI = fvS.data() + Z(i) * Z(m);
         const double v = x[Z(i)] / rowI[i];
         x[Z(i)] = v;
-        for (int k = 0; k < i; ++k)
-            x[Z(k)] -= rowI[k] * v;
+        for (int j = 0; j < i; ++j)
+            x[Z(j)] -= rowI[j] * v;
     }
     out.assign(Z(fQ), 0.0);
     for (int j = 0; j < fQ; ++j) {
@@ -442,39 +606,60 @@ bool GLMMEliminatedMME::RandomPrediction(const std::vector<double>& fixed, std::
             out[Z(j)] = x[Z(r)];
     }
     const int nuRest = fNRest - 1;
-    for (int i = 0; i < fElimCount; ++i) {
-        double v = 0.0;
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int col = fvCol[Z(a)];
-            if (col == nuRest)
-                v += fvVal[Z(a)];
-            else if (col < fQRest)
-                v -= fvVal[Z(a)] * x[Z(col)];
-            else if (fvKeptOfRest[Z(col)] >= 0)
-                v -= fvVal[Z(a)] * fixed[Z(col - fQRest)];
+    const int k = fBlock;
+    std::vector<double> v(Z(k));
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i) {
+            double value = 0.0;
+            for (int a = 0; a < u; ++a) {
+                const int col = fvCol[Z(first + a)];
+                const double entry = values[Z(i) * Z(u) + Z(a)];
+                if (col == nuRest)
+                    value += entry;
+                else if (col < fQRest)
+                    value -= entry * x[Z(col)];
+                else if (fvKeptOfRest[Z(col)] >= 0)
+                    value -= entry * fixed[Z(col - fQRest)];
+            }
+            v[Z(i)] = value;
         }
-        out[Z(fElimFirst + i)] = v / fvD[Z(i)];
+        SolveBlock(c, v.data());
+        for (int i = 0; i < k; ++i)
+            out[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
     return true;
 }
 
 GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout() const {
-    // The eliminated rows over the other random parameters only.
+    // The eliminated blocks over the other random parameters only.
     GLMMEliminatedLayout layout;
+    const int k = fBlock;
     layout.q = fQ;
     layout.elimFirst = fElimFirst;
     layout.elimCount = fElimCount;
+    layout.block = k;
     layout.qRest = fQRest;
     layout.restOfZ = fvRestOfZ;
-    layout.rowStart.assign(Z(fElimCount) + 1, 0);
-    for (int i = 0; i < fElimCount; ++i) {
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            if (fvCol[Z(a)] < fQRest) {
-                layout.col.push_back(fvCol[Z(a)]);
-                layout.val.push_back(fvVal[Z(a)]);
-            }
+    layout.blockStart.assign(Z(fNBlocks) + 1, 0);
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const std::size_t start = layout.col.size();
+        for (int a = 0; a < u; ++a) {
+            if (fvCol[Z(first + a)] < fQRest)
+                layout.col.push_back(fvCol[Z(first + a)]);
         }
-        layout.rowStart[Z(i) + 1] = static_cast<int>(layout.col.size());
+        const int kept = static_cast<int>(layout.col.size() - start);
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i)
+            for (int a = 0; a < u; ++a) {
+                if (fvCol[Z(first + a)] < fQRest)
+                    layout.val.push_back(values[Z(i) * Z(u) + Z(a)]);
+            }
+        layout.blockStart[Z(c) + 1] = layout.blockStart[Z(c)] + kept;
     }
     return layout;
 }
@@ -498,12 +683,13 @@ std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProduct
             block[Z(a) * Z(qr) + Z(b)] = v;
             block[Z(b) * Z(qr) + Z(a)] = v;
         }
-    return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(), fvElimDiag, std::move(block), scale);
+    return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(), fvElimBlocks, std::move(block), scale);
 }
 
 bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatrix& zx, ReVero_820::AkSymMatrix& xx) const {
     // Z'R^-1X and X'R^-1X of the pass's records, times scale.
     const int qr = fQRest;
+    const int k = fBlock;
     if (!zx.Resize(fQ, fP) || !xx.SetNRows(fP, true))
         return false;
     zx.Clear();
@@ -514,12 +700,18 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
         for (int c = 0; c < fP; ++c)
             zx.SetElem(j, c, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(r)]);
     }
-    for (int i = 0; i < fElimCount; ++i)
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int col = fvCol[Z(a)];
-            if (col >= qr && col < qr + fP)
-                zx.SetElem(fElimFirst + i, col - qr, scale * fvVal[Z(a)]);
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int a = 0; a < u; ++a) {
+            const int col = fvCol[Z(first + a)];
+            if (col < qr || col >= qr + fP)
+                continue;
+            for (int i = 0; i < k; ++i)
+                zx.SetElem(fElimFirst + c * k + i, col - qr, scale * values[Z(i) * Z(u) + Z(a)]);
         }
+    }
     for (int c = 0; c < fP; ++c)
         for (int d = 0; d <= c; ++d)
             xx.SetElem(c, d, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(qr + d)]);
@@ -531,20 +723,35 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
     // S^-1 applied through its factor: L y = v, then L' x = y.
     const int s = fOrder;
     const int m = s + 1;
+    const int k = fBlock;
     fvWork.assign(Z(s), 0.0);
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
         if (r >= 0)
             fvWork[Z(r)] = xRandom[Z(j)];
     }
-    for (int i = 0; i < fElimCount; ++i) {
-        const double c = xRandom[Z(fElimFirst + i)] / fvD[Z(i)];
-        if (c == 0.0)
+    std::vector<double>& v = fvBlockWork;
+    v.assign(Z(k), 0.0);
+    for (int c = 0; c < fNBlocks; ++c) {
+        bool any = false;
+        for (int i = 0; i < k; ++i) {
+            v[Z(i)] = xRandom[Z(fElimFirst + c * k + i)];
+            any = any || v[Z(i)] != 0.0;
+        }
+        if (!any)
             continue;
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka >= 0 && ka < s)
-                fvWork[Z(ka)] -= fvVal[Z(a)] * c;
+        SolveBlock(c, v.data());
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int a = 0; a < u; ++a) {
+            const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
+            if (ka < 0 || ka >= s)
+                continue;
+            double sum = 0.0;
+            for (int i = 0; i < k; ++i)
+                sum += values[Z(i) * Z(u) + Z(a)] * v[Z(i)];
+            fvWork[Z(ka)] -= sum;
         }
     }
     std::vector<double>& x = fvWork;
@@ -554,9 +761,9 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
     }
     for (int i = s - 1; i >= 0; --i) {
         const double* rowI = fvS.data() + Z(i) * Z(m);
-        const double v = x[Z(i)] / rowI[i];
-        x[Z(i)] = v;
-        AddScaledUnrolled(-v, rowI, x.data(), i);
+        const double value = x[Z(i)] / rowI[i];
+        x[Z(i)] = value;
+        AddScaledUnrolled(-value, rowI, x.data(), i);
     }
     outRandom.assign(Z(fQ), 0.0);
     for (int j = 0; j < fQ; ++j) {
@@ -564,139 +771,265 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
         if (r >= 0)
             outRandom[Z(j)] = x[Z(r)];
     }
-    for (int i = 0; i < fElimCount; ++i) {
-        double v = xRandom[Z(fElimFirst + i)];
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka >= 0 && ka < s)
-                v -= fvVal[Z(a)] * x[Z(ka)];
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        for (int i = 0; i < k; ++i) {
+            double value = xRandom[Z(fElimFirst + c * k + i)];
+            for (int a = 0; a < u; ++a) {
+                const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
+                if (ka >= 0 && ka < s)
+                    value -= values[Z(i) * Z(u) + Z(a)] * x[Z(ka)];
+            }
+            v[Z(i)] = value;
         }
-        outRandom[Z(fElimFirst + i)] = v / fvD[Z(i)];
+        SolveBlock(c, v.data());
+        for (int i = 0; i < k; ++i)
+            outRandom[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
+}
+
+void GLMMEliminatedMME::ScaledBlockRows(int c, int n) {
+    // The block's columns at kept positions below n, and D_c^-1 times its rows over them.
+    const int k = fBlock;
+    const int first = fvBlockStart[Z(c)];
+    const int u = fvBlockStart[Z(c) + 1] - first;
+    const double* values = fvVal.data() + Z(k) * Z(first);
+    fvWPos.clear();
+    for (int a = 0; a < u; ++a) {
+        const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
+        if (ka >= 0 && ka < n)
+            fvWPos.push_back(a);
+    }
+    const int w = static_cast<int>(fvWPos.size());
+    fvW.assign(Z(k) * Z(w), 0.0);
+    std::vector<double>& v = fvBlockWork;
+    v.assign(Z(k), 0.0);
+    for (int t = 0; t < w; ++t) {
+        for (int i = 0; i < k; ++i)
+            v[Z(i)] = values[Z(i) * Z(u) + Z(fvWPos[Z(t)])];
+        SolveBlock(c, v.data());
+        for (int i = 0; i < k; ++i)
+            fvW[Z(i) * Z(w) + Z(t)] = v[Z(i)];
+    }
+    // From here on the positions are the kept ones.
+    for (int t = 0; t < w; ++t)
+        fvWPos[Z(t)] = fvKeptOfRest[Z(fvCol[Z(first + fvWPos[Z(t)])])];
 }
 
 bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool withSecond, bool restricted) {
     const int s = fOrder;
     const int m = s + 1;
+    const int k = fBlock;
+    const int kk = k * k;
     if (!fbWithFixed || !fbFactored)
         return false;
     if (fbPartsKept && fbPartsRestricted == restricted && (fbPartsWithSecond || !withSecond)) {
         parts = fKeptParts;
         return true;
     }
-    // The traces and norms read the inverse of the equations with the fixed columns (the
-    // restricted likelihood's T^-1) or of the random part alone ((Z'R^-1Z + G^-1)^-1, the
-    // likelihood's), the leading n positions of the factor; the quadratic forms in b read T^-1.
+    // C reads the inverse of the equations with the fixed columns (the restricted likelihood's
+    // T^-1) or of the random part alone, the leading n positions of the factor; the quadratic
+    // forms in b read T^-1.
     const int n = restricted ? s : fQRest;
     if (fInverseOrder != n) {
         InvertLeading(n, fvInverse);
         fInverseOrder = n;
     }
-    const int nSpans = static_cast<int>(fvSpanFirst.size());
-    const std::size_t kk = Z(nSpans) * Z(nSpans);
-    parts.traceE.assign(Z(nSpans), 0.0);
-    parts.frobE.assign(kk, 0.0);
-    parts.bEb.assign(kk, 0.0);
-    parts.bb.assign(Z(nSpans), 0.0);
-    parts.count.assign(fvSpanCount.begin(), fvSpanCount.end());
+    const double* e = fvInverse.data();
+    const int nG = static_cast<int>(fvParameters.size());
+    parts.trace.assign(Z(nG), 0.0);
+    parts.quad.assign(Z(nG), 0.0);
+    parts.info.assign(Z(nG) * Z(nG), 0.0);
+    parts.forms.assign(Z(nG) * Z(nG), 0.0);
     parts.yPy = fvS[Z(s) * Z(m) + Z(s)];
 
-    // With m_i = n_i / d_i (the eliminated rows over the first n kept positions), E the inverse
-    // over those positions and M = sum_i m_i m_i':
-    //   tr E_EE = sum 1/d_i + m_i'E m_i,
-    //   ||E_EE||^2 = sum 1/d_i^2 + 2 m_i'E m_i / d_i + sum_ij (m_i'E m_j)^2,
-    //   ||E_Ek||^2 = sum over the positions j of span k of sum_i (E m_i)_j^2,
-    // where sum_ij (m_i'E m_j)^2 = tr(E M E M) and sum_i (E m_i)_j^2 = (E M E)_jj. The pair sum
-    // costs the eliminated levels squared, the product n times M's nonzeros: the cheaper is taken.
-    double traceEE = 0.0;
-    double frobEE = 0.0;
-    std::vector<double>& columnSquares = fvColumnSquares;
-    columnSquares.assign(Z(n), 0.0);
-    double pairWork = 0.0;
-    for (int i = 0; i < fElimCount; ++i) {
-        const double dInv = 1.0 / fvD[Z(i)];
-        double quad = 0.0;
-        int nonzero = 0;
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka < 0 || ka >= n)
-                continue;
-            ++nonzero;
-            const double* row = fvInverse.data() + Z(ka) * Z(n);
-            double inner = 0.0;
-            for (int b = fvRowStart[Z(i)]; b < fvRowStart[Z(i) + 1]; ++b) {
-                const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
-                if (kb >= 0 && kb < n)
-                    inner += row[kb] * fvVal[Z(b)];
-            }
-            quad += fvVal[Z(a)] * inner;
-        }
-        quad *= dInv * dInv;
-        traceEE += dInv + quad;
-        frobEE += dInv * dInv + 2.0 * quad * dInv;
-        pairWork += static_cast<double>(nonzero) * static_cast<double>(fElimCount - i + n) + static_cast<double>(n);
+    // E's parameters: beta_j = Sigma^-1 Sigma_j, alpha_j = beta_j Sigma^-1.
+    std::vector<int> overE;
+    for (int j = 0; j < nG; ++j) {
+        if (!fvParameters[Z(j)].pattern.empty())
+            overE.push_back(j);
     }
-    if (withSecond) {
-        if (!SecondOrderEliminatedSums(n, pairWork, frobEE))
-            return false;
+    const int nE = static_cast<int>(overE.size());
+    std::vector<std::vector<double>> beta(Z(nE), std::vector<double>(Z(kk)));
+    std::vector<std::vector<double>> alpha(Z(nE), std::vector<double>(Z(kk)));
+    for (int j = 0; j < nE; ++j) {
+        SmallMul(fvSigmaInverse.data(), fvParameters[Z(overE[Z(j)])].pattern.data(), k, beta[Z(j)].data());
+        SmallMul(beta[Z(j)].data(), fvSigmaInverse.data(), k, alpha[Z(j)].data());
+    }
+
+    // Per block: D_c^-1, F_c = W_c E W_c', and their sums.
+    std::vector<double> cHat(Z(kk), 0.0);
+    std::vector<double> bHat(Z(kk), 0.0);
+    std::vector<double> dd(Z(nE) * Z(nE), 0.0);
+    std::vector<double> df(Z(nE) * Z(nE), 0.0);
+    std::vector<double> dInv(Z(kk));
+    std::vector<double> f(Z(kk));
+    std::vector<double> first(Z(nE) * Z(kk));
+    std::vector<double> second(Z(nE) * Z(kk));
+    double pairWork = 0.0;
+    double columnsSoFar = 0.0;
+    for (int c = 0; c < fNBlocks; ++c) {
+        SmallInverse(fvD.data() + Z(c) * Z(kk), k, dInv.data());
+        ScaledBlockRows(c, n);
+        const int w = static_cast<int>(fvWPos.size());
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b <= a; ++b) {
+                double v = 0.0;
+                for (int t = 0; t < w; ++t) {
+                    const double* row = e + Z(fvWPos[Z(t)]) * Z(n);
+                    double inner = 0.0;
+                    for (int r = 0; r < w; ++r)
+                        inner += row[fvWPos[Z(r)]] * fvW[Z(b) * Z(w) + Z(r)];
+                    v += fvW[Z(a) * Z(w) + Z(t)] * inner;
+                }
+                f[Z(a) * Z(k) + Z(b)] = v;
+                f[Z(b) * Z(k) + Z(a)] = v;
+            }
+        const double* b = fvRandomSolution.data() + Z(fElimFirst + c * k);
+        for (int i = 0; i < kk; ++i)
+            cHat[Z(i)] += dInv[Z(i)] + f[Z(i)];
+        for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j)
+                bHat[Z(i) * Z(k) + Z(j)] += b[i] * b[j];
+        columnsSoFar += w;
+        pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
+                    static_cast<double>(c + 1) * nE * nE * kk * k;
+        if (!withSecond)
+            continue;
+        for (int j = 0; j < nE; ++j) {
+            SmallMul(dInv.data(), alpha[Z(j)].data(), k, first.data() + Z(j) * Z(kk));
+            SmallMul(f.data(), alpha[Z(j)].data(), k, second.data() + Z(j) * Z(kk));
+        }
+        for (int j = 0; j < nE; ++j)
+            for (int l = 0; l < nE; ++l) {
+                dd[Z(j) * Z(nE) + Z(l)] +=
+                    SmallTraceProd(first.data() + Z(j) * Z(kk), first.data() + Z(l) * Z(kk), k);
+                df[Z(j) * Z(nE) + Z(l)] +=
+                    SmallTraceProd(first.data() + Z(j) * Z(kk), second.data() + Z(l) * Z(kk), k);
+            }
+    }
+    const double blocks = static_cast<double>(fNBlocks);
+    for (int j = 0; j < nE; ++j) {
+        const int g = overE[Z(j)];
+        double traceBeta = 0.0;
+        for (int i = 0; i < k; ++i)
+            traceBeta += beta[Z(j)][Z(i) * Z(k) + Z(i)];
+        parts.trace[Z(g)] = blocks * traceBeta - SmallTraceProd(cHat.data(), alpha[Z(j)].data(), k);
+        parts.quad[Z(g)] = SmallTraceProd(alpha[Z(j)].data(), bHat.data(), k);
+    }
+    // The variances over spans of the rest: C there is E.
+    std::vector<double> traceE(Z(nG), 0.0);
+    std::vector<double> bb(Z(nG), 0.0);
+    for (int j = 0; j < nG; ++j) {
+        const Parameter& parameter = fvParameters[Z(j)];
+        if (!parameter.pattern.empty())
+            continue;
+        const double theta = fvFactoredG[Z(parameter.first)];
+        const int from = fvRestOfZ[Z(parameter.first)];
+        for (int p = from; p < from + parameter.count; ++p)
+            traceE[Z(j)] += e[Z(p) * Z(n) + Z(p)];
+        for (int z = parameter.first; z < parameter.first + parameter.count; ++z)
+            bb[Z(j)] += fvRandomSolution[Z(z)] * fvRandomSolution[Z(z)];
+        parts.trace[Z(j)] = parameter.count / theta - traceE[Z(j)] / (theta * theta);
+        parts.quad[Z(j)] = bb[Z(j)] / (theta * theta);
     }
     fLargestDenseOrder = std::max(fLargestDenseOrder, s);
 
-    const int e = fEliminatedSpan;
-    for (int k = 0; k < nSpans; ++k) {
-        double bb = 0.0;
-        for (int j = fvSpanFirst[Z(k)]; j < fvSpanFirst[Z(k)] + fvSpanCount[Z(k)]; ++j)
-            bb += fvRandomSolution[Z(j)] * fvRandomSolution[Z(j)];
-        parts.bb[Z(k)] = bb;
-        if (k == e) {
-            parts.traceE[Z(k)] = traceEE;
-            parts.frobE[Z(k) * Z(nSpans) + Z(k)] = frobEE;
-            continue;
-        }
-        const int first = fvRestOfZ[Z(fvSpanFirst[Z(k)])];
-        const int count = fvSpanCount[Z(k)];
-        double trace = 0.0;
-        for (int j = first; j < first + count; ++j)
-            trace += fvInverse[Z(j) * Z(n) + Z(j)];
-        parts.traceE[Z(k)] = trace;
-        if (!withSecond)
-            continue;
-        double withE = 0.0;
-        for (int j = first; j < first + count; ++j)
-            withE += columnSquares[Z(j)];
-        parts.frobE[Z(k) * Z(nSpans) + Z(e)] = withE;
-        parts.frobE[Z(e) * Z(nSpans) + Z(k)] = withE;
-        for (int l = 0; l <= k; ++l) {
-            if (l == e)
-                continue;
-            const int firstL = fvRestOfZ[Z(fvSpanFirst[Z(l)])];
-            const int countL = fvSpanCount[Z(l)];
-            double frob = 0.0;
-            for (int i = first; i < first + count; ++i) {
-                const double* row = fvInverse.data() + Z(i) * Z(n) + Z(firstL);
-                frob += UnrolledDot(row, row, countL);
-            }
-            parts.frobE[Z(k) * Z(nSpans) + Z(l)] = frob;
-            parts.frobE[Z(l) * Z(nSpans) + Z(k)] = frob;
-        }
-    }
-
     if (withSecond) {
-        // b_k' T^-1_kl b_l: T^-1 applied to b restricted to each span.
-        std::vector<double> masked(Z(fQ), 0.0);
-        std::vector<double> applied;
-        for (int l = 0; l < nSpans; ++l) {
-            std::fill(masked.begin(), masked.end(), 0.0);
-            for (int j = fvSpanFirst[Z(l)]; j < fvSpanFirst[Z(l)] + fvSpanCount[Z(l)]; ++j)
-                masked[Z(j)] = fvRandomSolution[Z(j)];
-            ApplyInverse(masked, applied);
-            for (int k = 0; k < nSpans; ++k) {
-                double v = 0.0;
-                for (int j = fvSpanFirst[Z(k)]; j < fvSpanFirst[Z(k)] + fvSpanCount[Z(k)]; ++j)
-                    v += fvRandomSolution[Z(j)] * applied[Z(j)];
-                parts.bEb[Z(k) * Z(nSpans) + Z(l)] = v;
+        std::vector<double> quartic;
+        std::vector<double> diagonal;
+        SecondOrderEliminatedSums(n, alpha, pairWork, quartic, diagonal);
+        std::vector<double> pair(Z(kk));
+        std::vector<double> alphaPair(Z(kk));
+        for (int j = 0; j < nG; ++j) {
+            const Parameter& pj = fvParameters[Z(j)];
+            const int ej = static_cast<int>(std::find(overE.begin(), overE.end(), j) - overE.begin());
+            for (int l = 0; l <= j; ++l) {
+                const Parameter& pl = fvParameters[Z(l)];
+                const int el = static_cast<int>(std::find(overE.begin(), overE.end(), l) - overE.begin());
+                double info = 0.0;
+                double formsFirst = 0.0;
+                if (ej < nE && el < nE) {
+                    // nB tr(beta_j beta_l) - tr(Chat (alpha_jl + alpha_lj)) + the quartic sums.
+                    SmallMul(beta[Z(ej)].data(), beta[Z(el)].data(), k, pair.data());
+                    SmallMul(pair.data(), fvSigmaInverse.data(), k, alphaPair.data());
+                    double trBB = 0.0;
+                    for (int i = 0; i < k; ++i)
+                        trBB += pair[Z(i) * Z(k) + Z(i)];
+                    // tr(Chat alpha_lj) = tr(Chat alpha_jl') = tr(Chat alpha_jl): Chat is symmetric.
+                    info = blocks * trBB - 2.0 * SmallTraceProd(cHat.data(), alphaPair.data(), k) +
+                           dd[Z(ej) * Z(nE) + Z(el)] + 2.0 * df[Z(ej) * Z(nE) + Z(el)] +
+                           quartic[Z(ej) * Z(nE) + Z(el)];
+                    formsFirst = SmallTraceProd(alphaPair.data(), bHat.data(), k);
+                } else if (ej < nE || el < nE) {
+                    const int overEIndex = ej < nE ? ej : el;
+                    const Parameter& rest = ej < nE ? pl : pj;
+                    const double theta = fvFactoredG[Z(rest.first)];
+                    const int from = fvRestOfZ[Z(rest.first)];
+                    double sum = 0.0;
+                    for (int p = from; p < from + rest.count; ++p)
+                        sum += diagonal[Z(overEIndex) * Z(n) + Z(p)];
+                    info = sum / (theta * theta);
+                } else {
+                    const double tj = fvFactoredG[Z(pj.first)];
+                    const double tl = fvFactoredG[Z(pl.first)];
+                    const int fromJ = fvRestOfZ[Z(pj.first)];
+                    const int fromL = fvRestOfZ[Z(pl.first)];
+                    double frob = 0.0;
+                    for (int p = fromJ; p < fromJ + pj.count; ++p) {
+                        const double* row = e + Z(p) * Z(n) + Z(fromL);
+                        frob += UnrolledDot(row, row, pl.count);
+                    }
+                    info = frob / (tj * tj * tl * tl);
+                    if (j == l) {
+                        info += pj.count / (tj * tj) - 2.0 * traceE[Z(j)] / (tj * tj * tj);
+                        formsFirst = bb[Z(j)] / (tj * tj * tj);
+                    }
+                }
+                parts.info[Z(j) * Z(nG) + Z(l)] = info;
+                parts.info[Z(l) * Z(nG) + Z(j)] = info;
+                parts.forms[Z(j) * Z(nG) + Z(l)] = formsFirst;
+                parts.forms[Z(l) * Z(nG) + Z(j)] = formsFirst;
             }
         }
+        // - (A_j b)' T^-1 (A_l b): T^-1 applied to each A_l b.
+        std::vector<std::vector<double>> scaledB(Z(nG), std::vector<double>(Z(fQ), 0.0));
+        for (int j = 0; j < nG; ++j) {
+            const Parameter& parameter = fvParameters[Z(j)];
+            std::vector<double>& v = scaledB[Z(j)];
+            const int ej = static_cast<int>(std::find(overE.begin(), overE.end(), j) - overE.begin());
+            if (ej < nE) {
+                for (int c = 0; c < fNBlocks; ++c) {
+                    const double* b = fvRandomSolution.data() + Z(fElimFirst + c * k);
+                    double* out = v.data() + Z(fElimFirst + c * k);
+                    for (int a = 0; a < k; ++a) {
+                        double sum = 0.0;
+                        for (int t = 0; t < k; ++t)
+                            sum += alpha[Z(ej)][Z(a) * Z(k) + Z(t)] * b[t];
+                        out[a] = sum;
+                    }
+                }
+                continue;
+            }
+            const double theta = fvFactoredG[Z(parameter.first)];
+            for (int z = parameter.first; z < parameter.first + parameter.count; ++z)
+                v[Z(z)] = fvRandomSolution[Z(z)] / (theta * theta);
+        }
+        std::vector<double> applied;
+        for (int l = 0; l < nG; ++l) {
+            ApplyInverse(scaledB[Z(l)], applied);
+            for (int j = 0; j < nG; ++j)
+                parts.forms[Z(j) * Z(nG) + Z(l)] -= densek::Dot(scaledB[Z(j)].data(), applied.data(), fQ);
+        }
+        // The two orders of a pair agree but for rounding: one value for both.
+        for (int j = 0; j < nG; ++j)
+            for (int l = 0; l < j; ++l) {
+                const double v = 0.5 * (parts.forms[Z(j) * Z(nG) + Z(l)] + parts.forms[Z(l) * Z(nG) + Z(j)]);
+                parts.forms[Z(j) * Z(nG) + Z(l)] = v;
+                parts.forms[Z(l) * Z(nG) + Z(j)] = v;
+            }
     }
     fKeptParts = parts;
     fbPartsKept = true;
@@ -705,102 +1038,157 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     return true;
 }
 
-bool GLMMEliminatedMME::SecondOrderEliminatedSums(int n, double pairWork, double& frobEE) {
-    // sum_ij (m_i'E m_j)^2 into frobEE and (E M E)_jj into fvColumnSquares, for E over n positions.
-    std::vector<double>& columnSquares = fvColumnSquares;
-    // M = sum_i m_i m_i', both triangles, and its nonzeros row by row.
-    std::vector<double>& mm = fvCrossOfRows;
-    mm.assign(Z(n) * Z(n), 0.0);
-    for (int i = 0; i < fElimCount; ++i) {
-        const double dInv2 = 1.0 / (fvD[Z(i)] * fvD[Z(i)]);
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka < 0 || ka >= n)
-                continue;
-            const double va = fvVal[Z(a)] * dInv2;
-            double* row = mm.data() + Z(ka) * Z(n);
-            for (int b = fvRowStart[Z(i)]; b < fvRowStart[Z(i) + 1]; ++b) {
-                const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
-                if (kb >= 0 && kb < n)
-                    row[kb] += va * fvVal[Z(b)];
-            }
+void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha,
+                                                  double pairWork, std::vector<double>& quartic,
+                                                  std::vector<double>& diagonal) {
+    const int k = fBlock;
+    const int kk = k * k;
+    const int nE = static_cast<int>(alpha.size());
+    const double* e = fvInverse.data();
+    quartic.assign(Z(nE) * Z(nE), 0.0);
+    diagonal.assign(Z(nE) * Z(n), 0.0);
+    // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): its nonzeros row by row.
+    std::vector<double>& cross = fvCrossOfRows;
+    cross.assign(Z(n) * Z(n), 0.0);
+    for (int c = 0; c < fNBlocks; ++c) {
+        ScaledBlockRows(c, n);
+        const int w = static_cast<int>(fvWPos.size());
+        for (int a = 0; a < w; ++a) {
+            double* row = cross.data() + Z(fvWPos[Z(a)]) * Z(n);
+            for (int b = 0; b < w; ++b)
+                row[fvWPos[Z(b)]] = 1.0;
         }
     }
-    std::vector<int>& start = fvCrossRowStart;
-    std::vector<int>& col = fvCrossCol;
-    std::vector<double>& val = fvCrossVal;
-    start.assign(Z(n) + 1, 0);
-    col.clear();
-    val.clear();
-    for (int r = 0; r < n; ++r) {
-        const double* row = mm.data() + Z(r) * Z(n);
-        for (int c = 0; c < n; ++c) {
-            if (row[c] != 0.0) {
-                col.push_back(c);
-                val.push_back(row[c]);
-            }
-        }
-        start[Z(r) + 1] = static_cast<int>(col.size());
-    }
-    const double productWork = static_cast<double>(n) * static_cast<double>(col.size()) + 2.0 * n * static_cast<double>(n);
+    std::size_t nonzeros = 0;
+    for (double v : cross)
+        nonzeros += v != 0.0 ? 1 : 0;
+    const double productWork = static_cast<double>(nE) * (static_cast<double>(n) * static_cast<double>(nonzeros) +
+                                                          2.0 * static_cast<double>(n) * static_cast<double>(n));
     fbSecondOrderByPairs = !(productWork < pairWork);
     if (!fbSecondOrderByPairs) {
-        // A = E M, row by row over M's nonzeros (mm is reused for A).
-        std::vector<double>& a = mm;
-        std::fill(a.begin(), a.end(), 0.0);
-        for (int r = 0; r < n; ++r) {
-            const double* inverseRow = fvInverse.data() + Z(r) * Z(n);
-            double* out = a.data() + Z(r) * Z(n);
-            for (int k = 0; k < n; ++k) {
-                const double e = inverseRow[k];
-                if (e == 0.0)
-                    continue;
-                for (int t = start[Z(k)]; t < start[Z(k) + 1]; ++t)
-                    out[col[Z(t)]] += e * val[Z(t)];
+        // A_j = E K_j, then tr(E K_j E K_l) = tr(A_j A_l) and (E K_j E)_pp = A_j row p . E row p.
+        std::vector<double>& products = fvProducts;
+        products.assign(Z(nE) * Z(n) * Z(n), 0.0);
+        std::vector<int>& start = fvCrossRowStart;
+        std::vector<int>& col = fvCrossCol;
+        std::vector<double>& val = fvCrossVal;
+        std::vector<double> q(Z(kk));
+        for (int j = 0; j < nE; ++j) {
+            std::fill(cross.begin(), cross.end(), 0.0);
+            for (int c = 0; c < fNBlocks; ++c) {
+                ScaledBlockRows(c, n);
+                const int w = static_cast<int>(fvWPos.size());
+                // K_j += W_c' alpha_j W_c.
+                for (int a = 0; a < w; ++a) {
+                    for (int i = 0; i < k; ++i) {
+                        double v = 0.0;
+                        for (int t = 0; t < k; ++t)
+                            v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * fvW[Z(t) * Z(w) + Z(a)];
+                        q[Z(i)] = v;
+                    }
+                    double* row = cross.data() + Z(fvWPos[Z(a)]) * Z(n);
+                    for (int b = 0; b < w; ++b) {
+                        double v = 0.0;
+                        for (int i = 0; i < k; ++i)
+                            v += fvW[Z(i) * Z(w) + Z(b)] * q[Z(i)];
+                        row[fvWPos[Z(b)]] += v;
+                    }
+                }
             }
-        }
-        double pairs = 0.0;
-        for (int r = 0; r < n; ++r) {
-            const double* rowR = a.data() + Z(r) * Z(n);
-            for (int c = 0; c < n; ++c)
-                pairs += rowR[c] * a[Z(c) * Z(n) + Z(r)];
-            // (E M E)_rr = (A E)_rr = A row r . E row r (E symmetric).
-            columnSquares[Z(r)] = UnrolledDot(rowR, fvInverse.data() + Z(r) * Z(n), n);
-        }
-        frobEE += pairs;
-        return true;
-    }
-    // One w_i = E m_i at a time: nothing of the order of the eliminated span times n is held.
-    std::vector<double>& w = fvScaledRowTimesInverse;
-    double cross = 0.0;
-    double same = 0.0;
-    for (int i = 0; i < fElimCount; ++i) {
-        const double dInv = 1.0 / fvD[Z(i)];
-        w.assign(Z(n), 0.0);
-        for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
-            const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-            if (ka >= 0 && ka < n)
-                AddScaledUnrolled(fvVal[Z(a)] * dInv, fvInverse.data() + Z(ka) * Z(n), w.data(), n);
-        }
-        for (int j = 0; j < n; ++j)
-            columnSquares[Z(j)] += w[Z(j)] * w[Z(j)];
-        // (w_i'm_j)^2 over j <= i, the pairs of both orders counted twice.
-        for (int j = 0; j <= i; ++j) {
-            double v = 0.0;
-            for (int a = fvRowStart[Z(j)]; a < fvRowStart[Z(j) + 1]; ++a) {
-                const int ka = fvKeptOfRest[Z(fvCol[Z(a)])];
-                if (ka >= 0 && ka < n)
-                    v += fvVal[Z(a)] * w[Z(ka)];
+            start.assign(Z(n) + 1, 0);
+            col.clear();
+            val.clear();
+            for (int r = 0; r < n; ++r) {
+                const double* row = cross.data() + Z(r) * Z(n);
+                for (int c = 0; c < n; ++c) {
+                    if (row[c] != 0.0) {
+                        col.push_back(c);
+                        val.push_back(row[c]);
+                    }
+                }
+                start[Z(r) + 1] = static_cast<int>(col.size());
             }
-            v /= fvD[Z(j)];
-            if (j == i)
-                same += v * v;
-            else
-                cross += v * v;
+            double* a = products.data() + Z(j) * Z(n) * Z(n);
+            for (int r = 0; r < n; ++r) {
+                const double* inverseRow = e + Z(r) * Z(n);
+                double* out = a + Z(r) * Z(n);
+                for (int t = 0; t < n; ++t) {
+                    const double v = inverseRow[t];
+                    if (v == 0.0)
+                        continue;
+                    for (int x = start[Z(t)]; x < start[Z(t) + 1]; ++x)
+                        out[col[Z(x)]] += v * val[Z(x)];
+                }
+            }
+            for (int r = 0; r < n; ++r)
+                diagonal[Z(j) * Z(n) + Z(r)] = UnrolledDot(a + Z(r) * Z(n), e + Z(r) * Z(n), n);
+        }
+        for (int j = 0; j < nE; ++j)
+            for (int l = 0; l <= j; ++l) {
+                const double* aj = products.data() + Z(j) * Z(n) * Z(n);
+                const double* al = products.data() + Z(l) * Z(n) * Z(n);
+                double sum = 0.0;
+                for (int r = 0; r < n; ++r)
+                    for (int c = 0; c < n; ++c)
+                        sum += aj[Z(r) * Z(n) + Z(c)] * al[Z(c) * Z(n) + Z(r)];
+                quartic[Z(j) * Z(nE) + Z(l)] = sum;
+                quartic[Z(l) * Z(nE) + Z(j)] = sum;
+            }
+        return;
+    }
+    // By pairs of blocks: Y_c = W_c E (k x n) one block at a time, F_cc' = Y_c W_c'' over the
+    // earlier blocks' columns, and
+    //   tr(E K_j E K_l) = sum_c tr(alpha_j F_cc alpha_l F_cc)
+    //                     + sum_{c' < c} tr(alpha_j F alpha_l F') + tr(alpha_j F' alpha_l F),
+    //   (E K_j E)_pp    = sum_c (Y_c' alpha_j Y_c)_pp.
+    // Nothing of the order of the eliminated span times n is held.
+    std::vector<double>& y = fvScaledRowsTimesInverse;
+    std::vector<double> fcc(Z(kk));
+    std::vector<double> ft(Z(kk));
+    std::vector<double> work(Z(2) * Z(kk));
+    std::vector<double> wOther;
+    std::vector<int> posOther;
+    for (int c = 0; c < fNBlocks; ++c) {
+        ScaledBlockRows(c, n);
+        const int w = static_cast<int>(fvWPos.size());
+        y.assign(Z(k) * Z(n), 0.0);
+        for (int i = 0; i < k; ++i)
+            for (int t = 0; t < w; ++t)
+                AddScaledUnrolled(fvW[Z(i) * Z(w) + Z(t)], e + Z(fvWPos[Z(t)]) * Z(n), y.data() + Z(i) * Z(n), n);
+        for (int j = 0; j < nE; ++j)
+            for (int a = 0; a < k; ++a)
+                for (int b = 0; b < k; ++b) {
+                    const double al = alpha[Z(j)][Z(a) * Z(k) + Z(b)];
+                    if (al == 0.0)
+                        continue;
+                    const double* ya = y.data() + Z(a) * Z(n);
+                    const double* yb = y.data() + Z(b) * Z(n);
+                    double* out = diagonal.data() + Z(j) * Z(n);
+                    for (int p = 0; p < n; ++p)
+                        out[p] += al * ya[p] * yb[p];
+                }
+        for (int other = 0; other <= c; ++other) {
+            ScaledBlockRows(other, n);
+            const int wo = static_cast<int>(fvWPos.size());
+            for (int a = 0; a < k; ++a)
+                for (int b = 0; b < k; ++b) {
+                    double v = 0.0;
+                    for (int t = 0; t < wo; ++t)
+                        v += y[Z(a) * Z(n) + Z(fvWPos[Z(t)])] * fvW[Z(b) * Z(wo) + Z(t)];
+                    fcc[Z(a) * Z(k) + Z(b)] = v;
+                    ft[Z(b) * Z(k) + Z(a)] = v;
+                }
+            for (int j = 0; j < nE; ++j)
+                for (int l = 0; l < nE; ++l) {
+                    double v = SmallTraceProd4(alpha[Z(j)].data(), fcc.data(), alpha[Z(l)].data(), ft.data(), k,
+                                               work.data());
+                    if (other != c)
+                        v += SmallTraceProd4(alpha[Z(j)].data(), ft.data(), alpha[Z(l)].data(), fcc.data(), k,
+                                             work.data());
+                    quartic[Z(j) * Z(nE) + Z(l)] += v;
+                }
         }
     }
-    frobEE += same + 2.0 * cross;
-    return true;
 }
 
 } // namespace AkGLMM_800

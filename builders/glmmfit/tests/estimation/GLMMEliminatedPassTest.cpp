@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <cmath>
 #include <string>
 
@@ -107,6 +108,62 @@ void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
     }
 }
 
+// mlmRev's egsingle, its first schools (tests/data/egsingle14.csv: 0 math, 1 year, 2 childid,
+// 3 schoolid): math ~ 1 + year, (1 + year | childid) unstructured and (1 | schoolid), the children
+// not declared nested, so that every record is in one super-subject; the child's blocks of two
+// are eliminated.
+Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas) {
+    Case c;
+    c.label = "egsingle random slopes, " + std::to_string(schools) + " schools";
+    const std::vector<std::vector<double>> all = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/egsingle14.csv",
+                                                          {"math", "year", "childid", "schoolid"}, {"childid", "schoolid"});
+    std::map<double, int> children;
+    std::map<double, int> kept;
+    for (const std::vector<double>& row : all) {
+        if (row[3] >= schools)
+            continue;
+        std::vector<double> r = row;
+        children.emplace(r[2], static_cast<int>(children.size()));
+        kept.emplace(r[3], static_cast<int>(kept.size()));
+        r[2] = children[r[2]];
+        r[3] = kept[r[3]];
+        c.rows.push_back(r);
+    }
+    const std::vector<int> vars = {1};
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    EXPECT_GT(c.settings.AddCovariate(1), 0);
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 0, {}, {1})));
+    GLMMRandomSpec child;
+    child.AddEffect(Effect(vars, 0, {}));
+    child.AddEffect(Effect(vars, 0, {}, {1}));
+    child.AddSubjectVar(2);
+    child.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(c.settings.AddRandomSpec(child));
+    GLMMRandomSpec school;
+    school.AddEffect(AkModelEffect());
+    school.AddSubjectVar(3);
+    EXPECT_TRUE(c.settings.AddRandomSpec(school));
+    c.nCats = {{2, static_cast<int>(children.size())}, {3, static_cast<int>(kept.size())}};
+    c.thetas = thetas;
+    return c;
+}
+
+// Three crossed random intercepts: the InstEval records with a third grouping (the record's
+// position modulo 7) beside s and d.
+Case ThreeCrossed(const std::vector<double>& thetas) {
+    Case c = Crossed(thetas);
+    c.label = "InstEval crossed with a third effect";
+    for (std::size_t r = 0; r < c.rows.size(); ++r)
+        c.rows[r].push_back(static_cast<double>(r % 7));
+    GLMMRandomSpec third;
+    third.AddEffect(AkModelEffect());
+    third.AddSubjectVar(3);
+    EXPECT_TRUE(c.settings.AddRandomSpec(third));
+    c.nCats[3] = 7;
+    return c;
+}
+
 // Restricted and plain maximum likelihood: the likelihood's traces read the random part's
 // inverse, its quadratic forms the whole equations'.
 TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndHessian) {
@@ -117,6 +174,17 @@ TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndH
             ExpectSameAsDense(CrossedWithFixedEffects(thetas, false, false), type);
             ExpectSameAsDense(CrossedWithFixedEffects(thetas, true, true), type);
         }
+}
+
+// A child's random intercept and slope, unstructured, crossed with the school's intercept: the
+// child's blocks of two eliminated; and three crossed intercepts, the largest eliminated.
+TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        for (const std::vector<double>& thetas :
+             std::vector<std::vector<double>>{{0.6, 0.05, 0.02, 0.15, 0.3}, {0.3, -0.04, 0.05, 0.02, 0.5}})
+            ExpectSameAsDense(RandomSlopesCrossed(4, thetas), type);
+        ExpectSameAsDense(ThreeCrossed({0.08, 0.25, 0.05, 1.4}), type);
+    }
 }
 
 // The Hessian's second-order sums over the eliminated students, by the product with their cross
@@ -196,7 +264,7 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
     ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
     EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
-    const int nG = 2;
+    const std::size_t nG = c.thetas.size() - 1;
     ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
     ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
                      c.label + " WZZ");
@@ -206,7 +274,8 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
 
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
     for (const Case& c : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
-                          CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true)})
+                          CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true),
+                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}), ThreeCrossed({0.08, 0.25, 0.05, 1.4})})
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 

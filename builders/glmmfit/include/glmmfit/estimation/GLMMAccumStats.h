@@ -618,11 +618,14 @@ private:
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
-    // random effect's diagonal block: a linear model (normal, identity) with the default
-    // residual block (one variance) and one super-subject, every G parameter a variance times
-    // the identity over its own span of random parameters, positive at the current thetas, and
-    // a span of one random effect of at least fEliminationMinLevels parameters; restricted or
-    // not.
+    // random effect's block-diagonal part: a linear model (normal, identity) with the default
+    // residual block (one variance) and one super-subject, G linear in its covariance
+    // parameters, each a variance times the identity over its own span of random parameters
+    // except those of one random block whose subjects each own a k x k block (k at most
+    // kMaxEliminatedBlock; an intercept with slopes, unstructured, say), that block's
+    // parameters or one random effect's variance spanning at least fEliminationMinLevels
+    // parameters, G positive definite at the current thetas beside the residual variance;
+    // restricted or not.
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
@@ -644,9 +647,16 @@ private:
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;
     int fEliminationMinLevels = sDefaultEliminationMinLevels;
+    // Per G parameter its span of Z; over the eliminated effect, E's first column and the k x k
+    // block of every subject at the pass's thetas.
     std::vector<int> fvElimSpanFirst;
     std::vector<int> fvElimSpanCount;
+    std::vector<char> fvElimOverE;
+    std::vector<std::vector<double>> fvElimPatterns;
+    int fElimFirst = 0;
+    int fElimBlock = 1;
     std::vector<double> fvElimG;
+    std::vector<double> fvElimSigma;
     std::vector<char> fvElimKeep;
     double fElimResidual = 0.0;
     std::vector<double> fvBeta;

@@ -9,30 +9,35 @@
 namespace AkGLMM_800 {
 
 /// The random parameters' layout of the eliminated equations (GLMMEliminatedMME): the span of
-/// the eliminated effect, the position of every other random parameter among the rest, and the
-/// eliminated rows over those positions (row i of the span: its entries' positions and values).
+/// the eliminated effect in blocks of k, the position of every other random parameter among the
+/// rest, and the eliminated blocks over those positions (block c: its columns
+/// col[blockStart[c] .. blockStart[c + 1]) and its k rows over them at val[k * blockStart[c]],
+/// row-major).
 struct GLMMEliminatedLayout {
     int q = 0;
     int elimFirst = 0;
     int elimCount = 0;
+    int block = 1;
     int qRest = 0;
-    std::vector<int> restOfZ;   // q entries, -1 in the eliminated span
-    std::vector<int> rowStart;  // elimCount + 1
-    std::vector<int> col;       // rest positions below qRest
+    std::vector<int> restOfZ;     // q entries, -1 in the eliminated span
+    std::vector<int> blockStart;  // elimCount / block + 1
+    std::vector<int> col;         // rest positions below qRest
     std::vector<double> val;
 };
 
 /// C^-1 = (Z'R^-1Z + G^-1)^-1 of the eliminated equations, held by its factors and answering
-/// entries and products without the dense q x q matrix: with D the eliminated span's diagonal,
-/// M = D^-1 N (N its rows over the other random parameters) and S their Schur complement,
+/// entries and products without the dense q x q matrix: with D the eliminated span's block
+/// diagonal, M = D^-1 N (N its rows over the other random parameters) and S their Schur complement,
 ///   C^-1 = [D^-1 + M S^-1 M', -M S^-1; -S^-1 M', S^-1].
 /// It stands where the post-estimation pass leaves the first part of C22 (one super-subject):
 /// GetNRows, GetElem, GetDiagonal, GetRow, ComputeSV and ComputeVSV answer for C^-1; the block
 /// operations of the base, which find no blocks, refuse.
 class GLMMEliminatedRandomInverse : public ReVero_820::AkSymBlockDiagMatrix {
 public:
-    /// layout's rows hold N; d the diagonal D; schurInverse S^-1 (qRest square, row-major).
-    GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout, std::vector<double> d, std::vector<double> schurInverse);
+    /// layout's blocks hold N; dFactors the lower Cholesky factors of D's k x k blocks;
+    /// schurInverse S^-1 (qRest square, row-major).
+    GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout, const std::vector<double>& dFactors,
+                                std::vector<double> schurInverse);
 
     int GetNRows() const override { return fLayout.q; }
     double GetElem(int i, int j) const override;
@@ -47,7 +52,7 @@ private:
     double CrossEntry(int i, int r) const;
 
     GLMMEliminatedLayout fLayout;  // val holds M = D^-1 N
-    std::vector<double> fvD;
+    std::vector<double> fvDInverse;  // D_c^-1, k x k per block
     std::vector<double> fvSchurInverse;
     // Work vectors of the products, so that a product per record allocates nothing once they
     // have their sizes; one thread at a time.
@@ -58,15 +63,16 @@ private:
 };
 
 /// Z'R^-1Z of the records times a scale, held as the eliminated equations hold it: the eliminated
-/// span's diagonal, its rows over the other random parameters and their dense block. It stands
+/// span's diagonal blocks, its rows over the other random parameters and their dense block. It stands
 /// for the residual variance's Satterthwaite matrix Z'(R^-1 Rdot R^-1)Z of one super-subject:
 /// GetNRows, GetElem, GetDiagonal and ComputeVSV answer; the packed operations of the base, which
 /// holds no entries, refuse.
 class GLMMEliminatedCrossProducts : public ReVero_820::AkSymMatrix {
 public:
-    /// layout's rows hold N; diagonal the span's diagonal; restBlock the other parameters'
-    /// block (qRest square, row-major, both triangles); every entry times scale.
-    GLMMEliminatedCrossProducts(GLMMEliminatedLayout layout, std::vector<double> diagonal,
+    /// layout's blocks hold N; blocks the span's k x k diagonal blocks (both triangles);
+    /// restBlock the other parameters' block (qRest square, row-major, both triangles); every
+    /// entry times scale.
+    GLMMEliminatedCrossProducts(GLMMEliminatedLayout layout, std::vector<double> blocks,
                                 std::vector<double> restBlock, double scale);
 
     int GetNRows() const override { return fLayout.q; }
@@ -76,7 +82,7 @@ public:
 
 private:
     GLMMEliminatedLayout fLayout;
-    std::vector<double> fvDiagonal;
+    std::vector<double> fvBlocks;
     std::vector<double> fvRestBlock;
     double fScale;
     mutable std::vector<double> fvWork;  // of ComputeVSV; one thread at a time

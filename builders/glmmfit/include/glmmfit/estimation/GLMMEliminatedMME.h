@@ -14,63 +14,76 @@ class GLMMEliminatedCrossProducts;
 class GLMMEliminatedRandomInverse;
 struct GLMMEliminatedLayout;
 
-/// The mixed-model equations of a linear mixed model whose G is diagonal, held by their
-/// structure rather than as one dense matrix over every random parameter:
+/// The mixed-model equations of a linear mixed model, held by their structure rather than as one
+/// dense matrix over every random parameter:
 ///
 ///   T = [X Z]'R^-1[X Z] + diag(0, G^-1),
 ///
-/// with the random parameters of one span E (a random effect whose block of T is diagonal: each
-/// record has at most one nonzero in it, as a random intercept of a factor or a slope on one)
-/// eliminated first. T's rows of E are the diagonal D and a sparse row n_i per parameter over the
+/// with the random parameters of one span E eliminated first: a random effect whose subjects
+/// each own a block of k parameters (a random intercept, k = 1, or an intercept with slopes),
+/// so that each record has its nonzeros of E in one subject's block and T's block of E is block
+/// diagonal. T's rows of E are the k x k blocks D_c and, per block, k sparse rows N_c over the
 /// other columns (the rest: the other random parameters, X and nu); the rest's own block is
 /// dense. Eliminating D leaves the Schur complement S = B - N'D^-1N of the order of the rest, so
 /// that nothing of the order of all random parameters together is ever dense: with two crossed
-/// random intercepts, S has the order of the smaller effect's levels plus p.
+/// random effects, S has the order of the smaller effect's parameters plus p.
+///
+/// G is diagonal over the rest (each of its covariance parameters a variance times the identity
+/// over its span) and the same k x k block Sigma for every subject of E.
 ///
 /// Column layout of the rows given to AddRow, as the design expands them: X in [0, p), Z in
-/// [p, p + q), nu at p + q. One pass: StartPass, AddRow for every record, then Factor at G's
-/// diagonal; Factor(..., false) leaves the log-likelihood pieces (log |G^-1 + Z'R^-1Z| and the
-/// Schur complement onto [X nu]: X'V^-1X, X'V^-1 nu and nu'V^-1 nu), Factor(..., true) also the
-/// solution of the equations and T^-1's blocks that the derivatives in the covariance parameters
-/// read (DerivativeParts). Once the capacities have grown, a pass allocates nothing per record.
+/// [p, p + q), nu at p + q. One pass: StartPass, AddRow for every record, then Factor at G;
+/// Factor(..., false) leaves the log-likelihood pieces (log |G^-1 + Z'R^-1Z| and the Schur
+/// complement onto [X nu]: X'V^-1X, X'V^-1 nu and nu'V^-1 nu), Factor(..., true) also the
+/// solution of the equations, from which ComputeDerivativeParts forms the derivatives in G's
+/// covariance parameters. Once the capacities have grown, a pass allocates nothing per record.
 class GLMMEliminatedMME {
 public:
-    /// The pieces of the derivatives of the restricted likelihood, per random span k (the spans
-    /// given to Configure, in their order): E = T^-1, b the random part of the solution.
-    struct DerivativeParts {
-        std::vector<double> traceE;  // tr E_kk
-        std::vector<double> frobE;   // ||E_kl||_F^2, K x K row-major
-        std::vector<double> bEb;     // b_k' E_kl b_l, K x K row-major
-        std::vector<double> bb;      // b_k' b_k
-        std::vector<int> count;      // the span's parameters
-        double yPy = 0.0;            // nu'R^-1 nu - rhs' T^-1 rhs
+    /// One covariance parameter of G: its span [first, first + count) of Z, and over E the
+    /// derivative of Sigma by it (k x k, row-major); empty for a variance over a span of the rest.
+    struct Parameter {
+        int first = 0;
+        int count = 0;
+        std::vector<double> pattern;
     };
 
-    /// p fixed and q random columns; spans (first, count) of Z, one per covariance parameter of
-    /// G, disjoint; eliminated is the span whose block of T is diagonal. False for a layout
-    /// that does not fit.
-    bool Configure(int p, int q, const std::vector<int>& spanFirst, const std::vector<int>& spanCount,
-                   int eliminated);
+    /// The derivative pieces of the objective in G's covariance parameters j, l (in the order
+    /// given to Configure), with H = Z'PZ for the restricted likelihood (Z'V^-1Z otherwise),
+    /// u = Z'Py and G_j = dG / dtheta_j.
+    struct DerivativeParts {
+        std::vector<double> trace;  // tr(H G_j)
+        std::vector<double> quad;   // u'G_j u
+        std::vector<double> info;   // tr(H G_j H G_l), row-major
+        std::vector<double> forms;  // u'G_j H G_l u, row-major
+        double yPy = 0.0;           // nu'R^-1 nu - rhs' T^-1 rhs
+    };
+
+    /// p fixed and q random columns; G's covariance parameters; E the span [elimFirst,
+    /// elimFirst + elimCount) in blocks of k. The parameters over the rest have disjoint spans
+    /// off E, those over E its span and a k x k pattern. False for a layout that does not fit.
+    bool Configure(int p, int q, const std::vector<Parameter>& parameters, int elimFirst, int elimCount, int k);
     /// Empties the sums of a pass, keeping their room.
     void StartPass();
-    /// Adds weight times the row's outer product. False when the row has two nonzero entries in
-    /// the eliminated span or an index outside the layout.
+    /// Adds weight times the row's outer product. False when the row's entries in E fall in two
+    /// blocks or an index lies outside the layout.
     bool AddRow(int count, const int* indices, const double* values, double weight);
-    /// Eliminates D and factors S at G's diagonal (q entries, each positive) with the fixed
-    /// columns whose keepFixed entry is nonzero (all p when keepFixed is empty): the random part
-    /// of S alone (withFixed false) or with the kept fixed columns (true). False when a pivot is
-    /// not positive (S not positive definite to working precision).
-    bool Factor(const std::vector<double>& gDiagonal, const std::vector<char>& keepFixed, bool withFixed);
+    /// Eliminates D and factors S at G (gDiagonal: q entries, G's diagonal over the rest, each
+    /// positive, the entries over E not read; sigma: E's k x k block, row-major, positive definite)
+    /// with the fixed columns whose keepFixed entry is nonzero (all p when keepFixed is empty):
+    /// the random part of S alone (withFixed false) or with the kept fixed columns (true). False
+    /// when a pivot is not positive (S not positive definite to working precision).
+    bool Factor(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
+                const std::vector<char>& keepFixed, bool withFixed);
 
-    /// log |G^-1 + Z'R^-1Z| (after Factor).
+    /// log |G^-1 + Z'R^-1Z| and log |G| (after Factor).
     double LogDetRandom() const { return fLogDetRandom; }
+    double LogDetG() const { return fLogDetG; }
     /// After Factor(..., false): the (kept p + 1) square Schur complement onto [X nu], row-major.
     const std::vector<double>& FixedSchur() const { return fFixedSchur; }
-    /// After Factor(..., true); the second-order parts (frobE, bEb) only with withSecond. With
-    /// restricted, traceE and frobE are of E = T^-1 (the restricted likelihood's); otherwise of
-    /// the random part's (Z'R^-1Z + G^-1)^-1 (the likelihood's). bEb, bb and yPy are of T^-1 and
-    /// the solution either way. The parts of the last call are answered again while the factor
-    /// stands.
+    /// After Factor(..., true); the second-order parts (info, forms) only with withSecond. With
+    /// restricted, H = Z'PZ (the restricted likelihood's, from T^-1); otherwise Z'V^-1Z (from the
+    /// random part's (Z'R^-1Z + G^-1)^-1). The forms and u are of T^-1 and the solution either
+    /// way. The parts of the last call are answered again while the factor stands.
     bool ComputeDerivativeParts(DerivativeParts& parts, bool withSecond, bool restricted);
     /// After Factor(..., false): the random parameters' solution (q) of the equations with the
     /// fixed parameters held at fixed (p, the dropped ones not read): (Z'R^-1Z + G^-1)^-1
@@ -86,8 +99,8 @@ public:
     int GetNRows() const { return fNRows; }
     /// The largest order of a dense matrix the last pass formed.
     int GetLargestDenseOrder() const { return fLargestDenseOrder; }
-    /// Whether the last second-order parts were summed over pairs of eliminated parameters
-    /// rather than through the product with their cross products.
+    /// Whether the last second-order parts were summed over pairs of eliminated blocks rather
+    /// than through the products with their cross products.
     bool WereSecondOrderSumsByPairs() const { return fbSecondOrderByPairs; }
 
 private:
@@ -96,79 +109,101 @@ private:
         int col;
         double value;
     };
-    // Sorts the entries of the eliminated rows by row and column and merges repeats.
+    // Sorts the entries of the eliminated rows by block and column, merges repeats and lays
+    // each block's rows out densely over the block's columns.
     void CompressEliminatedRows();
-    // The random parameters' layout with the eliminated rows over the other random parameters.
+    // The random parameters' layout with the eliminated blocks over the other random parameters.
     GLMMEliminatedLayout RandomLayout() const;
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
-    void KeepFactored(const std::vector<double>& gDiagonal, const std::vector<char>& keepFixed);
+    void KeepFactored(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
+                      const std::vector<char>& keepFixed);
     bool SameEntries() const;
     // The inverse of L L' over the first n positions of the factor, row-major n x n.
     void InvertLeading(int n, std::vector<double>& inverse);
+    // v (k entries) times D_c^-1 in place.
+    void SolveBlock(int c, double* v) const;
     // The random part of T^-1 x for x given on all random parameters (q), into out (same),
     // through the factor.
     void ApplyInverse(const std::vector<double>& xRandom, std::vector<double>& outRandom);
-    // The second-order sums over the eliminated span for the inverse over the first n positions
-    // (fvInverse): sum_ij (m_i'E m_j)^2 added to frobEE, (E M E)_jj into fvColumnSquares; by
-    // pairs of eliminated parameters or by the product E M, whichever costs less.
-    bool SecondOrderEliminatedSums(int n, double pairWork, double& frobEE);
+    // W_c = D_c^-1 N_c over the block's columns whose kept position is below n (into fvW, with
+    // their positions in fvWPos).
+    void ScaledBlockRows(int c, int n);
+    // The second-order sums over E for the inverse over the first n positions (fvInverse), one
+    // per pair of E's parameters (alpha_j = Sigma^-1 Sigma_j Sigma^-1): tr(E K_j E K_l) with
+    // K_j = sum_c W_c' alpha_j W_c into quartic, and (E K_j E)_pp into diagonal (nE x n); by
+    // pairs of eliminated blocks or by the products E K_j, whichever costs less.
+    void SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha, double pairWork,
+                                   std::vector<double>& quartic, std::vector<double>& diagonal);
 
     int fP = 0;
     int fQ = 0;
     int fElimFirst = 0;
     int fElimCount = 0;
-    std::vector<int> fvSpanFirst;
-    std::vector<int> fvSpanCount;
-    int fEliminatedSpan = -1;
+    int fBlock = 1;
+    int fNBlocks = 0;
+    std::vector<Parameter> fvParameters;
     // Rest position of each Z column (-1 in the eliminated span); X column c at qRest + c, nu at
     // qRest + p.
     std::vector<int> fvRestOfZ;
     int fQRest = 0;
     int fNRest = 0;  // qRest + p + 1
-    // The pass's sums: D's part from the records, the eliminated rows' entries, the rest block
-    // (lower triangle of nRest x nRest, row-major).
-    std::vector<double> fvElimDiag;
+    // The pass's sums: D's part from the records (k x k per block, both triangles), the
+    // eliminated rows' entries, the rest block (lower triangle of nRest x nRest, row-major).
+    std::vector<double> fvElimBlocks;
     std::vector<Entry> fvEntries;
+    std::vector<Entry> fvSortedEntries;
     std::vector<double> fvRestBlock;
     std::vector<int> fvRowRest;
     std::vector<double> fvRowValue;
+    std::vector<int> fvRowElim;
+    std::vector<double> fvRowElimValue;
     int fNRows = 0;
-    // Compressed eliminated rows.
-    std::vector<int> fvRowStart;
+    // Compressed eliminated blocks: block c's columns fvCol[fvBlockStart[c] .. fvBlockStart[c+1])
+    // (rest positions, ascending), its k rows over them at fvVal[k * fvBlockStart[c] ...],
+    // row-major.
+    std::vector<int> fvBlockStart;
     std::vector<int> fvCol;
     std::vector<double> fvVal;
     std::vector<int> fvCount;
-    // The factored system: kept positions of the rest, its order s (without nu), D + G^-1, the
-    // lower Cholesky factor of S (s + 1 with nu last, row-major m x m).
+    // The factored system: kept positions of the rest, its order s (without nu), the lower
+    // Cholesky factors of D_c + Sigma^-1 (k x k per block), Sigma^-1, the lower Cholesky factor
+    // of S (s + 1 with nu last, row-major m x m).
     std::vector<int> fvKeptOfRest;
     int fNKeptFixed = 0;
     int fOrder = 0;
     std::vector<double> fvD;
+    std::vector<double> fvSigmaInverse;
     std::vector<double> fvS;
     // The inverse of the factor's leading fInverseOrder positions, row-major (-1: none formed on
     // the standing factor).
     std::vector<double> fvInverse;
     int fInverseOrder = -1;
-    // M = sum_i m_i m_i' over those positions, and its nonzeros row by row.
+    std::vector<double> fvInverseFactorT;
+    std::vector<double> fvWork;
+    std::vector<double> fvWork2;
+    std::vector<double> fvBlockWork;
+    // One block's W_c and its kept positions.
+    std::vector<double> fvW;
+    std::vector<int> fvWPos;
+    // Products of the second-order sums.
     std::vector<double> fvCrossOfRows;
     std::vector<int> fvCrossRowStart;
     std::vector<int> fvCrossCol;
     std::vector<double> fvCrossVal;
-    std::vector<double> fvInverseFactorT;
-    std::vector<double> fvWork;
-    std::vector<double> fvScaledRowTimesInverse;  // w_i = S^-1 n_i / d_i of one eliminated parameter
-    std::vector<double> fvColumnSquares;          // sum_i (w_i)_j^2
-    std::vector<double> fvWork2;
+    std::vector<double> fvProducts;
+    std::vector<double> fvScaledRowsTimesInverse;
     std::vector<double> fFixedSchur;
     std::vector<double> fvRandomSolution;
     std::vector<double> fvRestSolution;
     double fLogDetRandom = 0.0;
+    double fLogDetG = 0.0;
     bool fbWithFixed = false;
     // What the standing factor was formed from, and the derivative parts computed on it.
     bool fbFactored = false;
     std::vector<double> fvFactoredG;
+    std::vector<double> fvFactoredSigma;
     std::vector<char> fvFactoredKeep;
-    std::vector<double> fvFactoredElimDiag;
+    std::vector<double> fvFactoredElimBlocks;
     std::vector<double> fvFactoredRestBlock;
     std::vector<Entry> fvFactoredEntries;
     bool fbPartsKept = false;
