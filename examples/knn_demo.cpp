@@ -67,9 +67,16 @@ bool ReadCases(const std::string& path, std::vector<Case>& cases) {
             std::fprintf(stderr, "%s: a row without %d columns\n", path.c_str(), 2 + kMeasurementCount);
             return false;
         }
+        // Numbers are read in the classic form whatever the locale: a decimal comma locale would
+        // read "0.627" as 0 and build another model.
         Case c;
-        c.id = std::strtod(cells[0].c_str(), nullptr);
-        for (int j = 0; j < kMeasurementCount; ++j) c.values[j] = std::strtod(cells[1 + j].c_str(), nullptr);
+        bool numbers = demosupport::ParseNumber(cells[0], c.id);
+        for (int j = 0; j < kMeasurementCount; ++j)
+            numbers = demosupport::ParseNumber(cells[1 + j], c.values[j]) && numbers;
+        if (!numbers) {
+            std::fprintf(stderr, "%s: a cell of id or of a measurement is not a number\n", path.c_str());
+            return false;
+        }
         c.type = cells.back() == "No" ? 0 : cells.back() == "Yes" ? 1 : -1;
         if (c.type < 0) {
             std::fprintf(stderr, "%s: type is neither No nor Yes\n", path.c_str());
@@ -135,7 +142,12 @@ std::vector<std::pair<int, double>> KSelection(const std::string& document) {
     for (size_t at = document.find("<Row>", table); at < end; at = document.find("<Row>", at + 1)) {
         const std::string row = document.substr(at + 5, document.find("</Row>", at) - at - 5);
         const size_t separator = row.find(';');
-        rows.emplace_back(std::atoi(row.substr(0, separator).c_str()), std::strtod(row.c_str() + separator + 1, nullptr));
+        // The writer ends a row's text with the indentation of its closing tag.
+        const std::string text = separator == std::string::npos ? std::string() : row.substr(separator + 1);
+        double error = 0.0;
+        if (!demosupport::ParseNumber(text.substr(0, text.find_first_of(" \t\r\n")), error))
+            error = AkCommon_820::AkMV::Missing();
+        rows.emplace_back(std::atoi(row.substr(0, separator).c_str()), error);
     }
     return rows;
 }

@@ -80,10 +80,17 @@ bool ReadTable(const std::string& path, Table& table) {
     return true;
 }
 
+// Read in the classic form whatever the locale: under a decimal comma "18.25" would not be a
+// number, or be read as 18.
 bool IsNumber(const std::string& text) {
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0';
+    double value = 0.0;
+    return demosupport::ParseNumber(text, value);
+}
+
+double Number(const std::string& text) {
+    double value = 0.0;
+    demosupport::ParseNumber(text, value);
+    return value;
 }
 
 const char* ClassName(int c) {
@@ -156,7 +163,7 @@ int main(int argc, char** argv) {
         for (size_t c = 0; c < width; ++c) {
             const int storage = numeric[c] ? 2 : 3;
             if (row[c].empty()) values.push_back(aktest::RawMissing(storage));
-            else if (numeric[c]) values.push_back(aktest::RawReal(std::strtod(row[c].c_str(), nullptr)));
+            else if (numeric[c]) values.push_back(aktest::RawReal(Number(row[c])));
             else values.push_back(aktest::RawText(row[c]));
         }
         source.Add(values);

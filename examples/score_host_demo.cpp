@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
     }
     AkScoring_820::AkScorerFactory factory;
     std::unique_ptr<AkXML_820::IAkScoreComputer> computer;
+    AkCommon_820::AkStatus scoringStatus;
     if (splitField.empty()) {
         computer.reset(factory.CreateAkScoringObject(settings));
     } else {
@@ -226,9 +227,16 @@ int main(int argc, char** argv) {
         // The factory keeps the model it built until it is detached.
         if (scoring.CreateScoringModel(splitSettings, streams) != nullptr)
             computer.reset(new AkScoring_820::AkScorer(scoring.Detach(), true));
+        else
+            scoringStatus = scoring.GetStatus();
     }
     if (computer == nullptr) {
-        std::fprintf(stderr, "no score computer for the documents\n");
+        // The cause: the front end's (or, for a split model, the framework's) status, and the
+        // scoring core's words for the refusal where the front end kept them.
+        const AkCommon_820::AkStatus status = splitField.empty() ? factory.GetStatus() : scoringStatus;
+        const std::string message = splitField.empty() ? factory.GetMessage() : std::string();
+        std::fprintf(stderr, "no score computer for the documents: status %ld%s%s\n",
+                     static_cast<long>(status.GetErrorCode()), message.empty() ? "" : ": ", message.c_str());
         return 1;
     }
 

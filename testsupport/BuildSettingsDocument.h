@@ -30,11 +30,11 @@
 #include "statbase/variables/AkVarList.h"
 #include "xmlparse/AkSettingsParser.h"
 #include "xmlparse/AkXDOMUtil.h"
+#include "xmlparse/AkXUnreadItems.h"
 
 #include <xercesc/dom/DOM.hpp>
 
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -63,36 +63,6 @@ inline void NoteRead(const AkCommon_820::AkStatus& status, const std::string& na
 
 inline std::string TagOf(const DOMElement* e) { return AkXML_820::ToUTF8(e->getTagName()); }
 
-// Every child element of `parent` other than Extension must have one of the tags: each other
-// is an error "<where>: a <tag> element is not read there".
-inline void NoteUnreadChildren(const DOMElement* parent, std::initializer_list<const char*> tags,
-                               const std::string& where, std::vector<std::string>& errors) {
-    for (const DOMElement* e = AkXML_820::GetFirstChildElmt(parent, nullptr); e != nullptr;
-         e = AkXML_820::GetNextSiblingElmt(e, nullptr)) {
-        bool read = AkXML_820::TagNameEquals(e, "Extension");
-        for (const char* tag : tags)
-            read = read || AkXML_820::TagNameEquals(e, tag);
-        if (!read)
-            errors.push_back(where + ": a " + TagOf(e) + " element is not read there");
-    }
-}
-
-// Every attribute of `e` must be one of the names: each other is an error "<where>: an attribute
-// <name> is not read there" (a misspelt value, type or isList would leave the element read
-// otherwise: as a parameter without a value, a text, a group instead of a list).
-inline void NoteUnreadAttributes(const DOMElement* e, std::initializer_list<const char*> names,
-                                 const std::string& where, std::vector<std::string>& errors) {
-    const XERCES_CPP_NAMESPACE::DOMNamedNodeMap* attributes = e->getAttributes();
-    const XMLSize_t n = attributes == nullptr ? 0 : attributes->getLength();
-    for (XMLSize_t i = 0; i < n; ++i) {
-        const std::string name = AkXML_820::ToUTF8(attributes->item(i)->getNodeName());
-        bool read = name.compare(0, 5, "xmlns") == 0;
-        for (const char* known : names) read = read || name == known;
-        if (!read)
-            errors.push_back(where + ": an attribute " + name + " is not read there");
-    }
-}
-
 // The items under `items` (the Parameters element or a ComplexParameter) into the tree; the
 // typed values are read by the reader with `items` as their parent.
 inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool top, AkSettings& out,
@@ -110,14 +80,14 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
             continue;
         }
         if (AkXML_820::TagNameEquals(e, "ComplexParameter")) {
-            NoteUnreadAttributes(e, {"name", "isList"}, "group " + name, errors);
+            AkXML_820::NoteUnreadAttributes(e, {"name", "isList"}, "group " + name, errors);
             const XMLCh* isList = AkXML_820::GetAttribute(e, "isList");
             if (isList != nullptr && !AkXML_820::XStrEqualsUTF8Str(isList, "true") &&
                 !AkXML_820::XStrEqualsUTF8Str(isList, "false"))
                 errors.push_back("group " + name + ": isList " + AkXML_820::ToUTF8(isList) +
                                  " is neither true nor false");
             if (AkXML_820::XStrEqualsUTF8Str(isList, "true")) {
-                NoteUnreadChildren(e, {"ComplexParameter"}, "list " + name, errors);
+                AkXML_820::NoteUnreadChildren(e, {"ComplexParameter"}, "list " + name, errors);
                 std::vector<AkSettings> nodes;
                 for (DOMElement* item = AkXML_820::GetFirstChildElmt(e, "ComplexParameter"); item != nullptr;
                      item = AkXML_820::GetNextSiblingElmt(item, "ComplexParameter")) {
@@ -141,16 +111,7 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
         }
         // A misspelt ListValue would read as a parameter without a value, a misspelt Value as a
         // shorter list.
-        NoteUnreadAttributes(e, {"name", "value", "type"}, "parameter " + name, errors);
-        NoteUnreadChildren(e, {"ListValue"}, "parameter " + name, errors);
-        for (const DOMElement* list = AkXML_820::GetFirstChildElmt(e, "ListValue"); list != nullptr;
-             list = AkXML_820::GetNextSiblingElmt(list, "ListValue")) {
-            NoteUnreadAttributes(list, {}, "parameter " + name, errors);
-            NoteUnreadChildren(list, {"Value"}, "parameter " + name, errors);
-            for (const DOMElement* value = AkXML_820::GetFirstChildElmt(list, "Value"); value != nullptr;
-                 value = AkXML_820::GetNextSiblingElmt(value, "Value"))
-                NoteUnreadAttributes(value, {"value"}, "parameter " + name, errors);
-        }
+        AkXML_820::NoteUnreadParameterItems(e, name, errors);
         const AkSettingsParser::ParameterType type = reader.GetParameterType(name, parent);
         if (AkXML_820::GetFirstChildElmt(e, "ListValue") != nullptr) {
             if (type == AkSettingsParser::PT_INTEGER) {
@@ -184,41 +145,6 @@ inline void ReadItems(const AkSettingsParser& reader, DOMElement* items, bool to
             out.AddSetting(name, value, true);
         }
     }
-}
-
-// The dictionaries' elements the variable list is made of: a DataField holds Value, Interval and
-// Extension elements, and a category of a numeric field must read as a number (the dictionary's
-// own status says only that some value did not read).
-inline void CheckDictionaries(const AkSettingsParser& reader, std::vector<std::string>& errors) {
-    const DOMElement* dictionary = AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "DataDictionary");
-    NoteUnreadChildren(dictionary, {"DataField", "Taxonomy"}, "DataDictionary", errors);
-    for (const DOMElement* field = AkXML_820::GetFirstChildElmt(dictionary, "DataField"); field != nullptr;
-         field = AkXML_820::GetNextSiblingElmt(field, "DataField")) {
-        const std::string where = "DataField " + NameOf(field);
-        NoteUnreadChildren(field, {"Value", "Interval"}, where, errors);
-        const XMLCh* type = AkXML_820::GetAttribute(field, "dataType");
-        const bool numeric = type != nullptr && !AkXML_820::XStrEqualsUTF8Str(type, "string");
-        for (const DOMElement* value = AkXML_820::GetFirstChildElmt(field, "Value"); value != nullptr;
-             value = AkXML_820::GetNextSiblingElmt(value, "Value")) {
-            NoteUnreadAttributes(value, {"value", "displayValue", "property"}, where, errors);
-            // A category without its value (a misspelt attribute name, say) would be left out of
-            // the field's categories, and its records with it.
-            if (AkXML_820::GetAttribute(value, "value") == nullptr) {
-                errors.push_back(where + ": a Value element without a value attribute");
-                continue;
-            }
-            if (!numeric)
-                continue;
-            double number = 0.0;
-            if (AkXML_820::GetDoubleAttribute(value, "value", number) > 0)
-                errors.push_back(where + ": the value " + AkXML_820::ToUTF8(AkXML_820::GetAttribute(value, "value")) +
-                                 " does not read as a number");
-        }
-    }
-    const DOMElement* transformations =
-        AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "TransformationDictionary");
-    if (transformations != nullptr)
-        NoteUnreadChildren(transformations, {"DerivedField", "DefineFunction"}, "TransformationDictionary", errors);
 }
 
 // The ordinal flag of each DataField whose optype is "ordinal".
@@ -256,7 +182,7 @@ inline SettingsDocument ReadSettingsDocumentFile(const std::string& path) {
     const AkCommon_820::AkStatus filled = reader.FillVarList(doc.vars, false);
     if (!filled.IsOK())
         doc.errors.push_back(path + ": dictionary status " + std::to_string(filled.GetErrorCode()));
-    detail::CheckDictionaries(reader, doc.errors);
+    AkXML_820::NoteUnreadDictionaryItems(reader.GetRootElement(), doc.errors);
     detail::MarkOrdinalFields(reader, doc.vars, doc.errors);
     detail::DOMElement* parameters = AkXML_820::GetFirstChildElmt(
         AkXML_820::GetFirstChildElmt(AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "MiningBuildTask"),

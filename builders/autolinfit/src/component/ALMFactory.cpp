@@ -25,6 +25,7 @@ AkCommon_820::IAkAlgorithm* ALMFactory::CreateAkAlgorithm(AkXML_820::AkSettings&
     }
     fStatus = parser.GetStatus();
     fWarnings.AddWarnings(parser.GetWarnings().GetWarnings(true));
+    fMessages = parser.GetWarnings();
     return algorithm;
 }
 

@@ -8,6 +8,8 @@
 #include "statbase/variables/IAkVariable.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 #include <new>
 
 namespace AkALM_820 {
@@ -38,6 +40,41 @@ constexpr double kPercent = 100.0;
 constexpr unsigned int kStepsPerEffect = 3;
 // A categorical predictor needs this many categories to vary.
 constexpr int kMinCategories = 2;
+
+// The keys of the vocabulary: those the parser reads, then those a host may send that it does
+// not read. Any other key (a misspelt "VarSelectionMethod" or "InputFieldList") would leave its
+// default standing: another method, no predictors, another model.
+const std::string* const kKnownKeys[] = {
+    &Tags::PARA_USEMETADATAROLES,       &Tags::PARA_TARGETFIELD,
+    &Tags::PARA_INPUTFIELDLIST,         &Tags::PARA_INTERCEPT,
+    &Tags::PARA_RECORDID,               &Tags::PARA_FREQUENCYWEIGHTFIELD,
+    &Tags::PARA_REGRESSIONWEIGHTFIELD,  &Tags::PARA_VARSELECTIONMETHOD,
+    &Tags::PARA_CRITERIAFORFORWORDSTEWISE, &Tags::PARA_CRITERIAFORFORBESTSUBSTS,
+    &Tags::PARA_PIN,                    &Tags::PARA_POUT,
+    &Tags::PARA_EFFECTENTRYTOLERANCE,   &Tags::PARA_USECUSTOMMAXSTEPS,
+    &Tags::PARA_MAXSTEPS,               &Tags::PARA_USECUSTOMMAXEFFECTS,
+    &Tags::PARA_MAXEFFECTS,             &Tags::PARA_MAXEFFECTSFORALLPOSSIBLESUBSET,
+    &Tags::PARA_NUMOFTOPN,              &Tags::PARA_CIN,
+    &Tags::PARA_AUTODATAPREPARATION,    &Tags::PARA_CALCOOKDISTANCE,
+    &Tags::PARA_NUMOFTHREADS,           &Tags::PARA_RANDOMSEED,
+    // sent by hosts, not read
+    &Tags::PARA_EFFECTLIST,             &Tags::PARA_ISOUTREGMODEL,
+    &Tags::PARA_LISTWISEDELETION,       &Tags::PARA_EXCLUDEUSERMISSING,
+    &Tags::PARA_METADATASOURCE,         &Tags::PARA_MAXCATEGORYNUMBER};
+
+// True, with the key, when a key of the tree is none of the vocabulary's keys (the first one).
+bool FindUnknownKey(const AkSettings& settings, std::string& unknown) {
+    std::vector<std::string> keys;
+    settings.GetSettingNames(keys);
+    for (const std::string& key : keys) {
+        bool known = false;
+        for (const std::string* k : kKnownKeys) known = known || key == *k;
+        if (known) continue;
+        unknown = key;
+        return true;
+    }
+    return false;
+}
 
 // The text of the key when it is present and not empty.
 bool GetNonEmptyText(const AkSettings& settings, const std::string& key, std::string& text) {
@@ -113,8 +150,15 @@ ALMSettingsParser::~ALMSettingsParser() = default;
 
 ALMSettings* ALMSettingsParser::CreateALMSettings(const AkSettings& settings, const AkVarList& dictionary) {
     fStatus = AkStatus();
+    fWarnings = AkCommon_820::AkWarnings();
     fWarningHelpers = ALMErrorHelpers();
     try {
+        std::string unknown;
+        if (FindUnknownKey(settings, unknown)) {
+            fStatus = ALMStatus::Error(ALMStatus::kUnknownSetting);
+            fWarnings.AddParameter(fStatus, unknown);
+            return nullptr;
+        }
         auto record = std::make_unique<ALMSettings>();
         AkStatus status = ParseInputParamaters(settings, dictionary, *record);
         if (!status.IsError())
@@ -131,6 +175,9 @@ AkStatus ALMSettingsParser::GetUsedVars(const AkSettings& settings, const AkVarL
                                         std::vector<std::string>& names) const {
     names.clear();
     try {
+        std::string unknown;
+        if (FindUnknownKey(settings, unknown))
+            return ALMStatus::Error(ALMStatus::kUnknownSetting);
         std::string target;
         std::vector<std::string> predictors;
         const AkStatus status = SearchTargetAndInputVars(settings, dictionary, target, predictors);
@@ -376,10 +423,13 @@ AkStatus ALMSettingsParser::ParseModelSettingParamaters(const AkSettings& settin
     AkStatus status;
     std::string text;
     if (settings.GetSettingValByName(Tags::PARA_VARSELECTIONMETHOD, text)) {
-        if (IsValidSelectionMethod(text))
+        if (IsValidSelectionMethod(text)) {
             record.SetSelectionMethod(ToSelectionMethod(text));
-        else
+        } else {
             status = ALMStatus::Error(ALMStatus::kInvalidSelectionMethod);
+            fWarnings.AddParameter(status, text);
+            fWarnings.AddParameter(status, Tags::PARA_VARSELECTIONMETHOD);
+        }
     }
 
     // The Cook's distance flag is set whatever came before.
@@ -397,8 +447,12 @@ AkStatus ALMSettingsParser::ParseModelSettingParamaters(const AkSettings& settin
     else if (method == ALMConst_820::kAutoModelSelection)
         criterionKey = &Tags::PARA_CRITERIAFORFORBESTSUBSTS;
     if (criterionKey != nullptr && GetNonEmptyText(settings, *criterionKey, text)) {
-        if (!IsValidSelectCriterion(text))
-            return ALMStatus::Error(ALMStatus::kInvalidCriterion);
+        if (!IsValidSelectCriterion(text)) {
+            status = ALMStatus::Error(ALMStatus::kInvalidCriterion);
+            fWarnings.AddParameter(status, text);
+            fWarnings.AddParameter(status, *criterionKey);
+            return status;
+        }
         record.SetSelectCriterion(ToSelectCriterion(text));
     }
 

@@ -17,6 +17,7 @@ AkCommon_820::IAkAlgorithm* KNNFactory::CreateAkAlgorithm(std::istream& settings
 AkCommon_820::IAkAlgorithm* KNNFactory::CreateAkAlgorithm(std::istream& settingsDocument,
                                                          AkXML_820::AkVarList* callerDictionary) {
     fStatus = AkStatus();
+    fvUnreadSettings.clear();
     KNNAlgorithm* algorithm = nullptr;
     try {
         algorithm = new KNNAlgorithm(settingsDocument, callerDictionary);
@@ -27,6 +28,7 @@ AkCommon_820::IAkAlgorithm* KNNFactory::CreateAkAlgorithm(std::istream& settings
     }
     if (fStatus.IsOK() && algorithm == nullptr) fStatus = KNNStatus::Error(KNNStatus::kNoComponent);
     if (!fStatus.IsError()) fStatus = algorithm->GetStatus();
+    if (algorithm != nullptr) fvUnreadSettings = algorithm->GetUnreadSettings();
     if (fStatus.IsError() && algorithm != nullptr) {
         delete algorithm;
         return nullptr;

@@ -12,7 +12,9 @@
 #include "xmlparse/AkSettingsParser.h"
 #include "xmlparse/AkXInputSource.h"
 #include "xmlparse/AkXPlatformInit.h"
+#include "xmlparse/AkXDOMUtil.h"
 #include "xmlparse/AkXSafeParser.h"
+#include "xmlparse/AkXUnreadItems.h"
 
 #include <xercesc/sax/HandlerBase.hpp>
 
@@ -61,6 +63,30 @@ bool IsExtreme(double value, double extreme) { return ReVero_820::AkPower::Almos
 
 bool Contains(const std::vector<int>& list, int value) { return std::find(list.begin(), list.end(), value) != list.end(); }
 
+// The parameter names of the document: the keys the reader reads, then the vocabulary's keys it
+// carries without effect. Any other name (a misspelt "target" or "MaxK") would leave its
+// default standing, a model other than the one the document asks for.
+const std::string* const kKnownKeys[] = {
+    &Tags::XML_VAL_CASEIDVAR,          &Tags::XML_VAL_USECASELABELS,       &Tags::XML_VAL_CASELABELVAR,
+    &Tags::XML_VAL_FOCALVAR,           &Tags::XML_VAL_FOCALCASEVALUE,      &Tags::XML_VAL_TARGET,
+    &Tags::XML_VAL_PREDICTORS,         &Tags::XML_VAL_RESCALEMETHOD,       &Tags::XML_VAL_DISTMETRIC,
+    &Tags::XML_VAL_TEMPFILEDIR,        &Tags::kFieldFormatKey,             &Tags::XML_VAL_COMPUTEPREDVALFUNC,
+    &Tags::XML_VAL_ISFEATUREWEIGHT,    &Tags::XML_VAL_ISFEATURESELECTION,  &Tags::XML_VAL_FORCEDVARIABLES,
+    &Tags::XML_VAL_ISAUTOFEATURESELECTION, &Tags::XML_VAL_SPECIFIEDERRRANGE, &Tags::XML_VAL_NSPECIFIEDFEATURES,
+    &Tags::XML_VAL_ISAUTOKSELECTION,   &Tags::XML_VAL_MINK,                &Tags::XML_VAL_MAXK,
+    &Tags::XML_VAL_SPECIFIEDK,         &Tags::XML_VAL_VFOLDVAR,            &Tags::XML_VAL_VFOLDVALUE,
+    &Tags::XML_VAL_SPECIFIEDFEATURE,   &Tags::XML_VAL_SPECIFIEDWEIGHT,
+    // carried without effect
+    &Tags::XML_VAL_ISFEATUREIMPORTANCE, &Tags::XML_VAL_ORDINARYCASEVALUE,  &Tags::XML_VAL_TEMPFILENAME,
+    &Tags::XML_VAL_CATRESPONSES,       &Tags::XML_VAL_CONTRESPONSES,       &Tags::XML_VAL_CATPREDICTORS,
+    &Tags::XML_VAL_CONTPREDICTORS};
+
+bool IsKnownKey(const std::string& name) {
+    for (const std::string* key : kKnownKeys)
+        if (name == *key) return true;
+    return false;
+}
+
 } // namespace
 
 KNNParser::KNNParser() : fpSettings(nullptr), fpVarList(nullptr) {}
@@ -96,6 +122,7 @@ AkStatus KNNParser::ParserXML(std::istream& in) {
     fpVarList = new AkXML_820::AkVarList();
     fpSettings = new KNNSettings();
     fvUsedVar.clear();
+    fvUnreadItems.clear();
     fStatus = AkStatus();
 
     if (!in.good()) return Fail(KNNStatus::kStreamNotGood);
@@ -106,6 +133,8 @@ AkStatus KNNParser::ParserXML(std::istream& in) {
     running = reader.FillVarList(*fpVarList, false);
     if (running.IsError()) return fStatus = running;
     reader.FillTransDict(*fpVarList);  // a document without derived fields is as good
+    running = CheckVocabulary(reader);
+    if (running.IsError()) return fStatus = running;
 
     AkStatus selectionWarning;
     bool haveSelectionWarning = false;
@@ -141,6 +170,28 @@ AkStatus KNNParser::ParserXML(std::istream& in) {
     if (running.IsError()) return fStatus = running;
     if (fStatus.IsOK() && haveSelectionWarning) fStatus = selectionWarning;
     return fStatus;
+}
+
+AkStatus KNNParser::CheckVocabulary(const Reader& reader) {
+    using XERCES_CPP_NAMESPACE::DOMElement;
+    AkXML_820::NoteUnreadDictionaryItems(reader.GetRootElement(), fvUnreadItems);
+    const DOMElement* parameters = AkXML_820::GetFirstChildElmt(
+        AkXML_820::GetFirstChildElmt(AkXML_820::GetFirstChildElmt(reader.GetRootElement(), "MiningBuildTask"),
+                                     "Extension"),
+        "Parameters");
+    AkXML_820::NoteUnreadChildren(parameters, {"Parameter"}, "Parameters", fvUnreadItems);
+    for (const DOMElement* e = AkXML_820::GetFirstChildElmt(parameters, "Parameter"); e != nullptr;
+         e = AkXML_820::GetNextSiblingElmt(e, "Parameter")) {
+        const XMLCh* name = AkXML_820::GetAttribute(e, "name");
+        const std::string key = AkXML_820::ToUTF8(name);
+        if (name == nullptr)
+            fvUnreadItems.push_back("Parameters: a Parameter element without a name attribute");
+        else if (!IsKnownKey(key))
+            fvUnreadItems.push_back("Parameters: a parameter " + key + " is not read there");
+        AkXML_820::NoteUnreadParameterItems(e, key, fvUnreadItems);
+    }
+    if (fvUnreadItems.empty()) return fStatus;
+    return Fail(KNNStatus::kUnknownSetting);
 }
 
 AkStatus KNNParser::FillOutCaseID(const Reader& reader) {

@@ -83,6 +83,7 @@ AkCommon_820::IAkAlgorithm* ADPFactory::CreateAkAlgorithm(AkXML_820::AkSettings&
     ADPSettingParser parser(settings, fields, fWarnings);
     parser.ParseAkSetting();
     fStatus = parser.GetStatus();
+    fMessages = parser.GetWarningMessages();
     if (fStatus.IsError()) return nullptr;
     ADPAlgorithm* algorithm = nullptr;
     try {

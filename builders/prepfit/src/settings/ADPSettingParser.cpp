@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace AkADP_8_0_0 {
 
@@ -22,6 +24,56 @@ namespace {
 constexpr double kPercent = 100.0;
 // ReadFixedUnit's answer when the unit stays as it is.
 constexpr int kUnitUnchanged = -1;
+
+// The keys of the vocabulary: those the reading sequence asks for, then those a host may write
+// that it never asks for. Any other key (a misspelt "homogeneousSubsetsPValue", which left the
+// binning at its default level and no recommended input) would leave its default standing.
+const std::string* const kKnownKeys[] = {
+    &XML_VAL_TRIMBLANKS, &XML_VAL_EXCLUDEFEATUREIFMANYUNIQUECATEGORIES, &XML_VAL_MAXNUMOFUNIQUECATEGORIES,
+    &XML_VAL_EXTRACTYEARFROMDATE, &XML_VAL_EXTRACTMONTHFROMDATE, &XML_VAL_EXTRACTDAYFROMDATE,
+    &XML_VAL_EXTRACTHOURFROMTIME, &XML_VAL_EXTRACTMINUTEFROMTIME, &XML_VAL_EXTRACTSECONDFROMTIME,
+    &XML_VAL_COMPUTEDATEDURATION, &XML_VAL_REFERENCEDATETYPE, &XML_VAL_TODAYSDATE,
+    &XML_VAL_REFERENCEDATEFORDURATIONS, &XML_VAL_COMPUTETIMEDURATION, &XML_VAL_REFERENCETIMETYPE,
+    &XML_VAL_CURRENTTIME, &XML_VAL_REFERENCETIMEFORDURATIONS, &XML_VAL_AUTOCHOOSEDATEFIELDUNIT,
+    &XML_VAL_DATEUNIT, &XML_VAL_AUTOCHOOSETIMEFIELDUNIT, &XML_VAL_TIMEUNIT,
+    &XML_VAL_EXCLUDEFEATUREIFHASHIGHPERCENTAGEOFMISSINGVALUE, &XML_VAL_MAXPERCENTAGEOFMISSINGVALUE,
+    &XML_VAL_EXCLUDECONSTANTCATFEATURE, &XML_VAL_CATFEATURESCREENTHRESHOLD, &XML_VAL_CHECKSETTARGETMEASURELEVEL,
+    &XML_VAL_CHECKSETFEATUREMEASURELEVEL, &XML_VAL_SCALETOORDINALVALUESNUMTHRESHOLD,
+    &XML_VAL_ORDINALTOSCALECATEGORIESNUMTHRESHOLD, &XML_VAL_DETECTTARGETOUTLIERS,
+    &XML_VAL_DETECTFEATUREOUTLIERS, &XML_VAL_OUTLIERSOPERATION, &XML_VAL_OUTLIERIDENTCUTOFF,
+    &XML_VAL_REPLACESCALETARGETMISSINGVALUE, &XML_VAL_REPLACEORDINALTARGETMISSINGVALUE,
+    &XML_VAL_REPLACENOMINALTARGETMISSINGVALUE, &XML_VAL_REPLACENOMINALFEAMISSINGVALUE,
+    &XML_VAL_REPLACEORDINALFEAMISSINGVALUE, &XML_VAL_REPLACESCALEFEATUREMISSINGVALUE,
+    &XML_VAL_REORDERNOMINALTARGETCATEGORIES, &XML_VAL_RESCALESCALETARGETUSINGBOXCOX, &XML_VAL_TARGETMEAN,
+    &XML_VAL_TARGETSD, &XML_VAL_RESCALINGMETHOD, &XML_VAL_ZSCORE_SD, &XML_VAL_ZSCOREMEAN, &XML_VAL_MINMAX_MAX,
+    &XML_VAL_MINMAX_MIN, &XML_VAL_SUPERVISEDBINNING, &XML_VAL_HOMOGENEOUSSUBSETSPVALUE,
+    &XML_VAL_FEATURESELECTION, &XML_VAL_FEATURESELECTIONPVALUE, &XML_VAL_FEATURECONSTRUCTION,
+    &XML_VAL_REORDERNOMINALCATSPRIORTOMERGING, &XML_VAL_SUPERVISEDMERGING, &XML_VAL_SUPERVISEDMERGINGPVALUE,
+    &XML_VAL_UNSUPERVISEDMERGEORDINAL, &XML_VAL_UNSUPERVISEDMERGENOMINAL,
+    &XML_VAL_UNSUPERVISEDMERGINGMINPERCENTAGEOFCASES, &XML_VAL_SUFFIX_YEAR, &XML_VAL_SUFFIX_MONTH,
+    &XML_VAL_SUFFIX_DAY, &XML_VAL_SUFFIX_HOUR, &XML_VAL_SUFFIX_MINUTE, &XML_VAL_SUFFIX_SECOND,
+    &XML_VAL_SUFFIX_ELAPSEDYEARS, &XML_VAL_SUFFIX_ELAPSEDMONTHS, &XML_VAL_SUFFIX_ELAPSEDDAYS,
+    &XML_VAL_SUFFIX_ELAPSEDHOURS, &XML_VAL_SUFFIX_ELAPSEDMINUTES, &XML_VAL_SUFFIX_ELAPSEDSECONDS,
+    &XML_VAL_ANALYSISWEIGHT, &XML_VAL_TARGETNAMEEXTENSION, &XML_VAL_FEATURENAMEEXTENSION,
+    &XML_VAL_ROOTNAMEFORCONSTRUCTEDFEATURE,
+    // written by hosts, never asked for
+    &XML_VAL_EXCLUDENOUSEDFIELD, &XML_VAL_EXCLUDECONSTANTSCALEFEATURE, &XML_VAL_UNSUPERVISEDMERGING,
+    &XML_VAL_FORCEDVARIABLE, &XML_VAL_FREQUENCYWEIGHT, &XML_VAL_OUTPUTPMMLFILE, &XML_VAL_OUTPUTNAME,
+    &XML_VAL_OUTPUTMODE, &XML_VAL_AUTOOUTPUTNAME, &XML_VAL_OUTPUTFILEPATH};
+
+// True, with the key, when a key of the tree is none of the vocabulary's keys (the first one).
+bool FindUnknownKey(const AkSettings& tree, std::string& unknown) {
+    std::vector<std::string> keys;
+    tree.GetSettingNames(keys);
+    for (const std::string& key : keys) {
+        bool known = false;
+        for (const std::string* k : kKnownKeys) known = known || key == *k;
+        if (known) continue;
+        unknown = key;
+        return true;
+    }
+    return false;
+}
 
 // The reference (days or seconds) under the key the type key chooses: the named key when the
 // type text is its name, the explicit key for any other text or none. False when the chosen key
@@ -63,7 +115,14 @@ ADPSettingParser::ADPSettingParser(AkSettings& tree, AkVarList& fields, ADPWarni
 
 AkStatus ADPSettingParser::ParseAkSetting() {
     fpWarnings->ClearWarning();
+    fMessages = AkCommon_820::AkWarnings();
     fStatus = AkStatus();
+    std::string unknown;
+    if (FindUnknownKey(fTree, unknown)) {
+        fStatus = ADPStatus::Error(ADPStatus::kUnknownSetting);
+        fMessages.AddParameter(fStatus, unknown);
+        return fStatus;
+    }
     using Step = AkStatus (ADPSettingParser::*)(AkSettings&, ADPSettings&);
     static constexpr Step kStepsBeforeWeights[] = {
         &ADPSettingParser::ParseTextVarParam,         &ADPSettingParser::ParseDateTimeHandleParam,

@@ -23,7 +23,7 @@ public:
     /// settings record gives a new ALMAlgorithm, owned by the caller, that holds the parser's
     /// warnings with parameters. The parser's status becomes the factory's and its warnings are
     /// added to the factory's list. A settings error answers null with the error kept as the
-    /// status (a code of 250003 to 250057, 109, 301 or 302).
+    /// status (a code of 250003 to 250057, 250069, 109, 301 or 302).
     AkCommon_820::IAkAlgorithm* CreateAkAlgorithm(AkXML_820::AkSettings& settings,
                                                   AkXML_820::AkVarList& dictionary) override;
     /// The status of the last CreateAkAlgorithm (OK before any).
@@ -31,10 +31,14 @@ public:
     /// The factory's warnings for the host. The warnings with parameters of a parse go to the
     /// algorithm instead.
     const std::vector<AkCommon_820::AkStatus>& GetWarnings() const { return fWarnings.GetWarnings(true); }
+    /// The text parameters of the last CreateAkAlgorithm's settings error, by its code: the key
+    /// of 250069, the text and the key of 250044 and 250045 (GetParameters(GetStatus())).
+    AkCommon_820::AkWarnings& GetWarningMessages() { return fMessages; }
 
 private:
     AkCommon_820::AkStatus fStatus;
     AkCommon_820::AkWarnings fWarnings;
+    AkCommon_820::AkWarnings fMessages;
 };
 
 } // namespace AkALM_820

@@ -18,7 +18,8 @@ namespace AkALM_820 {
 /// checked ALMSettings record. One parser serves one CreateALMSettings call. Keys are read in a
 /// fixed order (target and predictors, intercept, record identifier, weights, then the selection
 /// options) and the first error ends parsing. Names and keywords are compared exactly, case
-/// included.
+/// included. Before anything is read every key must be one of the vocabulary's (250069 with the
+/// key as its text parameter): a misspelt key would leave its default standing.
 class ALMSettingsParser {
 public:
     ALMSettingsParser();
@@ -34,7 +35,9 @@ public:
 
     /// OK, or the error that ended the last CreateALMSettings.
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
-    /// The statbase warning list; the parser never fills it.
+    /// The statbase warning list, which holds no warning: only the text parameters of the error
+    /// that ended the last CreateALMSettings (250069: the key; 250044 and 250045: the text, then
+    /// the key).
     const AkCommon_820::AkWarnings& GetWarnings() const { return fWarnings; }
     /// The warnings 250041 (duplicate predictors) and 250042 (constant predictors removed), each
     /// with the names concerned in predictor order.
@@ -42,8 +45,8 @@ public:
 
     /// Clears names and fills it, without duplicates and in this order, with the target, the
     /// predictors, the record identifier, the frequency weight and the regression weight fields
-    /// the settings name: the fields the host must deliver. Errors: those of
-    /// SearchTargetAndInputVars; 250003 for an unknown record identifier or weight field; 250016
+    /// the settings name: the fields the host must deliver. Errors: 250069 for a key that is none
+    /// of the vocabulary's; those of SearchTargetAndInputVars; 250003 for an unknown record identifier or weight field; 250016
     /// when the frequency weight field is not the dictionary's weight variable; names then holds
     /// what was found before the error. Changes nothing in the parser.
     AkCommon_820::AkStatus GetUsedVars(const AkXML_820::AkSettings& settings, const AkXML_820::AkVarList& dictionary,

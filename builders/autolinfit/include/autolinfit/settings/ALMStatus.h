@@ -1,7 +1,7 @@
 #ifndef AUTOLINFIT_ALMSTATUS_H
 #define AUTOLINFIT_ALMSTATUS_H
 
-// The status codes of automatic linear modeling, in its own range 250001 to 250068. Hosts and
+// The status codes of automatic linear modeling, in its own range 250001 to 250069. Hosts and
 // stored results rely on the numbers, so a code is never renumbered. The comment gives what a
 // code means, not its severity (AkStatus carries that). The shared codes the library also
 // answers (1, 3, 6, 109, 301, 302, 307, 315, 333) are named at the end.
@@ -52,8 +52,10 @@ constexpr long kSubsetSearchCancelled = 250040;      // a best-subsets task saw 
 constexpr long kDuplicatePredictors = 250041;        // predictors named more than once
 constexpr long kConstantPredictorsRemoved = 250042;  // constant predictors were left out
 constexpr long kNoEffectSelected = 250043;           // the selection kept no effect
-constexpr long kInvalidSelectionMethod = 250044;     // "VarSelectionMethod" not a known text
-constexpr long kInvalidCriterion = 250045;           // the criterion text is not a known one
+// "VarSelectionMethod" not a known text (text parameters: the text, then the key)
+constexpr long kInvalidSelectionMethod = 250044;
+// the criterion text is not a known one (text parameters: the text, then the key)
+constexpr long kInvalidCriterion = 250045;
 constexpr long kInvalidPIn = 250046;                 // "PIn" outside (0, 1)
 constexpr long kInvalidPOut = 250047;                // "POut" outside (0, 1)
 constexpr long kInvalidMaxSteps = 250048;            // "MaxSteps" below 1
@@ -77,6 +79,9 @@ constexpr long kNoRegressionTable = 250065;          // no model element or no R
 constexpr long kParameterCountMismatch = 250066;     // no parameters, or estimates and parameters differ in number
 constexpr long kNumericPredictorFailed = 250067;     // writing a NumericPredictor failed
 constexpr long kCategoricalPredictorFailed = 250068; // writing a CategoricalPredictor failed
+// a key of the settings tree that is none of the vocabulary's keys, a misspelt key, say (text
+// parameter: the key)
+constexpr long kUnknownSetting = 250069;
 
 // Shared codes the library answers with the meaning they have everywhere in the suite.
 constexpr long kCancelled = 1;                       // the cancel information reported a cancel

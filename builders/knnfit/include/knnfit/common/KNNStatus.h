@@ -1,7 +1,7 @@
 #ifndef KNNFIT_KNNSTATUS_H
 #define KNNFIT_KNNSTATUS_H
 
-// The status codes of the nearest neighbour builder, in its own range 200001 to 200070, and the
+// The status codes of the nearest neighbour builder, in its own range 200001 to 200071, and the
 // shared codes it answers. Hosts format the codes themselves, so a code is never renumbered.
 // 200068, 200069 and 200070 are warnings, every other code of the range an error. Codes of the
 // settings document's XML reading (103 to 123) pass through unchanged.
@@ -71,6 +71,10 @@ constexpr long kFixedWeightConflict = 200067;      // fixed weights with selecti
 constexpr long kSpecifiedFeaNumLowered = 200068;   // warning: the number of features to select was lowered
 constexpr long kMaxKLowered = 200069;              // warning: the largest K to try was lowered to N - 1
 constexpr long kSingleKLowered = 200070;           // warning: the fixed K was lowered to N - 1
+// an element, attribute or parameter name of the settings document that the reader does not
+// read where it stands, a misspelt "target" or Parameter, say (the reader's unread items name
+// each and where it stood)
+constexpr long kUnknownSetting = 200071;
 
 // Shared codes the builder answers with the meaning they have everywhere in the suite.
 constexpr long kCancelled = 1;                     // the cancel information answered true

@@ -63,6 +63,8 @@ public:
     std::string GetComponentVersion() const override;
     /// The warnings of the settings document until the first build, then those of the last build.
     const std::vector<AkCommon_820::AkStatus>& GetWarnings() const override { return fvWarnings; }
+    /// With the status 200071, what of the settings document is not read and where it stood.
+    const std::vector<std::string>& GetUnreadSettings() const { return fParser.GetUnreadItems(); }
     /// Makes out the display stream and writes the dumps of the settings and the prepared data.
     void Display(std::ostream& out) const override;
     /// The field dictionary of the settings document; null when it failed to parse.

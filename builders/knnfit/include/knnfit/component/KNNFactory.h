@@ -3,6 +3,7 @@
 
 #include "statbase/protocol/IAkFactory.h"
 
+#include <string>
 #include <vector>
 
 namespace AkXML_820 {
@@ -29,9 +30,13 @@ public:
                                                   AkXML_820::AkVarList* callerDictionary);
     /// A copy of the process-wide warning list.
     std::vector<AkCommon_820::AkStatus> GetWarnings() const;
+    /// With the status 200071, what of the last document is not read and where it stood, one
+    /// sentence per item; else empty.
+    const std::vector<std::string>& GetUnreadSettings() const { return fvUnreadSettings; }
 
 private:
     AkCommon_820::AkStatus fStatus;
+    std::vector<std::string> fvUnreadSettings;
 };
 
 } // namespace KNN_800

@@ -28,7 +28,8 @@ public:
 
     /// Reads the document from the stream (once per reader) and answers the final status:
     /// an error of the document (its XML reading, codes 103 to 111, or the builder's 200002 to
-    /// 200067), else OK or a warning: the warning of an absent or empty "SpecifiedK", else
+    /// 200067, or 200071 for an element, attribute or parameter name it does not read where it
+    /// stands), else OK or a warning: the warning of an absent or empty "SpecifiedK", else
     /// 200068 when the number of features to select was lowered.
     AkCommon_820::AkStatus ParserXML(std::istream& in);
 
@@ -39,6 +40,9 @@ public:
     AkXML_820::AkVarList* GetVarList() const { return fpVarList; }
     /// The final status of ParserXML (OK before).
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
+    /// With the status 200071, what of the document is not read and where it stood, one
+    /// sentence per item ("Parameters: a parameter tarxet is not read there"); else empty.
+    const std::vector<std::string>& GetUnreadItems() const { return fvUnreadItems; }
 
 private:
     using AkStatus = AkCommon_820::AkStatus;
@@ -63,6 +67,9 @@ private:
     AkStatus FillOutSpecifiedFeaWeight(const Reader& reader);
     AkStatus IsValidSpecifedFeaWeight();
     AkStatus CheckDictionary();
+    // Every element and attribute of the dictionaries and the parameters is one the reader
+    // reads there, and every parameter name one of its keys: 200071 with the items listed.
+    AkStatus CheckVocabulary(const Reader& reader);
 
     // The reader's status becomes the error of the code; answers a copy.
     AkStatus Fail(long code);
@@ -84,6 +91,7 @@ private:
     KNNSettings* fpSettings;
     AkXML_820::AkVarList* fpVarList;
     std::vector<int> fvUsedVar;
+    std::vector<std::string> fvUnreadItems;
 };
 
 } // namespace KNN_800

@@ -11,6 +11,7 @@
 #include "prepfit/process/ADPProcess.h"
 #include "prepfit/settings/ADPSettings.h"
 
+#include "statbase/core/AkWarnings.h"
 #include "statbase/protocol/IAkAlgorithm.h"
 #include "statbase/protocol/IAkFactory.h"
 #include "statbase/variables/AkVarList.h"
@@ -68,10 +69,14 @@ public:
     AkCommon_820::IAkAlgorithm* CreateAkAlgorithm(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& fields) override;
     AkCommon_820::AkStatus GetStatus() const override { return fStatus; }
     ADPWarning GetWarnings() const { return fWarnings; }
+    /// The text parameters of the last CreateAkAlgorithm's settings error, by its code: the key
+    /// of 210048 (GetParameters(GetStatus())).
+    AkCommon_820::AkWarnings& GetWarningMessages() { return fMessages; }
 
 private:
     AkCommon_820::AkStatus fStatus;
     ADPWarning fWarnings;
+    AkCommon_820::AkWarnings fMessages;
 };
 
 } // namespace AkADP_8_0_0

@@ -40,6 +40,9 @@ constexpr long kInvalidStepSummary = 210041;       // step summary: a step outsi
 constexpr long kFieldSummaryIndex = 210042;        // field summary asked for an index beyond the field list
 constexpr long kNoOrderedValues = 210043;          // a reorder rule without ordered values
 constexpr long kBlankInName = 210047;              // a name extension or root name contains a blank
+// error: a key of the settings tree that is none of the vocabulary's keys, a misspelt key, say
+// (text parameter: the key)
+constexpr long kUnknownSetting = 210048;
 
 // Warnings.
 constexpr long kNoNominalTargetToReorder = 210100;      // target reordering asked for, but no valid nominal target

@@ -5,6 +5,7 @@
 #include "prepfit/settings/ADPSettings.h"
 
 #include "statbase/core/AkStatus.h"
+#include "statbase/core/AkWarnings.h"
 #include "statbase/settings/AkSettings.h"
 #include "statbase/variables/AkVarList.h"
 
@@ -18,7 +19,9 @@ namespace AkADP_8_0_0 {
 /// of ADPSettingXMLTags_8_0_0 in a fixed order, converts percentages to fractions and day counts
 /// to reference dates, checks ranges, resolves the analysis-weight field against the field
 /// dictionary, supplies default name extensions with warning 210116, and keeps the working
-/// suffixes of derived fields apart from the name extensions. The first error ends the reading;
+/// suffixes of derived fields apart from the name extensions. Before anything is read every key
+/// must be one of the vocabulary's (210048, the key its text parameter): a misspelt key would
+/// leave its default standing. The first error ends the reading;
 /// the keys read before it stay applied, the rest keep their defaults. Lives for one
 /// CreateAkAlgorithm.
 class ADPSettingParser {
@@ -31,12 +34,14 @@ public:
 
     /// Empties the warning list, runs the reading steps and the suffix renaming, and returns the
     /// final status: the first error; else warning 210116 when the last step applied a default;
-    /// else OK. Errors: 210030, 210031, 210032, 210033, 210034, 210047.
+    /// else OK. Errors: 210030, 210031, 210032, 210033, 210034, 210047, 210048.
     AkCommon_820::AkStatus ParseAkSetting();
     /// The status of the last reading.
     AkCommon_820::AkStatus GetStatus() const { return fStatus; }
     /// The record, valid while the reader lives.
     const ADPSettings& GetADPSettings() const { return fRecord; }
+    /// The text parameters of the last reading's error, by its code: the key of 210048.
+    const AkCommon_820::AkWarnings& GetWarningMessages() const { return fMessages; }
 
     // The reading steps, in the order ParseAkSetting runs them. Each stores its result as the
     // reader's status and returns it; every key group runs only while that status is no error.
@@ -113,6 +118,7 @@ private:
     AkXML_820::AkVarList& fFields;
     ADPSettings fRecord;
     AkCommon_820::AkStatus fStatus;
+    AkCommon_820::AkWarnings fMessages;
     ADPWarning* fpWarnings;
 };
 
