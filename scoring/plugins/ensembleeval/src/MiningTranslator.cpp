@@ -425,9 +425,9 @@ void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
         rescale.Read(*this, miningModel, target->GetName());
         fModel->SetTargetRescale(rescale);
     }
-    // The MiningModel's own Output fields, held by name in the ensemble's result.
-    // A field of a named segment is computed in it, where the Output fields of its model and,
-    // in a chain, of the segments before it are known.
+    // The MiningModel's own Output fields, held by name in the ensemble's result. A field of a
+    // named segment is computed in it, where the Output fields of its model and, in a chain, of
+    // the segments before it are known.
     std::vector<OutputFieldSet::SegmentScope> scopes;
     const bool chain = fModel->GetSegmentMethod() == MiningModel::SegmentMethod::kModelChain;
     for (std::size_t i = 0; i < fModel->GetSegmentModels().size() && i < fModel->GetSegmentIds().size(); ++i) {
