@@ -244,7 +244,7 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
 }
 
 void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelElement, const ScoreDictionary* dataDict,
-                          const ScoreDictionary* derivedDict) {
+                          const ScoreDictionary* derivedDict, const std::vector<SegmentScope>& segments) {
     Read(static_cast<const BaseTranslator&>(translator), modelElement);
     // A predicted value without a dataType has the type of the model's target.
     const ScoreDictVar* target = nullptr;
@@ -286,6 +286,23 @@ void OutputFieldSet::Read(PMMLTranslator& translator, const DOMElement* modelEle
         if (name != fvFields[next].name) continue;  // a repeated name: its first field is kept
         const Field& field = fvFields[next++];
         std::unique_ptr<ScoreDictVar> var;
+        if (field.source == kTransformed && !field.segment.empty() && !segments.empty()) {
+            // Computed in the segment: the fields its model answers come into scope.
+            const auto scope = std::find_if(segments.begin(), segments.end(),
+                                            [&field](const SegmentScope& s) { return s.id == field.segment; });
+            if (scope == segments.end()) {
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, field.segment, std::string(kSegmentIdAttribute),
+                             std::string(kOutputFieldTag));
+            }
+            for (const ScoreDictionary* source : scope->fields) {
+                if (source == nullptr) continue;
+                for (const ScoreDictVar* known : source->GetScoreDictVars()) {
+                    if (known != nullptr && fields->GetVar(known->GetName()) == nullptr) {
+                        fields->AddVar(known->GetName(), Detached(known));
+                    }
+                }
+            }
+        }
         if (field.source == kTransformed) {
             var.reset(translator.HandleOutputFieldExpression(child, fields.get()));
         } else {
@@ -547,6 +564,8 @@ void OutputFieldSet::Fill(const ScoreCaseRecord* record, const ScoreResult& resu
             if (source != nullptr) value = ResidualValue(i, record, *source);
             break;
         case kTransformed:
+            // A field computed in a segment that did not score the record has no value.
+            if (field.segmentIndex >= 0 && source == nullptr) break;
             if (fvExpressions[i] != nullptr && record != nullptr) {
                 value = fvExpressions[i]->GetTransformedValue(fpOverlay.get(), nullptr, fpFields.get());
             }

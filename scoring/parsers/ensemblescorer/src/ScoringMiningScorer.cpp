@@ -269,73 +269,51 @@ bool ScoringMiningScorer::CombineCategorical(int& winner) {
     std::fill(m.begin(), m.end(), 0.0);
     winner = -1;
     switch (fMethod) {
-    case Method::kMajorityVote: {
+    case Method::kMajorityVote:
+    case Method::kWeightedMajorityVote: {
+        // A category's probability is its share of the votes cast: each voting segment counts
+        // once, or with its weight under the weighted vote.
+        const bool weighted = fMethod == Method::kWeightedMajorityVote;
         std::vector<double>& votes = m;
+        double cast = 0.0;
         bool missingProb = fRandomForest;
         for (int j = 0; j < n; ++j) {
             const SegmentResult& r = fvResults[static_cast<size_t>(j)];
-            if (r.predicted >= 0) {
-                votes[static_cast<size_t>(r.predicted)] += 1.0;
-                if (r.predictedProbMissing) missingProb = true;
-            }
+            if (r.predicted < 0) continue;
+            const double vote = weighted ? r.weight : 1.0;
+            votes[static_cast<size_t>(r.predicted)] += vote;
+            cast += vote;
+            if (r.predictedProbMissing) missingProb = true;
         }
         winner = FirstLargestPositive(votes);
         if (winner < 0) return false;
-        if (missingProb) {
-            for (size_t c = 0; c < nc; ++c) m[c] = votes[c] / n;
-            return true;
-        }
-        // Equal votes: the higher mean probability of its own voters wins, the first on equal means.
-        const double most = votes[static_cast<size_t>(winner)];
-        auto meanOwn = [&](size_t c) {
-            double sum = 0.0;
-            int count = 0;
-            for (int j = 0; j < n; ++j) {
-                const SegmentResult& r = fvResults[static_cast<size_t>(j)];
-                if (r.predicted == static_cast<int>(c)) {
-                    sum += r.probs[c];
-                    ++count;
+        if (!weighted && !missingProb) {
+            // Equal votes: the higher mean probability of its own voters wins, the first on
+            // equal means.
+            const double most = votes[static_cast<size_t>(winner)];
+            auto meanOwn = [&](size_t c) {
+                double sum = 0.0;
+                int count = 0;
+                for (int j = 0; j < n; ++j) {
+                    const SegmentResult& r = fvResults[static_cast<size_t>(j)];
+                    if (r.predicted == static_cast<int>(c)) {
+                        sum += r.probs[c];
+                        ++count;
+                    }
+                }
+                return count > 0 ? sum / count : 0.0;
+            };
+            double bestMean = meanOwn(static_cast<size_t>(winner));
+            for (size_t c = static_cast<size_t>(winner) + 1; c < nc; ++c) {
+                if (votes[c] != most) continue;
+                const double mean = meanOwn(c);
+                if (mean > bestMean) {
+                    bestMean = mean;
+                    winner = static_cast<int>(c);
                 }
             }
-            return count > 0 ? sum / count : 0.0;
-        };
-        double bestMean = meanOwn(static_cast<size_t>(winner));
-        for (size_t c = static_cast<size_t>(winner) + 1; c < nc; ++c) {
-            if (votes[c] != most) continue;
-            const double mean = meanOwn(c);
-            if (mean > bestMean) {
-                bestMean = mean;
-                winner = static_cast<int>(c);
-            }
         }
-        int count = 0;
-        std::fill(m.begin(), m.end(), 0.0);
-        for (int j = 0; j < n; ++j) {
-            const SegmentResult& r = fvResults[static_cast<size_t>(j)];
-            if (r.predicted != winner) continue;
-            for (size_t c = 0; c < nc; ++c) m[c] += r.probs[c];
-            ++count;
-        }
-        for (size_t c = 0; c < nc; ++c) m[c] /= count;
-        return true;
-    }
-    case Method::kWeightedMajorityVote: {
-        for (int j = 0; j < n; ++j) {
-            const SegmentResult& r = fvResults[static_cast<size_t>(j)];
-            if (r.predicted >= 0) m[static_cast<size_t>(r.predicted)] += r.weight;
-        }
-        winner = FirstLargestPositive(m);
-        if (winner < 0) return false;
-        std::fill(m.begin(), m.end(), 0.0);
-        double total = 0.0;
-        for (int j = 0; j < n; ++j) {
-            const SegmentResult& r = fvResults[static_cast<size_t>(j)];
-            if (r.predicted != winner) continue;
-            for (size_t c = 0; c < nc; ++c) m[c] += r.weight * r.probs[c];
-            total += r.weight;
-        }
-        if (total == 0.0) total = 1.0;
-        for (size_t c = 0; c < nc; ++c) m[c] /= total;
+        for (size_t c = 0; c < nc; ++c) m[c] = votes[c] / cast;
         return true;
     }
     case Method::kAverage:
@@ -505,7 +483,13 @@ AkStatus ScoringMiningScorer::Score(const ValueRecord& input, ValueRecord& outpu
             if (scorer == nullptr || predicate == nullptr) continue;
             if (predicate->Evaluate(input) != ScoringPredicate::kPredTrue) continue;
             fWork.ClearValues();
-            if (!scorer->Score(input, fWork).IsOK()) continue;
+            if (!scorer->Score(input, fWork).IsOK()) {
+                // A segment without an answer casts no vote and adds nothing to an average; a
+                // sum without one of its terms is no sum.
+                if (fMethod == Method::kSum && sw.ensemble && !activeIsRef)
+                    return ScoringStatus::Error(ScoringStatus::kInputMissing);
+                continue;
+            }
             SegmentResult& result = fvResults[static_cast<size_t>(fScored)];
             result.index = static_cast<int>(i);
             result.weight = i < fvBaseModelWeights.size() ? fvBaseModelWeights[i] : 0.0;

@@ -129,18 +129,17 @@ int CategoryOf(const Segment& s) {
         if (Value(kCategories[c]) == s.prediction) return static_cast<int>(c);
     return -1;
 }
-// The mean probability list of the segments predicting category d, weighted.
-std::vector<double> MeanOfVoters(const std::vector<Segment>& s, int d, bool weighted) {
-    std::vector<double> m(kCategories.size(), 0.0);
+// Each category's share of the votes, a segment's vote counting its weight when weighted.
+std::vector<double> VoteShares(const std::vector<Segment>& s, bool weighted) {
+    std::vector<double> shares(kCategories.size(), 0.0);
     double total = 0.0;
     for (const Segment& seg : s) {
-        if (CategoryOf(seg) != d) continue;
         const double w = weighted ? seg.weight : 1.0;
-        for (size_t c = 0; c < m.size(); ++c) m[c] += w * seg.probs[c];
+        shares[static_cast<size_t>(CategoryOf(seg))] += w;
         total += w;
     }
-    for (double& x : m) x /= total;
-    return m;
+    for (double& x : shares) x /= total;
+    return shares;
 }
 
 struct Expected {
@@ -170,12 +169,9 @@ Expected Reference(const std::vector<Segment>& s, Method::MultipleModelMethod me
             m[c] = std::max(0.0, *std::max_element(col.begin(), col.end()));
         }
         break;
-    case Method::kWeightedMajorityVote: {
-        std::vector<double> votes(m.size(), 0.0);
-        for (const Segment& seg : s) votes[static_cast<size_t>(CategoryOf(seg))] += seg.weight;
-        const int d = static_cast<int>(Argmax(votes));
-        return {kCategories[static_cast<size_t>(d)], MeanOfVoters(s, d, true)};
-    }
+    case Method::kWeightedMajorityVote:
+        m = VoteShares(s, true);
+        break;
     default: break;
     }
     return {kCategories[Argmax(m)], m};
@@ -247,15 +243,17 @@ TEST(EnsembleCombination, MajorityVoteAndItsTieRules) {
         bool randomForest;
         Expected expected;
     };
-    const std::vector<double> meanB = MeanOfVoters(kFive, 1, false);
+    // The probabilities are the vote shares; a tie of votes goes to the category whose own
+    // voters give it the higher mean probability.
     const std::vector<Case> cases = {
-        {"two votes each for A and B: B by its voters' mean probability 0.6 against 0.55", kFive, false, {"B", meanB}},
-        {"A, B, B: B, the mean of the B segments' lists",
+        {"two votes each for A and B: B by its voters' mean probability 0.6 against 0.55", kFive, false,
+         {"B", {0.4, 0.4, 0.2}}},
+        {"A, B, B: B with two votes of three",
          {{Value("A"), {0.9, 0.1, 0.0}}, {Value("B"), {0.2, 0.6, 0.2}}, {Value("B"), {0.1, 0.7, 0.2}}},
          false,
-         {"B", {0.15, 0.65, 0.2}}},
+         {"B", {1.0 / 3.0, 2.0 / 3.0, 0.0}}},
         {"one vote each, B's 0.9 beats A's 0.8", {{Value("A"), {0.8, 0.2, 0.0}}, {Value("B"), {0.1, 0.9, 0.0}}}, false,
-         {"B", {0.1, 0.9, 0.0}}},
+         {"B", {0.5, 0.5, 0.0}}},
         {"the same in a random forest: vote shares, A first", {{Value("A"), {0.8, 0.2, 0.0}}, {Value("B"), {0.1, 0.9, 0.0}}}, true,
          {"A", {0.5, 0.5, 0.0}}},
         {"a segment without a probability for its own category: vote shares",
@@ -263,7 +261,7 @@ TEST(EnsembleCombination, MajorityVoteAndItsTieRules) {
          false,
          {"C", {1.0 / 3.0, 0.0, 2.0 / 3.0}}},
         {"equal means keep the first tied category", {{Value("B"), {0.3, 0.7, 0.0}}, {Value("A"), {0.7, 0.3, 0.0}}}, false,
-         {"A", {0.7, 0.3, 0.0}}},
+         {"A", {0.5, 0.5, 0.0}}},
     };
     for (const Case& c : cases) {
         AkSettings settings;

@@ -190,6 +190,9 @@ const WorkedDocument kWorkedDocuments[] = {
     {"nb_input_totals", "a BayesInput whose counts of a class sum to less than the BayesOutput's"},
     {"cluster_derived_field", "a ClusteringField naming a DerivedField of the TransformationDictionary"},
     {"cluster_affinity", "clusterAffinity Output fields of the winner and of the other cluster"},
+    {"vote_member_without_prediction", "a majority vote in which one tree gives no prediction for a record"},
+    {"vote_with_distributions", "a majority vote of trees with ScoreDistributions: the categories' vote shares"},
+    {"chain_output_segmentid_fieldref", "a model chain's Output field reading a segment's transformed value through segmentId"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -636,13 +639,17 @@ void ExpectNoValueOfTheRecordBefore(const Kind& kind, bool& refused) {
 
     ValueRecord none = InputRecord(block, missing);
     const AkCommon_820::AkStatus status = computer->Score(none, out, false);
+    const CoreScore after = core.Score(block, missing);
     const char* shown = out.IndexOf("prediction") >= 0 ? "prediction" : "clustering-kmeans-clusterid";
     if (status.IsError() || HoldsNoValue(out.Get(shown))) {
         refused = true;
         for (const std::string& name : out.Names(true))
             EXPECT_TRUE(HoldsNoValue(out.Get(name))) << "front end " << name << " " << out.Get(name).GetString();
+    } else {
+        // Answered: the front end's values are the core's for this record, none left from the
+        // record before.
+        ExpectSameValues(out, after, kind.labels, "the record of missing inputs on the front end");
     }
-    const CoreScore after = core.Score(block, missing);
     if (!after.ok) {
         EXPECT_FALSE(after.hasPrediction) << "core prediction";
     }

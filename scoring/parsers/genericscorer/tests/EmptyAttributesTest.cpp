@@ -1,5 +1,5 @@
-// A required attribute written empty (name="") counts as absent on both roads: the scoring core
-// refuses the document without the attribute, and the document with it empty gets the same
+// A required attribute written empty (name="") counts as absent on both roads: both roads refuse
+// the document without the attribute, and the document with it empty gets the same
 // answer on each road, in every plug-in; an empty text is never read as a name, an id or a
 // number of its own.
 #include "EndToEndFixture.h"
@@ -80,6 +80,7 @@ TEST(EmptyAttributes, AnEmptyRequiredAttributeIsRefusedAsAnAbsentOne) {
         const std::string core = CoreReading(absent);
         const std::string front = FrontEndReading(absent);
         EXPECT_NE(core, "built");
+        EXPECT_NE(front, "built");
         EXPECT_EQ(CoreReading(empty), core);
         EXPECT_EQ(FrontEndReading(empty), front);
     }

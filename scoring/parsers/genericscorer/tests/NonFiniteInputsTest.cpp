@@ -134,10 +134,13 @@ TEST(NonFiniteInputs, ANetworkOutputThatOverflowsIsRefusedOnBothRoads) {
             const CoreScore score = core.Score(block, row);
             EXPECT_EQ(frontOk, ordinary);
             EXPECT_EQ(score.ok, ordinary);
+            // An answer is a finite prediction, never status OK without one.
             if (frontOk) {
+                EXPECT_FALSE(out.Get("prediction").IsMissing());
                 EXPECT_TRUE(std::isfinite(out.Get("prediction").GetReal()));
             }
             if (score.ok) {
+                EXPECT_TRUE(score.hasPrediction);
                 EXPECT_TRUE(std::isfinite(score.number));
             }
         }

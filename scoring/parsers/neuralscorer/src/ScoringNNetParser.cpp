@@ -107,6 +107,19 @@ int ScoringNNetParser::ConnectionSource(const DOMElement* con, int before, const
     return found->second;
 }
 
+bool ScoringNNetParser::ConnectionWeight(const DOMElement* con, double& weight) {
+    const std::string text = Attr(con, "weight");
+    if (text.empty()) {
+        Fail(SS::kAttributeMissing, "weight", "Con");
+        return false;
+    }
+    if (!ParseDouble(text, weight)) {
+        Fail(SS::kBadValueText, text, "weight", "Con");
+        return false;
+    }
+    return true;
+}
+
 int ScoringNNetParser::GetNeuronIndex(const std::string& id) {
     auto it = fNodeIndices.find(id);
     if (it != fNodeIndices.end()) return it->second;
@@ -475,7 +488,7 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<ScoringNe
         const int conCount = Count(cons);
         for (int j = 0; j < conCount; ++j) {
             DOMElement* con = Item(cons, j);
-            ParseDouble(Attr(con, "weight"), weight); // a missing weight repeats the one before
+            if (!ConnectionWeight(con, weight)) return fStatus;
             weights.push_back(weight);
             const int source = ConnectionSource(con, layerStart, kConnectionSourceText);
             if (source < 0) return fStatus;
@@ -501,7 +514,7 @@ AkStatus ScoringNNetParser::ParseNeuron(DOMElement* layer, std::vector<double>& 
             for (DOMElement* con = GetFirstChildElement(neuron); con != nullptr && next < weights.size();
                  con = GetNextSiblingElement(con)) {
                 if (ConnectionSource(con, fInputCount, kMapConnectionSourceText) < 0) return fStatus;
-                ParseDouble(Attr(con, "weight"), weight);
+                if (!ConnectionWeight(con, weight)) return fStatus;
                 weights[next++] = weight;
             }
         }

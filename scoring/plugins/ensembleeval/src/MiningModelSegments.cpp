@@ -257,11 +257,26 @@ AkScore::AkStatus MiningModel::CombineSegments(const ScoreCaseRecord* record, co
     std::size_t voters = 0;
     double weightSum = 0.0;
     value = 0.0;
+    // A member without a prediction for the record (a tree without a true child, a member that
+    // cannot score it) casts no vote and adds nothing to an average, a median or a maximum;
+    // only a sum needs every term. The first such member's status is the record's when no
+    // member answers.
+    const bool everyMember = fSegmentMethod == Method::kSum;
+    AkScore::AkStatus unanswered = EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
+    bool unansweredKept = false;
     // The record does not change while its segments score: they share one reading of it.
     const SharedFieldScope sharing(fSegmentsShareValues ? &fSharedValues : nullptr, record);
     for (std::size_t i = 0; i < segments; ++i) {
         if (!SegmentSelected(i, record, derived)) continue;
         AkScore::AkStatus status = fvSegmentModels[i]->GetScore(record, fpMemberResult, derivedGiven);
+        const bool answered = !status.IsError() && fpMemberResult != nullptr && fpMemberResult->GetPrediction() != nullptr;
+        if (!answered && !everyMember) {
+            if (status.IsError() && !unansweredKept) {
+                unanswered = status;
+                unansweredKept = true;
+            }
+            continue;
+        }
         if (!status.IsOK()) return status;
         if (fpMemberResult == nullptr) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
         const double weight = Weighted(fSegmentMethod) ? fvSegmentWeights[i] : 1.0;
@@ -283,7 +298,8 @@ AkScore::AkStatus MiningModel::CombineSegments(const ScoreCaseRecord* record, co
         weightSum += weight;
         ++voters;
     }
-    if (voters == 0 || weightSum <= 0.0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
+    if (voters == 0) return unanswered;
+    if (weightSum <= 0.0) return EnsembleStatus::Error(EnsembleStatus::kNoAnswer);
     if (!classification) {
         if (fSegmentMethod == Method::kMedian) {
             value = Median(fvSortBuffer, voters);

@@ -425,9 +425,20 @@ void MiningTranslator::ReadModelEnd(DOMElement* miningModel) {
         rescale.Read(*this, miningModel, target->GetName());
         fModel->SetTargetRescale(rescale);
     }
-    // The MiningModel's own Output fields, held by name in the ensemble's result.
+    // The MiningModel's own Output fields, held by name in the ensemble's result. A field of a
+    // named segment is computed in it, where the Output fields of its model and, in a chain, of
+    // the segments before it are known.
+    std::vector<OutputFieldSet::SegmentScope> scopes;
+    const bool chain = fModel->GetSegmentMethod() == MiningModel::SegmentMethod::kModelChain;
+    for (std::size_t i = 0; i < fModel->GetSegmentModels().size() && i < fModel->GetSegmentIds().size(); ++i) {
+        OutputFieldSet::SegmentScope scope;
+        scope.id = fModel->GetSegmentIds()[i];
+        if (chain && !scopes.empty()) scope.fields = scopes.back().fields;
+        scope.fields.push_back(fModel->GetSegmentModels()[i]->GetResultDictionary());
+        scopes.push_back(std::move(scope));
+    }
     OutputFieldSet outputs;
-    outputs.Read(*this, miningModel, fModel->GetDictionary(), fModel->GetTransformationDictionary());
+    outputs.Read(*this, miningModel, fModel->GetDictionary(), fModel->GetTransformationDictionary(), scopes);
     if (outputs.NamesSegments()) {
         // Only a chain keeps every segment's result of a record for such fields to read.
         if (fModel->GetSegmentMethod() != MiningModel::SegmentMethod::kModelChain) {

@@ -113,11 +113,22 @@ public:
     /// are left missing: reading their expressions needs the document's fields (the other
     /// overload).
     void Read(const BaseTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* modelElement);
+    /// The fields a segment's expressions may read beside the MiningModel's own: the Output
+    /// fields of the segment's model (and, in a chain, of the segments before it), by the
+    /// segment's id.
+    struct SegmentScope {
+        std::string id;
+        std::vector<const ScoreDictionary*> fields;
+    };
     /// As above, and reads every "transformedValue" field's expression against the data
     /// dictionary, the document's derived fields (derivedDict, may be null) and the output
-    /// fields before it; an expression that cannot be read throws its message.
+    /// fields before it; an expression that cannot be read throws its message. A MiningModel's
+    /// field with "segmentId" is computed in that segment: its expression also reads the fields
+    /// of the segment's scope (segments), which stay known to the fields after it; an id that
+    /// names no segment there is refused (260153: the id, "segmentId", "OutputField").
     void Read(PMMLTranslator& translator, const XERCES_CPP_NAMESPACE::DOMElement* modelElement,
-              const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict);
+              const ScoreDictionary* dataDict, const ScoreDictionary* derivedDict,
+              const std::vector<SegmentScope>& segments = {});
     /// Resolves every "entityAffinity" and "clusterAffinity" field with a "value" to one of
     /// the model's fixed entities, given their ids in order: the entity whose id is the value,
     /// else the value read as a 1-based position. A value that names none is refused (260153:

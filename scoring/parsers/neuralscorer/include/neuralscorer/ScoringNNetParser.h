@@ -49,6 +49,10 @@ private:
     // The activation-vector position a connection's "from" names: an id known below `before`;
     // -1 (and 260088 naming the value, the attribute and what it must name) otherwise.
     int ConnectionSource(const XERCES_CPP_NAMESPACE::DOMElement* con, int before, const char* expected);
+    // A connection's "weight" into weight: false (and 260031 when it is absent or empty, 260054
+    // naming a text that is no number) when the connection gives none, which no other weight
+    // stands in for.
+    bool ConnectionWeight(const XERCES_CPP_NAMESPACE::DOMElement* con, double& weight);
     AkCommon_820::IAkScore* Restore(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
                                     XERCES_CPP_NAMESPACE::DOMDocument* document, DOMElement* model);
     void BuildLayer(DOMElement* layer, AkXML_820::AkVarList& varList);
