@@ -65,18 +65,16 @@ bool GLMMAccumStats::EliminationApplies() {
         return false;
     if (fEliminationLayout < 0) {
         fEliminationLayout = 0;
-        fvElimSpanFirst.assign(Z(fNGParams), 0);
-        fvElimSpanCount.assign(Z(fNGParams), 0);
-        fvElimOverE.assign(Z(fNGParams), 0);
         const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors = fpCovManager->GetThetaDescriptors();
         const std::vector<std::vector<int>>& effectParams = fpDesignMatrix->GetVvNRandEffectParams();
         std::vector<GLMMEliminatedMME::Parameter> parameters(Z(fNGParams));
         AkDiagMatrix diagonal;
         AkSymMatrix full;
-        int variance = -1;      // the widest variance of one random effect
-        int blockFirst = -1;    // the span and block of the parameters that are no variance
-        int blockCount = 0;
-        int blockSize = 0;
+        // The widest span that can be eliminated: a variance of one random effect (a record
+        // has one nonzero there), or a group of parameters over the copies of a block.
+        int eliminatedFirst = -1;
+        int eliminatedCount = 0;
+        int eliminatedBlock = 0;
         for (int k = 0; k < fNGParams; ++k) {
             for (int l = 0; l <= k; ++l) {
                 if (!fpCovManager->IsSecondDerivThetaGZero(k, l))
@@ -106,120 +104,97 @@ bool GLMMAccumStats::EliminationApplies() {
                     identity = identity && v == (i == j ? 1.0 : 0.0);
                 }
             const int span = count * b;
-            fvElimSpanFirst[Z(k)] = offset;
-            fvElimSpanCount[Z(k)] = span;
             parameters[Z(k)].first = offset;
             parameters[Z(k)].count = span;
+            int block = 1;
+            bool eliminable = false;
             if (identity) {
-                // A variance over the span of one random effect has at most one nonzero per
-                // record there: its block of T is diagonal.
-                const int block = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
-                const bool oneEffect = block >= 0 && Z(block) < effectParams.size() && effectParams[Z(block)].size() == 1;
-                if (oneEffect && (variance < 0 || span > fvElimSpanCount[Z(variance)]))
-                    variance = k;
-                continue;
+                // A variance over its span: a group of blocks of one.
+                const int spec = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
+                eliminable = spec >= 0 && Z(spec) < effectParams.size() && effectParams[Z(spec)].size() == 1;
+            } else {
+                block = b;
+                eliminable = b <= kMaxEliminatedBlock;
+                parameters[Z(k)].pattern = std::move(dense);
             }
-            if (b > kMaxEliminatedBlock || (blockFirst >= 0 && (offset != blockFirst || span != blockCount || b != blockSize)))
-                return false;
-            blockFirst = offset;
-            blockCount = span;
-            blockSize = b;
-            parameters[Z(k)].pattern = std::move(dense);
+            if (eliminable && span > eliminatedCount) {
+                eliminatedFirst = offset;
+                eliminatedCount = span;
+                eliminatedBlock = block;
+            }
         }
-        if (blockFirst >= 0) {
-            // The parameters of a subject's block are eliminated, and every other is a variance.
-            if (blockCount < fEliminationMinLevels)
-                return false;
-            for (int k = 0; k < fNGParams; ++k)
-                fvElimOverE[Z(k)] = parameters[Z(k)].pattern.empty() ? 0 : 1;
-            fElimFirst = blockFirst;
-            fElimBlock = blockSize;
-        } else {
-            if (variance < 0 || fvElimSpanCount[Z(variance)] < fEliminationMinLevels)
-                return false;
-            parameters[Z(variance)].pattern = {1.0};
-            fvElimOverE[Z(variance)] = 1;
-            fElimFirst = fvElimSpanFirst[Z(variance)];
-            fElimBlock = 1;
-            blockCount = fvElimSpanCount[Z(variance)];
-        }
+        if (eliminatedFirst < 0 || eliminatedCount < fEliminationMinLevels)
+            return false;
         fvElimPatterns.assign(Z(fNGParams), {});
         for (int k = 0; k < fNGParams; ++k)
-            fvElimPatterns[Z(k)] = parameters[Z(k)].pattern;
+            fvElimPatterns[Z(k)] = parameters[Z(k)].pattern.empty() ? std::vector<double>{1.0} : parameters[Z(k)].pattern;
         if (fpEliminated == nullptr)
             fpEliminated = std::make_unique<GLMMEliminatedMME>();
-        if (!fpEliminated->Configure(fNFixed, q, parameters, fElimFirst, blockCount, fElimBlock))
+        if (!fpEliminated->Configure(fNFixed, q, parameters, eliminatedFirst, eliminatedCount, eliminatedBlock))
             return false;
         fEliminationLayout = 1;
     }
     if (fEliminationLayout != 1)
         return false;
-    // At these thetas: the residual variance positive, G one value over each variance's span
-    // and one block for every subject of the eliminated effect, linear in the thetas, and no
-    // variance or pivot of the block so small beside the residual variance that G^-1 would
-    // swamp the equations.
+    // At these thetas: the residual variance positive; each group's block the same for every
+    // copy, linear in the group's thetas, and no pivot of it so small beside the residual
+    // variance that G^-1 would swamp the equations.
     const double residual = (*fpTheta)[Z(fNTheta - 1)];
     if (!(residual > 0.0) || !std::isfinite(residual))
         return false;
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
     if (g.GetNRows() != q)
         return false;
-    fvElimG.assign(Z(q), 0.0);
-    const int k = fElimBlock;
-    fvElimSigma.assign(Z(k) * Z(k), 0.0);
-    for (int a = 0; a < k; ++a)
-        for (int b = 0; b < k; ++b)
-            fvElimSigma[Z(a) * Z(k) + Z(b)] = g.GetElem(fElimFirst + a, fElimFirst + b);
-    std::vector<double> linear(Z(k) * Z(k), 0.0);
-    int eliminatedCount = 0;
-    for (std::size_t j = 0; j < fvElimSpanFirst.size(); ++j) {
-        const int first = fvElimSpanFirst[j];
-        if (fvElimOverE[j] != 0) {
-            eliminatedCount = fvElimSpanCount[j];
-            const std::vector<double>& pattern = fvElimPatterns[j];
+    const int groups = fpEliminated->GetNGroups();
+    fvElimBlocks.resize(Z(groups));
+    for (int group = 0; group < groups; ++group) {
+        const int first = fpEliminated->GetGroupFirst(group);
+        const int b = fpEliminated->GetGroupBlock(group);
+        const int count = fpEliminated->GetGroupCount(group);
+        std::vector<double>& sigma = fvElimBlocks[Z(group)];
+        sigma.assign(Z(b) * Z(b), 0.0);
+        for (int a = 0; a < b; ++a)
+            for (int c = 0; c < b; ++c)
+                sigma[Z(a) * Z(b) + Z(c)] = g.GetElem(first + a, first + c);
+        for (int copy = first; copy < first + count; copy += b)
+            for (int a = 0; a < b; ++a)
+                for (int c = 0; c < b; ++c) {
+                    if (g.GetElem(copy + a, copy + c) != sigma[Z(a) * Z(b) + Z(c)])
+                        return false;
+                }
+        // G = sum_j theta_j G_j over the group, which the residual variance's derivatives rest on.
+        std::vector<double> linear(Z(b) * Z(b), 0.0);
+        for (int k = 0; k < fNGParams; ++k) {
+            if (fpEliminated->GetGroupOf(k) != group)
+                continue;
+            const std::vector<double>& pattern = fvElimPatterns[Z(k)];
             for (std::size_t i = 0; i < linear.size() && i < pattern.size(); ++i)
-                linear[i] += (*fpTheta)[j] * pattern[i];
-            continue;
+                linear[i] += (*fpTheta)[Z(k)] * pattern[i];
         }
-        const double value = g.GetElem(first, first);
-        if (!(value > fSingularityTol * residual) || !std::isfinite(value))
-            return false;
-        for (int i = first; i < first + fvElimSpanCount[j]; ++i) {
-            if (g.GetElem(i, i) != value)
+        double largest = 0.0;
+        for (double v : sigma)
+            largest = std::max(largest, std::fabs(v));
+        for (std::size_t i = 0; i < linear.size(); ++i) {
+            if (!(std::fabs(linear[i] - sigma[i]) <= 1e-12 * largest))
                 return false;
-            fvElimG[Z(i)] = value;
         }
-    }
-    for (int c = 0; c < eliminatedCount / k; ++c)
-        for (int a = 0; a < k; ++a)
-            for (int b = 0; b < k; ++b) {
-                if (g.GetElem(fElimFirst + c * k + a, fElimFirst + c * k + b) != fvElimSigma[Z(a) * Z(k) + Z(b)])
-                    return false;
-            }
-    // Sigma's pivots beside the residual variance.
-    std::vector<double> factor(fvElimSigma);
-    for (int j = 0; j < k; ++j) {
-        double pivot = factor[Z(j) * Z(k) + Z(j)];
-        for (int t = 0; t < j; ++t)
-            pivot -= factor[Z(j) * Z(k) + Z(t)] * factor[Z(j) * Z(k) + Z(t)];
-        if (!(pivot > fSingularityTol * residual) || !std::isfinite(pivot))
-            return false;
-        const double d = std::sqrt(pivot);
-        factor[Z(j) * Z(k) + Z(j)] = d;
-        for (int i = j + 1; i < k; ++i) {
-            double v = factor[Z(i) * Z(k) + Z(j)];
+        // The block's pivots beside the residual variance.
+        std::vector<double> factor(sigma);
+        for (int j = 0; j < b; ++j) {
+            double pivot = factor[Z(j) * Z(b) + Z(j)];
             for (int t = 0; t < j; ++t)
-                v -= factor[Z(i) * Z(k) + Z(t)] * factor[Z(j) * Z(k) + Z(t)];
-            factor[Z(i) * Z(k) + Z(j)] = v / d;
+                pivot -= factor[Z(j) * Z(b) + Z(t)] * factor[Z(j) * Z(b) + Z(t)];
+            if (!(pivot > fSingularityTol * residual) || !std::isfinite(pivot))
+                return false;
+            const double d = std::sqrt(pivot);
+            factor[Z(j) * Z(b) + Z(j)] = d;
+            for (int i = j + 1; i < b; ++i) {
+                double v = factor[Z(i) * Z(b) + Z(j)];
+                for (int t = 0; t < j; ++t)
+                    v -= factor[Z(i) * Z(b) + Z(t)] * factor[Z(j) * Z(b) + Z(t)];
+                factor[Z(i) * Z(b) + Z(j)] = v / d;
+            }
         }
-    }
-    // G = sum_j theta_j G_j, which the residual variance's derivatives rest on.
-    double largest = 0.0;
-    for (double v : fvElimSigma)
-        largest = std::max(largest, std::fabs(v));
-    for (std::size_t i = 0; i < linear.size(); ++i) {
-        if (!(std::fabs(linear[i] - fvElimSigma[i]) <= 1e-12 * largest))
-            return false;
     }
     fElimResidual = residual;
     fbEliminatedPass = true;
@@ -251,7 +226,7 @@ bool GLMMAccumStats::ProcessEliminatedSuperSubject() {
     if (fpEliminated->GetNRows() == 0)
         return true;
     static const std::vector<char> allFixed;
-    if (!fpEliminated->Factor(fvElimG, fvElimSigma, allFixed, false))
+    if (!fpEliminated->Factor(fvElimBlocks, allFixed, false))
         return Fail(GLMMStatus::kNumericalFailure);
     // log |V| = log |R| (from the records) + log |G| + log |G^-1 + Z'R^-1Z|.
     if (fbLLPass)
@@ -268,7 +243,7 @@ bool GLMMAccumStats::EliminatedGamma() {
     std::vector<double> beta = fvBeta;
     beta.resize(Z(fNFixed), 0.0);
     std::vector<double> prediction;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, allFixed, false) ||
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, allFixed, false) ||
         !fpEliminated->RandomPrediction(beta, prediction) || static_cast<int>(prediction.size()) != q)
         return Fail(GLMMStatus::kNumericalFailure);
     std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
@@ -281,7 +256,7 @@ bool GLMMAccumStats::EliminatedPostEst() {
     fvElimKeep.assign(Z(p), 0);
     for (int i = 0; i < p; ++i)
         fvElimKeep[Z(i)] = fBetaRedundancy.IsIn(i) ? 1 : 0;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, fvElimKeep, false))
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, false))
         return Fail(GLMMStatus::kNumericalFailure);
     if (fbWantSatterthwaite && fNRParams > 0 && p > 0) {
         // The residual variance's derivative matrices: with R = sigma^2 W^-1, R^-1 Rdot R^-1 =
@@ -380,7 +355,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
         }
     }
     GLMMEliminatedMME::DerivativeParts parts;
-    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimG, fvElimSigma, fvElimKeep, true) ||
+    if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
     const int nG = fNGParams;

@@ -158,29 +158,48 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
                                   int elimCount, int k) {
     if (p < 0 || q < 1 || k < 1 || elimFirst < 0 || elimCount < k || elimFirst + elimCount > q || elimCount % k != 0)
         return false;
-    std::vector<char> covered(Z(q), 0);
-    bool anyOverE = false;
-    for (const Parameter& parameter : parameters) {
-        if (!parameter.pattern.empty()) {
-            if (parameter.first != elimFirst || parameter.count != elimCount ||
-                static_cast<int>(parameter.pattern.size()) != k * k)
-                return false;
-            anyOverE = true;
-            continue;
-        }
-        if (parameter.first < 0 || parameter.count < 1 || parameter.first + parameter.count > q)
+    // Groups by span, E's first; a variance's pattern is a block of one.
+    std::vector<int> groupFirst = {elimFirst};
+    std::vector<int> groupCount = {elimCount};
+    std::vector<int> groupBlock = {k};
+    std::vector<int> groupOf;
+    std::vector<Parameter> kept = parameters;
+    for (Parameter& parameter : kept) {
+        if (parameter.pattern.empty())
+            parameter.pattern = {1.0};
+        const int b = static_cast<int>(std::lround(std::sqrt(static_cast<double>(parameter.pattern.size()))));
+        if (b < 1 || b * b != static_cast<int>(parameter.pattern.size()) || parameter.first < 0 || parameter.count < b ||
+            parameter.first + parameter.count > q || parameter.count % b != 0)
             return false;
-        for (int j = parameter.first; j < parameter.first + parameter.count; ++j) {
-            if (covered[Z(j)] != 0 || (j >= elimFirst && j < elimFirst + elimCount))
+        int g = 0;
+        while (g < static_cast<int>(groupFirst.size()) &&
+               (groupFirst[Z(g)] != parameter.first || groupCount[Z(g)] != parameter.count))
+            ++g;
+        if (g == static_cast<int>(groupFirst.size())) {
+            groupFirst.push_back(parameter.first);
+            groupCount.push_back(parameter.count);
+            groupBlock.push_back(b);
+        }
+        if (groupBlock[Z(g)] != b)
+            return false;
+        groupOf.push_back(g);
+    }
+    if (std::find(groupOf.begin(), groupOf.end(), 0) == groupOf.end())
+        return false;
+    std::vector<char> covered(Z(q), 0);
+    for (std::size_t g = 0; g < groupFirst.size(); ++g)
+        for (int j = groupFirst[g]; j < groupFirst[g] + groupCount[g]; ++j) {
+            if (covered[Z(j)] != 0)
                 return false;
             covered[Z(j)] = 1;
         }
-    }
-    if (!anyOverE)
-        return false;
     fP = p;
     fQ = q;
-    fvParameters = parameters;
+    fvParameters = kept;
+    fvGroupFirst = groupFirst;
+    fvGroupCount = groupCount;
+    fvGroupBlock = groupBlock;
+    fvGroupOf = groupOf;
     fElimFirst = elimFirst;
     fElimCount = elimCount;
     fBlock = k;
@@ -194,6 +213,18 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
     }
     fQRest = rest;
     fNRest = fQRest + p + 1;
+    fvBlockFirstOfRest.assign(Z(fNRest), -1);
+    fvBlockSizeOfRest.assign(Z(fNRest), 0);
+    fWidestRestBlock = 1;
+    for (std::size_t g = 1; g < groupFirst.size(); ++g) {
+        const int b = groupBlock[g];
+        fWidestRestBlock = std::max(fWidestRestBlock, b);
+        for (int j = groupFirst[g]; j < groupFirst[g] + groupCount[g]; ++j) {
+            const int copyFirst = groupFirst[g] + (j - groupFirst[g]) / b * b;
+            fvBlockFirstOfRest[Z(fvRestOfZ[Z(j)])] = fvRestOfZ[Z(copyFirst)];
+            fvBlockSizeOfRest[Z(fvRestOfZ[Z(j)])] = b;
+        }
+    }
     return true;
 }
 
@@ -320,16 +351,19 @@ void GLMMEliminatedMME::SolveBlock(int c, double* v) const {
     SmallSolve(fvD.data() + Z(c) * Z(fBlock) * Z(fBlock), fBlock, v);
 }
 
-bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
-                               const std::vector<char>& keepFixed, bool withFixed) {
+bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed,
+                               bool withFixed) {
     const int k = fBlock;
-    if (static_cast<int>(gDiagonal.size()) != fQ || static_cast<int>(sigma.size()) != k * k ||
-        (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
+    const int groups = GetNGroups();
+    if (static_cast<int>(blocks.size()) != groups || (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
         return false;
+    for (int g = 0; g < groups; ++g) {
+        if (static_cast<int>(blocks[Z(g)].size()) != fvGroupBlock[Z(g)] * fvGroupBlock[Z(g)])
+            return false;
+    }
     // The same sums at the same G and columns: the factor of the last call stands.
-    if (fbFactored && withFixed == fbWithFixed && gDiagonal == fvFactoredG && sigma == fvFactoredSigma &&
-        keepFixed == fvFactoredKeep && fvElimBlocks == fvFactoredElimBlocks && fvRestBlock == fvFactoredRestBlock &&
-        SameEntries())
+    if (fbFactored && withFixed == fbWithFixed && blocks == fvFactoredBlocks && keepFixed == fvFactoredKeep &&
+        fvElimBlocks == fvFactoredElimBlocks && fvRestBlock == fvFactoredRestBlock && SameEntries())
         return true;
     fbFactored = false;
     fbPartsKept = false;
@@ -351,24 +385,23 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     const int m = kept + 1;
     fLargestDenseOrder = std::max(fLargestDenseOrder, m);
 
-    // Sigma^-1 and log |G|.
+    // Each group's block inverse and log |G|; Sigma^-1 is E's.
     std::vector<double>& work = fvBlockWork;
-    work.assign(Z(k) * Z(k), 0.0);
-    double logDetSigma = 0.0;
-    if (!SmallCholesky(sigma.data(), k, work.data(), logDetSigma))
-        return false;
-    fvSigmaInverse.assign(Z(k) * Z(k), 0.0);
-    SmallInverse(work.data(), k, fvSigmaInverse.data());
-    double logDetG = static_cast<double>(fNBlocks) * logDetSigma;
-    for (int j = 0; j < fQ; ++j) {
-        if (fvRestOfZ[Z(j)] < 0)
-            continue;
-        const double g = gDiagonal[Z(j)];
-        if (!(g > 0.0) || !std::isfinite(g))
+    fvGroupInverse.resize(Z(groups));
+    double logDetG = 0.0;
+    for (int g = 0; g < groups; ++g) {
+        const int b = fvGroupBlock[Z(g)];
+        work.assign(Z(b) * Z(b), 0.0);
+        double logDetBlock = 0.0;
+        if (!SmallCholesky(blocks[Z(g)].data(), b, work.data(), logDetBlock))
             return false;
-        logDetG += std::log(g);
+        fvGroupInverse[Z(g)].assign(Z(b) * Z(b), 0.0);
+        SmallInverse(work.data(), b, fvGroupInverse[Z(g)].data());
+        logDetG += static_cast<double>(fvGroupCount[Z(g)] / b) * logDetBlock;
     }
+    fvSigmaInverse = fvGroupInverse[0];
     fLogDetG = logDetG;
+    work.assign(Z(k) * Z(k), 0.0);
 
     // D_c + Sigma^-1 per block, factored.
     fvD.resize(Z(fNBlocks) * Z(k) * Z(k));
@@ -397,10 +430,16 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
                 to[kb] += from[b];
         }
     }
-    for (int j = 0; j < fQ; ++j) {
-        const int r = fvRestOfZ[Z(j)];
-        if (r >= 0)
-            fvS[Z(r) * Z(m) + Z(r)] += 1.0 / gDiagonal[Z(j)];
+    // G^-1 over the rest: each copy's block inverse, lower triangle.
+    for (int g = 1; g < groups; ++g) {
+        const int b = fvGroupBlock[Z(g)];
+        const std::vector<double>& inverse = fvGroupInverse[Z(g)];
+        for (int copy = fvGroupFirst[Z(g)]; copy < fvGroupFirst[Z(g)] + fvGroupCount[Z(g)]; copy += b)
+            for (int a = 0; a < b; ++a) {
+                const int ra = fvRestOfZ[Z(copy + a)];
+                for (int c = 0; c <= a; ++c)
+                    fvS[Z(ra) * Z(m) + Z(fvRestOfZ[Z(copy + c)])] += inverse[Z(a) * Z(b) + Z(c)];
+            }
     }
     std::vector<double>& scaled = fvWork2;
     for (int c = 0; c < fNBlocks; ++c) {
@@ -471,7 +510,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
                 fFixedSchur[Z(i) * Z(t) + Z(j)] = v;
                 fFixedSchur[Z(j) * Z(t) + Z(i)] = v;
             }
-        KeepFactored(gDiagonal, sigma, keepFixed);
+        KeepFactored(blocks, keepFixed);
         return true;
     }
 
@@ -520,14 +559,12 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
             fvRandomSolution[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
 
-    KeepFactored(gDiagonal, sigma, keepFixed);
+    KeepFactored(blocks, keepFixed);
     return true;
 }
 
-void GLMMEliminatedMME::KeepFactored(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
-                                     const std::vector<char>& keepFixed) {
-    fvFactoredG = gDiagonal;
-    fvFactoredSigma = sigma;
+void GLMMEliminatedMME::KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed) {
+    fvFactoredBlocks = blocks;
     fvFactoredKeep = keepFixed;
     fvFactoredElimBlocks = fvElimBlocks;
     fvFactoredRestBlock = fvRestBlock;
@@ -845,21 +882,30 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     parts.forms.assign(Z(nG) * Z(nG), 0.0);
     parts.yPy = fvS[Z(s) * Z(m) + Z(s)];
 
-    // E's parameters: beta_j = Sigma^-1 Sigma_j, alpha_j = beta_j Sigma^-1.
+    // Every parameter's beta_j = Sigma_g^-1 Sigma_j and alpha_j = beta_j Sigma_g^-1 in its
+    // group g; E's parameters listed apart.
+    std::vector<std::vector<double>> beta(Z(nG));
+    std::vector<std::vector<double>> alpha(Z(nG));
     std::vector<int> overE;
+    std::vector<int> indexInE(Z(nG), -1);
     for (int j = 0; j < nG; ++j) {
-        if (!fvParameters[Z(j)].pattern.empty())
+        const int g = fvGroupOf[Z(j)];
+        const int b = fvGroupBlock[Z(g)];
+        beta[Z(j)].assign(Z(b) * Z(b), 0.0);
+        alpha[Z(j)].assign(Z(b) * Z(b), 0.0);
+        SmallMul(fvGroupInverse[Z(g)].data(), fvParameters[Z(j)].pattern.data(), b, beta[Z(j)].data());
+        SmallMul(beta[Z(j)].data(), fvGroupInverse[Z(g)].data(), b, alpha[Z(j)].data());
+        if (g == 0) {
+            indexInE[Z(j)] = static_cast<int>(overE.size());
             overE.push_back(j);
+        }
     }
     const int nE = static_cast<int>(overE.size());
-    std::vector<std::vector<double>> beta(Z(nE), std::vector<double>(Z(kk)));
-    std::vector<std::vector<double>> alpha(Z(nE), std::vector<double>(Z(kk)));
-    for (int j = 0; j < nE; ++j) {
-        SmallMul(fvSigmaInverse.data(), fvParameters[Z(overE[Z(j)])].pattern.data(), k, beta[Z(j)].data());
-        SmallMul(beta[Z(j)].data(), fvSigmaInverse.data(), k, alpha[Z(j)].data());
-    }
+    std::vector<std::vector<double>> alphaE(Z(nE));
+    for (int j = 0; j < nE; ++j)
+        alphaE[Z(j)] = alpha[Z(overE[Z(j)])];
 
-    // Per block: D_c^-1, F_c = W_c E W_c', and their sums.
+    // Per eliminated block: D_c^-1, F_c = W_c E W_c', and their sums.
     std::vector<double> cHat(Z(kk), 0.0);
     std::vector<double> bHat(Z(kk), 0.0);
     std::vector<double> dd(Z(nE) * Z(nE), 0.0);
@@ -887,20 +933,20 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 f[Z(a) * Z(k) + Z(b)] = v;
                 f[Z(b) * Z(k) + Z(a)] = v;
             }
-        const double* b = fvRandomSolution.data() + Z(fElimFirst + c * k);
+        const double* bc = fvRandomSolution.data() + Z(fElimFirst + c * k);
         for (int i = 0; i < kk; ++i)
             cHat[Z(i)] += dInv[Z(i)] + f[Z(i)];
         for (int i = 0; i < k; ++i)
             for (int j = 0; j < k; ++j)
-                bHat[Z(i) * Z(k) + Z(j)] += b[i] * b[j];
+                bHat[Z(i) * Z(k) + Z(j)] += bc[i] * bc[j];
         columnsSoFar += w;
         pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
                     static_cast<double>(c + 1) * nE * nE * kk * k;
         if (!withSecond)
             continue;
         for (int j = 0; j < nE; ++j) {
-            SmallMul(dInv.data(), alpha[Z(j)].data(), k, first.data() + Z(j) * Z(kk));
-            SmallMul(f.data(), alpha[Z(j)].data(), k, second.data() + Z(j) * Z(kk));
+            SmallMul(dInv.data(), alphaE[Z(j)].data(), k, first.data() + Z(j) * Z(kk));
+            SmallMul(f.data(), alphaE[Z(j)].data(), k, second.data() + Z(j) * Z(kk));
         }
         for (int j = 0; j < nE; ++j)
             for (int l = 0; l < nE; ++l) {
@@ -910,83 +956,150 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                     SmallTraceProd(first.data() + Z(j) * Z(kk), second.data() + Z(l) * Z(kk), k);
             }
     }
+    // The copies' blocks of E (the rest's groups) and of b, and their sums over a group.
+    // E_cc' of copies c of group g (first position pg) and c' of group h: E at the rows of c.
+    const auto copyBlock = [&](int g, int copy, int h, int other, double* out) {
+        const int bg = fvGroupBlock[Z(g)];
+        const int bh = fvGroupBlock[Z(h)];
+        const int rowFirst = fvRestOfZ[Z(fvGroupFirst[Z(g)] + copy * bg)];
+        const int colFirst = fvRestOfZ[Z(fvGroupFirst[Z(h)] + other * bh)];
+        for (int a = 0; a < bg; ++a)
+            for (int c = 0; c < bh; ++c)
+                out[a * bh + c] = e[Z(rowFirst + a) * Z(n) + Z(colFirst + c)];
+    };
     const double blocks = static_cast<double>(fNBlocks);
-    for (int j = 0; j < nE; ++j) {
-        const int g = overE[Z(j)];
-        double traceBeta = 0.0;
-        for (int i = 0; i < k; ++i)
-            traceBeta += beta[Z(j)][Z(i) * Z(k) + Z(i)];
-        parts.trace[Z(g)] = blocks * traceBeta - SmallTraceProd(cHat.data(), alpha[Z(j)].data(), k);
-        parts.quad[Z(g)] = SmallTraceProd(alpha[Z(j)].data(), bHat.data(), k);
-    }
-    // The variances over spans of the rest: C there is E.
-    std::vector<double> traceE(Z(nG), 0.0);
-    std::vector<double> bb(Z(nG), 0.0);
     for (int j = 0; j < nG; ++j) {
-        const Parameter& parameter = fvParameters[Z(j)];
-        if (!parameter.pattern.empty())
+        const int g = fvGroupOf[Z(j)];
+        const int b = fvGroupBlock[Z(g)];
+        const int copies = fvGroupCount[Z(g)] / b;
+        double traceBeta = 0.0;
+        for (int i = 0; i < b; ++i)
+            traceBeta += beta[Z(j)][Z(i) * Z(b) + Z(i)];
+        if (g == 0) {
+            parts.trace[Z(j)] = blocks * traceBeta - SmallTraceProd(cHat.data(), alpha[Z(j)].data(), k);
+            parts.quad[Z(j)] = SmallTraceProd(alpha[Z(j)].data(), bHat.data(), k);
             continue;
-        const double theta = fvFactoredG[Z(parameter.first)];
-        const int from = fvRestOfZ[Z(parameter.first)];
-        for (int p = from; p < from + parameter.count; ++p)
-            traceE[Z(j)] += e[Z(p) * Z(n) + Z(p)];
-        for (int z = parameter.first; z < parameter.first + parameter.count; ++z)
-            bb[Z(j)] += fvRandomSolution[Z(z)] * fvRandomSolution[Z(z)];
-        parts.trace[Z(j)] = parameter.count / theta - traceE[Z(j)] / (theta * theta);
-        parts.quad[Z(j)] = bb[Z(j)] / (theta * theta);
+        }
+        std::vector<double> block(Z(b) * Z(b));
+        double traceCA = 0.0;
+        double quad = 0.0;
+        for (int copy = 0; copy < copies; ++copy) {
+            copyBlock(g, copy, g, copy, block.data());
+            traceCA += SmallTraceProd(block.data(), alpha[Z(j)].data(), b);
+            const double* bc = fvRandomSolution.data() + Z(fvGroupFirst[Z(g)] + copy * b);
+            for (int a = 0; a < b; ++a)
+                for (int c = 0; c < b; ++c)
+                    quad += bc[a] * alpha[Z(j)][Z(a) * Z(b) + Z(c)] * bc[c];
+        }
+        parts.trace[Z(j)] = copies * traceBeta - traceCA;
+        parts.quad[Z(j)] = quad;
     }
     fLargestDenseOrder = std::max(fLargestDenseOrder, s);
 
     if (withSecond) {
         std::vector<double> quartic;
         std::vector<double> diagonal;
-        SecondOrderEliminatedSums(n, alpha, pairWork, quartic, diagonal);
-        std::vector<double> pair(Z(kk));
-        std::vector<double> alphaPair(Z(kk));
+        SecondOrderEliminatedSums(n, alphaE, pairWork, quartic, diagonal);
+        const int wide = fWidestRestBlock;
+        std::vector<double> pair;
+        std::vector<double> alphaPair;
+        std::vector<double> blockGH;
+        std::vector<double> blockHG;
+        std::vector<double> work;
         for (int j = 0; j < nG; ++j) {
-            const Parameter& pj = fvParameters[Z(j)];
-            const int ej = static_cast<int>(std::find(overE.begin(), overE.end(), j) - overE.begin());
+            const int gj = fvGroupOf[Z(j)];
+            const int bj = fvGroupBlock[Z(gj)];
             for (int l = 0; l <= j; ++l) {
-                const Parameter& pl = fvParameters[Z(l)];
-                const int el = static_cast<int>(std::find(overE.begin(), overE.end(), l) - overE.begin());
+                const int gl = fvGroupOf[Z(l)];
+                const int bl = fvGroupBlock[Z(gl)];
                 double info = 0.0;
                 double formsFirst = 0.0;
-                if (ej < nE && el < nE) {
-                    // nB tr(beta_j beta_l) - tr(Chat (alpha_jl + alpha_lj)) + the quartic sums.
-                    SmallMul(beta[Z(ej)].data(), beta[Z(el)].data(), k, pair.data());
-                    SmallMul(pair.data(), fvSigmaInverse.data(), k, alphaPair.data());
+                if (gj == gl) {
+                    // nB tr(beta_j beta_l) - 2 tr(C_cc alpha_jl) summed over the copies, with
+                    // the quartic sums of the group.
+                    const int b = bj;
+                    const int copies = fvGroupCount[Z(gj)] / b;
+                    pair.assign(Z(b) * Z(b), 0.0);
+                    alphaPair.assign(Z(b) * Z(b), 0.0);
+                    SmallMul(beta[Z(j)].data(), beta[Z(l)].data(), b, pair.data());
+                    SmallMul(pair.data(), fvGroupInverse[Z(gj)].data(), b, alphaPair.data());
                     double trBB = 0.0;
-                    for (int i = 0; i < k; ++i)
-                        trBB += pair[Z(i) * Z(k) + Z(i)];
-                    // tr(Chat alpha_lj) = tr(Chat alpha_jl') = tr(Chat alpha_jl): Chat is symmetric.
-                    info = blocks * trBB - 2.0 * SmallTraceProd(cHat.data(), alphaPair.data(), k) +
-                           dd[Z(ej) * Z(nE) + Z(el)] + 2.0 * df[Z(ej) * Z(nE) + Z(el)] +
-                           quartic[Z(ej) * Z(nE) + Z(el)];
-                    formsFirst = SmallTraceProd(alphaPair.data(), bHat.data(), k);
-                } else if (ej < nE || el < nE) {
-                    const int overEIndex = ej < nE ? ej : el;
-                    const Parameter& rest = ej < nE ? pl : pj;
-                    const double theta = fvFactoredG[Z(rest.first)];
-                    const int from = fvRestOfZ[Z(rest.first)];
+                    for (int i = 0; i < b; ++i)
+                        trBB += pair[Z(i) * Z(b) + Z(i)];
+                    if (gj == 0) {
+                        // tr(Chat alpha_lj) = tr(Chat alpha_jl') = tr(Chat alpha_jl): Chat is symmetric.
+                        const int ej = indexInE[Z(j)];
+                        const int el = indexInE[Z(l)];
+                        info = blocks * trBB - 2.0 * SmallTraceProd(cHat.data(), alphaPair.data(), k) +
+                               dd[Z(ej) * Z(nE) + Z(el)] + 2.0 * df[Z(ej) * Z(nE) + Z(el)] +
+                               quartic[Z(ej) * Z(nE) + Z(el)];
+                        formsFirst = SmallTraceProd(alphaPair.data(), bHat.data(), k);
+                    } else {
+                        blockGH.assign(Z(b) * Z(b), 0.0);
+                        blockHG.assign(Z(b) * Z(b), 0.0);
+                        work.assign(Z(2) * Z(b) * Z(b), 0.0);
+                        double traceCA = 0.0;
+                        double quartet = 0.0;
+                        double bAb = 0.0;
+                        for (int copy = 0; copy < copies; ++copy) {
+                            copyBlock(gj, copy, gj, copy, blockGH.data());
+                            traceCA += SmallTraceProd(blockGH.data(), alphaPair.data(), b);
+                            for (int other = 0; other < copies; ++other) {
+                                copyBlock(gj, copy, gj, other, blockGH.data());
+                                copyBlock(gj, other, gj, copy, blockHG.data());
+                                quartet += SmallTraceProd4(alpha[Z(j)].data(), blockGH.data(), alpha[Z(l)].data(),
+                                                           blockHG.data(), b, work.data());
+                            }
+                            const double* bc = fvRandomSolution.data() + Z(fvGroupFirst[Z(gj)] + copy * b);
+                            for (int a = 0; a < b; ++a)
+                                for (int c = 0; c < b; ++c)
+                                    bAb += bc[a] * alphaPair[Z(a) * Z(b) + Z(c)] * bc[c];
+                        }
+                        info = copies * trBB - 2.0 * traceCA + quartet;
+                        formsFirst = bAb;
+                    }
+                } else if (gj == 0 || gl == 0) {
+                    // E's parameter against a group of the rest: the entries of E K E within the
+                    // group's copies against its alpha.
+                    const int overEIndex = gj == 0 ? indexInE[Z(j)] : indexInE[Z(l)];
+                    const int rest = gj == 0 ? l : j;
+                    const int g = fvGroupOf[Z(rest)];
+                    const int b = fvGroupBlock[Z(g)];
                     double sum = 0.0;
-                    for (int p = from; p < from + rest.count; ++p)
-                        sum += diagonal[Z(overEIndex) * Z(n) + Z(p)];
-                    info = sum / (theta * theta);
+                    for (int z = fvGroupFirst[Z(g)]; z < fvGroupFirst[Z(g)] + fvGroupCount[Z(g)]; ++z) {
+                        const int p = fvRestOfZ[Z(z)];
+                        const int a = p - fvBlockFirstOfRest[Z(p)];
+                        const double* row = diagonal.data() + (Z(overEIndex) * Z(n) + Z(p)) * Z(wide);
+                        for (int c = 0; c < b; ++c)
+                            sum += row[c] * alpha[Z(rest)][Z(c) * Z(b) + Z(a)];
+                    }
+                    info = sum;
                 } else {
-                    const double tj = fvFactoredG[Z(pj.first)];
-                    const double tl = fvFactoredG[Z(pl.first)];
-                    const int fromJ = fvRestOfZ[Z(pj.first)];
-                    const int fromL = fvRestOfZ[Z(pl.first)];
-                    double frob = 0.0;
-                    for (int p = fromJ; p < fromJ + pj.count; ++p) {
-                        const double* row = e + Z(p) * Z(n) + Z(fromL);
-                        frob += UnrolledDot(row, row, pl.count);
-                    }
-                    info = frob / (tj * tj * tl * tl);
-                    if (j == l) {
-                        info += pj.count / (tj * tj) - 2.0 * traceE[Z(j)] / (tj * tj * tj);
-                        formsFirst = bb[Z(j)] / (tj * tj * tj);
-                    }
+                    // Two groups of the rest: sum over their copies of tr(alpha_j E_cc' alpha_l E_c'c).
+                    const int copiesJ = fvGroupCount[Z(gj)] / bj;
+                    const int copiesL = fvGroupCount[Z(gl)] / bl;
+                    blockGH.assign(Z(bj) * Z(bl), 0.0);
+                    blockHG.assign(Z(bl) * Z(bj), 0.0);
+                    double quartet = 0.0;
+                    for (int copy = 0; copy < copiesJ; ++copy)
+                        for (int other = 0; other < copiesL; ++other) {
+                            copyBlock(gj, copy, gl, other, blockGH.data());
+                            copyBlock(gl, other, gj, copy, blockHG.data());
+                            // tr(alpha_j X alpha_l X'), X = E_cc' (bj x bl).
+                            for (int a = 0; a < bj; ++a)
+                                for (int c = 0; c < bj; ++c) {
+                                    const double aj = alpha[Z(j)][Z(a) * Z(bj) + Z(c)];
+                                    if (aj == 0.0)
+                                        continue;
+                                    double v = 0.0;
+                                    for (int t = 0; t < bl; ++t)
+                                        for (int u = 0; u < bl; ++u)
+                                            v += blockGH[Z(c) * Z(bl) + Z(t)] * alpha[Z(l)][Z(t) * Z(bl) + Z(u)] *
+                                                 blockHG[Z(u) * Z(bj) + Z(a)];
+                                    quartet += aj * v;
+                                }
+                        }
+                    info = quartet;
                 }
                 parts.info[Z(j) * Z(nG) + Z(l)] = info;
                 parts.info[Z(l) * Z(nG) + Z(j)] = info;
@@ -994,28 +1107,21 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 parts.forms[Z(l) * Z(nG) + Z(j)] = formsFirst;
             }
         }
-        // - (A_j b)' T^-1 (A_l b): T^-1 applied to each A_l b.
+        // - (A_j b)' T^-1 (A_l b): T^-1 applied to each A_j b (alpha_j on each copy of b).
         std::vector<std::vector<double>> scaledB(Z(nG), std::vector<double>(Z(fQ), 0.0));
         for (int j = 0; j < nG; ++j) {
-            const Parameter& parameter = fvParameters[Z(j)];
+            const int g = fvGroupOf[Z(j)];
+            const int b = fvGroupBlock[Z(g)];
             std::vector<double>& v = scaledB[Z(j)];
-            const int ej = static_cast<int>(std::find(overE.begin(), overE.end(), j) - overE.begin());
-            if (ej < nE) {
-                for (int c = 0; c < fNBlocks; ++c) {
-                    const double* b = fvRandomSolution.data() + Z(fElimFirst + c * k);
-                    double* out = v.data() + Z(fElimFirst + c * k);
-                    for (int a = 0; a < k; ++a) {
-                        double sum = 0.0;
-                        for (int t = 0; t < k; ++t)
-                            sum += alpha[Z(ej)][Z(a) * Z(k) + Z(t)] * b[t];
-                        out[a] = sum;
-                    }
+            for (int copy = fvGroupFirst[Z(g)]; copy < fvGroupFirst[Z(g)] + fvGroupCount[Z(g)]; copy += b) {
+                const double* bc = fvRandomSolution.data() + Z(copy);
+                for (int a = 0; a < b; ++a) {
+                    double sum = 0.0;
+                    for (int t = 0; t < b; ++t)
+                        sum += alpha[Z(j)][Z(a) * Z(b) + Z(t)] * bc[t];
+                    v[Z(copy + a)] = sum;
                 }
-                continue;
             }
-            const double theta = fvFactoredG[Z(parameter.first)];
-            for (int z = parameter.first; z < parameter.first + parameter.count; ++z)
-                v[Z(z)] = fvRandomSolution[Z(z)] / (theta * theta);
         }
         std::vector<double> applied;
         for (int l = 0; l < nG; ++l) {
@@ -1045,8 +1151,9 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
     const int kk = k * k;
     const int nE = static_cast<int>(alpha.size());
     const double* e = fvInverse.data();
+    const int wide = fWidestRestBlock;
     quartic.assign(Z(nE) * Z(nE), 0.0);
-    diagonal.assign(Z(nE) * Z(n), 0.0);
+    diagonal.assign(Z(nE) * Z(n) * Z(wide), 0.0);
     // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): its nonzeros row by row.
     std::vector<double>& cross = fvCrossOfRows;
     cross.assign(Z(n) * Z(n), 0.0);
@@ -1120,8 +1227,12 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
                         out[col[Z(x)]] += v * val[Z(x)];
                 }
             }
-            for (int r = 0; r < n; ++r)
-                diagonal[Z(j) * Z(n) + Z(r)] = UnrolledDot(a + Z(r) * Z(n), e + Z(r) * Z(n), n);
+            for (int r = 0; r < n && r < fQRest; ++r) {
+                const int from = fvBlockFirstOfRest[Z(r)];
+                for (int t = 0; t < fvBlockSizeOfRest[Z(r)]; ++t)
+                    diagonal[(Z(j) * Z(n) + Z(r)) * Z(wide) + Z(t)] =
+                        UnrolledDot(a + Z(r) * Z(n), e + Z(from + t) * Z(n), n);
+            }
         }
         for (int j = 0; j < nE; ++j)
             for (int l = 0; l <= j; ++l) {
@@ -1163,9 +1274,12 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
                         continue;
                     const double* ya = y.data() + Z(a) * Z(n);
                     const double* yb = y.data() + Z(b) * Z(n);
-                    double* out = diagonal.data() + Z(j) * Z(n);
-                    for (int p = 0; p < n; ++p)
-                        out[p] += al * ya[p] * yb[p];
+                    for (int p = 0; p < n && p < fQRest; ++p) {
+                        const int from = fvBlockFirstOfRest[Z(p)];
+                        double* out = diagonal.data() + (Z(j) * Z(n) + Z(p)) * Z(wide);
+                        for (int t = 0; t < fvBlockSizeOfRest[Z(p)]; ++t)
+                            out[t] += al * ya[p] * yb[from + t];
+                    }
                 }
         for (int other = 0; other <= c; ++other) {
             ScaledBlockRows(other, n);

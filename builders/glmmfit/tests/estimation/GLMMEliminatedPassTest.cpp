@@ -69,8 +69,9 @@ Case CrossedWithFixedEffects(const std::vector<double>& thetas, bool frequencyWe
 
 // Generated crossed ratings: students each rating a few lecturers, y ~ 1 + (1 | s) + (1 | d). A
 // student's ratings stand in a row of the lecturer list (the cross counts of lecturers sparse),
-// or with spread at quadratic steps, so that most pairs of lecturers share a student.
-Case GeneratedCrossed(int students, int perStudent, int lecturers, bool spread = false) {
+// or with spread at quadratic steps, so that most pairs of lecturers share a student. With
+// lecturerSlope the lecturer's block is (1 + x | d) unstructured, x a covariate (column 3).
+Case GeneratedCrossed(int students, int perStudent, int lecturers, bool spread = false, bool lecturerSlope = false) {
     Case c;
     c.label = "generated crossed " + std::to_string(students) + " x " + std::to_string(perStudent) + " of " +
               std::to_string(lecturers);
@@ -79,13 +80,31 @@ Case GeneratedCrossed(int students, int perStudent, int lecturers, bool spread =
             const int lecturer = (student * 7 + k * 11 + (spread ? k * k * 11 : 0)) % lecturers;
             const double y = 3.0 + 0.3 * std::sin(student * 1.3) + 0.5 * std::cos(lecturer * 0.7) +
                              0.9 * std::sin(student * 17.0 + lecturer * 5.0);
-            c.rows.push_back({y, static_cast<double>(student), static_cast<double>(lecturer)});
+            c.rows.push_back({y, static_cast<double>(student), static_cast<double>(lecturer),
+                              std::cos(student * 0.37 + lecturer * 1.9)});
         }
     c.settings.SetInterceptUse(true);
     EXPECT_TRUE(c.settings.SetDependent(0));
-    AddCrossedRandomIntercepts(c.settings);
     c.nCats = {{1, students}, {2, lecturers}};
-    c.thetas = {0.1, 0.3, 0.8};
+    if (!lecturerSlope) {
+        AddCrossedRandomIntercepts(c.settings);
+        c.thetas = {0.1, 0.3, 0.8};
+        return c;
+    }
+    const std::vector<int> vars = {3};
+    EXPECT_GT(c.settings.AddCovariate(3), 0);
+    GLMMRandomSpec student;
+    student.AddEffect(AkModelEffect());
+    student.AddSubjectVar(1);
+    EXPECT_TRUE(c.settings.AddRandomSpec(student));
+    GLMMRandomSpec lecturer;
+    lecturer.AddEffect(Effect(vars, 0, {}));
+    lecturer.AddEffect(Effect(vars, 0, {}, {3}));
+    lecturer.AddSubjectVar(2);
+    lecturer.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(c.settings.AddRandomSpec(lecturer));
+    c.label += ", the lecturer's slope";
+    c.thetas = {0.1, 0.3, 0.05, 0.2, 0.8};
     return c;
 }
 
@@ -109,10 +128,12 @@ void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
 }
 
 // mlmRev's egsingle, its first schools (tests/data/egsingle14.csv: 0 math, 1 year, 2 childid,
-// 3 schoolid): math ~ 1 + year, (1 + year | childid) unstructured and (1 | schoolid), the children
-// not declared nested, so that every record is in one super-subject; the child's blocks of two
-// are eliminated.
-Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas) {
+// 3 schoolid): math ~ 1 + year, (1 + year | childid) unstructured (or (1 | childid) without
+// childSlope) and (1 | schoolid) (or (1 + year | schoolid) unstructured with schoolSlope), the
+// children not declared nested, so that every record is in one super-subject; the child's
+// parameters are eliminated, the school's stay in the Schur complement.
+Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool childSlope = true,
+                         bool schoolSlope = false) {
     Case c;
     c.label = "egsingle random slopes, " + std::to_string(schools) + " schools";
     const std::vector<std::vector<double>> all = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/egsingle14.csv",
@@ -135,13 +156,23 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas) {
     EXPECT_GT(c.settings.AddCovariate(1), 0);
     EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 0, {}, {1})));
     GLMMRandomSpec child;
-    child.AddEffect(Effect(vars, 0, {}));
-    child.AddEffect(Effect(vars, 0, {}, {1}));
+    if (childSlope) {
+        child.AddEffect(Effect(vars, 0, {}));
+        child.AddEffect(Effect(vars, 0, {}, {1}));
+        child.SetCovarianceType(C::COVAR_UN);
+    } else {
+        child.AddEffect(AkModelEffect());
+    }
     child.AddSubjectVar(2);
-    child.SetCovarianceType(C::COVAR_UN);
     EXPECT_TRUE(c.settings.AddRandomSpec(child));
     GLMMRandomSpec school;
-    school.AddEffect(AkModelEffect());
+    if (schoolSlope) {
+        school.AddEffect(Effect(vars, 0, {}));
+        school.AddEffect(Effect(vars, 0, {}, {1}));
+        school.SetCovarianceType(C::COVAR_UN);
+    } else {
+        school.AddEffect(AkModelEffect());
+    }
     school.AddSubjectVar(3);
     EXPECT_TRUE(c.settings.AddRandomSpec(school));
     c.nCats = {{2, static_cast<int>(children.size())}, {3, static_cast<int>(kept.size())}};
@@ -177,23 +208,31 @@ TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndH
 }
 
 // A child's random intercept and slope, unstructured, crossed with the school's intercept: the
-// child's blocks of two eliminated; and three crossed intercepts, the largest eliminated.
+// child's blocks of two eliminated; random slopes on the school, the effect that stays in the
+// Schur complement, with and without the child's; and three crossed intercepts, the largest
+// eliminated.
 TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGradientAndHessian) {
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
         for (const std::vector<double>& thetas :
              std::vector<std::vector<double>>{{0.6, 0.05, 0.02, 0.15, 0.3}, {0.3, -0.04, 0.05, 0.02, 0.5}})
             ExpectSameAsDense(RandomSlopesCrossed(4, thetas), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.15, 0.01, 0.004, 0.3}, false, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true), type);
         ExpectSameAsDense(ThreeCrossed({0.08, 0.25, 0.05, 1.4}), type);
     }
 }
 
-// The Hessian's second-order sums over the eliminated students, by the product with their cross
-// products (a few ratings each: their cross products sparse) and by pairs of students (many ratings each: the
+// The Hessian's second-order sums over the eliminated students, with and without a random slope
+// of the lecturer, by the product with their cross products (a few ratings each: their cross products sparse) and by pairs of students (many ratings each: the
 // cross products dense).
 TEST(GLMMEliminatedPass, BothOrdersOfTheSecondOrderSumsGiveTheDenseRoadsHessian) {
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
-        for (const bool byPairs : {false, true}) {
-            const Case c = byPairs ? GeneratedCrossed(150, 20, 120, true) : GeneratedCrossed(240, 5, 60);
+        for (const int design : {0, 1, 2, 3}) {
+            // The lecturer's random slope (designs 2 and 3) puts blocks of two into the Schur
+            // complement.
+            const bool byPairs = design % 2 == 1;
+            const bool slope = design >= 2;
+            const Case c = byPairs ? GeneratedCrossed(150, 20, 120, true, slope) : GeneratedCrossed(240, 5, 60, false, slope);
             ExpectSameAsDense(c, type);
             aktest::VectorRecordSource source(c.rows);
             Model m;
@@ -275,7 +314,9 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
     for (const Case& c : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
                           CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true),
-                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}), ThreeCrossed({0.08, 0.25, 0.05, 1.4})})
+                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}),
+                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true),
+                          ThreeCrossed({0.08, 0.25, 0.05, 1.4})})
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 

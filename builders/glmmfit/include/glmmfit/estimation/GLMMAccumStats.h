@@ -620,12 +620,11 @@ private:
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
     // random effect's block-diagonal part: a linear model (normal, identity) with the default
     // residual block (one variance) and one super-subject, G linear in its covariance
-    // parameters, each a variance times the identity over its own span of random parameters
-    // except those of one random block whose subjects each own a k x k block (k at most
-    // kMaxEliminatedBlock; an intercept with slopes, unstructured, say), that block's
-    // parameters or one random effect's variance spanning at least fEliminationMinLevels
-    // parameters, G positive definite at the current thetas beside the residual variance;
-    // restricted or not.
+    // parameters (variances over spans, or the parameters of a random block whose subjects each
+    // own a block of parameters: an intercept with slopes, unstructured, say), one random
+    // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
+    // fEliminationMinLevels parameters to eliminate, G positive definite at the current thetas
+    // beside the residual variance; restricted or not.
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
@@ -647,16 +646,10 @@ private:
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;
     int fEliminationMinLevels = sDefaultEliminationMinLevels;
-    // Per G parameter its span of Z; over the eliminated effect, E's first column and the k x k
-    // block of every subject at the pass's thetas.
-    std::vector<int> fvElimSpanFirst;
-    std::vector<int> fvElimSpanCount;
-    std::vector<char> fvElimOverE;
+    // Per G parameter the derivative of its group's block; per group of the eliminated
+    // equations the block of every copy at the pass's thetas.
     std::vector<std::vector<double>> fvElimPatterns;
-    int fElimFirst = 0;
-    int fElimBlock = 1;
-    std::vector<double> fvElimG;
-    std::vector<double> fvElimSigma;
+    std::vector<std::vector<double>> fvElimBlocks;
     std::vector<char> fvElimKeep;
     double fElimResidual = 0.0;
     std::vector<double> fvBeta;

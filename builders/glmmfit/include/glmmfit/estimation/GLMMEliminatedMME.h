@@ -28,8 +28,9 @@ struct GLMMEliminatedLayout;
 /// that nothing of the order of all random parameters together is ever dense: with two crossed
 /// random effects, S has the order of the smaller effect's parameters plus p.
 ///
-/// G is diagonal over the rest (each of its covariance parameters a variance times the identity
-/// over its span) and the same k x k block Sigma for every subject of E.
+/// G is block diagonal: its covariance parameters fall into groups, each a span of Z in copies of
+/// one block (a random effect's subjects, each with its block of parameters; a variance over a
+/// span is a group of blocks of one), the same block for every copy; E is one group.
 ///
 /// Column layout of the rows given to AddRow, as the design expands them: X in [0, p), Z in
 /// [p, p + q), nu at p + q. One pass: StartPass, AddRow for every record, then Factor at G;
@@ -39,8 +40,9 @@ struct GLMMEliminatedLayout;
 /// covariance parameters. Once the capacities have grown, a pass allocates nothing per record.
 class GLMMEliminatedMME {
 public:
-    /// One covariance parameter of G: its span [first, first + count) of Z, and over E the
-    /// derivative of Sigma by it (k x k, row-major); empty for a variance over a span of the rest.
+    /// One covariance parameter of G: its group's span [first, first + count) of Z and the
+    /// derivative of the group's block by it (b x b, row-major; empty for a variance over the span,
+    /// a group of blocks of one).
     struct Parameter {
         int first = 0;
         int count = 0;
@@ -59,21 +61,27 @@ public:
     };
 
     /// p fixed and q random columns; G's covariance parameters; E the span [elimFirst,
-    /// elimFirst + elimCount) in blocks of k. The parameters over the rest have disjoint spans
-    /// off E, those over E its span and a k x k pattern. False for a layout that does not fit.
+    /// elimFirst + elimCount) in blocks of k. Parameters of one span form a group (their patterns
+    /// of one size); the groups' spans are disjoint, E's among them. False for a layout that
+    /// does not fit.
     bool Configure(int p, int q, const std::vector<Parameter>& parameters, int elimFirst, int elimCount, int k);
+    /// The groups (0 is E's): their count, each one's first column of Z and block size, and the
+    /// group of a parameter.
+    int GetNGroups() const { return static_cast<int>(fvGroupFirst.size()); }
+    int GetGroupFirst(int g) const { return fvGroupFirst[static_cast<std::size_t>(g)]; }
+    int GetGroupBlock(int g) const { return fvGroupBlock[static_cast<std::size_t>(g)]; }
+    int GetGroupCount(int g) const { return fvGroupCount[static_cast<std::size_t>(g)]; }
+    int GetGroupOf(int parameter) const { return fvGroupOf[static_cast<std::size_t>(parameter)]; }
     /// Empties the sums of a pass, keeping their room.
     void StartPass();
     /// Adds weight times the row's outer product. False when the row's entries in E fall in two
     /// blocks or an index lies outside the layout.
     bool AddRow(int count, const int* indices, const double* values, double weight);
-    /// Eliminates D and factors S at G (gDiagonal: q entries, G's diagonal over the rest, each
-    /// positive, the entries over E not read; sigma: E's k x k block, row-major, positive definite)
-    /// with the fixed columns whose keepFixed entry is nonzero (all p when keepFixed is empty):
-    /// the random part of S alone (withFixed false) or with the kept fixed columns (true). False
-    /// when a pivot is not positive (S not positive definite to working precision).
-    bool Factor(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
-                const std::vector<char>& keepFixed, bool withFixed);
+    /// Eliminates D and factors S at G (blocks: each group's block, b x b row-major, positive
+    /// definite) with the fixed columns whose keepFixed entry is nonzero (all p when keepFixed is
+    /// empty): the random part of S alone (withFixed false) or with the kept fixed columns
+    /// (true). False when a pivot is not positive (S not positive definite to working precision).
+    bool Factor(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed, bool withFixed);
 
     /// log |G^-1 + Z'R^-1Z| and log |G| (after Factor).
     double LogDetRandom() const { return fLogDetRandom; }
@@ -115,8 +123,7 @@ private:
     // The random parameters' layout with the eliminated blocks over the other random parameters.
     GLMMEliminatedLayout RandomLayout() const;
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
-    void KeepFactored(const std::vector<double>& gDiagonal, const std::vector<double>& sigma,
-                      const std::vector<char>& keepFixed);
+    void KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed);
     bool SameEntries() const;
     // The inverse of L L' over the first n positions of the factor, row-major n x n.
     void InvertLeading(int n, std::vector<double>& inverse);
@@ -130,8 +137,10 @@ private:
     void ScaledBlockRows(int c, int n);
     // The second-order sums over E for the inverse over the first n positions (fvInverse), one
     // per pair of E's parameters (alpha_j = Sigma^-1 Sigma_j Sigma^-1): tr(E K_j E K_l) with
-    // K_j = sum_c W_c' alpha_j W_c into quartic, and (E K_j E)_pp into diagonal (nE x n); by
-    // pairs of eliminated blocks or by the products E K_j, whichever costs less.
+    // K_j = sum_c W_c' alpha_j W_c into quartic, and the entries of E K_j E within the rest's
+    // blocks into diagonal (nE x n x the widest rest block: row p's entries from its block's
+    // first position); by pairs of eliminated blocks or by the products E K_j, whichever costs
+    // less.
     void SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha, double pairWork,
                                    std::vector<double>& quartic, std::vector<double>& diagonal);
 
@@ -142,6 +151,15 @@ private:
     int fBlock = 1;
     int fNBlocks = 0;
     std::vector<Parameter> fvParameters;
+    // The groups (0 E's): first column of Z, span, block size; the group of each parameter; the
+    // rest position's block: its first position and size (-1 and 0 off the random rest).
+    std::vector<int> fvGroupFirst;
+    std::vector<int> fvGroupCount;
+    std::vector<int> fvGroupBlock;
+    std::vector<int> fvGroupOf;
+    std::vector<int> fvBlockFirstOfRest;
+    std::vector<int> fvBlockSizeOfRest;
+    int fWidestRestBlock = 1;
     // Rest position of each Z column (-1 in the eliminated span); X column c at qRest + c, nu at
     // qRest + p.
     std::vector<int> fvRestOfZ;
@@ -173,6 +191,7 @@ private:
     int fOrder = 0;
     std::vector<double> fvD;
     std::vector<double> fvSigmaInverse;
+    std::vector<std::vector<double>> fvGroupInverse;  // each group's block inverse
     std::vector<double> fvS;
     // The inverse of the factor's leading fInverseOrder positions, row-major (-1: none formed on
     // the standing factor).
@@ -200,8 +219,7 @@ private:
     bool fbWithFixed = false;
     // What the standing factor was formed from, and the derivative parts computed on it.
     bool fbFactored = false;
-    std::vector<double> fvFactoredG;
-    std::vector<double> fvFactoredSigma;
+    std::vector<std::vector<double>> fvFactoredBlocks;
     std::vector<char> fvFactoredKeep;
     std::vector<double> fvFactoredElimBlocks;
     std::vector<double> fvFactoredRestBlock;
