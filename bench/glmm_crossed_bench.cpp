@@ -25,6 +25,7 @@
 // Usage: glmm_crossed_bench [records ...] [--repeat n] [--no-r] [--insteval]
 //        glmm_crossed_bench --data-sets <dir> [name ...]
 //        glmm_crossed_bench --designs <dir> [design number ...]
+//        glmm_crossed_bench --fixed-factor [dir]
 // (default 5,000 records; several counts fit one after the other, to show the growth;
 // --repeat n, default 1, fits n times on each side and reports the median time; --insteval fits
 // the first records of lme4's InstEval instead, written by the R script; after --data-sets the
@@ -37,6 +38,9 @@
 // 20,000 by maximum likelihood, and egsingle's two random intercepts by maximum likelihood. The
 // goal: processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion
 // lmer's to 1e-10 relative. Numbers after the directory choose designs (1 the first).
+// With --fixed-factor [dir]: InstEval 5,000 with dept's 14 levels in the fixed part,
+// y ~ service + dept + (1 | s) + (1 | d) by REML (bench/data/insteval_dept unless dir is given),
+// our processor time over lmer's recorded one.
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
@@ -347,31 +351,42 @@ constexpr DataSet kDataSets[] = {
 // The REML criterion is lmer's to this relative distance.
 constexpr double kCriterionTolerance = 1e-10;
 
-void RunDataSet(const std::string& dir, const DataSet& set) {
-    const std::string csv = dir + "/" + set.stem + ".csv";
-    const std::string xml = dir + "/" + set.stem + "_reml.xml";
+// The records of a CSV file and the settings of its build-settings document, as a host reads
+// them; false, with a message, when either is refused.
+bool ReadDocumentAndRecords(const std::string& csv, const std::string& xml, const char* stem, GLMMSettings& settings,
+                            AkXML_820::AkVarList& vars, std::vector<std::vector<double>>& rows) {
     settingsdocument::SettingsDocument doc = settingsdocument::ReadSettingsDocumentFile(xml);
     if (!doc.errors.empty()) {
         std::printf("%s: %s\n", xml.c_str(), doc.errors.front().c_str());
-        return;
+        return false;
     }
     GLMMSettingsGenerator generator(doc.settings);
-    std::vector<std::vector<double>> rows;
     std::string error;
     if (generator.ParseRequiredVars(doc.vars).IsError() || !varlistcsv::ReadRecords(csv, doc.vars, rows, error)) {
-        std::printf("%s: %s\n", set.stem, error.empty() ? "the settings generator refused the document" : error.c_str());
-        return;
+        std::printf("%s: %s\n", stem, error.empty() ? "the settings generator refused the document" : error.c_str());
+        return false;
     }
-    AkXML_820::AkVarList vars(doc.vars);
+    vars = AkXML_820::AkVarList(doc.vars);
     vars.SetUnWeightedCount(static_cast<double>(rows.size()));
     if (generator.GenerateGLMMSettings(vars).IsError()) {
-        std::printf("%s: the settings generator refused the document\n", set.stem);
-        return;
+        std::printf("%s: the settings generator refused the document\n", stem);
+        return false;
     }
+    settings = generator.GetGLMMSettings();
+    return true;
+}
+
+void RunDataSet(const std::string& dir, const DataSet& set) {
+    GLMMSettings settings;
+    AkXML_820::AkVarList vars;
+    std::vector<std::vector<double>> rows;
+    if (!ReadDocumentAndRecords(dir + "/" + set.stem + ".csv", dir + "/" + set.stem + "_reml.xml", set.stem, settings,
+                                vars, rows))
+        return;
     aktest::VectorRecordSource source(std::move(rows));
     std::printf("glmm_crossed_bench: %s, %zu records; %s\n", set.stem, source.Rows().size(),
                 "y ~ service + (1 | s) + (1 | d), REML (its build-settings document)");
-    const OurFit ours = Fit(generator.GetGLMMSettings(), vars, source);
+    const OurFit ours = Fit(settings, vars, source);
     const double relative = std::fabs(ours.objective - set.lmerCriterion) / std::fabs(set.lmerCriterion);
     std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records)\n", "ours:", ours.seconds,
                 ours.cpuSeconds, ours.passes);
@@ -551,6 +566,51 @@ void RunDesign(const std::string& repro, const Design& design) {
     PrintNumbers("covariance parameters:", ours.theta);
 }
 
+// ---- InstEval 5,000 with a fixed factor of 14 levels beside the crossed intercepts ----
+
+// y ~ service + dept + (1 | s) + (1 | d) by REML on the InstEval 5,000-row subset with the
+// lecture's department (bench/data/insteval_dept, written with lmer's figures by
+// tools/refgen/glmmfit_insteval_dept.R), beside lmer's criterion and processor time; the goal:
+// within 3 times lmer's processor time, the criterion lmer's to 1e-10 relative.
+void RunFixedFactorCase(const std::string& dir) {
+    const char* stem = "insteval5k_dept";
+    std::ifstream figuresFile(dir + "/" + stem + "_lmer.csv");
+    PeerValues figures;
+    std::string line;
+    while (std::getline(figuresFile, line)) {
+        const std::size_t comma = line.find(',');
+        if (comma != std::string::npos) figures[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    const double lmerCriterion = PeerNumber(figures, "REMLcrit");
+    const double lmerSeconds = PeerNumber(figures, "lmer_seconds");
+    GLMMSettings settings;
+    AkXML_820::AkVarList vars;
+    std::vector<std::vector<double>> rows;
+    if (!std::isfinite(lmerCriterion) || !std::isfinite(lmerSeconds)) {
+        std::printf("%s: lmer's figures not found in %s\n", stem, dir.c_str());
+        return;
+    }
+    if (!ReadDocumentAndRecords(dir + "/" + stem + ".csv", dir + "/" + stem + "_reml.xml", stem, settings, vars, rows))
+        return;
+    aktest::VectorRecordSource source(std::move(rows));
+    std::printf("glmm_crossed_bench: %s, %zu records; %s\n", stem, source.Rows().size(),
+                "y ~ service + dept + (1 | s) + (1 | d), REML (its build-settings document)");
+    const OurFit ours = Fit(settings, vars, source);
+    const double relative = std::fabs(ours.objective - lmerCriterion) / std::fabs(lmerCriterion);
+    const double ratio = ours.cpuSeconds / lmerSeconds;
+    std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records)\n", "ours:", ours.seconds,
+                ours.cpuSeconds, ours.passes);
+    std::printf("  %-28s %.1f MB\n", "peak memory growth:", ours.peakMB);
+    std::printf("  %-28s ours %.17g, lmer %.17g, relative difference %.2g (goal <= %.0e: %s)\n",
+                "REML criterion:", ours.objective, lmerCriterion, relative, kCriterionTolerance,
+                relative <= kCriterionTolerance ? "met" : "missed");
+    PrintNumbers("covariance parameters:", ours.theta);
+    std::printf("  %-28s %.17g %.17g %.17g\n", "lmer's:", PeerNumber(figures, "var_s"), PeerNumber(figures, "var_d"),
+                PeerNumber(figures, "sigma2"));
+    std::printf("  %-28s lmer %.2f s (recorded with the data); ours %.1fx lmer (goal <= 3x: %s)\n",
+                "processor time:", lmerSeconds, ratio, ratio <= 3.0 ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -562,6 +622,11 @@ int main(int argc, char** argv) {
             for (int i = 3; i < argc; ++i) chosen = chosen || std::atoi(argv[i]) == static_cast<int>(d) + 1;
             if (chosen) RunDesign(argv[2], designs[d]);
         }
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--fixed-factor") == 0) {
+        PrintMachine();
+        RunFixedFactorCase(argc >= 3 ? argv[2] : std::string(AK_SOURCE_DIR) + "/bench/data/insteval_dept");
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--data-sets") == 0) {
@@ -590,8 +655,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr,
                          "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n"
                          "       %s --data-sets <dir> [insteval5k | insteval20k | insteval_full ...]\n"
-                         "       %s --designs <shared repro dir> [design number ...]\n",
-                         argv[0], argv[0], argv[0]);
+                         "       %s --designs <shared repro dir> [design number ...]\n"
+                         "       %s --fixed-factor [dir]\n",
+                         argv[0], argv[0], argv[0], argv[0]);
             return 2;
         }
     }

@@ -123,6 +123,18 @@ bool AkOptimLineSearch::CheckLSConditionTwoInWolfe(double slope, double slope0) 
     return slope >= 0.9 * slope0;
 }
 
+bool AkOptimLineSearch::ApproximateWolfe(double f0, double f, double slope0, double slope, double c1,
+                                         double rounding) {
+    // Near a minimum the decrease a step promises can fall below the rounding of the objective
+    // (a sum of many terms, whose last digits move from one point to the next), and comparing the
+    // two values says nothing: the slope along the direction, formed from derivatives that do not
+    // cancel so, decides instead. The step is taken where the slope has flattened (from slope0 <
+    // 0 to within [0.9 slope0, (2 c1 - 1) slope0]) and the objective is no further above the
+    // start than its rounding.
+    return rounding > 0.0 && slope0 < 0.0 && f <= f0 + rounding * std::fabs(f0) && slope >= 0.9 * slope0 &&
+           slope <= (2.0 * c1 - 1.0) * slope0;
+}
+
 // ---------------------------------------------------------------------------------------
 // The search
 
@@ -198,6 +210,10 @@ AkStatus AkOptimLineSearch::LineSearch(const std::vector<double>& g0, const std:
 
         bool accept = false;
         if (AkMV::IsMissing(f0) || AkMV::IsMissing(fc) || fNLSIter >= fpParams->maxLineSearch) {
+            accept = true;
+        } else if (fTermRule == LS_WOLFE && !(fc <= f0 + c1 * a * slope0) &&
+                   ApproximateWolfe(f0, fc, slope0, Dot(fvTrialGradient, d), c1,
+                                    fpAccumStats->GetObjectiveRounding())) {
             accept = true;
         } else if (!(fc <= f0 + c1 * a * slope0)) {
             hi = a;

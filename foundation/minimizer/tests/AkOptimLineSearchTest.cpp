@@ -141,4 +141,58 @@ TEST(AkOptimLineSearch, NonNegativeObjectiveTestsWithZero) {
     EXPECT_EQ(fx.ls->GetObjFun(), 0.0);
 }
 
+// f(x) = level + s (x - 3)^2 + rounding x: at a minimum of a large objective the decrease a
+// Newton step promises (9 s here) is smaller than the rounding of the value (rounding x, a drift
+// the analytic slope does not see), so the value at the minimum is above the start's at every
+// step along d = 3, while the slope flattens to 0 at a = 1.
+Problem RoundedMinimum(double level, double rounding) {
+    constexpr double kCurvature = 1e-9;
+    Problem p;
+    p.f = [level, rounding](const std::vector<double>& x) {
+        return level + kCurvature * (x[0] - 3.0) * (x[0] - 3.0) + rounding * x[0];
+    };
+    p.grad = [](const std::vector<double>& x, std::vector<double>& g) { g.assign(1, 2.0 * kCurvature * (x[0] - 3.0)); };
+    p.hess = [](const std::vector<double>&, std::vector<double>& h) { h.assign(1, 2.0 * kCurvature); };
+    return p;
+}
+
+TEST(AkOptimLineSearch, WolfeTakesAFlatStepWhoseRiseIsWithinTheObjectivesRounding) {
+    // The rise 2.1e-8 at a = 1 is 2.1e-12 of the objective 1e4, within the rounding of 1e-11 the
+    // statistics vouch for: the slope decides, and the first trial is taken (without the rule
+    // every trial fails and the search runs to its limit).
+    Fixture fx(RoundedMinimum(1e4, 1e-8), AkConst::LS_WOLFE, AkConst::LS_CUBIC_INTERPOLATION);
+    fx.handler.objectiveRounding = 1e-11;
+    ASSERT_TRUE(fx.Run({3.0}, 1e8).IsOK());
+    EXPECT_EQ(fx.ls->GetNLSIter(), 0);
+    EXPECT_EQ(fx.handler.requests.size(), 1u + 1u);
+    EXPECT_EQ(fx.x[0], 3.0);
+    EXPECT_EQ(fx.ls->GetGradient()[0], 0.0);
+}
+
+TEST(AkOptimLineSearch, WolfeRefusesARiseAboveTheObjectivesRoundingOrWithoutOne) {
+    // The same rise on an objective of 1 is 2.1e-8 of it, a real increase; and statistics that
+    // vouch for no rounding have every change compared. The first trial is refused either way
+    // and the search goes on (here to its limit, as no step decreases f).
+    for (const double level : {1.0, 1e4}) {
+        Fixture fx(RoundedMinimum(level, 1e-8), AkConst::LS_WOLFE, AkConst::LS_CUBIC_INTERPOLATION);
+        fx.handler.objectiveRounding = level == 1.0 ? 1e-11 : 0.0;
+        ASSERT_TRUE(fx.Run({3.0}, 1e8).IsOK());
+        EXPECT_GT(fx.ls->GetNLSIter(), 0) << level;
+        EXPECT_LT(fx.x[0], 3.0) << level;
+    }
+}
+
+TEST(AkOptimLineSearch, ApproximateWolfeNeedsAFlattenedSlopeAndADescentDirection) {
+    const double c1 = 1e-4;
+    const double r = 1e-11;
+    EXPECT_TRUE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-8, -1.0, 0.0, c1, r));
+    // Still steep, or turned up past the start's steepness, or not a descent direction.
+    EXPECT_FALSE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-8, -1.0, -0.95, c1, r));
+    EXPECT_FALSE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-8, -1.0, 1.0, c1, r));
+    EXPECT_FALSE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-8, 0.0, 0.0, c1, r));
+    // A rise above the rounding, and no rounding vouched for.
+    EXPECT_FALSE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-6, -1.0, 0.0, c1, r));
+    EXPECT_FALSE(AkOptimLineSearch::ApproximateWolfe(1e4, 1e4 + 1e-8, -1.0, 0.0, c1, 0.0));
+}
+
 }  // namespace ak_optim_line_search_test

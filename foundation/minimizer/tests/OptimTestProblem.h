@@ -101,6 +101,7 @@ public:
     void UpdateForRow(const double*, int) override {}
     void FinishComputations() override {}
     double GetLL() const override { return ll; }
+    double GetObjectiveRounding() const override { return objectiveRounding; }
     const std::vector<double>& GetGradient() const override { return g; }
     void GetHessian(AkSymMatrix& m) const override {
         const int n = static_cast<int>(est->size());
@@ -170,6 +171,7 @@ public:
     std::vector<double> g;
     std::vector<double> h;
     double ll = 0.0;
+    double objectiveRounding = 0.0;  // what GetObjectiveRounding answers
     AkConst::AkHessianCompMethod method = AkConst::HESSIAN_NEWTON_RAPHSON;
     std::vector<unsigned> requests;
     std::vector<int> resets;

@@ -1,9 +1,12 @@
 #ifndef GLMMFIT_SRC_GLMMACCUMSTATSDENSE_H
 #define GLMMFIT_SRC_GLMMACCUMSTATSDENSE_H
 
-// Small dense kernels of the derivative passes over row-major arrays. The matrices they see are
-// of the order of one super-subject's random columns or one repeated subject's records, so
-// plain loops serve; every target is sized by the caller and nothing is allocated here.
+// The dense kernels of the library over row-major arrays. The small ones (in line below) see
+// matrices of the order of one super-subject's random columns or one repeated subject's records,
+// so plain loops serve. The products of the eliminated equations' Schur complement, of the order
+// of a random effect's levels, are in vector lanes (GLMMDenseLanes.cpp, the library's only vector
+// code; MultiplyInLanes and SubtractScaledInLanes). Every target is sized by the caller and
+// nothing is allocated here.
 
 #include <cstddef>
 #include <vector>
@@ -163,6 +166,47 @@ inline double Dot(const double* x, const double* y, int n) {
     for (int i = 0; i < n; ++i) s += x[i] * y[i];
     return s;
 }
+
+// The lanes of the vector kernels when vector code is compiled: vectors of eight doubles, in the
+// processor's 512-bit or 256-bit registers where it has them (asked once a process), otherwise as
+// narrower operations.
+constexpr int kDenseVectorLanes = 8;
+
+// The lane count the library's products take: kDenseVectorLanes, or 1 when it is built on the
+// scalar road only (AK_SCALAR_KERNELS, or a compiler without GNU vector types). Every lane count
+// gives the same bits: each element takes its terms in their order into a sum started at zero,
+// without fused multiply-add.
+int DenseLanes();
+
+// Which terms of a product are known to be zero, and may be left out: none; those with t <
+// j + zeroOffset (b's row t is zero before column t - zeroOffset: b lower triangular); those
+// with t < i + zeroOffset (a's element (i, t) is zero there).
+enum class ProductZeros { kNone, kBelowColumn, kBelowRow };
+
+// c (rows x cols at stride ldc) -= (or += with add) the product of a and b over depth terms:
+//   c[i * ldc + j] -= sum over t < depth of a[i * aRow + t * aDepth] * b[t * ldb + j],
+// the sum of each element formed in t's order from zero and then taken into c. With lower only
+// j <= i is read or written (the lower triangle of a square block). b's rows are read only at
+// the product's columns.
+struct ProductShape {
+    int rows = 0;
+    int cols = 0;
+    int depth = 0;
+    std::size_t aRow = 0;
+    std::size_t aDepth = 0;
+    std::size_t ldb = 0;
+    std::size_t ldc = 0;
+    bool lower = false;
+    bool add = false;
+    ProductZeros zeros = ProductZeros::kNone;
+    int zeroOffset = 0;
+};
+
+// The product in lanes: 1 the scalar road, more the vector road (the same bits).
+void MultiplyInLanes(int lanes, const ProductShape& shape, const double* a, const double* b, double* c);
+
+// x[k] -= f y[k] for k < n, in lanes (the same bits on every lane count).
+void SubtractScaledInLanes(int lanes, double f, const double* y, double* x, int n);
 
 // v sized to n (no allocation once the capacity is there) and zeroed.
 inline double* Zeroed(std::vector<double>& v, std::size_t n) {

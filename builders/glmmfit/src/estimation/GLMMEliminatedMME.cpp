@@ -2,11 +2,13 @@
 // header).
 //
 // Dense work is on S, of order s + 1 (s = the other random parameters and the kept fixed
-// columns, nu last), in row-major square storage of which the lower triangle is used: the
-// Cholesky factor is formed column by column, each entry the dot product of two contiguous row
-// prefixes, and the inverse from the rows of L^-T, so that every inner loop runs over contiguous
-// memory. The eliminated blocks are k x k (k the parameters of one subject of the eliminated
-// effect), each factored on its own.
+// columns, nu last), in row-major square storage of which the lower triangle is used. The
+// Cholesky factor is formed a block of columns at a time (right-looking: the block's rows below
+// it solved in a transposed copy, then the trailing rows updated by their product), and the
+// inverse as X'X from X = L^-1, formed a block of rows at a time; the products are the library's
+// vector kernels (densek::MultiplyInLanes), whose sums have the same bits on every road.
+// The eliminated blocks are k x k (k the parameters of one subject of the eliminated effect),
+// each factored on its own.
 //
 // Derivatives. With H = G^-1 - G^-1 C G^-1 (C the random part of T^-1, or of
 // (Z'R^-1Z + G^-1)^-1 for the likelihood), b the random solution, u = G^-1 b, A_j = G^-1 G_j G^-1:
@@ -19,8 +21,9 @@
 //   tr(C A_j)       = tr(Chat alpha_j), Chat = sum_c D_c^-1 + F_c,
 //   tr(C A_j C A_l) = sum_c tr(D_c^-1 alpha_j D_c^-1 alpha_l) + 2 tr(D_c^-1 alpha_j F_c alpha_l)
 //                     + tr(E K_j E K_l),  K_j = sum_c W_c' alpha_j W_c,
-// and between a parameter j of E and a variance theta_l over a span of the rest
-//   tr(C A_j C A_l) = sum over the span's positions p of (E K_j E)_pp / theta_l^2.
+// and between a parameter j of E and a parameter l of a group of the rest (copies c of its block)
+//   tr(C A_j C A_l) = sum_c tr((E K_j E)_cc alpha_l);
+// within and between the rest's groups C is E itself.
 
 #include "glmmfit/estimation/GLMMEliminatedMME.h"
 
@@ -68,6 +71,12 @@ void AddScaledUnrolled(double a, const double* x, double* y, int n) {
     for (; k < n; ++k)
         y[k] += a * x[k];
 }
+
+// Columns of S factored, and rows of L^-1 formed, at a time: a block's transposed panel of the
+// rows below it stays in the second-level cache while the trailing rows take its product.
+constexpr int kFactorBlock = 64;
+// Rows of L^-1 whose outer products the inverse takes at a time.
+constexpr int kInverseDepthBlock = 128;
 
 // A pivot that has lost all but this fraction of its diagonal entry to the elimination is taken
 // as zero: S is then not positive definite to working precision.
@@ -476,29 +485,11 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     }
 
     // Cholesky factor of the first columns (the other random parameters, and the kept fixed
-    // columns with withFixed), every row of S, left-looking; the trailing block becomes the
-    // Schur complement onto the remaining columns.
+    // columns with withFixed), every row of S; the trailing block becomes the Schur complement
+    // onto the remaining columns.
     const int factored = withFixed ? kept : fQRest;
-    for (int j = 0; j < factored; ++j) {
-        double* rowJ = fvS.data() + Z(j) * Z(m);
-        const double reference = rowJ[j];
-        const double pivot = reference - UnrolledDot(rowJ, rowJ, j);
-        if (!(pivot > kEliminationPivotFloor * reference) || !std::isfinite(pivot))
-            return false;
-        const double l = std::sqrt(pivot);
-        rowJ[j] = l;
-        if (j < fQRest)
-            logDet += 2.0 * std::log(l);
-        for (int i = j + 1; i < m; ++i) {
-            double* rowI = fvS.data() + Z(i) * Z(m);
-            rowI[j] = (rowI[j] - UnrolledDot(rowI, rowJ, j)) / l;
-        }
-    }
-    for (int i = factored; i < m; ++i) {
-        double* rowI = fvS.data() + Z(i) * Z(m);
-        for (int k = factored; k <= i; ++k)
-            rowI[k] -= UnrolledDot(rowI, fvS.data() + Z(k) * Z(m), factored);
-    }
+    if (!FactorLeadingColumns(factored, logDet))
+        return false;
     fLogDetRandom = logDet;
 
     if (!withFixed) {
@@ -584,29 +575,142 @@ bool GLMMEliminatedMME::SameEntries() const {
     return true;
 }
 
-void GLMMEliminatedMME::InvertLeading(int n, std::vector<double>& inverse) {
-    // The inverse of L L' over the first n positions from U = L^-T: row j of U is column j of
-    // L^-1, then (L L')^-1_ij = U_i . U_j over the positions from max(i, j).
+bool GLMMEliminatedMME::FactorLeadingColumns(int factored, double& logDet) {
     const int m = fOrder + 1;
-    fvInverseFactorT.assign(Z(n) * Z(n), 0.0);
-    for (int j = 0; j < n; ++j) {
-        double* u = fvInverseFactorT.data() + Z(j) * Z(n);
-        u[j] = 1.0 / fvS[Z(j) * Z(m) + Z(j)];
-        for (int i = j + 1; i < n; ++i) {
-            const double* rowI = fvS.data() + Z(i) * Z(m);
-            u[i] = -UnrolledDot(rowI + j, u + j, i - j) / rowI[i];
+    const std::size_t ld = Z(m);
+    const int lanes = densek::DenseLanes();
+    double* s = fvS.data();
+    // A pivot is judged against its entry of S before the elimination.
+    fvPivotReference.resize(Z(factored));
+    for (int j = 0; j < factored; ++j)
+        fvPivotReference[Z(j)] = s[Z(j) * ld + Z(j)];
+    for (int k0 = 0; k0 < factored; k0 += kFactorBlock) {
+        const int k1 = std::min(factored, k0 + kFactorBlock);
+        const int kb = k1 - k0;
+        // The block's own columns, left-looking over the block (the earlier blocks are already
+        // subtracted from these rows).
+        for (int j = k0; j < k1; ++j) {
+            double* rowJ = s + Z(j) * ld;
+            double squares = 0.0;
+            for (int t = k0; t < j; ++t)
+                squares += rowJ[t] * rowJ[t];
+            const double pivot = rowJ[j] - squares;
+            if (!(pivot > kEliminationPivotFloor * fvPivotReference[Z(j)]) || !std::isfinite(pivot))
+                return false;
+            const double l = std::sqrt(pivot);
+            rowJ[j] = l;
+            if (j < fQRest)
+                logDet += 2.0 * std::log(l);
+            for (int i = j + 1; i < k1; ++i) {
+                double* rowI = s + Z(i) * ld;
+                double dot = 0.0;
+                for (int t = k0; t < j; ++t)
+                    dot += rowI[t] * rowJ[t];
+                rowI[j] = (rowI[j] - dot) / l;
+            }
+        }
+        const int below = m - k1;
+        if (below == 0)
+            continue;
+        // The rows below the block at its columns, transposed (column t of the block a row of
+        // the panel), solved with the block's triangle: L_B = S_B L_kk^-T.
+        fvPanel.resize(Z(kb) * Z(below));
+        double* panel = fvPanel.data();
+        for (int r = 0; r < below; ++r) {
+            const double* from = s + Z(k1 + r) * ld + Z(k0);
+            for (int t = 0; t < kb; ++t)
+                panel[Z(t) * Z(below) + Z(r)] = from[t];
+        }
+        for (int j = 0; j < kb; ++j) {
+            const double* rowJ = s + Z(k0 + j) * ld + Z(k0);
+            double* pj = panel + Z(j) * Z(below);
+            for (int t = 0; t < j; ++t)
+                densek::SubtractScaledInLanes(lanes, rowJ[t], panel + Z(t) * Z(below), pj, below);
+            const double l = rowJ[j];
+            for (int r = 0; r < below; ++r)
+                pj[r] /= l;
+        }
+        for (int r = 0; r < below; ++r) {
+            double* to = s + Z(k1 + r) * ld + Z(k0);
+            for (int t = 0; t < kb; ++t)
+                to[t] = panel[Z(t) * Z(below) + Z(r)];
+        }
+        // The trailing rows less the block's part: S_ij -= sum_t L_it L_jt, lower triangle.
+        densek::ProductShape shape;
+        shape.rows = below;
+        shape.cols = below;
+        shape.depth = kb;
+        shape.aRow = 1;
+        shape.aDepth = Z(below);
+        shape.ldb = Z(below);
+        shape.ldc = ld;
+        shape.lower = true;
+        densek::MultiplyInLanes(lanes, shape, panel, panel, s + Z(k1) * ld + Z(k1));
+    }
+    return true;
+}
+
+void GLMMEliminatedMME::InvertLeading(int n, std::vector<double>& inverse) {
+    // The inverse of L L' over the first n positions as X'X with X = L^-1 (lower triangular,
+    // row-major n x n, zero above the diagonal), formed a block of rows at a time:
+    //   X_ij = (delta_ij - sum_{k < i} L_ik X_kj) / L_ii,
+    // the terms of the earlier blocks' rows as one product, those of the block's own rows one
+    // row at a time.
+    const int m = fOrder + 1;
+    const std::size_t ld = Z(m);
+    const std::size_t nn = Z(n);
+    const int lanes = densek::DenseLanes();
+    const double* s = fvS.data();
+    fvInverseFactorT.assign(nn * nn, 0.0);
+    double* x = fvInverseFactorT.data();
+    for (int i0 = 0; i0 < n; i0 += kFactorBlock) {
+        const int i1 = std::min(n, i0 + kFactorBlock);
+        for (int i = i0; i < i1; ++i)
+            x[Z(i) * nn + Z(i)] = 1.0;
+        if (i0 > 0) {
+            densek::ProductShape shape;
+            shape.rows = i1 - i0;
+            shape.cols = i0;
+            shape.depth = i0;
+            shape.aRow = ld;
+            shape.aDepth = 1;
+            shape.ldb = nn;
+            shape.ldc = nn;
+            shape.zeros = densek::ProductZeros::kBelowColumn;
+            densek::MultiplyInLanes(lanes, shape, s + Z(i0) * ld, x, x + Z(i0) * nn);
+        }
+        for (int i = i0; i < i1; ++i) {
+            const double* rowI = s + Z(i) * ld;
+            double* xi = x + Z(i) * nn;
+            for (int k = i0; k < i; ++k)
+                densek::SubtractScaledInLanes(lanes, rowI[k], x + Z(k) * nn, xi, k + 1);
+            const double l = rowI[i];
+            for (int j = 0; j <= i; ++j)
+                xi[j] /= l;
         }
     }
-    inverse.assign(Z(n) * Z(n), 0.0);
-    for (int i = 0; i < n; ++i) {
-        const double* ui = fvInverseFactorT.data() + Z(i) * Z(n);
-        for (int j = 0; j <= i; ++j) {
-            const double* uj = fvInverseFactorT.data() + Z(j) * Z(n);
-            const double v = UnrolledDot(ui + i, uj + i, n - i);
-            inverse[Z(i) * Z(n) + Z(j)] = v;
-            inverse[Z(j) * Z(n) + Z(i)] = v;
-        }
+    // (L L')^-1_ij = sum_{t >= max(i, j)} X_ti X_tj: the lower triangle a block of X's rows at a
+    // time (rows t of a block reach only i, j <= t), then mirrored.
+    inverse.assign(nn * nn, 0.0);
+    for (int t0 = 0; t0 < n; t0 += kInverseDepthBlock) {
+        const int t1 = std::min(n, t0 + kInverseDepthBlock);
+        densek::ProductShape shape;
+        shape.rows = t1;
+        shape.cols = t1;
+        shape.depth = t1 - t0;
+        shape.aRow = 1;
+        shape.aDepth = nn;
+        shape.ldb = nn;
+        shape.ldc = nn;
+        shape.lower = true;
+        shape.add = true;
+        shape.zeros = densek::ProductZeros::kBelowRow;
+        shape.zeroOffset = -t0;
+        densek::MultiplyInLanes(lanes, shape, x + Z(t0) * nn, x + Z(t0) * nn, inverse.data());
     }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < i; ++j)
+            inverse[Z(j) * nn + Z(i)] = inverse[Z(i) * nn + Z(j)];
     fvInverseFactorT.clear();
     fvInverseFactorT.shrink_to_fit();
 }

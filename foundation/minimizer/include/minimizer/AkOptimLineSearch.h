@@ -42,6 +42,10 @@ public:
     bool CheckLSConditionTwoInAG(const std::vector<double>& g, const std::vector<double>& d, double f, double f0,
                                  double c) const;
     bool CheckLSConditionTwoInWolfe(double slope, double slope0) const;
+    // The Wolfe rule's test for a step that does not decrease the objective measurably: the
+    // slope along the direction has flattened (slope in [0.9 slope0, (2 c1 - 1) slope0], slope0
+    // < 0) and f lies within the objective's rounding (rounding |f0|, rounding > 0) above f0.
+    static bool ApproximateWolfe(double f0, double f, double slope0, double slope, double c1, double rounding);
 
     // Sets the current and previous steps (for the interpolation rules used on their own).
     void SetStepLengths(double step, double prevStep) {

@@ -30,6 +30,10 @@ public:
     virtual void FinishComputations() = 0;
     /// The objective at the current estimates; the missing value means failure (status 501).
     virtual double GetLL() const = 0;
+    /// The relative rounding of GetLL's value that the statistics vouch for: the line search takes
+    /// a change of the objective below it times |objective| for no change, and lets the slope
+    /// decide (0, the default: every change counts).
+    virtual double GetObjectiveRounding() const { return 0.0; }
     /// The gradient at the current estimates (one value per parameter).
     virtual const std::vector<double>& GetGradient() const = 0;
     /// Writes the Hessian (n x n) at the current estimates into the given matrix.

@@ -567,6 +567,12 @@ public:
     /// over pairs of eliminated parameters (true) or through the product with their cross
     /// products (false), whichever its counts made cheaper.
     bool WereEliminatedSecondOrderSumsByPairs() const;
+    /// On the eliminated equations the objective's last digits move by about 1e-12 of it from one
+    /// point to the next (a sum over the records and the dense factor of the smaller effect's
+    /// levels, measured 4e-13 on InstEval's 5,000 records): the line search compares no change
+    /// below 1e-11 of it. 0 on the dense road.
+    double GetObjectiveRounding() const override { return fbEliminatedPass ? kEliminatedObjectiveRounding : 0.0; }
+    static constexpr double kEliminatedObjectiveRounding = 1e-11;
 
 private:
     // The record's super-subject values into out; false (status 303) for a value that is not

@@ -125,6 +125,10 @@ private:
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
     void KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed);
     bool SameEntries() const;
+    // The Cholesky factor of S's first `factored` columns in place, every row of S: the trailing
+    // block becomes the Schur complement onto the rest; log L_jj^2 of the random positions added
+    // to logDet. False when a pivot is not positive.
+    bool FactorLeadingColumns(int factored, double& logDet);
     // The inverse of L L' over the first n positions of the factor, row-major n x n.
     void InvertLeading(int n, std::vector<double>& inverse);
     // v (k entries) times D_c^-1 in place.
@@ -230,6 +234,10 @@ private:
     DerivativeParts fKeptParts;
     int fLargestDenseOrder = 0;
     bool fbSecondOrderByPairs = false;
+    // Work areas of the factor: S's diagonal before the elimination, the transposed panel of a
+    // block's rows below it.
+    std::vector<double> fvPivotReference;
+    std::vector<double> fvPanel;
 };
 
 } // namespace AkGLMM_800
