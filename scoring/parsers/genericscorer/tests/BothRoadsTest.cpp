@@ -190,6 +190,10 @@ const WorkedDocument kWorkedDocuments[] = {
     {"nb_input_totals", "a BayesInput whose counts of a class sum to less than the BayesOutput's"},
     {"cluster_derived_field", "a ClusteringField naming a DerivedField of the TransformationDictionary"},
     {"cluster_affinity", "clusterAffinity Output fields of the winner and of the other cluster"},
+    {"tree_float_derived", "a float DerivedField split on a single-precision threshold"},
+    {"normcont_descending_points", "NormContinuous points given in descending order of orig"},
+    {"nn_normcont_two_points", "a network's NormContinuous through two points, the line PMML defines"},
+    {"tree_prior_confidence", "ScoreDistribution probabilities from recordCount beside another confidence"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -468,7 +472,7 @@ TEST(BothRoads, AGeneralRegressionVersionTheSuiteDoesNotKnowIsNamed) {
     for (const char* name : {"grm_441_logit_target", "grm_441_normal"}) {
         const std::string original = ReadFile(folder + name + ".xml");
         ASSERT_FALSE(original.empty()) << name;
-        for (const char* version : {"5.0", "4.x", "3.0", "4.4.1.1"}) {
+        for (const char* version : {"5.0", "4.x", "3.3", "4.4.1.1"}) {
             SCOPED_TRACE(std::string(name) + " " + version);
             ExpectSameRefusal(WithVersion(original, version), 260303,
                               "Unsupported value '" + std::string(version) + "' of attribute 'version'.");
