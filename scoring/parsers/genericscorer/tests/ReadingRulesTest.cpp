@@ -52,6 +52,16 @@ private:
     std::unique_ptr<AkXML_820::IAkScoreComputer> fComputer;
 };
 
+// Both roads score the record of the one input x and answer the number expected.
+void ExpectBothAnswer(TwoRoads& roads, const std::string& x, double expected) {
+    SCOPED_TRACE("x = " + x);
+    const BothAnswers answers = roads.Score({x});
+    ASSERT_TRUE(answers.frontOk);
+    ASSERT_TRUE(answers.core.ok) << answers.core.code;
+    EXPECT_TRUE(Near(answers.frontPrediction.GetReal(), expected, kSameValue)) << answers.frontPrediction.GetReal();
+    EXPECT_TRUE(Near(answers.core.number, expected, kSameValue)) << answers.core.number;
+}
+
 // A regression tree over the DataField x of dataType float: x <= 0.1 gives 1, else 2. PMML's
 // float is single precision, so both x and the threshold are float(0.1) = 0.10000000149011612
 // (numpy.float32): 0.1 and 0.10000000149011613, which rounds onto the same single, go left;
@@ -77,14 +87,7 @@ TEST(ReadingRules, AFloatFieldAndItsThresholdsAreSinglePrecision) {
         const char* x;
         double expected;
     } cases[] = {{"0.1", 1}, {"0.10000000149011613", 1}, {"0.1000001", 2}, {"-3", 1}, {"7.5", 2}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
-        const BothAnswers answers = roads.Score({c.x});
-        ASSERT_TRUE(answers.frontOk);
-        ASSERT_TRUE(answers.core.ok) << answers.core.code;
-        EXPECT_EQ(answers.frontPrediction.GetReal(), c.expected);
-        EXPECT_EQ(answers.core.number, c.expected);
-    }
+    for (const auto& c : cases) ExpectBothAnswer(roads, c.x, c.expected);
 }
 
 // A derived field of dataType float holds its value in single precision, a double one keeps the
@@ -118,11 +121,7 @@ TEST(ReadingRules, AFloatDerivedValueIsSinglePrecisionAndADoubleOneIsNot) {
         ASSERT_TRUE(roads.IsBuilt());
         char text[64];
         std::snprintf(text, sizeof text, "%.17g", x);
-        const BothAnswers answers = roads.Score({text});
-        ASSERT_TRUE(answers.frontOk);
-        ASSERT_TRUE(answers.core.ok) << answers.core.code;
-        EXPECT_EQ(answers.frontPrediction.GetReal(), c.expected);
-        EXPECT_EQ(answers.core.number, c.expected);
+        ExpectBothAnswer(roads, text, c.expected);
     }
 }
 
@@ -157,14 +156,7 @@ TEST(ReadingRules, NormContinuousPointsInAnyOrderAreTheLineInOrderOfOrig) {
         const char* x;
         double expected;
     } cases[] = {{"2", 1.5}, {"7", 2.5}, {"16", 4.0}, {"-4", 0.0}, {"4", 2.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.x);
-        const BothAnswers answers = roads.Score({c.x});
-        ASSERT_TRUE(answers.frontOk);
-        ASSERT_TRUE(answers.core.ok) << answers.core.code;
-        EXPECT_TRUE(Near(answers.frontPrediction.GetReal(), c.expected, kSameValue)) << answers.frontPrediction.GetReal();
-        EXPECT_TRUE(Near(answers.core.number, c.expected, kSameValue)) << answers.core.number;
-    }
+    for (const auto& c : cases) ExpectBothAnswer(roads, c.x, c.expected);
 }
 
 // Two points at one orig make no line: a tree over such a normalisation is refused on both

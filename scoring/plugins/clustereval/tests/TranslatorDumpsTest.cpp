@@ -110,6 +110,20 @@ struct Case {
     const char* dump;
 };
 
+// A K-means model of one centre over x normalised through the LinearNorm points given.
+std::string KMeansOverNormalisation(const std::string& points) {
+    return Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
+<MiningSchema><MiningField name="x"/></MiningSchema>
+<LocalTransformations>
+<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x">)" + points +
+                               R"(</NormContinuous></DerivedField>
+</LocalTransformations>
+<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+<ClusteringField field="nx" isCenterField="true"/>
+<Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
+</ClusteringModel>)");
+}
+
 TEST(TranslatorDumps, EdgeCaseDocuments) {
     const Case cases[] = {
         {"K-means: a three-point NormContinuous gives two segments, the centre-field reader keeps "
@@ -147,15 +161,7 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
          "kind KMeans\nfields x colour\nencoding colour: blue=1 green=2 red=0\n"
          "norm 0: slopes 1; intercepts 0; breaks \nlabels 1\n"},
         {"K-means: points in descending order of orig are the line in ascending order (slope 0.2)",
-         Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
-<MiningSchema><MiningField name="x"/></MiningSchema>
-<LocalTransformations>
-<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="5" norm="1"/><LinearNorm orig="0" norm="0"/></NormContinuous></DerivedField>
-</LocalTransformations>
-<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
-<ClusteringField field="nx" isCenterField="true"/>
-<Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
-</ClusteringModel>)"),
+         KMeansOverNormalisation(R"(<LinearNorm orig="5" norm="1"/><LinearNorm orig="0" norm="0"/>)"),
          "kind KMeans\nfields x\nnorm 0: slopes 0.2; intercepts 0; breaks 0 5\nlabels 1\n"},
         {"two-step: sizes from size, an N Extension and the Partition; fieldWeight absent is sd 1, 4 "
          "is sd 2; Partition counts in category order",
@@ -214,15 +220,8 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
 
 // Two LinearNorm points at one orig make no line: the document is refused naming the field.
 TEST(TranslatorDumps, NormalisationPointsAtOneOrigAreRefused) {
-    const std::string document = Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
-<MiningSchema><MiningField name="x"/></MiningSchema>
-<LocalTransformations>
-<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="5" norm="0"/><LinearNorm orig="5" norm="1"/></NormContinuous></DerivedField>
-</LocalTransformations>
-<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
-<ClusteringField field="nx" isCenterField="true"/>
-<Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
-</ClusteringModel>)");
+    const std::string document =
+        KMeansOverNormalisation(R"(<LinearNorm orig="5" norm="0"/><LinearNorm orig="5" norm="1"/>)");
     ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
     std::istringstream in(document);
     try {
