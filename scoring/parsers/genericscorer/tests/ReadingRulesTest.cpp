@@ -52,6 +52,15 @@ private:
     std::unique_ptr<AkXML_820::IAkScoreComputer> fComputer;
 };
 
+// The root, header and dictionary of most documents below: x and y, continuous doubles.
+const std::string kHeadOfXAndY = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="double"/>
+  <DataField name="y" optype="continuous" dataType="double"/>
+ </DataDictionary>
+)";
+
 // Both roads score the record of the one input x and answer the number expected.
 void ExpectBothAnswer(TwoRoads& roads, const std::string& x, double expected) {
     SCOPED_TRACE("x = " + x);
@@ -94,13 +103,7 @@ TEST(ReadingRules, AFloatFieldAndItsThresholdsAreSinglePrecision) {
 // double: y = xf * 2^24 over xf = FieldRef(x) answers float(x) * 2^24, so x = 1 + 2^-30 gives
 // 2^24 from the float field (1 + 2^-30 rounds to 1) and 2^24 + 2^-6 from the double one.
 TEST(ReadingRules, AFloatDerivedValueIsSinglePrecisionAndADoubleOneIsNot) {
-    const std::string base = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
- <Header/>
- <DataDictionary numberOfFields="2">
-  <DataField name="x" optype="continuous" dataType="double"/>
-  <DataField name="y" optype="continuous" dataType="double"/>
- </DataDictionary>
- <TransformationDictionary>
+    const std::string base = kHeadOfXAndY + R"( <TransformationDictionary>
   <DerivedField name="xf" optype="continuous" dataType="TYPE"><FieldRef field="x"/></DerivedField>
  </TransformationDictionary>
  <RegressionModel functionName="regression">
@@ -127,13 +130,7 @@ TEST(ReadingRules, AFloatDerivedValueIsSinglePrecisionAndADoubleOneIsNot) {
 
 // The regression document of normcont_descending_points with the points given.
 std::string NormDocument(const std::string& points) {
-    return R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
- <Header/>
- <DataDictionary numberOfFields="2">
-  <DataField name="x" optype="continuous" dataType="double"/>
-  <DataField name="y" optype="continuous" dataType="double"/>
- </DataDictionary>
- <RegressionModel functionName="regression">
+    return kHeadOfXAndY + R"( <RegressionModel functionName="regression">
   <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x" usageType="active"/></MiningSchema>
   <LocalTransformations>
    <DerivedField name="xs" optype="continuous" dataType="double"><NormContinuous field="x">)" +
@@ -165,13 +162,7 @@ TEST(ReadingRules, NormContinuousPointsAtOneOrigAreRefused) {
     for (const char* points : {R"(<LinearNorm orig="0" norm="1"/><LinearNorm orig="0" norm="2"/>)",
                                R"(<LinearNorm orig="5" norm="0"/><LinearNorm orig="0" norm="1"/><LinearNorm orig="5" norm="2"/>)"}) {
         SCOPED_TRACE(points);
-        const std::string document = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
- <Header/>
- <DataDictionary numberOfFields="2">
-  <DataField name="x" optype="continuous" dataType="double"/>
-  <DataField name="y" optype="continuous" dataType="double"/>
- </DataDictionary>
- <TransformationDictionary>
+        const std::string document = kHeadOfXAndY + std::string(R"( <TransformationDictionary>
   <DerivedField name="xs" optype="continuous" dataType="double"><NormContinuous field="x">)") +
                                      points + R"(</NormContinuous></DerivedField>
  </TransformationDictionary>
