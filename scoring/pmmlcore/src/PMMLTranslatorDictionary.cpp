@@ -47,7 +47,6 @@ constexpr const char* kExtMeasure = "measure";
 constexpr const char* kExtFlagTrueValue = "flagTypeTrueValue";
 constexpr const char* kValTrue = "true";
 constexpr const char* kValFlag = "flag";
-constexpr const char* kFloat = "float";
 
 // The bound counter of the invalid-range extensions: 1 per lower bound, 10 per upper bound.
 constexpr int kLowerBoundStep = 1;
@@ -161,7 +160,7 @@ private:
             const XMLCh* dataType = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATATYPE);
             if (!IsEmpty(dataType) && !BaseTranslator::IsEqual(dataType, Tags::XML_VAL_DOUBLE) &&
                 !BaseTranslator::IsEqual(dataType, Tags::XML_VAL_INTEGER) &&
-                !BaseTranslator::IsEqual(dataType, kFloat)) {
+                !BaseTranslator::IsEqual(dataType, TranslatorReading::kFloatDataType)) {
                 RaiseMessage(VlmMessageId::kUnsupportedValue, fTranslator.ToString(dataType),
                              std::string(Tags::XML_ATT_DATATYPE));
             }

@@ -1,5 +1,5 @@
-// The normalisation readers of the PMML translator base: NormContinuous (its points in document
-// order, one line segment per pair of neighbouring points, the outlier treatment and the
+// The normalisation readers of the PMML translator base: NormContinuous (its points in ascending
+// order of orig, one line segment per pair of neighbouring points, the outlier treatment and the
 // missing replacement) and NormDiscrete (an indicator of one value of a categorical field).
 #include "pmmlcore/PMMLTranslator.h"
 
@@ -12,8 +12,10 @@
 
 #include <xercesc/dom/DOMElement.hpp>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 XERCES_CPP_NAMESPACE_USE
@@ -56,35 +58,34 @@ std::string PMMLTranslator::HandleNormContinuous(const DOMElement* normContinuou
                      inputName);
     }
 
-    // Every child element is a point, whatever its name; the points keep the document's order.
-    std::vector<double> origs;
-    std::vector<double> norms;
+    // Every child element is a point, whatever its name.
+    std::vector<std::pair<double, double>> points;
     for (DOMElement* point = GetFirstChildElt(const_cast<DOMElement*>(normContinuous)); point != nullptr;
          point = GetNextSiblingElt(point)) {
         const double orig = VerifyDouble(GetAttributeForced(point, Tags::XML_ATT_ORIG));
         const double norm = VerifyDouble(GetAttributeForced(point, Tags::XML_ATT_NORM));
-        origs.push_back(orig);
-        norms.push_back(norm);
-        field.AddLinearNorm(orig, norm);
+        points.emplace_back(orig, norm);
     }
-    // One segment per pair of neighbouring points; two points on one orig make no line, and
-    // their segment is the identity.
-    for (size_t i = 0; i + 1 < origs.size(); ++i) {
-        const double x1 = origs[i];
-        const double x2 = origs[i + 1];
-        const double y1 = norms[i];
-        const double y2 = norms[i + 1];
-        if (x1 == x2) {
-            field.AddNormInfo(1.0, 0.0);
-        } else {
-            field.AddNormInfo((y2 - y1) / (x2 - x1), (x2 * y1 - x1 * y2) / (x2 - x1));
-        }
+    OrderLinearNormPoints(points, inputName);
+    for (const auto& [orig, norm] : points) field.AddLinearNorm(orig, norm);
+    // One segment per pair of neighbouring points.
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        const auto [x1, y1] = points[i];
+        const auto [x2, y2] = points[i + 1];
+        field.AddNormInfo((y2 - y1) / (x2 - x1), (x2 * y1 - x1 * y2) / (x2 - x1));
     }
 
     TranslatorReading::ReadMissingReplacement(*this, normContinuous, field);
     const XMLCh* outliers = GetAttribute(normContinuous, Tags::XML_ATT_MININGFIELD_OUTLIERS);
     if (!IsEmpty(outliers)) field.SetOutlierTreatMent(ToString(outliers));
     return inputName;
+}
+
+void PMMLTranslator::OrderLinearNormPoints(std::vector<std::pair<double, double>>& points, const std::string& field) {
+    std::stable_sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        if (!(points[i].first < points[i + 1].first)) RaiseMessage(VlmMessageId::kInvalidValueRange, field);
+    }
 }
 
 std::string PMMLTranslator::HandleNormDiscrete(const DOMElement* normDiscrete, ScoreDictVar* derivedField,

@@ -5,6 +5,7 @@
 #include "pmmlcore/PMMLTranslator.h"
 
 #include "pmmlcore/DiscreteSplit.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/Range.h"
@@ -255,7 +256,11 @@ ScaleSplit* PMMLTranslator::HandleNodeScaleSplit(const DOMNode* node, ScoreDictV
         double lower = 0.0;
         double upper = 0.0;
         bool closed = false;
-        const double v = GetScaleSplitValue(comparison.xValue, comparison.xOp, lower, upper, closed);
+        double v = GetScaleSplitValue(comparison.xValue, comparison.xOp, lower, upper, closed);
+        // A float field is compared in single precision, its thresholds as well as its values.
+        v = AsFieldNumber(*field, v);
+        lower = AsFieldNumber(*field, lower);
+        upper = AsFieldNumber(*field, upper);
         if (lower > upper) RaiseMessage(VlmMessageId::kInvalidValueRange, field->GetName());
         if (comparison.Is(Tags::XML_VAL_OPERATOR_NOTEQUAL)) {
             split->PutSplit(new Range(-infinity, v, false, false), kHolds);

@@ -7,6 +7,9 @@ namespace {
 // A part longer than this is no version number (and would overflow a long).
 constexpr size_t kMaxVersionDigits = 9;
 
+// The last minor version of PMML 3 (3.2).
+constexpr long kLastPMMLVersion3Minor = 2;
+
 // The whole number of decimal digits at position at (at moves past it); false without a digit
 // or with more than kMaxVersionDigits of them.
 bool ReadPart(const std::string& text, size_t& at, long& value) {
@@ -42,14 +45,12 @@ PMMLVersionClass ClassifyPMMLVersion(const std::string& text) {
     PMMLVersion version;
     if (!ReadPMMLVersion(text, version)) return kPMMLVersionUnknown;
     if (version.major == 4) return kPMMLVersion4;
-    if (version.major == 3 && (version.minor == 1 || version.minor == 2)) return kPMMLVersion3;
+    // PMML 3 has three versions: 3.0, 3.1 and 3.2 (with or without a revision).
+    if (version.major == 3 && version.minor <= kLastPMMLVersion3Minor) return kPMMLVersion3;
     return kPMMLVersionUnknown;
 }
 
-bool IsPMMLVersion3Or4(const std::string& text) {
-    PMMLVersion version;
-    return ReadPMMLVersion(text, version) && (version.major == 3 || version.major == 4);
-}
+bool IsPMMLVersion3Or4(const std::string& text) { return ClassifyPMMLVersion(text) != kPMMLVersionUnknown; }
 
 int ComparePMMLVersions(const PMMLVersion& a, const PMMLVersion& b) {
     if (a.major != b.major) return a.major < b.major ? -1 : 1;

@@ -1,6 +1,7 @@
 #include "pmmlcore/SimplePredicate.h"
 
 #include "SplitPredicateEval.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScaleSplit.h"
 #include "pmmlcore/ScoreEncoder.h"
@@ -38,7 +39,16 @@ ScorePredicate::PredicateResult SimplePredicate::Evaluate(const ScoreCaseRecord*
         return fpSplit->GetMissvalMap() != -1 ? kPredTrue : kPredUnknown;
     }
     const bool byCode = var->GetEncoder() != nullptr && fpSplit->GetSplitVarType() == ScoreSplitVar::DISCRETE_SPLIT;
-    const int child = byCode ? fpSplit->GetSplitChildIndex(encoded) : fpSplit->GetSplitChildIndex(value);
+    int child = -1;
+    if (byCode) {
+        child = fpSplit->GetSplitChildIndex(encoded);
+    } else if (HoldsSinglePrecision(*var) && value->GetType() == ScoreValue::NUMERIC &&
+               fpSplit->GetSplitVarType() == ScoreSplitVar::SCALE_SPLIT) {
+        // A float field's number is the single-precision number it holds.
+        child = fpSplit->GetSplitChildIndex(ToSinglePrecision(value->GetDouble()));
+    } else {
+        child = fpSplit->GetSplitChildIndex(value);
+    }
     return Answer(*var, child != -1);
 }
 

@@ -1,6 +1,7 @@
 #include "pmmlcore/TransformVar.h"
 
 #include "pmmlcore/DateTimeValue.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -112,12 +113,22 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
                     fpResult->SetValue(fpMapMissingTo);
                 } else if (input != nullptr) {
                     fpResult->SetValue(input);
+                    // The value of a float input is the single-precision number it holds.
+                    if (inputVar != nullptr && HoldsSinglePrecision(*inputVar) &&
+                        fpResult->GetType() == ScoreValue::NUMERIC) {
+                        auto* number = static_cast<NumericValue*>(fpResult);
+                        number->SetDoubleValue(ToSinglePrecision(number->GetDouble()));
+                    }
                 }
                 break;
             case TransformationDictionary::TE_NORM_CONTINUOUS:
                 if (GetVarType() == kNUMERIC_VAR) {
                     if (fNormLineStale) MakeNormLine();
-                    const double x = missing ? NumberOrSysmis(fpMapMissingTo) : GetNormValue(input->GetDouble());
+                    double x = NumberOrSysmis(fpMapMissingTo);
+                    if (!missing) {
+                        const double raw = input->GetDouble();
+                        x = GetNormValue(inputVar != nullptr ? AsFieldNumber(*inputVar, raw) : raw);
+                    }
                     static_cast<NumericValue*>(fpResult)->SetDoubleValue(x);
                 }
                 break;
@@ -132,6 +143,12 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
                 break;
             }
         }
+    }
+
+    // A float field holds its numbers in single precision.
+    if (fpResult->GetType() == ScoreValue::NUMERIC && HoldsSinglePrecision(*this)) {
+        auto* number = static_cast<NumericValue*>(fpResult);
+        number->SetDoubleValue(ToSinglePrecision(number->GetDouble()));
     }
 
     // A string field with a width holds at most that many bytes and declares that length.

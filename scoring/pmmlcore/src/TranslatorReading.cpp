@@ -69,6 +69,8 @@ void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType) {
         field->SetNumericDataType(ScoreDictVar::NDT_INTEGER);
     } else if (BaseTranslator::IsEqual(dataType, PMMLModelTags::XML_VAL_DOUBLE)) {
         field->SetNumericDataType(ScoreDictVar::NDT_DOUBLE);
+    } else if (BaseTranslator::IsEqual(dataType, kFloatDataType)) {
+        field->SetNumericDataType(ScoreDictVar::NDT_FLOAT);
     } else {
         const ScoreDictVar::DateTimeType type = PMMLTranslator::ParseDateTimeType(dataType);
         if (type != ScoreDictVar::DT_NONE) {

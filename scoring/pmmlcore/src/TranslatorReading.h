@@ -16,6 +16,9 @@ class TransformVar;
 
 namespace TranslatorReading {
 
+// The PMML dataType of IEEE single precision.
+constexpr const char* kFloatDataType = "float";
+
 // Whether a parser text is null or empty: an attribute that is absent or given empty.
 inline bool IsEmpty(const XMLCh* text) { return text == nullptr || text[0] == 0; }
 
@@ -38,8 +41,8 @@ const ScoreDictVar* FindFieldForced(const ScoreDictionary* first, const ScoreDic
                                     const std::string& name);
 
 // Sets a field's storage from a PMML "dataType" text: "string" makes it a string field,
-// "integer" and "double" set the numeric data type, a date-time type name makes it a date-time
-// field of that type; any other text changes nothing.
+// "integer", "double" and "float" set the numeric data type, a date-time type name makes it a
+// date-time field of that type; any other text changes nothing.
 void ApplyDataType(ScoreDictVar* field, const XMLCh* dataType);
 
 // Whether a value that a field lists as one of its categories is one of the field's missing

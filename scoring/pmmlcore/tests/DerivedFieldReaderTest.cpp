@@ -141,7 +141,7 @@ TEST(DerivedFieldReader, FieldsExpressionsAndRefusals) {
              Field("name=\"b\" optype=\"categorical\" dataType=\"float\"", "") +
              Field("name=\"c\" optype=\"categorical\" dataType=\"string\"", "") +
              Field("name=\"e\" optype=\"continuous\" dataType=\"dateDaysSince[1960]\"", ""),
-         "a L1T0N1 e7 | b L2T0N0 e7 | c L2T1N0 e7 | e L0T4N0D5 e7"},
+         "a L1T0N1 e7 | b L2T0N3 e7 | c L2T1N0 e7 | e L0T4N0D5 e7"},
         {"name missing", Field(kNum, ""), "E260120(name;DerivedField)"},
         {"name empty", Field("name=\"\" " + kNum, ""), "E260285(name;DerivedField)"},
         {"name of a data field", Field("name=\"x\" " + kNum, ""), "E260202(x;DataDictionary)"},

@@ -58,13 +58,17 @@ TEST(NormReader, NormContinuousRecordsOrRefuses) {
     const std::string line = LN("0", "0") + LN("10", "1");
     const Case cases[] = {
         // Segments by hand: slope (y2 - y1) / (x2 - x1), intercept
-        // (x2 y1 - x1 y2) / (x2 - x1); equal origs give (1, 0).
+        // (x2 y1 - x1 y2) / (x2 - x1), the points in ascending order of orig; two points at
+        // one orig make no line.
         {"two points", NC(" field=\"x\"", line), "x/2 points{(0,0)(10,1)} segs{(0.1,0)} | -"},
         {"intercept", NC(" field=\"x\"", LN("1", "2") + LN("4", "11")), "x/2 points{(1,2)(4,11)} segs{(3,-1)} | -"},
         {"equal origs", NC(" field=\"x\"", LN("0", "0") + LN("5", "0.5") + LN("5", "0.7") + LN("10", "1")),
-         "x/2 points{(0,0)(5,0.5)(5,0.7)(10,1)} segs{(0.1,0)(1,0)(0.06,0.4)} | -"},
-        {"points stay unsorted", NC(" field=\"x\"", LN("10", "1") + LN("0", "2") + LN("4", "4")),
-         "x/2 points{(10,1)(0,2)(4,4)} segs{(-0.1,2)(0.5,2)} | -"},
+         "E260157(x)"},
+        {"equal origs apart", NC(" field=\"x\"", LN("5", "0") + LN("0", "1") + LN("5", "2")), "E260157(x)"},
+        {"points put in order of orig", NC(" field=\"x\"", LN("10", "1") + LN("0", "2") + LN("4", "4")),
+         "x/2 points{(0,2)(4,4)(10,1)} segs{(0.5,2)(-0.5,6)} | -"},
+        {"descending points", NC(" field=\"x\"", LN("0", "1") + LN("-2", "0")),
+         "x/2 points{(-2,0)(0,1)} segs{(0.5,1)} | -"},
         {"one point", NC(" field=\"x\"", LN("0", "0")), "E260176(LinearNorm;DerivedField)"},
         {"points counted at any depth",
          NC(" field=\"x\"", LN("0", "0") + "<Extension>" + LN("1", "1") + "</Extension>"),

@@ -39,7 +39,7 @@ TEST(PMMLVersionReading, ReadsTwoOrThreeWholeNumbers) {
     }
 }
 
-// Every 4.n and 4.n.m is the 4.x vocabulary; 3.1 and 3.2 the 3.x one; nothing else is known.
+// Every 4.n and 4.n.m is the 4.x vocabulary; 3.0, 3.1 and 3.2 the 3.x one; nothing else is known.
 TEST(PMMLVersionReading, ClassesAndComparisons) {
     const struct {
         const char* text;
@@ -50,7 +50,8 @@ TEST(PMMLVersionReading, ClassesAndComparisons) {
         {"4.1.1", kPMMLVersion4, true, true, false},     {"4.0", kPMMLVersion4, true, false, false},
         {"4.0.9", kPMMLVersion4, true, false, false},    {"4.2", kPMMLVersion4, true, true, true},
         {"3.2", kPMMLVersion3, true, false, false},      {"3.1", kPMMLVersion3, true, false, false},
-        {"3.0", kPMMLVersionUnknown, true, false, false}, {"2.1", kPMMLVersionUnknown, false, false, false},
+        {"3.0", kPMMLVersion3, true, false, false},      {"2.1", kPMMLVersionUnknown, false, false, false},
+        {"3.2.1", kPMMLVersion3, true, false, false},    {"3.3", kPMMLVersionUnknown, false, false, false},
         {"5.0", kPMMLVersionUnknown, false, true, true}, {"4", kPMMLVersionUnknown, false, false, false},
         {"4.x", kPMMLVersionUnknown, false, false, false}, {"", kPMMLVersionUnknown, false, false, false},
     };

@@ -193,6 +193,10 @@ const WorkedDocument kWorkedDocuments[] = {
     {"vote_member_without_prediction", "a majority vote in which one tree gives no prediction for a record"},
     {"vote_with_distributions", "a majority vote of trees with ScoreDistributions: the categories' vote shares"},
     {"chain_output_segmentid_fieldref", "a model chain's Output field reading a segment's transformed value through segmentId"},
+    {"tree_float_derived", "a float DerivedField split on a single-precision threshold"},
+    {"normcont_descending_points", "NormContinuous points given in descending order of orig"},
+    {"nn_normcont_two_points", "a network's NormContinuous through two points, the line PMML defines"},
+    {"tree_prior_confidence", "ScoreDistribution probabilities from recordCount beside another confidence"},
 };
 
 // The cells of a CSV line (no quoting in these files).
@@ -471,7 +475,7 @@ TEST(BothRoads, AGeneralRegressionVersionTheSuiteDoesNotKnowIsNamed) {
     for (const char* name : {"grm_441_logit_target", "grm_441_normal"}) {
         const std::string original = ReadFile(folder + name + ".xml");
         ASSERT_FALSE(original.empty()) << name;
-        for (const char* version : {"5.0", "4.x", "3.0", "4.4.1.1"}) {
+        for (const char* version : {"5.0", "4.x", "3.3", "4.4.1.1"}) {
             SCOPED_TRACE(std::string(name) + " " + version);
             ExpectSameRefusal(WithVersion(original, version), 260303,
                               "Unsupported value '" + std::string(version) + "' of attribute 'version'.");

@@ -38,9 +38,14 @@ using namespace clusterdom;
 
 namespace {
 
-// The versions whose documents carry the field extensions and ClusteringField statistics.
-// The 3.x and 4.x vocabularies: "3.1", "3.2" and every "4.n" and "4.n.m".
-bool IsKnownVersion(const std::string& version) { return ClassifyPMMLVersion(version) != kPMMLVersionUnknown; }
+// The versions whose documents carry the field extensions and ClusteringField statistics:
+// every version the suite reads ("3.0" to "3.2", every "4.n" and "4.n.m") but 3.0, whose
+// two-step documents have neither.
+bool IsKnownVersion(const std::string& version) {
+    PMMLVersion read;
+    if (ClassifyPMMLVersion(version) == kPMMLVersionUnknown || !ReadPMMLVersion(version, read)) return false;
+    return !(read.major == 3 && read.minor == 0);
+}
 
 // The key under which a category value is filed in the encoding map.
 std::string LabelKey(const ScoreValueLabel* label) {

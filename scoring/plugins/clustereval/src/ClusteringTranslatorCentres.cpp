@@ -23,6 +23,7 @@
 #include <xercesc/dom/DOMDocument.hpp>
 
 #include <string>
+#include <utility>
 
 namespace AkVelmoraScore_820 {
 
@@ -59,19 +60,14 @@ int MatrixNumber(const std::string& text, int low, int high, const char* attribu
 using Measure = StandardClusteringModel::ComparisonMeasureType;
 using Compare = StandardClusteringModel::CompareFunctionType;
 
-// The piecewise-linear segments between LinearNorm points (orig o, norm v).
+// The piecewise-linear segments between LinearNorm points (orig o ascending, norm v).
 void Segments(const std::vector<double>& o, const std::vector<double>& v, std::vector<double>& slopes,
               std::vector<double>& intercepts) {
     slopes.clear();
     intercepts.clear();
     for (size_t i = 0; i + 1 < o.size(); ++i) {
-        if (o[i] != o[i + 1]) {
-            slopes.push_back((v[i + 1] - v[i]) / (o[i + 1] - o[i]));
-            intercepts.push_back((v[i] * o[i + 1] - v[i + 1] * o[i]) / (o[i + 1] - o[i]));
-        } else {
-            slopes.push_back(1.0);
-            intercepts.push_back(0.0);
-        }
+        slopes.push_back((v[i + 1] - v[i]) / (o[i + 1] - o[i]));
+        intercepts.push_back((v[i] * o[i + 1] - v[i + 1] * o[i]) / (o[i + 1] - o[i]));
     }
 }
 
@@ -83,13 +79,21 @@ std::vector<DOMElement*> LinearNormPoints(DOMElement* normContinuous) {
     return points;
 }
 
-// The segments of the points into one normalisation entry; the "orig" values are its break points.
-void ReadLinearNorm(const std::vector<DOMElement*>& points, std::vector<double>& slopes,
+// The segments of the points of field into one normalisation entry, the points in ascending
+// order of "orig" as every reader of NormContinuous orders them; the "orig" values are its
+// break points.
+void ReadLinearNorm(const std::vector<DOMElement*>& points, const std::string& field, std::vector<double>& slopes,
                     std::vector<double>& intercepts, std::vector<double>& breakPoints) {
-    std::vector<double> o, v;
+    std::vector<std::pair<double, double>> read;
     for (DOMElement* point : points) {
-        o.push_back(BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_ORIG)));
-        v.push_back(BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_NORM)));
+        read.emplace_back(BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_ORIG)),
+                          BaseTranslator::VerifyDouble(BaseTranslator::GetAttributeForced(point, XML_ATT_NORM)));
+    }
+    PMMLTranslator::OrderLinearNormPoints(read, field);
+    std::vector<double> o, v;
+    for (const auto& [orig, norm] : read) {
+        o.push_back(orig);
+        v.push_back(norm);
     }
     Segments(o, v, slopes, intercepts);
     breakPoints = o;
@@ -461,7 +465,7 @@ void ClusteringTranslator::ParseKohonenCenterField(DOMElement* source, const Sco
             if (outliers == XML_VAL_MININGFIELD_OUTLIERS_ASIS) method = ScoreDictVar::AS_IS;
             else if (outliers == XML_VAL_MININGFIELD_OUTLIERS_ASMISS) method = ScoreDictVar::AS_MISSING_VALUES;
             sources.push_back(field);
-            ReadLinearNorm(points, slopes[j], intercepts[j], breakPoints[j]);
+            ReadLinearNorm(points, field, slopes[j], intercepts[j], breakPoints[j]);
             outlierMethods[j] = method;
             ++j;
         } else if (tag == XML_ELE_MAPVALUES) {
@@ -601,7 +605,7 @@ void ClusteringTranslator::ReadLinearCenterFields(Reading& r) {
             if (Contain(r.continuousFields, field)) {
                 if (r.versionFlag && r.derived != nullptr && !Contain(r.orderedNames, field))
                     RaiseMessage(kMissingDefinitionIn, field, std::string(XML_ELE_CLUSTERINGFIELD));
-                ReadLinearNorm(points, r.slopes[j], r.intercepts[j], r.breakPoints[j]);
+                ReadLinearNorm(points, field, r.slopes[j], r.intercepts[j], r.breakPoints[j]);
                 ++j;
             } else if (!r.setEncFound) {
                 bool indicator = false;

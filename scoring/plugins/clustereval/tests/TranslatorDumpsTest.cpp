@@ -110,6 +110,20 @@ struct Case {
     const char* dump;
 };
 
+// A K-means model of one centre over x normalised through the LinearNorm points given.
+std::string KMeansOverNormalisation(const std::string& points) {
+    return Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
+<MiningSchema><MiningField name="x"/></MiningSchema>
+<LocalTransformations>
+<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x">)" + points +
+                               R"(</NormContinuous></DerivedField>
+</LocalTransformations>
+<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+<ClusteringField field="nx" isCenterField="true"/>
+<Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
+</ClusteringModel>)");
+}
+
 TEST(TranslatorDumps, EdgeCaseDocuments) {
     const Case cases[] = {
         {"K-means: a three-point NormContinuous gives two segments, the centre-field reader keeps "
@@ -146,17 +160,9 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
 </ClusteringModel>)"),
          "kind KMeans\nfields x colour\nencoding colour: blue=1 green=2 red=0\n"
          "norm 0: slopes 1; intercepts 0; breaks \nlabels 1\n"},
-        {"K-means: equal origs give slope 1 and intercept 0",
-         Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="KMeans" numberOfClusters="1">
-<MiningSchema><MiningField name="x"/></MiningSchema>
-<LocalTransformations>
-<DerivedField name="nx" optype="continuous" dataType="double"><NormContinuous field="x"><LinearNorm orig="5" norm="0"/><LinearNorm orig="5" norm="1"/></NormContinuous></DerivedField>
-</LocalTransformations>
-<ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
-<ClusteringField field="nx" isCenterField="true"/>
-<Cluster name="only"><Array n="1" type="real">0</Array></Cluster>
-</ClusteringModel>)"),
-         "kind KMeans\nfields x\nnorm 0: slopes 1; intercepts 0; breaks 5 5\nlabels 1\n"},
+        {"K-means: points in descending order of orig are the line in ascending order (slope 0.2)",
+         KMeansOverNormalisation(R"(<LinearNorm orig="5" norm="1"/><LinearNorm orig="0" norm="0"/>)"),
+         "kind KMeans\nfields x\nnorm 0: slopes 0.2; intercepts 0; breaks 0 5\nlabels 1\n"},
         {"two-step: sizes from size, an N Extension and the Partition; fieldWeight absent is sd 1, 4 "
          "is sd 2; Partition counts in category order",
          Document("4.1", R"(<ClusteringModel functionName="clustering" algorithmName="TwoStep" numberOfClusters="3">
@@ -209,6 +215,21 @@ TEST(TranslatorDumps, EdgeCaseDocuments) {
         std::unique_ptr<ScoreModel> model = Read(c.document);
         ASSERT_NE(model, nullptr);
         EXPECT_EQ(Dump(*model), c.dump);
+    }
+}
+
+// Two LinearNorm points at one orig make no line: the document is refused naming the field.
+TEST(TranslatorDumps, NormalisationPointsAtOneOrigAreRefused) {
+    const std::string document =
+        KMeansOverNormalisation(R"(<LinearNorm orig="5" norm="0"/><LinearNorm orig="5" norm="1"/>)");
+    ASSERT_TRUE(VlmDynamicLoadedLibrary::SetPluginFolder(AK_PLUGIN_DIR));
+    std::istringstream in(document);
+    try {
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, {"ClusteringModel"}, "UTF-8"));
+        ADD_FAILURE() << "read";
+    } catch (const VlmException& e) {
+        EXPECT_EQ(e.GetErrorCode(), 260157);
+        EXPECT_EQ(e.ConstructMessage(), "Invalid value range of variable: 'x'.");
     }
 }
 

@@ -159,9 +159,10 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
     }
     const double mean = GetMeanPred(eta, trials);
     // Inputs so large that the linear predictor overflows leave an infinite mean, and a linear
-    // predictor outside the link's range (a negative one under the log complement, say) leaves
-    // none: either way the record cannot be scored.
-    if (std::isinf(mean) || (!fBinaryTarget && (IsMissing(mean) || std::isinf(GetTargetRescale().Apply(mean))))) {
+    // predictor outside the link's range (a negative one under the log complement, or one past
+    // where exp overflows) leaves none: either way the record cannot be scored, with one code
+    // for a binary target and any other.
+    if (std::isinf(mean) || IsMissing(mean) || (!fBinaryTarget && std::isinf(GetTargetRescale().Apply(mean)))) {
         WriteMissingPrediction(own, created, stringTarget);
         return TracedError(ScoreStatus::kNoMissingValueFallback);
     }
@@ -181,11 +182,11 @@ AkScore::AkStatus GZLRModel::GetScore(const ScoreCaseRecord* record, ScoreResult
 
     auto* classification = static_cast<MLRResult*>(own);
     // A mean of at least 0.5 predicts the first category. A target with a single category has
-    // nothing to predict below 0.5: that counts as a missing mean.
-    const ScoreValue* predicted = IsMissing(mean) ? nullptr : (mean < 0.5 ? fpSecondCategoryValue : fpFirstCategoryValue);
+    // nothing to predict below 0.5.
+    const ScoreValue* predicted = mean < 0.5 ? fpSecondCategoryValue : fpFirstCategoryValue;
     if (predicted == nullptr) {
         WriteMissingPrediction(classification, created, stringTarget);
-        return GenRegStatus::Error(GenRegStatus::kBinaryMeanMissing);
+        return GenRegStatus::Error(GenRegStatus::kBinaryCategoryMissing);
     }
     const bool first = predicted == fpFirstCategoryValue;
     classification->SetPredictedCategory(first ? fFirstCategoryKey : fSecondCategoryKey,

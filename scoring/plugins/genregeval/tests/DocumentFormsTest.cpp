@@ -178,7 +178,9 @@ TEST_F(GenRegDocumentForms, VersionsAreReadByTheirVocabulary) {
         {"4.4.1", "ok"},
         {"4.0.1", "ok"},
         {"3.2", "ok"},
+        {"3.0", "ok"},
         {"5.0", "E260303(5.0;version)"},
+        {"3.3", "E260303(3.3;version)"},
         {"4.1.x", "E260303(4.1.x;version)"},
     };
     for (const auto& c : cases) {

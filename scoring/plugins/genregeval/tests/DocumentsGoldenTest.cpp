@@ -113,9 +113,30 @@ std::vector<Document> ReadDocuments() {
     return docs;
 }
 
-std::unique_ptr<ScoreModel> BuildDocument(const std::string& name, std::string& failure) {
-    std::ifstream in(std::string(AK_SOURCE_TESTS_DIR "/data/documents/") + name + ".xml", std::ios::binary);
-    EXPECT_TRUE(in.good()) << name;
+// The document's text with its root's version 4.1 (and the namespace of 4.1) given as version;
+// the same text when version is empty.
+std::string DocumentText(const std::string& name, const std::string& version) {
+    std::ifstream file(std::string(AK_SOURCE_TESTS_DIR "/data/documents/") + name + ".xml", std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string document = text.str();
+    if (version.empty()) return document;
+    const std::string root = "version=\"4.1\"";
+    const std::string space = "PMML-4_1";
+    const size_t at = document.find(root);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at != std::string::npos) document.replace(at, root.size(), "version=\"" + version + "\"");
+    const size_t ns = document.find(space);
+    std::string versionSpace = "PMML-" + version;
+    std::replace(versionSpace.begin(), versionSpace.end(), '.', '_');
+    if (ns != std::string::npos) document.replace(ns, space.size(), versionSpace);
+    return document;
+}
+
+std::unique_ptr<ScoreModel> BuildDocument(const std::string& name, std::string& failure,
+                                          const std::string& version = std::string()) {
+    std::istringstream in(DocumentText(name, version));
     try {
         return std::unique_ptr<ScoreModel>(
             ModelFactory::MakeModelFromXML(in, {"GeneralRegressionModel"}, "UTF-8"));
@@ -267,6 +288,31 @@ TEST_F(DocumentsGoldenTest, EveryDocumentScoresRsPredictions) {
             const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
             ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
             CheckRecord(doc, doc.records[i], result);
+        }
+        delete result;
+    }
+}
+
+// The general linear model and the multinomial logit written as PMML 3.0 documents (their
+// vocabulary is 3.0's: no generalized linear attributes) score R's predictions as their 4.1
+// forms do.
+TEST_F(DocumentsGoldenTest, VersionThreeZeroDocumentsScoreRsPredictions) {
+    const std::vector<Document> docs = ReadDocuments();
+    for (const char* name : {"lm_general", "multinom"}) {
+        SCOPED_TRACE(name);
+        const auto doc = std::find_if(docs.begin(), docs.end(), [&](const Document& d) { return d.name == name; });
+        ASSERT_NE(doc, docs.end());
+        std::string failure;
+        std::unique_ptr<ScoreModel> model = BuildDocument(name, failure, "3.0");
+        ASSERT_NE(model, nullptr) << failure;
+        EXPECT_EQ(model->GetModelType(), ExpectedModelType(name));
+        ScoreResult* result = nullptr;
+        for (size_t i = 0; i < doc->records.size(); ++i) {
+            SCOPED_TRACE("record " + std::to_string(i));
+            std::unique_ptr<CaseRecord> record = MakeRecord(*doc, doc->records[i]);
+            const AkScore::AkStatus status = model->GetScore(record.get(), result, false);
+            ASSERT_TRUE(status.IsOK()) << status.GetErrorCode();
+            CheckRecord(*doc, doc->records[i], result);
         }
         delete result;
     }

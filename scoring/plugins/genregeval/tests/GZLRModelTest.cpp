@@ -539,9 +539,10 @@ TEST(GZLRModel, GetScoreWritesTheMeanWithItsErrorAndInterval) {
     delete result;
 }
 
-// A binary target 1, 0 with eta = b0 + x under the link.
-std::unique_ptr<GZLRModel> BinaryModel(GZLRModel::LinkFunction link, double b0) {
-    auto model = SmallModel({1.0, 0.0}, true);
+// A target of the labels (binary when marked) with eta = b0 + x under the link.
+std::unique_ptr<GZLRModel> LinkModel(const std::vector<double>& targetLabels, bool binary,
+                                     GZLRModel::LinkFunction link, double b0) {
+    auto model = SmallModel(targetLabels, binary);
     model->SetLinkFunction(link);
     EXPECT_TRUE(model->AddPredictor("x"));
     EXPECT_TRUE(model->SetVarRole("x", ScoreModel::kRoleCovariate));
@@ -553,6 +554,35 @@ std::unique_ptr<GZLRModel> BinaryModel(GZLRModel::LinkFunction link, double b0) 
     model->GetPPCMatrix()->SetCell("p1", "x", new NumericValue(1.0));
     model->FinishSetup();
     return model;
+}
+
+// A binary target 1, 0 with eta = b0 + x under the link.
+std::unique_ptr<GZLRModel> BinaryModel(GZLRModel::LinkFunction link, double b0) {
+    return LinkModel({1.0, 0.0}, true, link, b0);
+}
+
+// A mean the inverse link cannot give (exp(709.5) past the double range under the log link: a
+// missing mean) refuses the record with one code, 90027, and a missing prediction, whether the
+// target is binary (a probability) or not (a count).
+TEST(GZLRModel, AMeanTheInverseLinkCannotGiveIsRefusedWithOneCode) {
+    for (const bool binary : {true, false}) {
+        SCOPED_TRACE(binary ? "binary target" : "count target");
+        auto model = LinkModel(binary ? std::vector<double>{1.0, 0.0} : std::vector<double>{}, binary,
+                               GZLRModel::kLog, 709.5);
+        auto record = Record({{"x", 0.0}});
+        ScoreResult* result = nullptr;
+        EXPECT_EQ(model->GetScore(record.get(), result, false).GetErrorCode(), ScoreStatus::kNoMissingValueFallback);
+        ASSERT_NE(result, nullptr);
+        ASSERT_NE(result->GetPrediction(), nullptr);
+        EXPECT_EQ(result->GetPrediction()->GetDouble(), kSysmis);
+        if (!binary) {
+            // Just inside the range the count's mean is exp(700) (1.0142320547350045e304).
+            auto inside = LinkModel({}, false, GZLRModel::kLog, 700.0);
+            ASSERT_TRUE(inside->GetScore(record.get(), result, false).IsOK());
+            EXPECT_NEAR(result->GetPrediction()->GetDouble(), 1.0142320547350045e304, 1e-14 * 1.0142320547350045e304);
+        }
+        delete result;
+    }
 }
 
 TEST(GZLRModel, BinaryTargetPredictsACategoryWithBothProbabilities) {
@@ -582,9 +612,10 @@ TEST(GZLRModel, BinaryTargetPredictsACategoryWithBothProbabilities) {
     EXPECT_NEAR(mlr->GetAllValuePercent()[1].second, 0.5001, 1e-15);
     EXPECT_NEAR(mlr->GetConfidence(), 0.5001, 1e-15);
 
-    // A missing mean (log link far up) is a missing prediction and 90028.
+    // A missing mean (log link far up) is a missing prediction and 90027, the code of a
+    // target that is not binary.
     auto log = BinaryModel(GZLRModel::kLog, 709.5);
-    ASSERT_EQ(log->GetScore(half.get(), result, false).GetErrorCode(), GenRegStatus::kBinaryMeanMissing);
+    ASSERT_EQ(log->GetScore(half.get(), result, false).GetErrorCode(), ScoreStatus::kNoMissingValueFallback);
     EXPECT_EQ(mlr->GetPrediction(), held);
     EXPECT_EQ(mlr->GetPrediction()->GetDouble(), kSysmis);
 

@@ -36,7 +36,7 @@ TEST(TranslatorVersionTest, ClassesVersionTexts) {
         {"3.1", kGenRegVersion3}, {"3.2", kGenRegVersion3},           {"4.0", kGenRegVersion4},
         {"4.1", kGenRegVersion4}, {"4.2", kGenRegVersion4},           {"4.4", kGenRegVersion4},
         {"4.10", kGenRegVersion4}, {"4.4.1", kGenRegVersion4}, {"4.0.1", kGenRegVersion4},
-        {"4.1.0", kGenRegVersion4}, {"3.2.1", kGenRegVersion3}, {"3.0", kGenRegVersionUnrecognised},
+        {"4.1.0", kGenRegVersion4}, {"3.2.1", kGenRegVersion3}, {"3.0", kGenRegVersion3},
         {"4", kGenRegVersionUnrecognised}, {"4.", kGenRegVersionUnrecognised}, {"4.1a", kGenRegVersionUnrecognised},
         {"4.4.1.", kGenRegVersionUnrecognised}, {"4.4.1.2", kGenRegVersionUnrecognised},
         {"4..1", kGenRegVersionUnrecognised}, {"4.-1", kGenRegVersionUnrecognised},
@@ -318,7 +318,7 @@ TEST(TranslatorDocumentTest, ReadsALaterVersionLogLinkDocumentAsGeneralizedLinea
 // without a target name and a schema, whatever the model: never read as a general linear model
 // that scores a logit model's linear predictor.
 TEST(TranslatorDocumentTest, UnrecognisedVersionIsRefusedByItsVersion) {
-    for (const char* version : {"4.x", "5.0", "3.0", "2.1", "4", "4.4.1.2", "4.4.1a"}) {
+    for (const char* version : {"4.x", "5.0", "3.3", "2.1", "4", "4.4.1.2", "4.4.1a"}) {
         for (const bool schema : {true, false}) {
             for (const char* target : {" targetVariableName=\"y\"", ""}) {
                 Document d;

@@ -423,8 +423,7 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
             }
             const std::string name = RequiredText(norm, Tags::XML_ATT_FIELD);
             ScoreDictVar* field = RequireField(data, derived, name);
-            // The points by their raw values (PMML lists them ascending; a list in another
-            // order is read in raw order, as one line through two points always was).
+            // The points by their raw values, as every reader of NormContinuous orders them.
             std::vector<std::pair<double, double>> points;
             for (DOMElement* point = GetFirstChildElt(norm); point != nullptr; point = GetNextSiblingElt(point)) {
                 if (!IsEqual(point->getTagName(), Tags::XML_ELE_LINEARNORM)) continue;
@@ -432,13 +431,10 @@ bool NNetTranslator::ParseNormalizationInfo(const DOMElement* element, ScoreDict
                 const double normValue = VerifyDouble(RequiredText(point, Tags::XML_ATT_NORM));
                 points.emplace_back(orig, normValue);
             }
-            std::stable_sort(points.begin(), points.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            PMMLTranslator::OrderLinearNormPoints(points, name);
             std::vector<double> origs;
             std::vector<double> normValues;
             for (const auto& [orig, normValue] : points) {
-                // Two points at one raw value give no line (an infinite slope).
-                if (!origs.empty() && !(origs.back() < orig)) RaiseMessage(VlmMessageId::kInvalidValueRange, name);
                 origs.push_back(orig);
                 normValues.push_back(normValue);
             }

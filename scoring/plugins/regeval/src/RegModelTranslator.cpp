@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <string>
 
 namespace AkVelmoraScore_820 {
 
@@ -217,7 +218,18 @@ void RegModelTranslator::SetRegressionModel(DOMElement* modelElement, RegModel* 
     model->SetNormalizationMethod(method);
 
     const unsigned long n = reader.GetNodeListLength(modelElement, XML_ELE_REGTABLE, false);
-    if (!ValidCombinations(function, method, n, model)) RaiseMessage(kErrorInProcess, XML_ELE_REGMODEL);
+    if (!ValidCombinations(function, method, n, model)) {
+        // A normalisation of two tables (logit, say) over the tables of a target that many
+        // tables suit: the refusal names the normalisation and the number of tables.
+        constexpr unsigned long kTwoTables = 2;
+        const bool twoTableMethod = n > kTwoTables && ValidCombinations(function, method, kTwoTables, model) &&
+                                    ValidCombinations(function, std::string(), n, model);
+        if (twoTableMethod) {
+            RaiseMessage(kCountMismatchOfElement, method, XML_ATT_NORMMATHOD, std::to_string(n), XML_ELE_REGTABLE,
+                         XML_ELE_REGMODEL);
+        }
+        RaiseMessage(kErrorInProcess, XML_ELE_REGMODEL);
+    }
     const ScoreDictVar* target = model->GetTargetVar();
     if (target != nullptr && target->GetMLevel() == ScoreDictVar::ORDINAL) model->SetTargetAsOrdinal(true);
 

@@ -42,7 +42,8 @@ std::string Outcome(const std::string& attributes, const std::string& content, c
     return thrown::Outcome([&] { Build(Document(fields, attributes, content)); });
 }
 
-// function, target, method and table count: accepted or 260221.
+// function, target, method and table count: accepted or 260221; a normalisation of two tables
+// over three tables of a three-category target is refused naming both (260246).
 TEST(RegTranslator, Combinations) {
     struct Case {
         const char* function;
@@ -65,7 +66,11 @@ TEST(RegTranslator, Combinations) {
         const std::string attributes = std::string("functionName=\"") + c.function + "\" normalizationMethod=\"" +
                                        c.method + "\" targetFieldName=\"" + c.target + "\"";
         const std::string outcome = Outcome(attributes, Schema({"x"}, c.target) + Tables(c.tables));
-        EXPECT_EQ(outcome, c.accepted ? "ok" : "E260221(RegressionModel)")
+        const bool twoTableMethodOverThree = std::string(c.target) == "c3" && std::string(c.method) == "logit";
+        const std::string refusal = twoTableMethodOverThree
+                                        ? "E260246(logit;normalizationMethod;3;RegressionTable;RegressionModel)"
+                                        : "E260221(RegressionModel)";
+        EXPECT_EQ(outcome, c.accepted ? "ok" : refusal)
             << c.function << " " << c.target << " " << c.method << " " << c.tables;
     }
 }

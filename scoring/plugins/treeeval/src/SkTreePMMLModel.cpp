@@ -11,6 +11,7 @@
 
 #include "pmmlcore/BaseDictionary.h"
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ResultVar.h"
@@ -258,10 +259,11 @@ void SkTreePMMLModel::SetUpSharedReads() {
         // continuous number of the record (never a derived field), the system-missing value
         // when the value is absent or system-missing, and no missing-value ranges or other
         // class of field that could answer otherwise; a predictor with a missing-value
-        // replacement is read by the model itself, which replaces.
+        // replacement is read by the model itself, which replaces, and so is a float field,
+        // whose numbers the model rounds to single precision.
         const bool plain = typeid(*predictor) == typeid(DictVar) && !predictor->IsDerivedVariable() &&
                            predictor->GetMLevel() == ScoreDictVar::CONTINUOUS &&
-                           predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR &&
+                           predictor->GetVarType() == ScoreDictVar::kNUMERIC_VAR && !HoldsSinglePrecision(*predictor) &&
                            predictor->GetMissingValues() == nullptr && fvReplacements[i] == nullptr;
         if (plain) {
             fvSharedReads.push_back({i, shared->Add(predictor->GetName(), predictor->GetValueIndex())});

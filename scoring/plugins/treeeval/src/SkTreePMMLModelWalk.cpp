@@ -9,6 +9,7 @@
 #include "treeeval/TreeRegResult.h"
 
 #include "pmmlcore/CompoundPredicate.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ResultVar.h"
 #include "pmmlcore/ScoreEncoder.h"
@@ -59,7 +60,10 @@ bool EncodeValue(const ScoreDictVar& predictor, const ScoreValue* value, double&
                                   : predictor.IsValidValue(value);
     }
     if (predictor.IsMissingValue(value)) return false;
-    if (encoder == nullptr || predictor.GetVarType() == ScoreDictVar::kNUMERIC_VAR) encoded = value->GetDouble();
+    // A float field's number is the single-precision number it holds.
+    if (encoder == nullptr || predictor.GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
+        encoded = AsFieldNumber(predictor, value->GetDouble());
+    }
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "treeeval/SkTreePMMLModel.h"
 
 #include "pmmlcore/DiscreteSplit.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
@@ -221,6 +222,9 @@ void SkTreePMMLTranslator::SetNodeScaleSplit(SplitList& list, DOMElement* holder
         double hi = 0.0;
         bool inclusive = false;
         GetScaleSplitValue(value, op, lo, hi, inclusive);
+        // A float field is compared in single precision, its thresholds as well as its values.
+        lo = AsFieldNumber(*var, lo);
+        hi = AsFieldNumber(*var, hi);
         if (lo == hi && !inclusive) continue; // notEqual adds no interval
         if (lo > low) {
             low = lo;

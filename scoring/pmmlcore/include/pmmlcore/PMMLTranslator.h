@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace AkVelmoraScore_820 {
@@ -253,10 +254,16 @@ public:
     /// the derived field. Returns the input field's name.
     std::string HandleMapValues(const DOMElement* mapValues, ScoreDictVar* derivedField, ScoreDictionary* dataDict,
                                 ScoreDictionary* derivedDict);
-    /// Reads a NormContinuous expression (points, segments, outliers, missing replacement).
-    /// Returns the input field's name.
+    /// Reads a NormContinuous expression (points in ascending order of "orig", segments,
+    /// outliers, missing replacement). Returns the input field's name. Two points at one "orig"
+    /// raise 260157 with the input field's name.
     std::string HandleNormContinuous(const DOMElement* normContinuous, ScoreDictVar* derivedField,
                                      ScoreDictionary* dataDict, ScoreDictionary* derivedDict);
+    /// The LinearNorm points (orig, norm) of a NormContinuous over field, put in ascending
+    /// order of orig as PMML defines the line through them (a list written in another order is
+    /// the same line); two points at one orig make no line and raise 260157 with the field's
+    /// name. Every reader of NormContinuous orders its points through this.
+    static void OrderLinearNormPoints(std::vector<std::pair<double, double>>& points, const std::string& field);
     /// Reads a NormDiscrete expression: the pair ("value" in the input field's type, 1), the
     /// default 0 and the missing replacement. Returns the input field's name.
     std::string HandleNormDiscrete(const DOMElement* normDiscrete, ScoreDictVar* derivedField,

@@ -12,9 +12,10 @@ struct PMMLVersion {
     long revision = 0;
 };
 
-/// The vocabulary a PMML version names: the 3.x vocabulary ("3.1", "3.2"), the 4.x vocabulary
-/// (every "4.n" and "4.n.m": a later 4 version or a revision only adds to what 4.1 has), or one
-/// the suite does not know (any other text, also an earlier or later major version).
+/// The vocabulary a PMML version names: the 3.x vocabulary ("3.0", "3.1", "3.2", each also
+/// with a revision), the 4.x vocabulary (every "4.n" and "4.n.m": a later 4 version or a
+/// revision only adds to what 4.1 has), or one the suite does not know (any other text, also
+/// an earlier or later major version). This is the one list of versions every plug-in reads.
 enum PMMLVersionClass : int { kPMMLVersionUnknown = 0, kPMMLVersion3 = 3, kPMMLVersion4 = 4 };
 
 /// Reads a PMML "version" text as text, never as a number: two or three whole numbers of
@@ -28,8 +29,9 @@ bool ReadPMMLVersion(const std::string& text, PMMLVersion& version);
 /// for a text that ReadPMMLVersion does not read.
 PMMLVersionClass ClassifyPMMLVersion(const std::string& text);
 
-/// True for a PMML "version" text of major version 3 or 4 ("3.0", "3.2", "4.1", "4.4.1"): the
-/// versions that have derived fields. False for any other text.
+/// True for a PMML "version" text of a vocabulary the suite knows ("3.0", "3.2", "4.1",
+/// "4.4.1"; see ClassifyPMMLVersion): the versions that have derived fields. False for any
+/// other text.
 bool IsPMMLVersion3Or4(const std::string& text);
 
 /// True for a PMML "version" text above 4.1 ("4.2", "4.4", "4.4.1", "5.0"); false for 4.1 and

@@ -39,7 +39,8 @@ public:
     enum NumericDataType : int {
         NDT_NONE = 0,
         NDT_INTEGER = 1,   // "integer"
-        NDT_DOUBLE = 2     // "double"
+        NDT_DOUBLE = 2,    // "double"
+        NDT_FLOAT = 3      // "float": IEEE single precision
     };
 
     /// The PMML date-time data type of a field; 0 for a field that is not a date-time field.

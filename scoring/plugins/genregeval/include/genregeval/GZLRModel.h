@@ -88,7 +88,9 @@ public:
     /// a binary target, else into an LRResult (the mean, the standard error of eta and the
     /// interval of the mean); the caller's result is reused when of that kind, else replaced.
     /// 90029 for a null record (result untouched) or a predictor that fails under the policy;
-    /// 90028 for a binary target whose mean is missing (the prediction then missing).
+    /// 90027 for a mean the inverse link cannot give (infinite, or missing: past the link's
+    /// range), whatever the target; 90028 for a binary target of a single category whose mean
+    /// predicts the category it lacks (the prediction missing either way).
     AkScore::AkStatus GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) override;
     int GetModelType() const override { return 6; }
 

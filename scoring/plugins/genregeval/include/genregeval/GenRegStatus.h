@@ -13,7 +13,7 @@ namespace GenRegStatus {
 
 constexpr long kReferenceCategoryUnknown = 90015; // a binary logistic model's reference category is not a target category
 constexpr long kNoContrastRow = 90017;            // a factor level without a row in its contrast matrix
-constexpr long kBinaryMeanMissing = 90028;        // a binary target whose mean (probability) is missing or outside [0, 1]
+constexpr long kBinaryCategoryMissing = 90028;    // a binary target of a single category whose mean (probability) predicts the category it lacks
 constexpr long kInvalidRecord = ScoreStatus::kInvalidRecord; // 90029: a null record, or a predictor that fails its check and is not replaced
 
 inline AkScore::AkStatus Error(long code) { return AkScore::AkStatus(code, false); }

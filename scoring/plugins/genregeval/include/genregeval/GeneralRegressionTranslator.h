@@ -105,7 +105,8 @@ public:
     using PMMLTranslator::ParseFromTree;
 
     // --- Document head, dispatch and target (GeneralRegressionTranslator.cpp) ---
-    /// "3.x" and "4.x" texts give their class; any other text is unrecognised.
+    /// "3.0" to "3.2" and every "4.n" and "4.n.m" give their class; any other text is
+    /// unrecognised.
     static GenRegVersionClass ClassifyVersion(const std::string& version);
     /// The model kind of a "modelType" text under the version class and the model name
     /// ("algorithmName" when not empty, else "modelName"); the other texts are the model

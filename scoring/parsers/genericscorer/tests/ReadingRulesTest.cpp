@@ -1,0 +1,283 @@
+// Rules of reading that hold on both roads, the scoring core's model factory and the front end:
+// a float field is held in single precision, NormContinuous points are ordered by orig (two at
+// one orig make no line), the general regression documents of PMML 3.0 are read, a
+// normalisation that does not go with the number of regression tables is refused naming both,
+// and a network output that is no finite number refuses the record.
+#include "EndToEndFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace reading_rules_test {
+
+using namespace e2e;
+using AkCommon_820::ValueRecord;
+
+constexpr double kSameValue = 1e-12;
+
+// The front end's and the core's answers to one record of one numeric input.
+struct BothAnswers {
+    bool frontOk = false;
+    AkCommon_820::Value frontPrediction;
+    CoreScore core;
+};
+
+class TwoRoads {
+public:
+    explicit TwoRoads(const std::string& document, std::vector<Field> fields) : fCore(document) {
+        fBlock.fields = std::move(fields);
+        AkXML_820::AkSettings settings;
+        fComputer = Computer(document, settings);
+    }
+    bool IsBuilt() const { return fComputer != nullptr && fCore.IsBuilt(); }
+    BothAnswers Score(const std::vector<std::string>& values) {
+        BothAnswers answers;
+        const Row row{values, {}};
+        ValueRecord out;
+        if (!fComputer->Scorable(out).IsOK()) return answers;
+        ValueRecord in = InputRecord(fBlock, row);
+        answers.frontOk = fComputer->Score(in, out, false).IsOK();
+        if (answers.frontOk) answers.frontPrediction = out.Get("prediction");
+        answers.core = fCore.Score(fBlock, row);
+        return answers;
+    }
+
+private:
+    Block fBlock;
+    CoreModel fCore;
+    std::unique_ptr<AkXML_820::IAkScoreComputer> fComputer;
+};
+
+// The root, header and dictionary of most documents below: x and y, continuous doubles.
+const std::string kHeadOfXAndY = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="double"/>
+  <DataField name="y" optype="continuous" dataType="double"/>
+ </DataDictionary>
+)";
+
+// Both roads score the record of the one input x and answer the number expected.
+void ExpectBothAnswer(TwoRoads& roads, const std::string& x, double expected) {
+    SCOPED_TRACE("x = " + x);
+    const BothAnswers answers = roads.Score({x});
+    ASSERT_TRUE(answers.frontOk);
+    ASSERT_TRUE(answers.core.ok) << answers.core.code;
+    EXPECT_TRUE(Near(answers.frontPrediction.GetReal(), expected, kSameValue)) << answers.frontPrediction.GetReal();
+    EXPECT_TRUE(Near(answers.core.number, expected, kSameValue)) << answers.core.number;
+}
+
+// A regression tree over the DataField x of dataType float: x <= 0.1 gives 1, else 2. PMML's
+// float is single precision, so both x and the threshold are float(0.1) = 0.10000000149011612
+// (numpy.float32): 0.1 and 0.10000000149011613, which rounds onto the same single, go left;
+// 0.1000001 (float 0.10000010430812836) goes right. Held in double, the second goes right.
+TEST(ReadingRules, AFloatFieldAndItsThresholdsAreSinglePrecision) {
+    const std::string document = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="float"/>
+  <DataField name="y" optype="continuous" dataType="double"/>
+ </DataDictionary>
+ <TreeModel functionName="regression">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <Node id="0" score="0"><True/>
+   <Node id="1" score="1"><SimplePredicate field="x" operator="lessOrEqual" value="0.1"/></Node>
+   <Node id="2" score="2"><SimplePredicate field="x" operator="greaterThan" value="0.1"/></Node>
+  </Node>
+ </TreeModel>
+</PMML>)";
+    TwoRoads roads(document, {{"x"}});
+    ASSERT_TRUE(roads.IsBuilt());
+    const struct {
+        const char* x;
+        double expected;
+    } cases[] = {{"0.1", 1}, {"0.10000000149011613", 1}, {"0.1000001", 2}, {"-3", 1}, {"7.5", 2}};
+    for (const auto& c : cases) ExpectBothAnswer(roads, c.x, c.expected);
+}
+
+// A derived field of dataType float holds its value in single precision, a double one keeps the
+// double: y = xf * 2^24 over xf = FieldRef(x) answers float(x) * 2^24, so x = 1 + 2^-30 gives
+// 2^24 from the float field (1 + 2^-30 rounds to 1) and 2^24 + 2^-6 from the double one.
+TEST(ReadingRules, AFloatDerivedValueIsSinglePrecisionAndADoubleOneIsNot) {
+    const std::string base = kHeadOfXAndY + R"( <TransformationDictionary>
+  <DerivedField name="xf" optype="continuous" dataType="TYPE"><FieldRef field="x"/></DerivedField>
+ </TransformationDictionary>
+ <RegressionModel functionName="regression">
+  <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x"/></MiningSchema>
+  <RegressionTable intercept="0"><NumericPredictor name="xf" coefficient="16777216"/></RegressionTable>
+ </RegressionModel>
+</PMML>)";
+    const double x = 1.0 + std::ldexp(1.0, -30);
+    const struct {
+        const char* type;
+        double expected;
+    } cases[] = {{"float", 16777216.0}, {"double", 16777216.0 + std::ldexp(1.0, -6)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        std::string document = base;
+        document.replace(document.find("TYPE"), 4, c.type);
+        TwoRoads roads(document, {{"x"}});
+        ASSERT_TRUE(roads.IsBuilt());
+        char text[64];
+        std::snprintf(text, sizeof text, "%.17g", x);
+        ExpectBothAnswer(roads, text, c.expected);
+    }
+}
+
+// The regression document of normcont_descending_points with the points given.
+std::string NormDocument(const std::string& points) {
+    return kHeadOfXAndY + R"( <RegressionModel functionName="regression">
+  <MiningSchema><MiningField name="y" usageType="predicted"/><MiningField name="x" usageType="active"/></MiningSchema>
+  <LocalTransformations>
+   <DerivedField name="xs" optype="continuous" dataType="double"><NormContinuous field="x">)" +
+           points + R"(</NormContinuous></DerivedField>
+  </LocalTransformations>
+  <RegressionTable intercept="0"><NumericPredictor name="xs" coefficient="1"/></RegressionTable>
+ </RegressionModel>
+</PMML>)";
+}
+
+// Three points in no order, (10, 3), (0, 1), (4, 2): in order of orig the line is 1 + x/4 up to
+// 4 and 2 + (x - 4)/6 beyond (by hand: x = 2 gives 1.5, x = 7 gives 2.5, x = 16 extends the last
+// segment to 4, x = -4 the first to 0), on both roads.
+TEST(ReadingRules, NormContinuousPointsInAnyOrderAreTheLineInOrderOfOrig) {
+    const std::string document = NormDocument(R"(<LinearNorm orig="10" norm="3"/><LinearNorm orig="0" norm="1"/>)"
+                                              R"(<LinearNorm orig="4" norm="2"/>)");
+    TwoRoads roads(document, {{"x"}});
+    ASSERT_TRUE(roads.IsBuilt());
+    const struct {
+        const char* x;
+        double expected;
+    } cases[] = {{"2", 1.5}, {"7", 2.5}, {"16", 4.0}, {"-4", 0.0}, {"4", 2.0}};
+    for (const auto& c : cases) ExpectBothAnswer(roads, c.x, c.expected);
+}
+
+// Two points at one orig make no line: a tree over such a normalisation is refused on both
+// roads, naming the field.
+TEST(ReadingRules, NormContinuousPointsAtOneOrigAreRefused) {
+    for (const char* points : {R"(<LinearNorm orig="0" norm="1"/><LinearNorm orig="0" norm="2"/>)",
+                               R"(<LinearNorm orig="5" norm="0"/><LinearNorm orig="0" norm="1"/><LinearNorm orig="5" norm="2"/>)"}) {
+        SCOPED_TRACE(points);
+        const std::string document = kHeadOfXAndY + std::string(R"( <TransformationDictionary>
+  <DerivedField name="xs" optype="continuous" dataType="double"><NormContinuous field="x">)") +
+                                     points + R"(</NormContinuous></DerivedField>
+ </TransformationDictionary>
+ <TreeModel functionName="regression">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <Node score="0"><True/>
+   <Node score="1"><SimplePredicate field="xs" operator="lessOrEqual" value="1"/></Node>
+   <Node score="2"><True/></Node>
+  </Node>
+ </TreeModel>
+</PMML>)";
+        const std::string expected = "260157: Invalid value range of variable: 'x'.";
+        EXPECT_EQ(CoreReading(document), expected);
+        EXPECT_EQ(FrontEndReading(document), expected);
+    }
+}
+
+// A classification RegressionModel with logit normalisation and three tables is refused on both
+// roads with a message that names the normalisation and the number of tables.
+TEST(ReadingRules, ANormalisationForAnotherNumberOfTablesIsNamedWithTheCount) {
+    const std::string document = ReadFile(Source("scoring/parsers/genericscorer/tests/data/repro/"
+                                                 "regression_logit_three_tables.xml"));
+    ASSERT_FALSE(document.empty());
+    const std::string expected = "260246: The value: 'logit' of attribute 'normalizationMethod' does not match the "
+                                 "number : '3' of 'RegressionTable' element in 'RegressionModel'.";
+    EXPECT_EQ(CoreReading(document), expected);
+    EXPECT_EQ(FrontEndReading(document), expected);
+}
+
+// The document with its root's version (and namespace) of 4.1 given as version.
+std::string AsVersion(std::string document, const std::string& version, const std::string& space) {
+    const size_t at = document.find("version=\"4.1\"");
+    if (at == std::string::npos) return std::string();
+    document.replace(at, 13, "version=\"" + version + "\"");
+    const size_t ns = document.find("http://www.dmg.org/PMML-4_1");
+    if (ns != std::string::npos) document.replace(ns, 27, "http://www.dmg.org/PMML-" + space);
+    return document;
+}
+
+// General regression documents of PMML 3.0 (a multinomial logit and a general linear model,
+// written with the 3.0 vocabulary) are read on both roads and score what the same document
+// scores as 3.1 (whose values R's predict() gives; see the plug-in's golden documents test).
+TEST(ReadingRules, GeneralRegressionDocumentsOfVersion30AreRead) {
+    const struct {
+        const char* document;
+        std::vector<Field> fields;
+        std::vector<std::vector<std::string>> rows;
+    } documents[] = {
+        {"scoring/plugins/genregeval/tests/data/documents/lm_general.xml",
+         {{"a"}, {"x1"}, {"x2"}},
+         {{"1", "0.5", "0.3"}, {"2", "1.25", "-0.6"}, {"3", "1.9", "1.2"}}},
+        {"scoring/plugins/genregeval/tests/data/documents/multinom.xml",
+         {{"a"}, {"x1"}, {"x2"}},
+         {{"1", "0.5", "0.3"}, {"2", "1.25", "-0.6"}, {"3", "1.9", "1.2"}}},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.document);
+        const std::string original = ReadFile(Source(d.document));
+        ASSERT_FALSE(original.empty());
+        const std::string v30 = AsVersion(original, "3.0", "3_0");
+        const std::string v31 = AsVersion(original, "3.1", "3_1");
+        ASSERT_FALSE(v30.empty());
+        TwoRoads read30(v30, d.fields);
+        TwoRoads read31(v31, d.fields);
+        ASSERT_TRUE(read30.IsBuilt()) << CoreReading(v30) << " / " << FrontEndReading(v30);
+        ASSERT_TRUE(read31.IsBuilt());
+        for (const auto& row : d.rows) {
+            const BothAnswers a30 = read30.Score(row);
+            const BothAnswers a31 = read31.Score(row);
+            ASSERT_TRUE(a30.frontOk && a30.core.ok && a31.frontOk && a31.core.ok);
+            EXPECT_EQ(a30.frontPrediction.GetString(), a31.frontPrediction.GetString());
+            EXPECT_EQ(a30.core.textPrediction, a31.core.textPrediction);
+            EXPECT_EQ(a30.core.text, a31.core.text);
+            EXPECT_EQ(a30.core.number, a31.core.number);
+            EXPECT_EQ(a30.core.percents, a31.core.percents);
+        }
+    }
+}
+
+// A two-output classifying network whose first output is -inf at x = 1e308 (weight -10: -1e309
+// overflows) and 0.5 always at the second: the record is refused on both roads, never answered
+// OK with a category chosen beside an infinite output. At x = -0.01 the outputs are 0.1 and 0.5:
+// B on both roads.
+TEST(ReadingRules, ANetworkWhoseFirstOutputIsInfiniteRefusesTheRecord) {
+    const std::string document = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="double"/>
+  <DataField name="t" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ <NeuralNetwork functionName="classification" activationFunction="identity">
+  <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+  <NeuralInputs numberOfInputs="1">
+   <NeuralInput id="0"><DerivedField optype="continuous" dataType="double"><FieldRef field="x"/></DerivedField></NeuralInput>
+  </NeuralInputs>
+  <NeuralLayer activationFunction="identity">
+   <Neuron id="1" bias="0"><Con from="0" weight="-10"/></Neuron>
+   <Neuron id="2" bias="0.5"><Con from="0" weight="0"/></Neuron>
+  </NeuralLayer>
+  <NeuralOutputs numberOfOutputs="2">
+   <NeuralOutput outputNeuron="1"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="t" value="A"/></DerivedField></NeuralOutput>
+   <NeuralOutput outputNeuron="2"><DerivedField optype="continuous" dataType="double"><NormDiscrete field="t" value="B"/></DerivedField></NeuralOutput>
+  </NeuralOutputs>
+ </NeuralNetwork>
+</PMML>)";
+    TwoRoads roads(document, {{"x"}});
+    ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+    const BothAnswers ordinary = roads.Score({"-0.01"});
+    ASSERT_TRUE(ordinary.frontOk);
+    ASSERT_TRUE(ordinary.core.ok) << ordinary.core.code;
+    EXPECT_EQ(ordinary.frontPrediction.GetString(), "B");
+    EXPECT_EQ(ordinary.core.text, "B");
+    const BothAnswers overflowing = roads.Score({"1e308"});
+    EXPECT_FALSE(overflowing.frontOk);
+    EXPECT_FALSE(overflowing.core.ok);
+}
+
+}  // namespace reading_rules_test
