@@ -931,32 +931,40 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
     }
 }
 
-void GLMMEliminatedMME::ScaledBlockRows(int c, int n) {
-    // The block's columns at kept positions below n, and D_c^-1 times its rows over them.
+void GLMMEliminatedMME::ScaleBlockRows(int n) {
+    // Each block's columns at kept positions below n, and D_c^-1 times its rows over them.
     const int k = fBlock;
-    const int first = fvBlockStart[Z(c)];
-    const int u = fvBlockStart[Z(c) + 1] - first;
-    const double* values = fvVal.data() + Z(k) * Z(first);
+    fvWStart.assign(Z(fNBlocks) + 1, 0);
     fvWPos.clear();
-    for (int a = 0; a < u; ++a) {
-        const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
-        if (ka >= 0 && ka < n)
-            fvWPos.push_back(a);
-    }
-    const int w = static_cast<int>(fvWPos.size());
-    fvW.assign(Z(k) * Z(w), 0.0);
+    fvW.clear();
     std::vector<double>& v = fvBlockWork;
     v.assign(Z(k), 0.0);
-    for (int t = 0; t < w; ++t) {
-        for (int i = 0; i < k; ++i)
-            v[Z(i)] = values[Z(i) * Z(u) + Z(fvWPos[Z(t)])];
-        SolveBlock(c, v.data());
-        for (int i = 0; i < k; ++i)
-            fvW[Z(i) * Z(w) + Z(t)] = v[Z(i)];
+    for (int c = 0; c < fNBlocks; ++c) {
+        const int first = fvBlockStart[Z(c)];
+        const int u = fvBlockStart[Z(c) + 1] - first;
+        const double* values = fvVal.data() + Z(k) * Z(first);
+        const std::size_t from = fvWPos.size();
+        for (int a = 0; a < u; ++a) {
+            const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
+            if (ka >= 0 && ka < n)
+                fvWPos.push_back(a);
+        }
+        const int w = static_cast<int>(fvWPos.size() - from);
+        const std::size_t at = fvW.size();
+        fvW.resize(at + Z(k) * Z(w), 0.0);
+        for (int t = 0; t < w; ++t) {
+            const int a = fvWPos[from + Z(t)];
+            for (int i = 0; i < k; ++i)
+                v[Z(i)] = values[Z(i) * Z(u) + Z(a)];
+            SolveBlock(c, v.data());
+            for (int i = 0; i < k; ++i)
+                fvW[at + Z(i) * Z(w) + Z(t)] = v[Z(i)];
+        }
+        // From here on the positions are the kept ones.
+        for (int t = 0; t < w; ++t)
+            fvWPos[from + Z(t)] = fvKeptOfRest[Z(fvCol[Z(first + fvWPos[from + Z(t)])])];
+        fvWStart[Z(c) + 1] = static_cast<int>(fvWPos.size());
     }
-    // From here on the positions are the kept ones.
-    for (int t = 0; t < w; ++t)
-        fvWPos[Z(t)] = fvKeptOfRest[Z(fvCol[Z(first + fvWPos[Z(t)])])];
 }
 
 bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool withSecond, bool restricted) {
@@ -1020,19 +1028,21 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     std::vector<double> second(Z(nE) * Z(kk));
     double pairWork = 0.0;
     double columnsSoFar = 0.0;
+    ScaleBlockRows(n);
     for (int c = 0; c < fNBlocks; ++c) {
         SmallInverse(fvD.data() + Z(c) * Z(kk), k, dInv.data());
-        ScaledBlockRows(c, n);
-        const int w = static_cast<int>(fvWPos.size());
+        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
+        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
+        const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
         for (int a = 0; a < k; ++a)
             for (int b = 0; b <= a; ++b) {
                 double v = 0.0;
                 for (int t = 0; t < w; ++t) {
-                    const double* row = e + Z(fvWPos[Z(t)]) * Z(n);
+                    const double* row = e + Z(wpos[Z(t)]) * Z(n);
                     double inner = 0.0;
                     for (int r = 0; r < w; ++r)
-                        inner += row[fvWPos[Z(r)]] * fvW[Z(b) * Z(w) + Z(r)];
-                    v += fvW[Z(a) * Z(w) + Z(t)] * inner;
+                        inner += row[wpos[Z(r)]] * wv[Z(b) * Z(w) + Z(r)];
+                    v += wv[Z(a) * Z(w) + Z(t)] * inner;
                 }
                 f[Z(a) * Z(k) + Z(b)] = v;
                 f[Z(b) * Z(k) + Z(a)] = v;
@@ -1145,14 +1155,21 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                         double traceCA = 0.0;
                         double quartet = 0.0;
                         double bAb = 0.0;
+                        const int from = fvRestOfZ[Z(fvGroupFirst[Z(gj)])];
                         for (int copy = 0; copy < copies; ++copy) {
                             copyBlock(gj, copy, gj, copy, blockGH.data());
                             traceCA += SmallTraceProd(blockGH.data(), alphaPair.data(), b);
-                            for (int other = 0; other < copies; ++other) {
-                                copyBlock(gj, copy, gj, other, blockGH.data());
-                                copyBlock(gj, other, gj, copy, blockHG.data());
-                                quartet += SmallTraceProd4(alpha[Z(j)].data(), blockGH.data(), alpha[Z(l)].data(),
-                                                           blockHG.data(), b, work.data());
+                            if (b == 1) {
+                                // A variance's span: alpha_j alpha_l times the squares of E there.
+                                const double* row = e + Z(from + copy) * Z(n) + Z(from);
+                                quartet += alpha[Z(j)][0] * alpha[Z(l)][0] * UnrolledDot(row, row, copies);
+                            } else {
+                                for (int other = 0; other < copies; ++other) {
+                                    copyBlock(gj, copy, gj, other, blockGH.data());
+                                    copyBlock(gj, other, gj, copy, blockHG.data());
+                                    quartet += SmallTraceProd4(alpha[Z(j)].data(), blockGH.data(), alpha[Z(l)].data(),
+                                                               blockHG.data(), b, work.data());
+                                }
                             }
                             const double* bc = fvRandomSolution.data() + Z(fvGroupFirst[Z(gj)] + copy * b);
                             for (int a = 0; a < b; ++a)
@@ -1182,10 +1199,22 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                     // Two groups of the rest: sum over their copies of tr(alpha_j E_cc' alpha_l E_c'c).
                     const int copiesJ = fvGroupCount[Z(gj)] / bj;
                     const int copiesL = fvGroupCount[Z(gl)] / bl;
+                    int copiesJ0 = copiesJ;
                     blockGH.assign(Z(bj) * Z(bl), 0.0);
                     blockHG.assign(Z(bl) * Z(bj), 0.0);
                     double quartet = 0.0;
-                    for (int copy = 0; copy < copiesJ; ++copy)
+                    if (bj == 1 && bl == 1) {
+                        // Two variances' spans: alpha_j alpha_l times the squares of E between them.
+                        const int fromJ = fvRestOfZ[Z(fvGroupFirst[Z(gj)])];
+                        const int fromL = fvRestOfZ[Z(fvGroupFirst[Z(gl)])];
+                        for (int copy = 0; copy < copiesJ; ++copy) {
+                            const double* row = e + Z(fromJ + copy) * Z(n) + Z(fromL);
+                            quartet += UnrolledDot(row, row, copiesL);
+                        }
+                        quartet *= alpha[Z(j)][0] * alpha[Z(l)][0];
+                        copiesJ0 = 0;
+                    }
+                    for (int copy = 0; copy < copiesJ0; ++copy)
                         for (int other = 0; other < copiesL; ++other) {
                             copyBlock(gj, copy, gl, other, blockGH.data());
                             copyBlock(gl, other, gj, copy, blockHG.data());
@@ -1262,12 +1291,12 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
     std::vector<double>& cross = fvCrossOfRows;
     cross.assign(Z(n) * Z(n), 0.0);
     for (int c = 0; c < fNBlocks; ++c) {
-        ScaledBlockRows(c, n);
-        const int w = static_cast<int>(fvWPos.size());
+        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
+        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
         for (int a = 0; a < w; ++a) {
-            double* row = cross.data() + Z(fvWPos[Z(a)]) * Z(n);
+            double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
             for (int b = 0; b < w; ++b)
-                row[fvWPos[Z(b)]] = 1.0;
+                row[wpos[Z(b)]] = 1.0;
         }
     }
     std::size_t nonzeros = 0;
@@ -1287,22 +1316,23 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
         for (int j = 0; j < nE; ++j) {
             std::fill(cross.begin(), cross.end(), 0.0);
             for (int c = 0; c < fNBlocks; ++c) {
-                ScaledBlockRows(c, n);
-                const int w = static_cast<int>(fvWPos.size());
+                const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
+                const int* wpos = fvWPos.data() + fvWStart[Z(c)];
+                const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
                 // K_j += W_c' alpha_j W_c.
                 for (int a = 0; a < w; ++a) {
                     for (int i = 0; i < k; ++i) {
                         double v = 0.0;
                         for (int t = 0; t < k; ++t)
-                            v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * fvW[Z(t) * Z(w) + Z(a)];
+                            v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * wv[Z(t) * Z(w) + Z(a)];
                         q[Z(i)] = v;
                     }
-                    double* row = cross.data() + Z(fvWPos[Z(a)]) * Z(n);
+                    double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
                     for (int b = 0; b < w; ++b) {
                         double v = 0.0;
                         for (int i = 0; i < k; ++i)
-                            v += fvW[Z(i) * Z(w) + Z(b)] * q[Z(i)];
-                        row[fvWPos[Z(b)]] += v;
+                            v += wv[Z(i) * Z(w) + Z(b)] * q[Z(i)];
+                        row[wpos[Z(b)]] += v;
                     }
                 }
             }
@@ -1364,12 +1394,13 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
     std::vector<double> wOther;
     std::vector<int> posOther;
     for (int c = 0; c < fNBlocks; ++c) {
-        ScaledBlockRows(c, n);
-        const int w = static_cast<int>(fvWPos.size());
+        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
+        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
+        const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
         y.assign(Z(k) * Z(n), 0.0);
         for (int i = 0; i < k; ++i)
             for (int t = 0; t < w; ++t)
-                AddScaledUnrolled(fvW[Z(i) * Z(w) + Z(t)], e + Z(fvWPos[Z(t)]) * Z(n), y.data() + Z(i) * Z(n), n);
+                AddScaledUnrolled(wv[Z(i) * Z(w) + Z(t)], e + Z(wpos[Z(t)]) * Z(n), y.data() + Z(i) * Z(n), n);
         for (int j = 0; j < nE; ++j)
             for (int a = 0; a < k; ++a)
                 for (int b = 0; b < k; ++b) {
@@ -1385,14 +1416,36 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
                             out[t] += al * ya[p] * yb[from + t];
                     }
                 }
+        if (k == 1) {
+            // Blocks of one: F_cc' is a number, and the sum is alpha_j alpha_l (F_cc^2 + 2 sum F_cc'^2).
+            double same = 0.0;
+            double cross = 0.0;
+            for (int other = 0; other <= c; ++other) {
+                const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
+                const int* wpos = fvWPos.data() + fvWStart[Z(other)];
+                const double* wv = fvW.data() + Z(fvWStart[Z(other)]);
+                double v = 0.0;
+                for (int t = 0; t < wo; ++t)
+                    v += y[Z(wpos[Z(t)])] * wv[t];
+                if (other == c)
+                    same += v * v;
+                else
+                    cross += v * v;
+            }
+            for (int j = 0; j < nE; ++j)
+                for (int l = 0; l < nE; ++l)
+                    quartic[Z(j) * Z(nE) + Z(l)] += alpha[Z(j)][0] * alpha[Z(l)][0] * (same + 2.0 * cross);
+            continue;
+        }
         for (int other = 0; other <= c; ++other) {
-            ScaledBlockRows(other, n);
-            const int wo = static_cast<int>(fvWPos.size());
+            const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
+            const int* wpos = fvWPos.data() + fvWStart[Z(other)];
+            const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(other)]);
             for (int a = 0; a < k; ++a)
                 for (int b = 0; b < k; ++b) {
                     double v = 0.0;
                     for (int t = 0; t < wo; ++t)
-                        v += y[Z(a) * Z(n) + Z(fvWPos[Z(t)])] * fvW[Z(b) * Z(wo) + Z(t)];
+                        v += y[Z(a) * Z(n) + Z(wpos[Z(t)])] * wv[Z(b) * Z(wo) + Z(t)];
                     fcc[Z(a) * Z(k) + Z(b)] = v;
                     ft[Z(b) * Z(k) + Z(a)] = v;
                 }

@@ -136,9 +136,9 @@ private:
     // The random part of T^-1 x for x given on all random parameters (q), into out (same),
     // through the factor.
     void ApplyInverse(const std::vector<double>& xRandom, std::vector<double>& outRandom);
-    // W_c = D_c^-1 N_c over the block's columns whose kept position is below n (into fvW, with
-    // their positions in fvWPos).
-    void ScaledBlockRows(int c, int n);
+    // W_c = D_c^-1 N_c of every block over its columns whose kept position is below n: block
+    // c's positions fvWPos[fvWStart[c] ..] and its k rows over them at fvW[k * fvWStart[c]].
+    void ScaleBlockRows(int n);
     // The second-order sums over E for the inverse over the first n positions (fvInverse), one
     // per pair of E's parameters (alpha_j = Sigma^-1 Sigma_j Sigma^-1): tr(E K_j E K_l) with
     // K_j = sum_c W_c' alpha_j W_c into quartic, and the entries of E K_j E within the rest's
@@ -205,7 +205,8 @@ private:
     std::vector<double> fvWork;
     std::vector<double> fvWork2;
     std::vector<double> fvBlockWork;
-    // One block's W_c and its kept positions.
+    // Every block's W_c and its kept positions.
+    std::vector<int> fvWStart;
     std::vector<double> fvW;
     std::vector<int> fvWPos;
     // Products of the second-order sums.
