@@ -311,6 +311,15 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
 
     // 19. Centres, statistics, normalisation and encodings by kind.
     HandOver(r);
+    // A ClusteringField that names no field would enter no value of the record into the
+    // distances. The two-step model refuses it with the statistics of its fields (step 13).
+    if (IsKmean() || IsKdmgcluster()) {
+        for (const DOMElement* element : r.clusteringFields) {
+            const std::string name = ForcedText(element, XML_ATT_FIELD);
+            if (FindVar(r.data, r.derived, name) == nullptr)
+                RaiseMessage(kInvalidAttributeValueIn, name, std::string(XML_ATT_FIELD), std::string(XML_ELE_CLUSTERINGFIELD));
+        }
+    }
 
     // 20. The Output fields; a cluster's entity id is its "id", else its 1-based position.
     {

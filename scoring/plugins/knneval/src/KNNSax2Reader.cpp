@@ -134,8 +134,11 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
             } else {
                 RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, name, "name", "ComparisonMeasure");
             }
-        } else {
+        } else if (kind == "similarity") {
             handlers.SetDistMetric("CityBlock");
+        } else {
+            // A kind PMML does not have is no similarity either.
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, kind, "kind", "ComparisonMeasure");
         }
     }
 
