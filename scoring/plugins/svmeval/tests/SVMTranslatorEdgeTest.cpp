@@ -10,6 +10,7 @@
 #include "pmmlcore/TransformationDictionary.h"
 #include "svmeval/SVMConst.h"
 
+#include <cmath>
 #include <functional>
 
 namespace svm_translator_edge_test {
@@ -266,6 +267,29 @@ TEST_F(SVMTranslatorEdge, ArraysReadTheSameUnderADecimalCommaLocale) {
     const std::unique_ptr<CaseRecord> record = Inputs(2.0, 1.0, 4.0);
     ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
     EXPECT_EQ(model->GetDecisionValues()[0], 11.75);
+    delete result;
+}
+
+// A sparse array without entries is the zero vector, which a radial kernel does not make 0:
+// K(0, x) = exp(-gamma |x|^2). Dropping it would leave the machine another decision value.
+TEST_F(SVMTranslatorEdge, AZeroSupportVectorTakesPartInARadialMachine) {
+    SmallDocument doc;
+    doc.kernel = "<RadialBasisKernelType gamma=\"0.5\"/>";
+    doc.instances = Instance("v1", "<REAL-SparseArray n=\"3\"><Indices>1</Indices><REAL-Entries>1</REAL-Entries>"
+                                   "</REAL-SparseArray>") +
+                    Instance("zero", "<REAL-SparseArray/>");
+    doc.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\">"
+                   "<SupportVectors><SupportVector vectorId=\"v1\"/><SupportVector vectorId=\"zero\"/></SupportVectors>"
+                   "<Coefficients absoluteValue=\"0.5\"><Coefficient value=\"1\"/><Coefficient value=\"2\"/>"
+                   "</Coefficients></SupportVectorMachine>";
+    std::unique_ptr<SVMModel> model = BuildModel(doc.Text());
+    ASSERT_TRUE(model);
+    ScoreResult* result = nullptr;
+    const std::unique_ptr<CaseRecord> record = Inputs(2.0, 1.0, 4.0);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    // |x - v1|^2 = 1 + 1 + 16 = 18 and |x|^2 = 4 + 1 + 16 = 21:
+    // f = 0.5 + 1 exp(-0.5 * 18) + 2 exp(-0.5 * 21).
+    EXPECT_NEAR(model->GetDecisionValues()[0], 0.5 + std::exp(-9.0) + 2.0 * std::exp(-10.5), 1e-15);
     delete result;
 }
 
