@@ -25,8 +25,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -318,8 +318,14 @@ struct PMMLDocumentStreamCheck::Fields {
         } else if (IsPMMLModelElement(e->getTagName())) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
-            if (BaseTranslator::IsBlank(e->getAttribute(kFunctionName)))
+            const XMLCh* function = e->getAttribute(kFunctionName);
+            if (BaseTranslator::IsBlank(function))
                 RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
+            // A function PMML does not have is no model's: a plug-in that took it for its own
+            // would score another model than the one written.
+            if (!IsPMMLMiningFunction(function))
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, AkXML_820::ToUTF8(function), Tags::XML_ATT_FUNCTIONNAME,
+                             name);
             // The outermost model comes first in document order.
             if (firstModel.empty()) firstModel = name;
         }

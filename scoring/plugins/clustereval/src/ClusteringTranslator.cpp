@@ -38,6 +38,9 @@ using namespace clusterdom;
 
 namespace {
 
+// The ComparisonMeasure kind besides "distance".
+constexpr char kSimilarityKind[] = "similarity";
+
 // The versions whose documents carry the field extensions and ClusteringField statistics.
 // The 3.x and 4.x vocabularies: "3.1", "3.2" and every "4.n" and "4.n.m".
 bool IsKnownVersion(const std::string& version) { return ClassifyPMMLVersion(version) != kPMMLVersionUnknown; }
@@ -219,8 +222,14 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
     if (r.activeFields.empty()) RaiseMessage(kMissingPredictor);
     r.model->SetFieldNames(r.activeFields);
 
-    // 9. The comparison measure.
+    // 9. The comparison measure. Its kind is not consulted (the measure decides), but a kind
+    // PMML does not have is refused rather than taken for either.
     r.comparisonMeasure = GetChildByTagForced(r.modelElement, XML_ELE_COMPARISONMEASURE);
+    if (HasText(r.comparisonMeasure, XML_ATT_KIND)) {
+        const std::string kind = Text(r.comparisonMeasure, XML_ATT_KIND);
+        if (kind != XML_ATT_DISTANCE && kind != kSimilarityKind)
+            RaiseMessage(kInvalidAttributeValueIn, kind, std::string(XML_ATT_KIND), std::string(XML_ELE_COMPARISONMEASURE));
+    }
     {
         ClusteringModel* model = r.model.get();
         ParseDistMeasure(model, r.comparisonMeasure);
@@ -312,8 +321,9 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
     // 19. Centres, statistics, normalisation and encodings by kind.
     HandOver(r);
     // A ClusteringField that names no field would enter no value of the record into the
-    // distances. The two-step model refuses it with the statistics of its fields (step 13).
-    if (IsKmean() || IsKdmgcluster()) {
+    // distances. The two-step and anomaly detection models refuse it with the statistics of
+    // their fields (step 13).
+    if (!IsKtwostep() && !IsAD()) {
         for (const DOMElement* element : r.clusteringFields) {
             const std::string name = ForcedText(element, XML_ATT_FIELD);
             if (FindVar(r.data, r.derived, name) == nullptr)

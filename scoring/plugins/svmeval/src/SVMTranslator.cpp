@@ -194,7 +194,10 @@ unsigned long SVMTranslator::ParseModelAttributes(DOMElemUtility& util, DOMEleme
     const std::string threshold = util.GetAttributeToString(modelElement, XML_ATT_THRESHOLD, false);
     if (!threshold.empty()) data->SetDefThreshold(VerifyDouble(threshold));
 
+    // Another method than the two PMML has would be scored as one against all.
     const std::string method = util.GetAttributeToString(modelElement, XML_ATT_SVM_CLASSMETHOLD, false);
+    if (!method.empty() && method != XML_ATT_SVM_ONEAGAINSTONE && method != XML_ATT_SVM_ONEAGAINSTALL)
+        RaiseMessage(kInvalidAttributeValueIn, method, XML_ATT_SVM_CLASSMETHOLD, XML_ELE_SVMMODEL);
     data->SetClassificationMethod(method != XML_ATT_SVM_ONEAGAINSTONE);
 
     if (DOMElement* targets = GetChildByTag(modelElement, XML_ELE_TARGETS)) {
