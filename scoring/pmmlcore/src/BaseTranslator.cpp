@@ -207,9 +207,18 @@ const XMLCh* BaseTranslator::GetAttribute(const DOMElement* element, const std::
     return value != nullptr ? value : kEmpty;
 }
 
+bool BaseTranslator::IsBlank(const XMLCh* text) {
+    if (text == nullptr) return true;
+    for (; *text != 0; ++text) {
+        // The white space of XML: space, tab, carriage return and line feed.
+        if (*text != 0x20 && *text != 0x09 && *text != 0x0D && *text != 0x0A) return false;
+    }
+    return true;
+}
+
 const XMLCh* BaseTranslator::GetAttributeForced(const DOMElement* element, const std::string& name) {
     const XMLCh* value = GetAttributePresent(element, name);
-    if (value[0] == 0) {
+    if (IsBlank(value)) {
         RaiseMessage(VlmMessageId::kMissingAttribute, name, AkXML_820::ToUTF8(element->getTagName()));
     }
     return value;

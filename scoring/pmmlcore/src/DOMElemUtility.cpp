@@ -39,9 +39,10 @@ std::string DOMElemUtility::GetAttributeToString(DOMElement* element, const std:
     if (fpTranslator == nullptr || fpTranscoder == nullptr || element == nullptr || name.empty()) {
         return std::string();
     }
-    return ReadOrMissing<std::string>(
-        [&] { return fpTranscoder->transcodeTo(BaseTranslator::GetAttributeForced(element, name)); }, std::string(),
-        throwIfMissing);
+    // An optional attribute reads as written, white space included: only a required one is
+    // refused when its value is empty or white space only.
+    if (!throwIfMissing) return fpTranscoder->transcodeTo(BaseTranslator::GetAttribute(element, name));
+    return fpTranscoder->transcodeTo(BaseTranslator::GetAttributeForced(element, name));
 }
 
 int DOMElemUtility::GetAttributeToInt(DOMElement* element, const std::string& name, bool throwIfMissing) const {

@@ -201,8 +201,9 @@ void OutputFieldSet::Read(const BaseTranslator& translator, const DOMElement* mo
     for (DOMElement* child = BaseTranslator::GetFirstChildElt(output); child != nullptr;
          child = BaseTranslator::GetNextSiblingElt(child)) {
         if (!BaseTranslator::IsEqual(child->getTagName(), kOutputFieldTag)) continue;
-        const std::string name = translator.ToString(BaseTranslator::GetAttribute(child, Tags::XML_ATT_NAME));
-        if (name.empty()) RaiseMessage(VlmMessageId::kMissingAttribute, std::string(Tags::XML_ATT_NAME), std::string(kOutputFieldTag));
+        const XMLCh* xName = BaseTranslator::GetAttribute(child, Tags::XML_ATT_NAME);
+        if (BaseTranslator::IsBlank(xName)) RaiseMessage(VlmMessageId::kMissingAttribute, std::string(Tags::XML_ATT_NAME), std::string(kOutputFieldTag));
+        const std::string name = translator.ToString(xName);
         const bool taken = std::any_of(fvFields.begin(), fvFields.end(), [&name](const Field& f) { return f.name == name; });
         if (taken) continue;
         const std::string feature = translator.ToString(BaseTranslator::GetAttribute(child, Tags::XML_ATT_VAL_MINING_FEATURE));

@@ -25,8 +25,8 @@
 
 #include <cstddef>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -114,9 +114,7 @@ bool IsXMLBlank(XMLCh c) { return c == u' ' || c == u'\t' || c == u'\r' || c == 
 // names no field any reference could mean. False without one.
 bool HasRequiredName(const DOMElement* element, std::string& out) {
     const XMLCh* name = BaseTranslator::GetAttribute(element, Tags::XML_ATT_NAME);
-    const XMLCh* p = name;
-    while (p != nullptr && IsXMLBlank(*p)) ++p;
-    if (IsEmpty(p)) return false;
+    if (BaseTranslator::IsBlank(name)) return false;
     out = AkXML_820::ToUTF8(name);
     return true;
 }
@@ -320,8 +318,14 @@ struct PMMLDocumentStreamCheck::Fields {
         } else if (IsPMMLModelElement(e->getTagName())) {
             // Each model element of the schema requires "functionName".
             const std::string name = AkXML_820::ToUTF8(e->getTagName());
-            if (IsEmpty(e->getAttribute(kFunctionName)))
+            const XMLCh* function = e->getAttribute(kFunctionName);
+            if (BaseTranslator::IsBlank(function))
                 RaiseMessage(VlmMessageId::kMissingAttribute, Tags::XML_ATT_FUNCTIONNAME, name.c_str());
+            // A function PMML does not have is no model's: a plug-in that took it for its own
+            // would score another model than the one written.
+            if (!IsPMMLMiningFunction(function))
+                RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, AkXML_820::ToUTF8(function), Tags::XML_ATT_FUNCTIONNAME,
+                             name);
             // The outermost model comes first in document order.
             if (firstModel.empty()) firstModel = name;
         }

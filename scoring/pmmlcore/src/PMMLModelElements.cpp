@@ -19,6 +19,9 @@ const char* const kPmmlModelElements[] = {
     "TextModel",             "TimeSeriesModel",      "TreeModel",
 };
 
+const char* const kPmmlMiningFunctions[] = {"associationRules", "sequences", "classification", "regression",
+                                            "clustering",       "timeSeries", "mixed"};
+
 } // namespace
 
 // The longest of the names: a longer text is none of them.
@@ -41,6 +44,17 @@ bool IsPMMLModelElement(const char16_t* name) {
 bool IsPMMLModelElement(const std::string& name) {
     return std::any_of(std::begin(kPmmlModelElements), std::end(kPmmlModelElements),
                        [&name](const char* element) { return name == element; });
+}
+
+bool IsPMMLMiningFunction(const std::string& name) {
+    return std::any_of(std::begin(kPmmlMiningFunctions), std::end(kPmmlMiningFunctions),
+                       [&name](const char* function) { return name == function; });
+}
+
+bool IsPMMLMiningFunction(const char16_t* name) {
+    return name != nullptr &&
+           std::any_of(std::begin(kPmmlMiningFunctions), std::end(kPmmlMiningFunctions),
+                       [name](const char* function) { return AkXML_820::XStrEqualsUTF8Str(name, function); });
 }
 
 } // namespace AkVelmoraScore_820

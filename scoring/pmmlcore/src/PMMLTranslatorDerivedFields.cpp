@@ -62,7 +62,7 @@ public:
         std::string fieldName = givenName;
         if (fieldName.empty()) {
             const XMLCh* name = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_NAME);
-            if (IsEmpty(name)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, fpTag);
+            if (BaseTranslator::IsBlank(name)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, fpTag);
             fieldName = fTranslator.ToString(name);
         }
         if (TranslatorReading::FindField(fpDataDict, fpDerivedDict, fieldName) != nullptr) {
@@ -80,8 +80,8 @@ public:
 private:
     void ReadMeasureLevel() {
         const XMLCh* optype = BaseTranslator::GetAttribute(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
-        if (IsEmpty(optype) && fOutputField) return;
-        if (IsEmpty(optype)) {
+        if (BaseTranslator::IsBlank(optype) && fOutputField) return;
+        if (BaseTranslator::IsBlank(optype)) {
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DERIVEDFIELD);
         }
         if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {

@@ -98,7 +98,7 @@ private:
 
     void ReadMeasureLevel() {
         const XMLCh* optype = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_DATAFIELD_OPTYPE);
-        if (IsEmpty(optype)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
+        if (BaseTranslator::IsBlank(optype)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_OPTYPE, Tags::XML_ELE_DATAFIELD);
         if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_CONTINUOUS)) {
             fpVar->SetMLevel(ScoreDictVar::CONTINUOUS);
         } else if (BaseTranslator::IsEqual(optype, Tags::XML_VAL_OT_ORDINAL)) {
@@ -450,7 +450,7 @@ void PMMLTranslator::DictionaryReading::ReadChild(const DOMElement* child) {
                      std::string(Tags::XML_ELE_DATAFIELD) + ", " + Tags::XML_ELE_EXTENSION, Tags::XML_ELE_DATADICTIONARY);
     }
     const XMLCh* xName = GetAttributePresent(child, Tags::XML_ATT_DATAFIELD_NAME);
-    if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
+    if (IsBlank(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATAFIELD_NAME, Tags::XML_ELE_DATAFIELD);
     const std::string name = fTranslator.ToString(xName);
     try {
         if (fpDictionary->GetVar(name) != nullptr) RaiseMessage(VlmMessageId::kDuplicateVariable, name, Tags::XML_ELE_DATADICTIONARY);
@@ -465,7 +465,7 @@ void PMMLTranslator::DictionaryReading::ReadChild(const DOMElement* child) {
 ScoreDictionary* PMMLTranslator::DictionaryReading::Finish(const DOMElement* dataDictionary) {
     if (HasAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS)) {
         const XMLCh* declared = GetAttribute(dataDictionary, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS);
-        if (IsEmpty(declared)) {
+        if (IsBlank(declared)) {
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_DATADICT_NUMBEROFFIELDS, Tags::XML_ELE_DATADICTIONARY);
         }
         const int number = fTranslator.VerifyInt(declared);

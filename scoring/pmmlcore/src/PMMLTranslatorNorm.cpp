@@ -77,7 +77,16 @@ std::string PMMLTranslator::HandleNormContinuous(const DOMElement* normContinuou
 
     TranslatorReading::ReadMissingReplacement(*this, normContinuous, field);
     const XMLCh* outliers = GetAttribute(normContinuous, Tags::XML_ATT_MININGFIELD_OUTLIERS);
-    if (!IsEmpty(outliers)) field.SetOutlierTreatMent(ToString(outliers));
+    if (!IsEmpty(outliers)) {
+        // A treatment PMML does not have would leave the outliers as they are.
+        if (!IsEqual(outliers, Tags::XML_VAL_MININGFIELD_OUTLIERS_ASIS) &&
+            !IsEqual(outliers, Tags::XML_VAL_MININGFIELD_OUTLIERS_ASMISS) &&
+            !IsEqual(outliers, Tags::XML_VAL_MININGFIELD_OUTLIERS_ASEXTREME)) {
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, ToString(outliers), Tags::XML_ATT_MININGFIELD_OUTLIERS,
+                         Tags::XML_ELE_NORMCONTINUOUS);
+        }
+        field.SetOutlierTreatMent(ToString(outliers));
+    }
     return inputName;
 }
 

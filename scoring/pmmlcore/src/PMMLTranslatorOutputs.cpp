@@ -81,7 +81,7 @@ bool LevelOfOptype(const XMLCh* optype, ScoreDictVar::MeasureLevel& level) {
 // Reads one ResultField into a new output field owned by the caller.
 std::unique_ptr<ResultVar> ReadResultField(const PMMLTranslator& translator, const DOMElement* element) {
     const XMLCh* xName = BaseTranslator::GetAttributePresent(element, Tags::XML_ATT_NAME);
-    if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VAL_RESULTFIELD);
+    if (BaseTranslator::IsBlank(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VAL_RESULTFIELD);
     const std::string name = translator.ToString(xName);
     auto field = std::make_unique<ResultVar>(name, ScoreDictVar::kNUMERIC_VAR);
 
@@ -285,7 +285,7 @@ bool PMMLTranslator::HandleTargets(const DOMElement* targets, ScoreDictionary* d
              target = GetNextSiblingElt(target)) {
             if (!IsEqual(target->getTagName(), Tags::XML_ELE_TARGET)) continue;
             const XMLCh* xName = GetAttributePresent(target, Tags::XML_ATT_FIELD);
-            if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_FIELD, Tags::XML_ELE_TARGET);
+            if (IsBlank(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_FIELD, Tags::XML_ELE_TARGET);
             const std::string name = ToString(xName);
             ScoreDictVar* field = dictionary != nullptr ? dictionary->GetVar(name) : nullptr;
             if (field == nullptr) RaiseMessage(VlmMessageId::kMissingVariable, name, Tags::XML_ELE_DATADICTIONARY);

@@ -47,7 +47,7 @@ public:
 
     std::unique_ptr<DictVar> Read() {
         const XMLCh* storage = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_VR_STORAGE_TYPE);
-        if (IsEmpty(storage))
+        if (BaseTranslator::IsBlank(storage))
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_STORAGE_TYPE, Tags::XML_ELE_VARIABLE);
         const bool isString = BaseTranslator::IsEqual(storage, Tags::XML_VAL_ST_STRING);
         fpVar = std::make_unique<DictVar>(fName, isString ? ScoreDictVar::STRING_VAR : ScoreDictVar::kNUMERIC_VAR);
@@ -77,7 +77,7 @@ public:
 private:
     void ReadMeasureLevel(bool isString) {
         const XMLCh* level = BaseTranslator::GetAttributePresent(fpElement, Tags::XML_ATT_VR_MEASUREMENT_LEVEL);
-        if (IsEmpty(level)) {
+        if (BaseTranslator::IsBlank(level)) {
             RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_VR_MEASUREMENT_LEVEL, Tags::XML_ELE_VARIABLE);
         }
         if (BaseTranslator::IsEqual(level, Tags::XML_VAL_ML_CONTINUOUS)) {
@@ -228,7 +228,7 @@ ScoreDictionary* VORNTranslator::ParseDictionary(const DOMElement* dictionary) {
                          Tags::XML_ELE_DICTIONARY);
         }
         const XMLCh* xName = GetAttributePresent(child, Tags::XML_ATT_NAME);
-        if (IsEmpty(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VARIABLE);
+        if (IsBlank(xName)) RaiseMessage(VlmMessageId::kNullAttribute, Tags::XML_ATT_NAME, Tags::XML_ELE_VARIABLE);
         const std::string name = ToString(xName);
         try {
             if (made->GetVar(name) != nullptr)

@@ -86,7 +86,7 @@ TEST(NormReader, NormContinuousRecordsOrRefuses) {
          NC(" field=\"x\" outliers=\"asExtremeValues\" mapMissingTo=\"7\"", line),
          "x/2 points{(0,0)(10,1)} segs{(0.1,0)} outliers=2 miss=7 | -"},
         {"unknown outlier treatment", NC(" field=\"x\" outliers=\"sideways\"", line),
-         "x/2 points{(0,0)(10,1)} segs{(0.1,0)} | -"},
+         "E260153(sideways;outliers;NormContinuous)"},
         {"missing replacement no number", NC(" field=\"x\" mapMissingTo=\"seven\"", line), "E260151(seven;double)"},
     };
     for (const Case& c : cases) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace empty_attributes_test {
 
@@ -51,9 +52,23 @@ const Required kRequired[] = {
     {"scoring/plugins/bneval/tests/data/iris_net.xml", "DataField", "name"},
 };
 
-// The document with the attribute of the first such element removed, or its value made empty;
-// empty text when no element carries it.
-std::string Altered(const std::string& doc, const Required& r, bool remove) {
+// Required attributes whose empty value has a refusal of its own (a null name), so that only
+// their white-space forms are compared with the empty one.
+const Required kRequiredNotEmpty[] = {
+    {"testdata/pmml/clustering_kmeans_iris.xml", "DerivedField", "name"},
+    {"testdata/pmml/clustering_kmeans_iris.xml", "ClusteringField", "field"},
+    {"scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml", "ComparisonMeasure", "kind"},
+    {"scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml", "MiningField", "name"},
+    {"scoring/plugins/knneval/tests/data/knn_iris_cls_k3_euclidean.xml", "DataField", "name"},
+    {"testdata/pmml/iris_rpart_tree.xml", "DataField", "optype"},
+    {"testdata/pmml/iris_rpart_tree.xml", "TreeModel", "functionName"},
+    {"testdata/pmml/output_fields_tree.xml", "OutputField", "name"},
+    {"scoring/plugins/genregeval/tests/data/documents/glm_gaussian.xml", "PPCell", "parameterName"},
+};
+
+// The document with the attribute of the first such element removed, or its value made empty
+// (or `value` when given); empty text when no element carries it.
+std::string Altered(const std::string& doc, const Required& r, bool remove, const std::string& value = "") {
     const std::string open = std::string("<") + r.element + " ";
     const std::string attribute = std::string(" ") + r.attribute + "=\"";
     for (size_t at = doc.find(open); at != std::string::npos; at = doc.find(open, at + 1)) {
@@ -63,7 +78,7 @@ std::string Altered(const std::string& doc, const Required& r, bool remove) {
         const size_t valueEnd = doc.find('"', name + attribute.size());
         std::string altered = doc;
         if (remove) altered.erase(name, valueEnd + 1 - name);
-        else altered.erase(name + attribute.size(), valueEnd - name - attribute.size());
+        else altered.replace(name + attribute.size(), valueEnd - name - attribute.size(), value);
         return altered;
     }
     return std::string();
@@ -83,6 +98,40 @@ TEST(EmptyAttributes, AnEmptyRequiredAttributeIsRefusedAsAnAbsentOne) {
         EXPECT_NE(front, "built");
         EXPECT_EQ(CoreReading(empty), core);
         EXPECT_EQ(FrontEndReading(empty), front);
+    }
+}
+
+// The code of a reading "code: message"; the whole reading when it is no refusal.
+std::string Code(const std::string& reading) { return reading.substr(0, reading.find(':')); }
+
+// A required value of white space only (spaces, a tab, a line feed) names nothing and is no
+// value: each road refuses it as it refuses the empty value, with the same code, and with the
+// same message where that is the missing or null attribute's (where the empty text is refused
+// as the value it is, a name or number that is none, the message quotes the text as written).
+TEST(EmptyAttributes, AWhiteSpaceRequiredAttributeIsRefusedAsAnEmptyOne) {
+    std::vector<Required> rows(std::begin(kRequired), std::end(kRequired));
+    rows.insert(rows.end(), std::begin(kRequiredNotEmpty), std::end(kRequiredNotEmpty));
+    for (const Required& r : rows) {
+        SCOPED_TRACE(std::string(r.document) + ": " + r.element + " " + r.attribute);
+        const std::string doc = ReadFile(Source(r.document));
+        ASSERT_FALSE(doc.empty());
+        const std::string empty = Altered(doc, r, false);
+        ASSERT_FALSE(empty.empty()) << "no such element with the attribute";
+        const std::string core = CoreReading(empty);
+        const std::string front = FrontEndReading(empty);
+        EXPECT_NE(core, "built");
+        for (const char* blank : {" ", "   ", "&#9;", " &#10; &#13;"}) {
+            SCOPED_TRACE(std::string("value \"") + blank + "\"");
+            const std::string altered = Altered(doc, r, false, blank);
+            const std::string coreBlank = CoreReading(altered);
+            const std::string frontBlank = FrontEndReading(altered);
+            EXPECT_EQ(Code(coreBlank), Code(core)) << coreBlank;
+            EXPECT_EQ(Code(frontBlank), Code(front)) << frontBlank;
+            if (Code(core) == "260120" || Code(core) == "260285") {
+                EXPECT_EQ(coreBlank, core);
+                EXPECT_EQ(frontBlank, front);
+            }
+        }
     }
 }
 

@@ -314,7 +314,7 @@ std::string Machine(const std::string& function, const std::string& target, cons
   <MiningSchema><MiningField name="x"/><MiningField name="class" usageType="predicted"/></MiningSchema>
   <LinearKernelType/>
   <VectorDictionary numberOfVectors="1"><VectorFields numberOfFields="1"><FieldRef field="x"/></VectorFields>
-   <VectorInstance id="v"><Array n="1" type="real">1</Array></VectorInstance></VectorDictionary>
+   <VectorInstance id="v"><REAL-SparseArray n="1"><Indices>1</Indices><REAL-Entries>1</REAL-Entries></REAL-SparseArray></VectorInstance></VectorDictionary>
   )" + machines + R"(
  </SupportVectorMachineModel>
 </PMML>)";

@@ -3,6 +3,7 @@
 #include "neuralscorer/ScoringINLayers.h"
 #include "neuralscorer/ScoringLinearEncoder.h"
 #include "neuralscorer/ScoringNeuron.h"
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLVersion.h"
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringException.h"
@@ -20,6 +21,8 @@
 #include <cctype>
 #include <cfloat>
 #include <exception>
+#include <iterator>
+#include <string>
 
 namespace AkScoring_820 {
 
@@ -75,6 +78,11 @@ const ActivationName kActivations[] = {
     {"sine", ScoringINLayers::kSineAF},         {"cosine", ScoringINLayers::kCosineAF},
     {"Elliott", ScoringINLayers::kElliottAF},   {"arctan", ScoringINLayers::kArctanAF},
 };
+
+// Whether a normalizationMethod is one of PMML's (none when empty).
+bool IsNormalizationMethod(const std::string& method) {
+    return method.empty() || method == "none" || method == "softmax" || method == "simplemax";
+}
 
 } // namespace
 
@@ -224,6 +232,12 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
     if (!scorable.empty() && Lower(scorable) == "false") {
         Fail(SS::kNotScorable, "isScorable", "PMML");
         logTrace(kTraceFile, 2, "  isScorable attribute is false, not score");
+        return nullptr;
+    }
+    if (HasValueOutsidePMML(model)) {
+        // Declined (260022 without a message): the scoring core refuses the document naming the
+        // value, rather than this reader scoring it as a default.
+        fStatus = SS::Error(SS::kNoScorer);
         return nullptr;
     }
     std::string encoding = "UTF-8";
@@ -386,6 +400,21 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
     }
     logTrace(kTraceFile, 2, "Exit :%s.", "RestoreScorer");
     return result;
+}
+
+bool ScoringNNetParser::HasValueOutsidePMML(DOMElement* model) const {
+    if (!AkVelmoraScore_820::IsPMMLMiningFunction(Attr(model, "functionName"))) return true;
+    if (!IsNormalizationMethod(Attr(model, "normalizationMethod"))) return true;
+    const std::string activation = Attr(model, "activationFunction");
+    if (!activation.empty() && std::none_of(std::begin(kActivations), std::end(kActivations),
+                                            [&activation](const ActivationName& a) { return activation == a.text; }))
+        return true;
+    const DOMNodeList* layers = GetElementsByTagName(model, "NeuralLayer");
+    const int layerCount = Count(layers);
+    for (int i = 0; i < layerCount; ++i) {
+        if (!IsNormalizationMethod(Attr(Item(layers, i), "normalizationMethod"))) return true;
+    }
+    return false;
 }
 
 void ScoringNNetParser::BuildLayer(DOMElement* layer, AkVarList&) {
@@ -863,6 +892,14 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
             if (!def.empty()) fDefaultValues[field] = VerifyDouble(def);
             const std::string missing = Attr(e, "mapMissingTo");
             if (!missing.empty()) fMissingNumbers[field] = VerifyDouble(missing);
+            // The cells of a row are the columns the pair and the map name; without either
+            // name the document is the scoring core's refusal.
+            const std::string inColumn = Attr(pair, "column");
+            const std::string outColumn = Attr(e, "outputColumn");
+            if (inColumn.empty() || outColumn.empty()) {
+                fStatus = SS::Error(SS::kNoScorer);
+                break;
+            }
             DOMElement* table = GetNextSiblingElement(pair);
             if (!TagNameEquals(table, "InlineTable")) {
                 Fail(SS::kElementMissing, "InlineTable", "MapValues");
@@ -878,8 +915,8 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
             std::vector<std::string> outs;
             for (int r = 0; r < rowCount && fStatus.IsOK(); ++r) {
                 DOMElement* in = GetFirstChildElement(Item(rows, r));
-                if (!TagNameEquals(in, "in")) {
-                    Fail(SS::kElementMissing, "in", "row");
+                if (!TagNameEquals(in, inColumn)) {
+                    Fail(SS::kElementMissing, inColumn, "row");
                     break;
                 }
                 const std::string text = in->getFirstChild() ? ToString(in->getFirstChild()->getNodeValue()) : "";
@@ -889,8 +926,8 @@ AkStatus ScoringNNetParser::ParseNeuralInput(DOMElement* neuralInputs, AkVarList
                 }
                 collected.push_back(CollectedText(var, text));
                 DOMElement* out = GetNextSiblingElement(in);
-                if (!TagNameEquals(out, "out")) {
-                    Fail(SS::kElementMissing, "out", "row");
+                if (!TagNameEquals(out, outColumn)) {
+                    Fail(SS::kElementMissing, outColumn, "row");
                     break;
                 }
                 if (out->getFirstChild() == nullptr) {
@@ -1061,7 +1098,12 @@ void ScoringNNetParser::OrderByOutputNeuron(const DOMNodeList* expressions) {
             node = node->getParentNode();
         if (node == nullptr) return;
         const auto id = fNodeIndices.find(Attr(static_cast<const DOMElement*>(node), "outputNeuron"));
-        if (id == fNodeIndices.end()) return;
+        if (id == fNodeIndices.end()) {
+            // A perceptron's output naming no neuron: declined (260022 without a message), the
+            // scoring core refuses it naming the value.
+            if (fType == ScoringNNetScorer::MLP) fStatus = SS::Error(SS::kNoScorer);
+            return;
+        }
         const auto at = std::find(positions.begin(), positions.end(), id->second);
         if (at == positions.end()) return;
         units.push_back(static_cast<int>(at - positions.begin()));

@@ -38,6 +38,9 @@ using namespace clusterdom;
 
 namespace {
 
+// The ComparisonMeasure kind besides "distance".
+constexpr char kSimilarityKind[] = "similarity";
+
 // The versions whose documents carry the field extensions and ClusteringField statistics:
 // every version the suite reads ("3.0" to "3.2", every "4.n" and "4.n.m") but 3.0, whose
 // two-step documents have neither.
@@ -224,8 +227,14 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
     if (r.activeFields.empty()) RaiseMessage(kMissingPredictor);
     r.model->SetFieldNames(r.activeFields);
 
-    // 9. The comparison measure.
+    // 9. The comparison measure. Its kind is not consulted (the measure decides), but a kind
+    // PMML does not have is refused rather than taken for either.
     r.comparisonMeasure = GetChildByTagForced(r.modelElement, XML_ELE_COMPARISONMEASURE);
+    if (HasText(r.comparisonMeasure, XML_ATT_KIND)) {
+        const std::string kind = Text(r.comparisonMeasure, XML_ATT_KIND);
+        if (kind != XML_ATT_DISTANCE && kind != kSimilarityKind)
+            RaiseMessage(kInvalidAttributeValueIn, kind, std::string(XML_ATT_KIND), std::string(XML_ELE_COMPARISONMEASURE));
+    }
     {
         ClusteringModel* model = r.model.get();
         ParseDistMeasure(model, r.comparisonMeasure);
@@ -316,6 +325,16 @@ ScoreModel* ClusteringTranslator::Translate(DOMDocument* document, Reading& r) {
 
     // 19. Centres, statistics, normalisation and encodings by kind.
     HandOver(r);
+    // A ClusteringField that names no field would enter no value of the record into the
+    // distances. The two-step and anomaly detection models refuse it with the statistics of
+    // their fields (step 13).
+    if (!IsKtwostep() && !IsAD()) {
+        for (const DOMElement* element : r.clusteringFields) {
+            const std::string name = ForcedText(element, XML_ATT_FIELD);
+            if (FindVar(r.data, r.derived, name) == nullptr)
+                RaiseMessage(kInvalidAttributeValueIn, name, std::string(XML_ATT_FIELD), std::string(XML_ELE_CLUSTERINGFIELD));
+        }
+    }
 
     // 20. The Output fields; a cluster's entity id is its "id", else its 1-based position.
     {

@@ -181,7 +181,7 @@ void ClusteringTranslator::ParseClusteringFileds(ClusteringModel*& model, DOMNod
     const std::vector<DOMElement*> fields = Elements(clusteringFields);
     for (int i = 0; i < n && i < static_cast<int>(fields.size()); ++i) {
         DOMElement* element = fields[i];
-        const std::string name = Text(element, XML_ATT_FIELD);
+        const std::string name = ForcedText(element, XML_ATT_FIELD);
         CF record;
         record.compareFunction = CompareFunctionCode(Text(element, XML_ATT_COMPAREFUNCTION), false);
         if (HasText(element, XML_ATT_FIELDWEIGHT)) {

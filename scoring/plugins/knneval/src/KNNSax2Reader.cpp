@@ -5,6 +5,7 @@
 
 #include "pmmlcore/BaseTranslator.h"
 #include "pmmlcore/MiningFieldUsage.h"
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLVersion.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/ScoreParserFactory.h"
@@ -24,6 +25,9 @@
 #include <cctype>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 XERCES_CPP_NAMESPACE_USE
 
@@ -42,6 +46,54 @@ std::string Attribute(const DOMElement* element, const char* name) {
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
     return text;
+}
+
+// The case id of the training instances, which the handlers drop when no DataField has its name.
+constexpr char kCaseId[] = "ID";
+
+// The child elements of parent named tag, in document order.
+std::vector<DOMElement*> ChildrenNamed(DOMElement* parent, const char* tag) {
+    std::vector<DOMElement*> children;
+    for (DOMElement* child = BaseTranslator::GetFirstChildElt(parent); child != nullptr;
+         child = BaseTranslator::GetNextSiblingElt(child)) {
+        if (BaseTranslator::IsEqual(child->getTagName(), tag)) children.push_back(child);
+    }
+    return children;
+}
+
+// The model's names of fields and of columns point at something: a KNNInput and an
+// InstanceField name a field of the document, and an InstanceField's column is an element of
+// the inline table's rows. A name that points at nothing would leave every training instance
+// without that value; it is refused naming the value, the attribute and the element.
+void CheckFieldReferences(const DOMElement* root, DOMElement* model) {
+    std::set<std::string> fields;
+    for (const char* tag : {"DataField", "DerivedField"}) {
+        for (const DOMElement* field : BaseTranslator::GetDescendantsByTag(root, tag)) fields.insert(Attribute(field, "name"));
+    }
+    const auto check = [&fields](const DOMElement* element, const char* tag) {
+        const std::string field = Text(BaseTranslator::GetAttributeForced(element, "field"));
+        if (fields.count(field) == 0) RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, field, "field", tag);
+    };
+    if (DOMElement* inputs = BaseTranslator::GetChildByTag(model, "KNNInputs")) {
+        for (const DOMElement* input : ChildrenNamed(inputs, "KNNInput")) check(input, "KNNInput");
+    }
+    DOMElement* instances = BaseTranslator::GetChildByTag(model, "TrainingInstances");
+    DOMElement* instanceFields = instances != nullptr ? BaseTranslator::GetChildByTag(instances, "InstanceFields") : nullptr;
+    if (instanceFields == nullptr) return;
+    // The columns of the first row of an inline table; none for a table held elsewhere.
+    DOMElement* table = BaseTranslator::GetChildByTag(instances, "InlineTable");
+    DOMElement* row = table != nullptr ? BaseTranslator::GetChildByTag(table, "row") : nullptr;
+    std::set<std::string> columns;
+    for (DOMElement* cell = BaseTranslator::GetFirstChildElt(row); cell != nullptr; cell = BaseTranslator::GetNextSiblingElt(cell))
+        columns.insert(Text(cell->getTagName()));
+    for (const DOMElement* instanceField : ChildrenNamed(instanceFields, "InstanceField")) {
+        // A case id "ID" that the dictionary does not declare is dropped with its column.
+        if (Attribute(instanceField, "field") == kCaseId && fields.count(kCaseId) == 0) continue;
+        check(instanceField, "InstanceField");
+        const std::string column = Attribute(instanceField, "column");
+        if (row != nullptr && !column.empty() && columns.count(column) == 0)
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, column, "column", "InstanceField");
+    }
 }
 
 // The settings of a generated build task, read from a document of version 4.1 or later.
@@ -112,6 +164,8 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
     // (an empty usageType is none) it is refused as the other plug-ins refuse such a model,
     // rather than built as a model of neighbours alone.
     const std::string function = Attribute(model, "functionName");
+    if (!function.empty() && !IsPMMLMiningFunction(function))
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, function, "functionName", "NearestNeighborModel");
     if (!havePredicted && (function == "classification" || function == "regression"))
         RaiseMessage(VlmMessageId::kMissingTarget);
 
@@ -134,10 +188,15 @@ void ReadModelSettings(const DOMElement* root, KnnParserHandlers& handlers) {
             } else {
                 RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, name, "name", "ComparisonMeasure");
             }
-        } else {
+        } else if (kind == "similarity") {
             handlers.SetDistMetric("CityBlock");
+        } else {
+            // A kind PMML does not have is no similarity either.
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, kind, "kind", "ComparisonMeasure");
         }
     }
+
+    CheckFieldReferences(root, model);
 
     // The number of neighbours and the scoring methods the builder supports; a weighted
     // method is refused rather than scored unweighted.

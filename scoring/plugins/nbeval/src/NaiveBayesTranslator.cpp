@@ -182,8 +182,9 @@ bool NaiveBayesTranslator::HandleSLTargetField(DOMNode* dataDictionary, std::str
         if (!HasTag(field, XML_ELE_DATAFIELD)) {
             RaiseMessage(kInvalidNodeExpect, TagOf(*this, field), XML_ELE_DATAFIELD, XML_ELE_DATADICTIONARY);
         }
-        const std::string name = ToString(GetAttributePresent(field, XML_ATT_DATAFIELD_NAME));
-        if (name.empty()) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
+        const XMLCh* xName = GetAttributePresent(field, XML_ATT_DATAFIELD_NAME);
+        if (IsBlank(xName)) RaiseMessage(kNullAttribute, XML_ATT_DATAFIELD_NAME, XML_ELE_DATAFIELD);
+        const std::string name = ToString(xName);
         for (const DOMElement* extension : GetDescendantsByTag(field, XML_ELE_EXTENSION)) {
             if (IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_DATAFIELD_NAME), Tag::kIsSelfLearningTarget) &&
                 IsEqual(GetTranscoder(), GetAttribute(extension, XML_ATT_VALUE), XML_ATT_EXT_VALUE_VALUE_TRUE)) {

@@ -169,6 +169,10 @@ ScoreModel* NNetTranslator::Translate(DOMDocument* document, const std::string& 
     const std::string activation = Text(network, Tags::XML_ATT_ACTIVATION);
     const std::string threshold = Text(network, Tags::XML_ATT_THRESHOLD);
     const std::string normalization = Text(network, Tags::XML_ATT_NORMMATHOD);
+    // An activation or normalisation PMML does not have is refused rather than taken for the
+    // default: the network would score as another one.
+    if (!activation.empty()) ActivationCode(activation, Tags::XML_ELE_NNMODEL);
+    CheckNormalization(normalization, Tags::XML_ELE_NNMODEL);
     if (normalization == Tags::XML_VAL_SOFTMAX) fModel->SetConfMethod(NNetworkModel::ConfSoftmax);
     if (normalization == Tags::XML_VAL_SIMPLEMAX) fModel->SetConfMethod(NNetworkModel::ConfSimplemax);
 

@@ -270,6 +270,9 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             const std::string missingTo = Text(expression, Tags::XML_ATT_MISSREPVALUE);
             if (!missingTo.empty()) replacementValues.emplace(name, VerifyDouble(missingTo));
 
+            // The cells of a row are the columns the pair and the map name.
+            const std::string inColumn = RequiredText(pair, Tags::XML_ATT_FIELDCOLPAIR_COLUMN);
+            const std::string outColumn = RequiredText(expression, Tags::XML_ATT_MAPVALUES_OUTCOLUMN);
             const DOMElement* table = GetNextSiblingElt(const_cast<DOMElement*>(pair));
             if (table == nullptr) RaiseMessage(VlmMessageId::kMissingNode, Tags::XML_ELE_INLTABLE);
             if (!IsEqual(table->getTagName(), Tags::XML_ELE_INLTABLE)) {
@@ -283,15 +286,15 @@ void NNetTranslator::ParseNeuralInput(const DOMElement* neuralInputs, ScoreDicti
             std::vector<std::string> codes;
             for (XMLSize_t r = 0; r < rowCount; ++r) {
                 DOMElement* in = GetFirstChildElt(rows->item(r));
-                if (in == nullptr || !IsEqual(in->getTagName(), Tags::XML_ELE_IN)) {
-                    RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_IN, Tags::XML_ELE_ROW);
+                if (in == nullptr || !IsEqual(in->getTagName(), inColumn)) {
+                    RaiseMessage(VlmMessageId::kMissingElementIn, inColumn, Tags::XML_ELE_ROW);
                 }
                 const std::string inText = ToString(in->getTextContent());
                 if (!IsValidScoreValue(field, inText)) RaiseMessage(VlmMessageId::kValueNotInValueList, inText, name);
                 categories.push_back(CategoryText(field, inText));
                 DOMElement* out = GetNextSiblingElt(in);
-                if (out == nullptr || !IsEqual(out->getTagName(), Tags::XML_ELE_OUT)) {
-                    RaiseMessage(VlmMessageId::kMissingElementIn, Tags::XML_ELE_OUT, Tags::XML_ELE_ROW);
+                if (out == nullptr || !IsEqual(out->getTagName(), outColumn)) {
+                    RaiseMessage(VlmMessageId::kMissingElementIn, outColumn, Tags::XML_ELE_ROW);
                 }
                 const std::string outText = ToString(out->getTextContent());
                 if (outText.empty()) RaiseMessage(VlmMessageId::kNoChildElement, Tags::XML_ELE_OUT);
@@ -559,7 +562,11 @@ void NNetTranslator::OrderByOutputNeuron(DOMNodeList* expressions, std::map<std:
             node = node->getParentNode();
         }
         if (node == nullptr) return;
-        const auto id = fNeuronIds.find(Text(static_cast<const DOMElement*>(node), Tags::XML_ATT_OUTPUTNEURON));
+        // A perceptron's output naming no neuron of the network would read no unit's value.
+        const std::string neuron = Text(static_cast<const DOMElement*>(node), Tags::XML_ATT_OUTPUTNEURON);
+        const auto id = fNeuronIds.find(neuron);
+        if (id == fNeuronIds.end() && fModel->GetAlgorithmType() == NNetworkModel::AlgoMLP)
+            RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, neuron, Tags::XML_ATT_OUTPUTNEURON, Tags::XML_ELE_NEURALOUTPUT);
         if (id == fNeuronIds.end()) return;
         const auto at = std::find(positions.begin(), positions.end(), id->second);
         if (at == positions.end()) return;

@@ -69,6 +69,13 @@ int32_t NNetTranslator::GetNeuronIndex(const std::string& id) {
     return position;
 }
 
+void NNetTranslator::CheckNormalization(const std::string& method, const char* element) {
+    if (!method.empty() && method != Tags::XML_VAL_NONE && method != Tags::XML_VAL_SOFTMAX &&
+        method != Tags::XML_VAL_SIMPLEMAX) {
+        RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, method, Tags::XML_ATT_NORMMATHOD, element);
+    }
+}
+
 int NNetTranslator::ActivationCode(const std::string& name, const char* element) const {
     static const std::pair<const char*, int> kCodes[] = {
         {Tags::XML_VAL_ACTIVTANH, VlmINLayers::kTanh},
@@ -185,6 +192,7 @@ void NNetTranslator::ParseLayers(const DOMElement* network, NNetworkModel::AlgoT
         }
         const bool output = hiddenToCome == 0;
         const std::string normalization = Text(child, Tags::XML_ATT_NORMMATHOD);
+        CheckNormalization(normalization, Tags::XML_ELE_NEURALLAYER);
         if (output && normalization == Tags::XML_VAL_SOFTMAX) fModel->SetConfMethod(NNetworkModel::ConfSoftmax);
         if (output && normalization == Tags::XML_VAL_SIMPLEMAX) fModel->SetConfMethod(NNetworkModel::ConfSimplemax);
 

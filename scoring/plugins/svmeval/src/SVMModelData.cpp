@@ -11,7 +11,7 @@ SVMModelData::~SVMModelData() {
 
 void SVMModelData::AddVectorInstance(const std::string& id, const std::vector<int>& indices,
                                      const std::vector<double>& values) {
-    if (id.empty() || indices.empty() || indices.size() != values.size()) return;
+    if (id.empty() || indices.size() != values.size()) return;
     if (fVectorDictionary.count(id) != 0) return;
     auto* instance = new AkSVM_700::SVMDataCase();
     instance->indices.reserve(indices.size());

@@ -24,6 +24,8 @@
 #include <cctype>
 #include <limits>
 #include <memory>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace AkVelmoraScore_820 {
@@ -192,7 +194,10 @@ unsigned long SVMTranslator::ParseModelAttributes(DOMElemUtility& util, DOMEleme
     const std::string threshold = util.GetAttributeToString(modelElement, XML_ATT_THRESHOLD, false);
     if (!threshold.empty()) data->SetDefThreshold(VerifyDouble(threshold));
 
+    // Another method than the two PMML has would be scored as one against all.
     const std::string method = util.GetAttributeToString(modelElement, XML_ATT_SVM_CLASSMETHOLD, false);
+    if (!method.empty() && method != XML_ATT_SVM_ONEAGAINSTONE && method != XML_ATT_SVM_ONEAGAINSTALL)
+        RaiseMessage(kInvalidAttributeValueIn, method, XML_ATT_SVM_CLASSMETHOLD, XML_ELE_SVMMODEL);
     data->SetClassificationMethod(method != XML_ATT_SVM_ONEAGAINSTONE);
 
     if (DOMElement* targets = GetChildByTag(modelElement, XML_ELE_TARGETS)) {
@@ -263,16 +268,24 @@ void SVMTranslator::ParseVectorDictionary(DOMElemUtility& util, DOMElement* mode
     const XMLSize_t instances = instanceList != nullptr ? instanceList->getLength() : 0;
     std::vector<int> indices;
     std::vector<double> values;
+    std::set<std::string> ids;
     for (XMLSize_t i = 0; i < instances; ++i) {
         auto* instance = static_cast<DOMElement*>(instanceList->item(i));
         const std::string id = util.GetAttributeToString(instance, XML_ATT_SVM_ID, true);
+        // A support vector names its instance by id: an id given twice names two vectors.
+        if (!ids.insert(id).second) RaiseMessage(kDuplicateValue, XML_ATT_SVM_ID, id, XML_ELE_SVM_VECTORDICTION);
         indices.clear();
         values.clear();
         if (DOMElement* sparse = util.GetChildElemByName(instance, XML_ELE_SVM_REALSPARSEARRAY, false)) {
             ParseRealSparseArray(util, sparse, names.size(), indices, values);
         } else {
-            // A dense REAL-ARRAY is looked for but not read: such an instance is not entered.
-            util.GetChildElemByName(instance, XML_ELE_SVM_REALARRAY, false);
+            // A dense vector (an Array or REAL-ARRAY) is not read: the machines naming it would
+            // answer with other scores.
+            for (DOMElement* child = GetFirstChildElt(instance); child != nullptr; child = GetNextSiblingElt(child)) {
+                if (!IsEqual(child->getTagName(), XML_ELE_EXTENSION))
+                    RaiseMessage(kUnsupportedElementInModel, ToString(child->getTagName()), XML_ELE_SVMMODEL);
+            }
+            RaiseMessage(kMissingElementIn, XML_ELE_SVM_REALSPARSEARRAY, XML_ELE_SVM_VECTORINSTANCE);
         }
         data->AddVectorInstance(id, indices, values);
     }
@@ -361,10 +374,14 @@ void SVMTranslator::ParseSupportVectorMachine(DOMElemUtility& util, DOMElement* 
             auto* coefficient = static_cast<DOMElement*>(coefficientList->item(j));
             const std::string valueText = util.GetAttributeToString(coefficient, XML_ATT_VALUE, false);
             const double value = valueText.empty() ? 0.0 : VerifyDouble(valueText);
-            // A support vector naming no instance drops its pair.
-            if (AkSVM_700::SVMDataCase* instance = data->GetVectorInstance(id)) {
+            // A support vector naming no instance is refused: without its pair the machine
+            // would answer with other scores.
+            AkSVM_700::SVMDataCase* instance = data->GetVectorInstance(id);
+            if (instance != nullptr) {
                 machine->coefficients.push_back(value);
                 machine->supportVectors.push_back(instance);
+            } else if (j < vectorCount) {
+                RaiseMessage(kInvalidAttributeValueIn, id, XML_ATT_SVM_VECTORID, XML_ELE_SVM_SUPPORTVECTOR);
             }
         }
 

@@ -19,8 +19,10 @@ TEST(SVMModelData, VectorInstancesAreStoredZeroBasedOnce) {
     data.AddVectorInstance("v", {2}, {9.0});        // an id already present keeps its first instance
     data.AddVectorInstance("w", {1, 3, 4}, {1, 2}); // lengths differ
     data.AddVectorInstance("", {1}, {1});
-    data.AddVectorInstance("e", {}, {});
-    ASSERT_EQ(data.GetVectorDictionary().size(), 1u);
+    data.AddVectorInstance("e", {}, {});           // the zero vector
+    ASSERT_EQ(data.GetVectorDictionary().size(), 2u);
+    ASSERT_NE(data.GetVectorInstance("e"), nullptr);
+    EXPECT_TRUE(data.GetVectorInstance("e")->indices.empty());
     EXPECT_EQ(data.GetVectorInstance("v")->indices, (std::vector<int>{0, 2, 3}));
     EXPECT_EQ(data.GetVectorInstance("v")->values, (std::vector<double>{0.5, 1.5, 2.5}));
     EXPECT_EQ(data.GetVectorInstance("w"), nullptr);

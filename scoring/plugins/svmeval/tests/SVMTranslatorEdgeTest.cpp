@@ -10,6 +10,7 @@
 #include "pmmlcore/TransformationDictionary.h"
 #include "svmeval/SVMConst.h"
 
+#include <cmath>
 #include <functional>
 
 namespace svm_translator_edge_test {
@@ -60,7 +61,21 @@ TEST_F(SVMTranslatorEdge, RefusalsCarryTheirMessages) {
         {"no kernel", [](SmallDocument& d) { d.kernel = ""; }, "E260115(LinearKernelType;SupportVectorMachineModel)"},
         {"no VectorDictionary", [](SmallDocument& d) { d.withVectorDictionary = false; },
          "E260115(VectorDictionary;SupportVectorMachineModel)"},
-        {"no VectorInstance", [](SmallDocument& d) { d.instances = ""; }, "ok"},
+        {"no VectorInstance: the support vector names none", [](SmallDocument& d) { d.instances = ""; },
+         "E260153(v1;vectorId;SupportVector)"},
+        {"a support vector naming no instance",
+         [&](SmallDocument& d) { replace(d.machines, "vectorId=\"v1\"", "vectorId=\"zz99\""); },
+         "E260153(zz99;vectorId;SupportVector)"},
+        {"an instance renamed", [](SmallDocument& d) { d.instances = Instance("zz99", "<REAL-SparseArray/>"); },
+         "E260153(v1;vectorId;SupportVector)"},
+        {"an id given twice", [](SmallDocument& d) { d.instances += Instance("v1", "<REAL-SparseArray n=\"3\"/>"); },
+         "E260203(id;v1;VectorDictionary)"},
+        {"a dense vector",
+         [](SmallDocument& d) { d.instances = Instance("v1", "<Array n=\"3\" type=\"real\">1 2 3</Array>"); },
+         "E260302(Array;SupportVectorMachineModel)"},
+        {"an instance without its vector",
+         [](SmallDocument& d) { d.instances = Instance("v1", "<Extension name=\"a\"/>"); },
+         "E260115(REAL-SparseArray;VectorInstance)"},
         {"no SupportVector: the coefficient is dropped", [](SmallDocument& d) {
              d.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\"><SupportVectors/>"
                           "<Coefficients><Coefficient value=\"1\"/></Coefficients></SupportVectorMachine>";
@@ -208,7 +223,7 @@ TEST_F(SVMTranslatorEdge, SparseArraysAreSortedAndFilled) {
                     Instance("v2", "<REAL-SparseArray n=\"3\"/>") +
                     Instance("v3", "<REAL-SparseArray><Indices>\n2\t3 </Indices><Entries> -1e-3\n 4 </Entries>"
                                    "</REAL-SparseArray>") +
-                    Instance("dense", "<Array n=\"3\" type=\"real\">1 2 3</Array>");
+                    Instance("zero", "<REAL-SparseArray/>");
     std::unique_ptr<SVMModel> model = BuildModel(doc.Text());
     ASSERT_TRUE(model);
     const SVMModelData* data = model->GetSupportVectorMachineModel();
@@ -221,8 +236,9 @@ TEST_F(SVMTranslatorEdge, SparseArraysAreSortedAndFilled) {
     EXPECT_EQ(data->GetVectorInstance("v2")->values, (std::vector<double>{0.0, 0.0, 0.0}));
     EXPECT_EQ(data->GetVectorInstance("v3")->indices, (std::vector<int>{1, 2}));
     EXPECT_EQ(data->GetVectorInstance("v3")->values, (std::vector<double>{-1e-3, 4.0}));
-    // A dense array is not read, so that instance is not entered.
-    EXPECT_EQ(data->GetVectorInstance("dense"), nullptr);
+    // A sparse array without entries or size is the zero vector.
+    ASSERT_NE(data->GetVectorInstance("zero"), nullptr);
+    EXPECT_TRUE(data->GetVectorInstance("zero")->indices.empty());
 }
 
 TEST_F(SVMTranslatorEdge, ArraysReadTheSameUnderADecimalCommaLocale) {
@@ -254,18 +270,41 @@ TEST_F(SVMTranslatorEdge, ArraysReadTheSameUnderADecimalCommaLocale) {
     delete result;
 }
 
+// A sparse array without entries is the zero vector, which a radial kernel does not make 0:
+// K(0, x) = exp(-gamma |x|^2). Dropping it would leave the machine another decision value.
+TEST_F(SVMTranslatorEdge, AZeroSupportVectorTakesPartInARadialMachine) {
+    SmallDocument doc;
+    doc.kernel = "<RadialBasisKernelType gamma=\"0.5\"/>";
+    doc.instances = Instance("v1", "<REAL-SparseArray n=\"3\"><Indices>1</Indices><REAL-Entries>1</REAL-Entries>"
+                                   "</REAL-SparseArray>") +
+                    Instance("zero", "<REAL-SparseArray/>");
+    doc.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\">"
+                   "<SupportVectors><SupportVector vectorId=\"v1\"/><SupportVector vectorId=\"zero\"/></SupportVectors>"
+                   "<Coefficients absoluteValue=\"0.5\"><Coefficient value=\"1\"/><Coefficient value=\"2\"/>"
+                   "</Coefficients></SupportVectorMachine>";
+    std::unique_ptr<SVMModel> model = BuildModel(doc.Text());
+    ASSERT_TRUE(model);
+    ScoreResult* result = nullptr;
+    const std::unique_ptr<CaseRecord> record = Inputs(2.0, 1.0, 4.0);
+    ASSERT_TRUE(model->GetScore(record.get(), result, false).IsOK());
+    // |x - v1|^2 = 1 + 1 + 16 = 18 and |x|^2 = 4 + 1 + 16 = 21:
+    // f = 0.5 + 1 exp(-0.5 * 18) + 2 exp(-0.5 * 21).
+    EXPECT_NEAR(model->GetDecisionValues()[0], 0.5 + std::exp(-9.0) + 2.0 * std::exp(-10.5), 1e-15);
+    delete result;
+}
+
 TEST_F(SVMTranslatorEdge, MachinesKernelsAndExtensionsAsRead) {
     SmallDocument doc;
     doc.modelAttributes += " threshold=\"0.5\"";
     doc.kernel = "<PolynomialKernelType gamma=\"2\" degree=\"2.7\"/>";
-    // A coefficient whose support vector names no instance is dropped; one without a value is 0.
+    // A coefficient without a value is 0.
     doc.machines = "<SupportVectorMachine targetCategory=\"b\" alternateTargetCategory=\"a\">"
                    "<Extension extender=\"another\"/><Extension extender=\"" +
                    std::string(PMMLModelTags::XML_VAL_EXTENSION_EXTENDER) +
                    "\"><ResponseCategory Response=\"a\" NonResponse=\"b\"/><ProbabilityParameter paramA=\"1\" "
                    "paramB=\"0\"/></Extension><SupportVectors><SupportVector vectorId=\"v1\"/>"
-                   "<SupportVector vectorId=\"nobody\"/><SupportVector vectorId=\"v2\"/></SupportVectors>"
-                   "<Coefficients><Coefficient value=\"2\"/><Coefficient value=\"3\"/><Coefficient/></Coefficients>"
+                   "<SupportVector vectorId=\"v2\"/></SupportVectors>"
+                   "<Coefficients><Coefficient value=\"2\"/><Coefficient/></Coefficients>"
                    "</SupportVectorMachine>";
     std::unique_ptr<SVMModel> model = BuildModel(doc.Text());
     ASSERT_TRUE(model);

@@ -119,8 +119,11 @@ struct Attributes {
         return present;
     }
     std::string Text(const char* name) const { return utility->GetAttributeToString(element, name, false); }
-    // Present with a value: a required attribute written empty counts as absent.
-    bool Given(const char* name) const { return Has(name) && !Text(name).empty(); }
+    // Present with a value: a required attribute written empty or white space only counts as
+    // absent.
+    bool Given(const char* name) const {
+        return element != nullptr && !BaseTranslator::IsBlank(BaseTranslator::GetAttribute(element, name));
+    }
     // Kept: stored only when present and a number; a number too large for a double is refused.
     void KeepNumber(const char* name, double& field) const {
         double v = 0.0;

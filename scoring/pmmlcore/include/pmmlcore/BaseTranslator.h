@@ -83,9 +83,12 @@ public:
     /// The attribute's parser text; a missing attribute reads as the empty text.
     static const XMLCh* GetAttribute(const DOMElement* element, const std::string& name);
     /// As GetAttribute for a required attribute: a missing attribute, or one whose value is
-    /// empty (an empty attribute counts as absent), throws message 260120 with the attribute's
-    /// name and the element's tag name.
+    /// empty or white space only (such an attribute counts as absent: it names nothing and is no
+    /// value), throws message 260120 with the attribute's name and the element's tag name.
     static const XMLCh* GetAttributeForced(const DOMElement* element, const std::string& name);
+    /// Whether a parser text is null, empty or XML white space only (spaces, tabs, carriage
+    /// returns, line feeds): the value of a required attribute that is refused as an empty one.
+    static bool IsBlank(const XMLCh* text);
     /// As GetAttributeForced for a required attribute whose empty value is a value of its own
     /// (the text of a category, the value of a predicate, a field's valid value): only a missing
     /// attribute throws message 260120; an empty one reads as the empty text.

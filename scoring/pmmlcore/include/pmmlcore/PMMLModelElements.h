@@ -12,6 +12,11 @@ bool IsPMMLModelElement(const std::string& name);
 /// The same for a name in the parser's text, compared in place (for a check of every element).
 bool IsPMMLModelElement(const char16_t* name);
 
+/// True for a value of a model element's "functionName" in PMML ("classification",
+/// "regression", "clustering", "associationRules", "sequences", "timeSeries", "mixed").
+bool IsPMMLMiningFunction(const std::string& name);
+bool IsPMMLMiningFunction(const char16_t* name);
+
 } // namespace AkVelmoraScore_820
 
 #endif

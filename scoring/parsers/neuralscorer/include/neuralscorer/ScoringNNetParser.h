@@ -55,6 +55,9 @@ private:
     bool ConnectionWeight(const XERCES_CPP_NAMESPACE::DOMElement* con, double& weight);
     AkCommon_820::IAkScore* Restore(AkXML_820::AkSettings& settings, AkXML_820::AkVarList& varList,
                                     XERCES_CPP_NAMESPACE::DOMDocument* document, DOMElement* model);
+    // Whether the network holds a functionName, activation or normalisation that PMML does not
+    // have: the scoring core refuses such a document naming the value.
+    bool HasValueOutsidePMML(DOMElement* model) const;
     void BuildLayer(DOMElement* layer, AkXML_820::AkVarList& varList);
     AkStatus ParseNeuron(DOMElement* layer, std::vector<ScoringNeuron*>& neurons, int networkType);
     AkStatus ParseNeuron(DOMElement* layer, std::vector<double>& weights, int networkType);

@@ -122,6 +122,9 @@ private:
     // activation of PMML 4.1 with 260179 naming it, the attribute's element and, for a later
     // version's function, that version.
     int ActivationCode(const std::string& name, const char* element) const;
+    // A normalizationMethod of the element that PMML does not have (none, simplemax, softmax)
+    // throws 260153 with the value, the attribute and the element; an empty one is none.
+    static void CheckNormalization(const std::string& method, const char* element);
     // Whether a MapValues of a known field is an input computed by its expression: any value map
     // but the table of a two-category flag field (whose codes are the flag's unit).
     bool IsComputedMap(const DOMElement* mapValues, ScoreDictionary* data, ScoreDictionary* derived) const;

@@ -86,9 +86,9 @@ public:
     }
     const std::vector<std::string>& GetFieldRefNames() const { return fvFieldRefNames; }
 
-    /// Enters a vector instance under id with 1-based document indices (stored 0-based). Does
-    /// nothing for an empty id, empty indices, vectors of different length or an id already
-    /// present (the first instance stays).
+    /// Enters a vector instance under id with 1-based document indices (stored 0-based); empty
+    /// indices enter the zero vector. Does nothing for an empty id, vectors of different length
+    /// or an id already present (the first instance stays).
     void AddVectorInstance(const std::string& id, const std::vector<int>& indices, const std::vector<double>& values);
     /// The instance of id; null for an empty id or an id not held.
     AkSVM_700::SVMDataCase* GetVectorInstance(const std::string& id) const;
