@@ -6,6 +6,7 @@
 
 #include "AlgorithmFixture.h"
 
+#include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/settings/GLMMStatus.h"
 
 #include <gtest/gtest.h>
