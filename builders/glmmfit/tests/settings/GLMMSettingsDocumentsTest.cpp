@@ -515,8 +515,8 @@ std::vector<std::pair<std::string, std::string>> CrossedDemoEdits(const std::str
                                     "            <ComplexParameter name=\"SubjectSpec\">\n"
                                     "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value "
                                     "value=\"Week\"/></ListValue></Parameter>\n"
-                                    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value "
-                                    "value=\"0\"/></ListValue></Parameter>\n"
+                                    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue>"
+                                    "<Value value=\"0\"/></ListValue></Parameter>\n"
                                     "            </ComplexParameter>\n"
                                     "            <Parameter name=\"CovarianceType\" value=\"" +
                                     structure +
@@ -567,7 +567,8 @@ TEST(GLMMSettingsDocuments, EveryEntryOfAListIsChecked) {
         std::vector<std::string> words;
     };
     const std::vector<Misspelling> table = {
-        {"second block's structure keyword", "UX", {}, Status::kUnknownKeyword, {"UX", "CovarianceType", "RandomSpecs"}},
+        {"second block's structure keyword", "UX", {}, Status::kUnknownKeyword,
+         {"UX", "CovarianceType", "RandomSpecs"}},
         {"second block's structure in lower case", "vc", {}, Status::kUnknownKeyword,
          {"vc", "CovarianceType", "RandomSpecs"}},
         {"second block's structure key",
