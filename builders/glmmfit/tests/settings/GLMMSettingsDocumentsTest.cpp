@@ -256,6 +256,21 @@ std::vector<std::vector<double>> RowsOf(const std::string& document) {
     return derivtest::Sleepstudy({}).rows;
 }
 
+// The document at path, read whole and generated over rows, is refused with the code, its text
+// parameters the words.
+void ExpectGeneratorRefusal(const std::string& path, const std::vector<std::vector<double>>& rows, long code,
+                            const std::vector<std::string>& words) {
+    Generated g;
+    GenerateFrom(path, g, rows);
+    ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
+    ASSERT_TRUE(g.generator);
+    EXPECT_TRUE(g.status.IsError());
+    EXPECT_EQ(g.status.GetErrorCode(), code);
+    std::vector<std::string> found;
+    for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) found.push_back(p.ToString());
+    EXPECT_EQ(found, words);
+}
+
 // Damaged sleepstudy documents, each of which used to give a wrong model with status OK or an
 // unnamed internal error: the reader names what it cannot read (an element where it reads
 // elements, a value), the generator what names nothing (a key a node does not hold, a field).
@@ -403,15 +418,7 @@ TEST(GLMMSettingsDocuments, MisspeltKeysAndKeywordsAreRefusedNamingThemAndTheirN
     for (const Misspelling& m : table) {
         SCOPED_TRACE(m.what);
         const EditedDocument file(m.document, m.edits);
-        Generated g;
-        GenerateFrom(file.Path(), g, RowsOf(m.document));
-        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
-        ASSERT_TRUE(g.generator);
-        EXPECT_TRUE(g.status.IsError());
-        EXPECT_EQ(g.status.GetErrorCode(), m.code);
-        std::vector<std::string> words;
-        for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
-        EXPECT_EQ(words, m.words);
+        ExpectGeneratorRefusal(file.Path(), RowsOf(m.document), m.code, m.words);
     }
     // The documents themselves, and the demo's with maximum likelihood, still read whole.
     for (const std::string& document : {demo, orthodont, cbpp}) {
@@ -587,15 +594,7 @@ TEST(GLMMSettingsDocuments, EveryEntryOfAListIsChecked) {
         std::vector<std::pair<std::string, std::string>> edits = CrossedDemoEdits(m.structure);
         edits.insert(edits.end(), m.edits.begin(), m.edits.end());
         const EditedDocument file(demo, edits);
-        Generated g;
-        GenerateFrom(file.Path(), g, CrossedDemoRows());
-        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
-        ASSERT_TRUE(g.generator);
-        EXPECT_TRUE(g.status.IsError());
-        EXPECT_EQ(g.status.GetErrorCode(), m.code);
-        std::vector<std::string> words;
-        for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
-        EXPECT_EQ(words, m.words);
+        ExpectGeneratorRefusal(file.Path(), CrossedDemoRows(), m.code, m.words);
     }
 }
 
