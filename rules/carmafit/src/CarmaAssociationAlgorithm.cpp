@@ -647,8 +647,10 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
                       AkXML_820::ParseValue(in, peak)
                 : BinaryIO::Read(in, removed) && BinaryIO::Read(in, transactions) && BinaryIO::Read(in, sigma) &&
                       BinaryIO::Read(in, threshold) && BinaryIO::Read(in, peak);
-        // Every count, ordinal and missed bound lies within the transactions of phase I.
+        // Every count, ordinal and missed bound lies within the transactions of phase I, and the
+        // settings' memory cap, which phase II holds the sets to, holds the sets read.
         if (!fields || !ValidCounts(removed, transactions, peak) || !fpDictionary->IsConsistentRead(transactions) ||
+            fpDictionary->NumberOfSets() > fpSettings->GetDictionarySettings().GetMaxInStoreSets() ||
             !(sigma >= 0.0 && sigma <= 1.0) || !std::isfinite(threshold))
             throw 0;
         fRemovedTotal = removed;

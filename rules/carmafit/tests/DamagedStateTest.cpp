@@ -247,4 +247,76 @@ TEST(CarmaDamagedState, TheLongestLengthsARunTakesAreTheLongestARestoreTakes) {
     }
 }
 
+// Where a state holds the memory cap of its settings (the dictionary settings' eighth int, after
+// the label): in a binary state the bytes after "DS", the label's length and the label and seven
+// ints; in a savexml one the value of the ninth Int of the DictionarySettings object (its first is
+// the label's length).
+std::size_t MemoryCapAt(const std::string& bytes, bool xml) {
+    if (!xml) {
+        const std::size_t ds = bytes.find("DS", bytes.find("AAS") + 3 + 8);
+        int length = 0;
+        std::memcpy(&length, &bytes[ds + 2], sizeof length);
+        return ds + 2 + 4 + static_cast<std::size_t>(length) + 7 * 4;
+    }
+    std::size_t at = bytes.find("\"DictionarySettings\"");
+    for (int k = 0; k < 9; ++k) at = bytes.find("<Int value=\"", at + 1);
+    return at + std::strlen("<Int value=\"");
+}
+
+// The state after phase I in either form, with the cap the run had.
+std::string PhaseIState(bool xml) {
+    VectorSource source(Fixture());
+    auto settings = SmallSettings();
+    CarmaAssociationAlgorithm carma(settings.get(), &source);
+    EXPECT_TRUE(carma.RunPhaseI(100).IsOK());
+    return SavedStateBytes(carma, xml);
+}
+
+std::string WithMemoryCap(const std::string& good, bool xml, int cap) {
+    std::string bytes = good;
+    const std::size_t at = MemoryCapAt(bytes, xml);
+    if (xml) {
+        bytes.replace(at, bytes.find('"', at) - at, std::to_string(cap));
+    } else {
+        std::memcpy(&bytes[at], &cap, sizeof cap);
+    }
+    return bytes;
+}
+
+// The memory cap of the settings is the bound phase II holds the dictionary's sets to: a cap
+// below the sets the state holds (INT_MAX damaged into -1, 0, one set short) would restore and
+// stop the next run with code 3, so the restore refuses it. A cap that holds the sets exactly
+// restores, and phase II goes on from it to the same lattice.
+TEST(CarmaDamagedState, AMemoryCapBelowTheSetsHeldIsRefused) {
+    for (bool xml : {false, true}) {
+        SCOPED_TRACE(xml ? "savexml" : "binary");
+        const std::string good = PhaseIState(xml);
+        VectorSource source(Fixture());
+        auto original = RestoreBytes(good, xml, &source);
+        ASSERT_TRUE(original->GetStatus().IsOK());
+        ASSERT_EQ(original->GetState(), CarmaAssociationAlgorithm::State::PhaseI);
+        ASSERT_EQ(original->GetSettings()->GetDictionarySettings().GetMaxInStoreSets(), INT_MAX);
+        const int sets = original->NumberOfSets();
+        ASSERT_GT(sets, 5);
+        ASSERT_TRUE(original->RunPhaseII().IsOK());
+        const Shape expected = ShapeOf(*original->GetDictionary());
+        for (int cap : {-1, 0, sets - 1}) {
+            SCOPED_TRACE(cap);
+            source.Seek(0);
+            auto c = RestoreBytes(WithMemoryCap(good, xml, cap), xml, &source);
+            EXPECT_EQ(c->GetStatus().GetErrorCode(), BuilderStatus::kRestoreFailed);
+            EXPECT_EQ(c->GetState(), CarmaAssociationAlgorithm::State::FailedRestart);
+            if (c->GetStatus().IsOK()) {
+                EXPECT_EQ(c->RunPhaseII().GetErrorCode(), BuilderStatus::kSetRefused);
+            }
+        }
+        source.Seek(0);
+        auto exact = RestoreBytes(WithMemoryCap(good, xml, sets), xml, &source);
+        ASSERT_TRUE(exact->GetStatus().IsOK()) << exact->GetStatus().GetErrorCode();
+        EXPECT_EQ(exact->GetSettings()->GetDictionarySettings().GetMaxInStoreSets(), sets);
+        ASSERT_TRUE(exact->RunPhaseII().IsOK());
+        EXPECT_EQ(ShapeOf(*exact->GetDictionary()), expected);
+    }
+}
+
 } // namespace carma_damaged_test

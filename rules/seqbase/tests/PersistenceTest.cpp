@@ -74,6 +74,13 @@ void Fill(SequenceDictionary& d) {
 
 using Entry = std::tuple<int, int, int, std::vector<std::pair<int, int>>, bool, std::vector<double>>;
 
+// The gap statistics of a counter's bucket (count, sum, least, greatest), none without a bucket.
+std::vector<double> GapsOf(const SequenceCounter& c) {
+    const StatsBucket* b = c.getStatsBucket();
+    if (b == nullptr) return {};
+    return {b->GetNOfGaps(), b->GetSumOfGaps(), b->GetMinOfGaps(), b->GetMaxOfGaps()};
+}
+
 // Every stored entry of the levels below limit, by the key's text.
 std::map<std::string, Entry> Entries(const SequenceDictionary& d, int limit) {
     std::map<std::string, Entry> entries;
@@ -83,13 +90,9 @@ std::map<std::string, Entry> Entries(const SequenceDictionary& d, int limit) {
             const SequenceCounter& c = *it->counter;
             std::vector<std::pair<int, int>> pairs;
             if (c.getAdjacentItems() != nullptr) pairs.assign(c.getAdjacentItems()->begin(), c.getAdjacentItems()->end());
-            std::vector<double> gaps;
-            if (c.getStatsBucket() != nullptr) {
-                const StatsBucket& b = *c.getStatsBucket();
-                gaps = {b.GetNOfGaps(), b.GetSumOfGaps(), b.GetMinOfGaps(), b.GetMaxOfGaps()};
-            }
             entries[seqtest::TextOf(*it->sequence)] =
-                Entry(c.getCount(), c.getOrdinalOfEntry(), c.getMaxMissed(), pairs, c.getStatsBucket() != nullptr, gaps);
+                Entry(c.getCount(), c.getOrdinalOfEntry(), c.getMaxMissed(), pairs, c.getStatsBucket() != nullptr,
+                      GapsOf(c));
         }
     }
     return entries;

@@ -256,6 +256,21 @@ std::vector<std::vector<double>> RowsOf(const std::string& document) {
     return derivtest::Sleepstudy({}).rows;
 }
 
+// The document at path, read whole and generated over rows, is refused with the code, its text
+// parameters the words.
+void ExpectGeneratorRefusal(const std::string& path, const std::vector<std::vector<double>>& rows, long code,
+                            const std::vector<std::string>& words) {
+    Generated g;
+    GenerateFrom(path, g, rows);
+    ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
+    ASSERT_TRUE(g.generator);
+    EXPECT_TRUE(g.status.IsError());
+    EXPECT_EQ(g.status.GetErrorCode(), code);
+    std::vector<std::string> found;
+    for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) found.push_back(p.ToString());
+    EXPECT_EQ(found, words);
+}
+
 // Damaged sleepstudy documents, each of which used to give a wrong model with status OK or an
 // unnamed internal error: the reader names what it cannot read (an element where it reads
 // elements, a value), the generator what names nothing (a key a node does not hold, a field).
@@ -403,15 +418,7 @@ TEST(GLMMSettingsDocuments, MisspeltKeysAndKeywordsAreRefusedNamingThemAndTheirN
     for (const Misspelling& m : table) {
         SCOPED_TRACE(m.what);
         const EditedDocument file(m.document, m.edits);
-        Generated g;
-        GenerateFrom(file.Path(), g, RowsOf(m.document));
-        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
-        ASSERT_TRUE(g.generator);
-        EXPECT_TRUE(g.status.IsError());
-        EXPECT_EQ(g.status.GetErrorCode(), m.code);
-        std::vector<std::string> words;
-        for (const auto& p : g.generator->GetWarningMessages().GetParameters(g.status)) words.push_back(p.ToString());
-        EXPECT_EQ(words, m.words);
+        ExpectGeneratorRefusal(file.Path(), RowsOf(m.document), m.code, m.words);
     }
     // The documents themselves, and the demo's with maximum likelihood, still read whole.
     for (const std::string& document : {demo, orthodont, cbpp}) {
@@ -498,6 +505,97 @@ TEST(GLMMSettingsDocuments, ExtensionsAreReadOver) {
     GenerateFrom(std::string(AK_TESTDATA_DIR) + "/settings/glmm_sleepstudy.xml", plain);
     ASSERT_TRUE(plain.status.IsOK());
     EXPECT_EQ(DisplayOf(extended.generator->GetGLMMSettings()), DisplayOf(plain.generator->GetGLMMSettings()));
+}
+
+// The demo's document made crossed: a categorical Week (0 for days 0 to 4, 1 after) added to the
+// dictionary, a fixed effect of it after Days and a random intercept by Week after the block by
+// Subject, its structure `structure`; the rows of sleepstudy with Week's column.
+std::vector<std::pair<std::string, std::string>> CrossedDemoEdits(const std::string& structure) {
+    const std::string fixedWeek = "          <ComplexParameter name=\"FixedEffect\">\n"
+                                  "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value "
+                                  "value=\"Week\"/></ListValue></Parameter>\n"
+                                  "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value "
+                                  "value=\"0\"/></ListValue></Parameter>\n"
+                                  "          </ComplexParameter>\n";
+    const std::string blockByWeek = "          <ComplexParameter name=\"RandomSpec\">\n"
+                                    "            <Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>\n"
+                                    "            <ComplexParameter name=\"SubjectSpec\">\n"
+                                    "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value "
+                                    "value=\"Week\"/></ListValue></Parameter>\n"
+                                    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue>"
+                                    "<Value value=\"0\"/></ListValue></Parameter>\n"
+                                    "            </ComplexParameter>\n"
+                                    "            <Parameter name=\"CovarianceType\" value=\"" +
+                                    structure +
+                                    "\" type=\"enum\"/>\n"
+                                    "          </ComplexParameter>\n";
+    const std::string listsEnd = "        </ComplexParameter>\n        <ComplexParameter name=\"RandomSpecs\"";
+    const std::string blocksEnd = "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">";
+    return {{"<DataDictionary numberOfFields=\"3\">", "<DataDictionary numberOfFields=\"4\">"},
+            {"    </DataField>\n  </DataDictionary>",
+             "    </DataField>\n    <DataField name=\"Week\" optype=\"categorical\" dataType=\"integer\">"
+             "<Value value=\"0\"/><Value value=\"1\"/></DataField>\n  </DataDictionary>"},
+            {listsEnd, fixedWeek + listsEnd},
+            {blocksEnd, blockByWeek + blocksEnd}};
+}
+
+std::vector<std::vector<double>> CrossedDemoRows() {
+    std::vector<std::vector<double>> rows = derivtest::Sleepstudy({}).rows;
+    for (std::vector<double>& row : rows) row.push_back(row[1] >= 5.0 ? 1.0 : 0.0);
+    return rows;
+}
+
+// Every entry of a list is checked, not only the first: a misspelt keyword or key in the second
+// random block of the crossed document, or a misspelt key in its second fixed effect, is refused
+// as in the first (230126 or 230125, naming the text, its key and the list); the crossed document
+// as written generates both blocks.
+TEST(GLMMSettingsDocuments, EveryEntryOfAListIsChecked) {
+    const std::string demo = "glmm_sleepstudy_demo.xml";
+    {
+        const EditedDocument crossed(demo, CrossedDemoEdits("VC"));
+        Generated g;
+        GenerateFrom(crossed.Path(), g, CrossedDemoRows());
+        ASSERT_TRUE(g.doc.errors.empty()) << g.doc.errors.front();
+        ASSERT_TRUE(g.generator);
+        ASSERT_TRUE(g.status.IsOK()) << g.status.GetErrorCode();
+        const GLMMSettings& settings = g.generator->GetGLMMSettings();
+        ASSERT_EQ(settings.GetNRandomSpecs(), 2);
+        EXPECT_EQ(settings.GetRandomSpecs()[0].GetCovarianceType(), C::COVAR_UN);
+        EXPECT_EQ(settings.GetRandomSpecs()[1].GetCovarianceType(), C::COVAR_VC);
+        EXPECT_EQ(settings.GetRandomSpecs()[1].GetSubjectVars(), std::vector<int>{3});
+    }
+    const std::string weekNesting = "value=\"Week\"/></ListValue></Parameter>\n"
+                                    "            <Parameter name=\"NestingLevels\"";
+    struct Misspelling {
+        const char* what;
+        std::string structure;
+        std::vector<std::pair<std::string, std::string>> edits;
+        long code;
+        std::vector<std::string> words;
+    };
+    const std::vector<Misspelling> table = {
+        {"second block's structure keyword", "UX", {}, Status::kUnknownKeyword,
+         {"UX", "CovarianceType", "RandomSpecs"}},
+        {"second block's structure in lower case", "vc", {}, Status::kUnknownKeyword,
+         {"vc", "CovarianceType", "RandomSpecs"}},
+        {"second block's structure key",
+         "VC",
+         {{"name=\"CovarianceType\" value=\"VC\"", "name=\"CovarianceTyp\" value=\"VC\""}},
+         Status::kUnknownSetting,
+         {"CovarianceTyp", "RandomSpecs"}},
+        {"second fixed effect's nesting key",
+         "VC",
+         {{weekNesting, "value=\"Week\"/></ListValue></Parameter>\n            <Parameter name=\"NestingLevel\""}},
+         Status::kUnknownSetting,
+         {"NestingLevel", "FixedEffectList"}},
+    };
+    for (const Misspelling& m : table) {
+        SCOPED_TRACE(m.what);
+        std::vector<std::pair<std::string, std::string>> edits = CrossedDemoEdits(m.structure);
+        edits.insert(edits.end(), m.edits.begin(), m.edits.end());
+        const EditedDocument file(demo, edits);
+        ExpectGeneratorRefusal(file.Path(), CrossedDemoRows(), m.code, m.words);
+    }
 }
 
 }  // namespace glmm_settings_documents_test

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace naive_bayes_rules_test {
 
 using namespace e2e;
@@ -29,15 +32,17 @@ struct Document {
 // nb_threshold.xml: threshold 0.01 in place of the zero count of (m, A): L(A) = 50·0.01,
 // L(B) = 100·50/100, P(A) = 0.5/50.5; for f, L(A) = L(B) = 50, and the tie goes to B, the
 // category of the larger training count.
-const Document kDocuments[] = {
-    {"closure", "scoring/plugins/nbeval/tests/data/nb_closure.xml", {"age", true},
-     {{"1", "B", 0.1}, {"0.5", "A", 0.9}}},
-    {"threshold", "scoring/plugins/nbeval/tests/data/nb_threshold.xml", {"g", false},
-     {{"m", "B", 0.5 / 50.5}, {"f", "B", 0.5}}},
-};
+std::vector<Document> Documents() {
+    return {
+        {"closure", "scoring/plugins/nbeval/tests/data/nb_closure.xml", {"age", true},
+         {{"1", "B", 0.1}, {"0.5", "A", 0.9}}},
+        {"threshold", "scoring/plugins/nbeval/tests/data/nb_threshold.xml", {"g", false},
+         {{"m", "B", 0.5 / 50.5}, {"f", "B", 0.5}}},
+    };
+}
 
 TEST(NaiveBayesRules, BothRoadsGiveTheWorkedAnswers) {
-    for (const Document& doc : kDocuments) {
+    for (const Document& doc : Documents()) {
         SCOPED_TRACE(doc.label);
         const std::string text = ReadFile(Source(doc.path));
         ASSERT_FALSE(text.empty());
