@@ -198,6 +198,49 @@ std::string Answers(ScoreModel& model, const std::vector<std::vector<std::pair<s
     return text;
 }
 
+// A document type, empty or declaring an entity (referenced in the Header), attributes of the
+// Nodes and the Segments' identifiers, keeps the segments taken out once read, as without one;
+// it used to send the document to the whole reading. The answers are those of the document
+// without a document type.
+TEST_F(SegmentReading, ADocumentTypeKeepsTheSegmentsTakenOut) {
+    const AkXML_820::AkXPlatformInit platform;
+    auto peak = [&](const std::string& document) {
+        AllocationCounting::ArmedCounter counter;
+        std::istringstream in(document);
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+        EXPECT_NE(model, nullptr);
+        return static_cast<double>(counter.PeakLiveBytes());
+    };
+    auto model = [](const std::string& document) {
+        std::istringstream in(document);
+        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+    };
+    const std::vector<std::vector<std::pair<std::string, double>>> records = {
+        {{"x0", 0.5}, {"x1", 4.5}}, {{"x0", 2.5}, {"x1", 2.5}}, {{"x0", 4.5}, {"x1", 0.5}}, {{"x0", 1.0}}};
+    const std::string plainAnswers = Answers(*model(Ensemble(20)), records);
+    const struct {
+        const char* documentType;
+        const char* header;
+    } cases[] = {
+        {"<!DOCTYPE PMML>", "<Header/>"},
+        {"<!DOCTYPE PMML [<!ENTITY vendor 'Example &amp; Co'><!ATTLIST Segment id ID #IMPLIED>"
+         "<!ATTLIST Node x-nodeId CDATA #IMPLIED>]>",
+         "<Header copyright=\"&vendor;\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.documentType);
+        auto typed = [&](int segments) {
+            std::string text = Ensemble(segments);
+            text.replace(text.find("<Header/>"), 9, c.header);
+            return c.documentType + text;
+        };
+        const double segmentText = static_cast<double>(typed(60).size() - typed(20).size()) / 40.0;
+        const double whilePerByte = (peak(typed(60)) - peak(typed(20))) / 40.0 / segmentText;
+        EXPECT_LT(whilePerByte, 12.0) << "read while parsed: " << whilePerByte << " bytes per byte";
+        EXPECT_EQ(Answers(*model(typed(20)), records), plainAnswers);
+    }
+}
+
 // Documents of several forms read while parsed and read whole (an Extension after the
 // Segmentation) answer alike, to the last digit; both readings refuse a defect alike.
 TEST_F(SegmentReading, BothReadingsAnswerAlike) {
