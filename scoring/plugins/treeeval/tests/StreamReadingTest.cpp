@@ -96,6 +96,26 @@ protected:
         SkTreePMMLTranslator translator;
         return std::unique_ptr<ScoreModel>(translator.ParseFromTree(in, "UTF-8"));
     }
+    // The wide tree of the memory tests and the bound on the live heap's peak while the factory
+    // reads it (AWideTreeIsReadWithoutItsWholeDocumentInMemory tells where the bound comes from).
+    static constexpr int kWideLeaves = 20000;
+    static constexpr long long kWideTreeHeapBound = 30LL << 20;
+    // The factory reads text within the bound, into a model that answers as the whole reading of
+    // plain does.
+    static void ExpectReadInLittleHeap(const std::string& text, const std::string& plain) {
+        std::istringstream in(text);
+        long long peak = 0;
+        std::unique_ptr<ScoreModel> model;
+        {
+            AllocationCounting::ArmedCounter counter;
+            model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+            peak = counter.PeakLiveBytes();
+        }
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(plain), "0.5", ""));
+        EXPECT_LT(peak, kWideTreeHeapBound) << peak << " bytes of live heap at most for " << text.size()
+                                            << " bytes of text";
+    }
     // Prediction, confidence and node of a record (x blank for missing).
     static std::string Answer(ScoreModel& model, const std::string& x, const std::string& c) {
         CaseRecord record;
@@ -234,19 +254,8 @@ TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
     // Read while parsed, each Node's part of the document is given back once it is read, which
     // leaves the model and a small rest of the document: 21 MB. The bound of 30 MB leaves room
     // for a busier allocator and lies far below the whole reading.
-    const int leaves = 20000;
-    const std::string text = WideTree(leaves);
-    std::istringstream in(text);
-    long long peak = 0;
-    std::unique_ptr<ScoreModel> model;
-    {
-        AllocationCounting::ArmedCounter counter;
-        model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-        peak = counter.PeakLiveBytes();
-    }
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(text), "0.5", ""));
-    EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
+    const std::string text = WideTree(kWideLeaves);
+    ExpectReadInLittleHeap(text, text);
 }
 
 // Document types, empty or declaring what the suite's tree builders declare (attributes of the
@@ -272,27 +281,15 @@ TEST_F(StreamReading, ADocumentTypeKeepsTheReadingWhileParsed) {
     const std::string small = Classification("aggregateNodes");
     std::unique_ptr<ScoreModel> whole = Whole(small);
     ASSERT_NE(whole, nullptr);
-    const int leaves = 20000;
-    const std::string wide = WideTree(leaves);
+    const std::string wide = WideTree(kWideLeaves);
     for (const char* documentType : documentTypes) {
         SCOPED_TRACE(documentType);
         std::unique_ptr<ScoreModel> streamed = Streamed(typed(small, documentType));
         ASSERT_NE(streamed, nullptr);
         for (const auto& [x, c] : records) EXPECT_EQ(Answer(*streamed, x, c), Answer(*whole, x, c)) << x << "," << c;
 
-        const std::string text = typed(wide, documentType);
-        std::istringstream in(text);
-        long long peak = 0;
-        std::unique_ptr<ScoreModel> model;
-        {
-            AllocationCounting::ArmedCounter counter;
-            model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-            peak = counter.PeakLiveBytes();
-        }
-        ASSERT_NE(model, nullptr);
-        EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(wide), "0.5", ""));
-        // The bound of the same document without a document type above.
-        EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
+        // Within the bound of the same document without a document type.
+        ExpectReadInLittleHeap(typed(wide, documentType), wide);
     }
 }
 
