@@ -7,10 +7,12 @@
 // meet (read or refused in under 2 s and under ten times its size + 64 MB) as ratios to them (the
 // time up to the model's return, without its destruction);
 // and the processor time per segment of the larger ensemble over that of the smaller one (about
-// 1 for a reading linear in the segments).
+// 1 for a reading linear in the segments). The larger ensemble and the tree in breadth are read
+// again with an empty document type and with one that declares an entity and attributes (an
+// identifier among them), which the readings take as they take the documents without one.
 //
 // Usage: large_document_bench [--write <folder>] [--only <case>]
-//   --write keeps the documents in the folder; --only reads the one case (0 to 3) alone.
+//   --write keeps the documents in the folder; --only reads the one case (0 to 7) alone.
 // Target: every ratio to a limit at most 1 (release preset).
 
 #include "BenchPeers.h"
@@ -93,6 +95,23 @@ std::string Ensemble(int n) {
     }
     return text + "</Segmentation></MiningModel></PMML>\n";
 }
+
+// The document with a document type after its XML declaration.
+std::string WithDocumentType(const std::string& text, const char* documentType) {
+    const size_t declarationEnd = text.find("?>") + 2;
+    return text.substr(0, declarationEnd) + "\n" + documentType + text.substr(declarationEnd);
+}
+
+const char kEmptyDocumentType[] = "<!DOCTYPE PMML>";
+// Declarations of the forms the suite's tree builders write, an entity and identifiers.
+const char kDeclaringDocumentType[] =
+    "<!DOCTYPE PMML [<!ENTITY vendor 'Example &amp; Co'><!ATTLIST Segment id ID #IMPLIED>"
+    "<!ATTLIST Node x-nodeId CDATA #IMPLIED><!ATTLIST DataField x-storageType (numeric|string|date) #IMPLIED>]>";
+
+std::string EnsembleEmptyType(int n) { return WithDocumentType(Ensemble(n), kEmptyDocumentType); }
+std::string EnsembleDeclaringType(int n) { return WithDocumentType(Ensemble(n), kDeclaringDocumentType); }
+std::string WideTreeEmptyType(int n) { return WithDocumentType(largedocs::WideTree(n), kEmptyDocumentType); }
+std::string WideTreeDeclaringType(int n) { return WithDocumentType(largedocs::WideTree(n), kDeclaringDocumentType); }
 
 struct Case {
     const char* name;
@@ -179,6 +198,10 @@ int main(int argc, char** argv) {
         {"ensemble of 10,000 tree segments", Ensemble, 10000, forest},
         {"tree of 100,000 Nodes in breadth", largedocs::WideTree, 100000, {"TreeModel"}},
         {"tree over 100,000 DataFields", largedocs::ManyFields, 100000, {"TreeModel"}},
+        {"ensemble of 10,000 tree segments, empty document type", EnsembleEmptyType, 10000, forest},
+        {"ensemble of 10,000 tree segments, declaring document type", EnsembleDeclaringType, 10000, forest},
+        {"tree of 100,000 Nodes in breadth, empty document type", WideTreeEmptyType, 100000, {"TreeModel"}},
+        {"tree of 100,000 Nodes in breadth, declaring document type", WideTreeDeclaringType, 100000, {"TreeModel"}},
     };
     double perSegment[2] = {0.0, 0.0};
     bool allMet = true;

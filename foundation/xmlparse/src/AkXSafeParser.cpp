@@ -3,10 +3,13 @@
 #include "AkXLimitedSAX2Reader.h"
 #include "AkXRawLimits.h"
 
+#include <xercesc/dom/DOMAttr.hpp>
 #include <xercesc/dom/DOMDocument.hpp>
 #include <xercesc/dom/DOMElement.hpp>
+#include <xercesc/dom/DOMNamedNodeMap.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/framework/XMLAttDef.hpp>
+#include <xercesc/framework/XMLAttDefList.hpp>
 #include <xercesc/framework/XMLAttr.hpp>
 #include <xercesc/framework/XMLElementDecl.hpp>
 #include <xercesc/framework/XMLEntityDecl.hpp>
@@ -27,11 +30,37 @@ std::u16string Text(const char* ascii) { return std::u16string(ascii, ascii + st
 std::u16string Text(XMLSize_t number) { return Text(std::to_string(number).c_str()); }
 std::u16string Name(const XMLCh* name) { return u"\"" + std::u16string(name != nullptr ? name : u"") + u"\""; }
 
+// Takes the identifier attributes of the element and of the elements in it out of the
+// document's identifier map, which would otherwise point at them once they are released. Each
+// element is visited once: it is released right after.
+void ForgetIdentifiers(DOMElement* element) {
+    DOMNode* node = element;
+    while (node != nullptr) {
+        if (node->getNodeType() == DOMNode::ELEMENT_NODE) {
+            auto* current = static_cast<DOMElement*>(node);
+            const DOMNamedNodeMap* attributes = current->getAttributes();
+            for (XMLSize_t i = 0; i < attributes->getLength(); ++i) {
+                auto* attribute = static_cast<DOMAttr*>(attributes->item(i));
+                if (attribute->isId()) current->setIdAttributeNode(attribute, false);
+            }
+        }
+        // The next node in document order within the element.
+        if (node->getFirstChild() != nullptr) {
+            node = node->getFirstChild();
+            continue;
+        }
+        while (node != element && node->getNextSibling() == nullptr) node = node->getParentNode();
+        node = node == element ? nullptr : node->getNextSibling();
+    }
+}
+
 } // namespace
 
 void AkXDocumentLimits::Reset() {
     fDepth = 0;
     fEntities = 0;
+    fAttributeLists = 0;
+    fAttributes = 0;
     fTextRun = 0;
     fEntityDepth = 0;
     fExpanded = 0;
@@ -50,13 +79,36 @@ void AkXDocumentLimits::EntityDeclared(const XMLEntityDecl& decl) {
          u" characters; at most " + Text(kAkXDeclaredValueLimit) + u" are allowed");
 }
 
+void AkXDocumentLimits::AttributeListStarted() {
+    if (++fAttributeLists > kAkXAttributeDeclarationLimit) {
+        Stop(u"The document type holds more than " + Text(kAkXAttributeDeclarationLimit) +
+             u" attribute-list declarations");
+    }
+}
+
 void AkXDocumentLimits::AttributeDeclared(const XMLElementDecl& element, const XMLAttDef& attribute) {
+    if (++fAttributes > kAkXAttributeDeclarationLimit) {
+        Stop(u"The document type declares more than " + Text(kAkXAttributeDeclarationLimit) + u" attributes");
+    }
     const XMLCh* value = attribute.getValue();
     const XMLSize_t length = value != nullptr ? XMLString::stringLen(value) : 0;
     if (length <= kAkXDeclaredValueLimit) return;
     Stop(u"The attribute " + Name(attribute.getFullName()) + u" of the element " + Name(element.getFullName()) +
          u" has a default value of " + Text(length) + u" characters; at most " + Text(kAkXDeclaredValueLimit) +
          u" are allowed");
+}
+
+void AkXDocumentLimits::AttributeListEnded(const XMLElementDecl& element) {
+    if (!element.hasAttDefs()) return;
+    // What the DOM parser copies for the element's declared defaults at the end of the list.
+    const XMLAttDefList& declared = element.getAttDefList();
+    XMLSize_t copied = 0;
+    for (XMLSize_t i = 0; i < declared.getAttDefCount(); ++i) {
+        const XMLAttDef& attribute = declared.getAttDef(i);
+        if (attribute.getValue() == nullptr) continue;
+        copied += XMLString::stringLen(attribute.getFullName()) + XMLString::stringLen(attribute.getValue());
+    }
+    Expand(copied);
 }
 
 void AkXDocumentLimits::ElementStarted(const XMLElementDecl& element, const RefVectorOf<XMLAttr>& attributes,
@@ -192,8 +244,14 @@ AkXSafeDOMParser::AkXSafeDOMParser()
 
 AkXSafeDOMParser::~AkXSafeDOMParser() = default;
 
+void AkXSafeDOMParser::attDef(const DTDElementDecl& elemDecl, const DTDAttDef& attDef, const bool ignoring) {
+    if (attDef.getType() == XMLAttDef::ID) fIdentifiersDeclared = true;
+    AkXLimitCounting<XercesDOMParser>::attDef(elemDecl, attDef, ignoring);
+}
+
 void AkXSafeDOMParser::resetDocument() {
     fInEmptyStart = false;
+    fIdentifiersDeclared = false;
     AkXLimitCounting<XercesDOMParser>::resetDocument();
 }
 
@@ -219,10 +277,10 @@ void AkXSafeDOMParser::endElement(const XMLElementDecl& elemDecl, const unsigned
     }
     if (!fpHook->ElementEnded(element)) return;
     DOMNode* parent = fCurrentParent;
-    if (parent == nullptr || parent->getNodeType() != DOMNode::ELEMENT_NODE || element->getParentNode() != parent ||
-        element->getOwnerDocument()->getDoctype() != nullptr) {
+    if (parent == nullptr || parent->getNodeType() != DOMNode::ELEMENT_NODE || element->getParentNode() != parent) {
         return;
     }
+    if (fIdentifiersDeclared) ForgetIdentifiers(element);
     parent->removeChild(element);
     element->release();
     // Text that follows starts a text node of its own, as it would after the element.

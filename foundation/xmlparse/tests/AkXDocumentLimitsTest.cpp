@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/dom/DOM.hpp>
 #include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DeclHandler.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 
@@ -90,6 +91,20 @@ std::string ManyAttributes(size_t count) {
 std::string ManyEntities(size_t count) {
     std::string out = "<!DOCTYPE PMML [";
     for (size_t i = 0; i < count; ++i) out += "<!ENTITY e" + std::to_string(i) + " 'x'>";
+    return out + "]>";
+}
+
+// A document type of `lists` attribute-list declarations for one element, each declaring
+// `perList` attributes (named a0, a1, ... over all the lists) with the given default ("#IMPLIED"
+// for none).
+std::string ManyAttributeLists(size_t lists, size_t perList, const std::string& defaultValue = "#IMPLIED") {
+    std::string out = "<!DOCTYPE PMML [";
+    size_t next = 0;
+    for (size_t i = 0; i < lists; ++i) {
+        out += "<!ATTLIST Zz";
+        for (size_t j = 0; j < perList; ++j) out += " a" + std::to_string(next++) + " CDATA " + defaultValue;
+        out += ">";
+    }
     return out + "]>";
 }
 
@@ -245,6 +260,20 @@ std::vector<HostileCase> HostileCases() {
          "text of the document is longer"},
         {"a 50 MB comment", [] { return Wrap("", "<!--" + std::string(k50MB, 'c') + "-->"); },
          "comment or processing instruction"},
+        {"100,000 attribute-list declarations for one element",
+         [] { return Wrap(ManyAttributeLists(100000, 1), "<Zz/>"); },
+         "more than " + std::to_string(kAkXAttributeDeclarationLimit) + " attribute-list declarations"},
+        {"one attribute-list declaration past the limit",
+         [] { return Wrap(ManyAttributeLists(kAkXAttributeDeclarationLimit + 1, 0), ""); },
+         "attribute-list declarations"},
+        {"100,000 attributes declared in one list", [] { return Wrap(ManyAttributeLists(1, 100000), ""); },
+         "declares more than " + std::to_string(kAkXAttributeDeclarationLimit) + " attributes"},
+        {"one attribute declared past the limit, two to a list",
+         [] { return Wrap(ManyAttributeLists(kAkXAttributeDeclarationLimit / 2 + 1, 2), ""); },
+         "declares more than " + std::to_string(kAkXAttributeDeclarationLimit) + " attributes"},
+        {"long defaults copied again at the end of every list for their element",
+         [] { return Wrap(ManyAttributeLists(200, 1, "'" + std::string(4000, 'v') + "'"), ""); },
+         expanded},
     };
 }
 
@@ -286,6 +315,10 @@ TEST(AkXDocumentLimits, DocumentsWithinTheLimitsRead) {
         {"many short references",
          Wrap("<!DOCTYPE PMML [<!ENTITY co 'Example &amp; Co'><!ATTLIST e a CDATA 'dflt'>]>",
               Repeat("&co;", kAkXEntityExpansionLimit) + Repeat("<e/>", 20000))},
+        {"attribute-list declarations for one element at the limit",
+         Wrap(ManyAttributeLists(kAkXAttributeDeclarationLimit, 1), "<Zz a0='1'/>")},
+        {"attributes declared at the limit in one list, with short defaults",
+         Wrap(ManyAttributeLists(1, kAkXAttributeDeclarationLimit, "'d'"), Repeat("<Zz/>", 100))},
     };
     for (const auto& c : cases) {
         for (const auto& reader : Readers()) {
@@ -293,6 +326,39 @@ TEST(AkXDocumentLimits, DocumentsWithinTheLimitsRead) {
             const Outcome outcome = reader.read(c.xml);
             EXPECT_EQ(outcome.code, 0) << outcome.message;
         }
+    }
+}
+
+// A SAX reader's declaration handler is told of the attributes declared up to the limit, and of
+// none after: the reading stops there rather than at the end of the document type.
+TEST(AkXDocumentLimits, AttributeDeclarationsPastTheLimitAreNotRead) {
+    class Declarations : public DeclHandler {
+    public:
+        void elementDecl(const XMLCh* const, const XMLCh* const) override {}
+        void attributeDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const, const XMLCh* const,
+                           const XMLCh* const) override {
+            ++attributes;
+        }
+        void internalEntityDecl(const XMLCh* const, const XMLCh* const) override {}
+        void externalEntityDecl(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {}
+        size_t attributes = 0;
+    };
+    for (const size_t perList : {size_t(1), size_t(3)}) {
+        SCOPED_TRACE(perList);
+        AkXPlatformInit init;
+        AkXSafeSAX2Reader reader;
+        SAXCounter handler;
+        Declarations declarations;
+        reader->setContentHandler(&handler);
+        reader->setErrorHandler(&handler);
+        reader->setDeclarationHandler(&declarations);
+        std::istringstream in(Wrap(ManyAttributeLists(100000 / perList, perList), ""));
+        AkXInputSource source(in);
+        reader->parse(source);
+        EXPECT_EQ(handler.fatal, 1);
+        EXPECT_LE(declarations.attributes, kAkXAttributeDeclarationLimit);
+        EXPECT_GE(declarations.attributes, kAkXAttributeDeclarationLimit - perList);
+        EXPECT_EQ(handler.elements, 0u);
     }
 }
 

@@ -74,17 +74,82 @@ TEST_F(ElementHookTest, TakenElementsLeaveTheRestOfTheDocumentIntact) {
     EXPECT_EQ(hook.events, expected);
 }
 
-TEST_F(ElementHookTest, WithoutHookOrWithDocumentTypeNothingIsTaken) {
-    const std::string text = "<r><list><item id=\"1\">x</item></list></r>";
+TEST_F(ElementHookTest, WithoutHookNothingIsTaken) {
     AkXSafeDOMParser plain;
-    EXPECT_EQ(Parse(plain, text), "r(list(item('x')))");
+    EXPECT_EQ(Parse(plain, "<r><list><item id=\"1\">x</item></list></r>"), "r(list(item('x')))");
+}
 
-    // The identifier map and entity references of a document type may point into elements.
-    AkXSafeDOMParser typed;
+// A document type, empty or declaring entities, attribute defaults and identifiers, leaves the
+// taken elements taken: the document is built as the same document without one. An identifier
+// of a taken element (or of an element in it) is no longer found; one of a kept element is.
+TEST_F(ElementHookTest, ADocumentTypeLeavesTakenElementsTaken) {
+    // The content, with a reference to the entity e where the document type declares one.
+    auto body = [](bool reference) {
+        return std::string("<r>a<list>b<item id=\"1\">x</item>c<item id=\"2\"><sub id=\"s\"/></item><keep id=\"k\"/>") +
+               (reference ? "&e;" : "") + "d</list>e</r>";
+    };
+    const struct {
+        const char* label;
+        std::string documentType;
+        bool identifiers;  // the id attributes are declared as identifiers
+    } cases[] = {
+        {"empty", "<!DOCTYPE r>", false},
+        {"an entity", "<!DOCTYPE r [<!ENTITY e \"<item id='3'>z</item>\">]>", false},
+        {"an attribute default", "<!DOCTYPE r [<!ENTITY e \"\"><!ATTLIST item kind CDATA 'plain'>]>", false},
+        {"identifiers",
+         "<!DOCTYPE r [<!ENTITY e \"<item id='3'>z</item>\"><!ATTLIST item id ID #IMPLIED>"
+         "<!ATTLIST sub id ID #IMPLIED><!ATTLIST keep id ID #IMPLIED>]>",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        AkXSafeDOMParser parser;
+        TakeItems hook;
+        parser.SetElementHook(&hook);
+        const bool reference = c.documentType.find("ENTITY") != std::string::npos;
+        EXPECT_EQ(Parse(parser, c.documentType + body(reference)), "r('a'list('b''c'keep()'d')'e')");
+        const DOMDocument* document = parser.getDocument();
+        for (const char16_t* taken : {u"1", u"2", u"3", u"s"}) {
+            EXPECT_EQ(document->getElementById(taken), nullptr) << ToUTF8(taken);
+        }
+        const DOMElement* kept = document->getElementById(u"k");
+        EXPECT_EQ(kept != nullptr, c.identifiers);
+        if (kept != nullptr) {
+            EXPECT_EQ(ToUTF8(kept->getTagName()), "keep");
+        }
+    }
+}
+
+// Many taken elements with identifiers, the identifier map growing while they come and go, each
+// followed by a kept element with the same value in an attribute that is no identifier (made
+// where the taken attribute was, as the document reuses the memory of what it released): the
+// document finds the kept identifiers alone.
+TEST_F(ElementHookTest, TakenIdentifiersLeaveTheDocumentsMap) {
+    std::string text = "<!DOCTYPE r [<!ATTLIST item id ID #IMPLIED><!ATTLIST keep id ID #IMPLIED>]><r><list>";
+    const int items = 3000;
+    for (int i = 0; i < items; ++i) {
+        const std::string id = "i" + std::to_string(i);
+        text += "<item id=\"" + id + "\"/><other name=\"" + id + "\"/>";
+        if (i % 1000 == 0) text += "<keep id=\"k" + std::to_string(i) + "\"/>";
+    }
+    text += "</list></r>";
+    AkXSafeDOMParser parser;
     TakeItems hook;
-    typed.SetElementHook(&hook);
-    EXPECT_EQ(Parse(typed, "<!DOCTYPE r [<!ENTITY e \"z\">]>" + text), "r(list(item('x')))");
-    EXPECT_EQ(hook.events.size(), 6u);
+    parser.SetElementHook(&hook);
+    Parse(parser, text);
+    const DOMDocument* document = parser.getDocument();
+    int found = 0;
+    for (int i = 0; i < items; ++i) {
+        const std::string digits = std::to_string(i);
+        const std::u16string taken = u"i" + std::u16string(digits.begin(), digits.end());
+        if (document->getElementById(taken.c_str()) != nullptr) ++found;
+    }
+    EXPECT_EQ(found, 0);
+    for (const char16_t* kept : {u"k0", u"k1000", u"k2000"}) {
+        const DOMElement* element = document->getElementById(kept);
+        ASSERT_NE(element, nullptr);
+        EXPECT_EQ(ToUTF8(element->getTagName()), "keep");
+    }
 }
 
 TEST_F(ElementHookTest, TheRootIsKeptAndTheParserServesTheNextDocument) {

@@ -31,10 +31,13 @@ namespace AkXML_820 {
 //   entities referenced in content, and attribute defaults filled in) is counted against
 //   kAkXExpandedTextLimit, and no more than kAkXDepthLimit elements may be open at once;
 // - an element has at most kAkXAttributeLimit attributes, the document type declares at most
-//   kAkXEntityDeclarationLimit entities, a name (of an element, attribute or entity) has at
-//   most kAkXNameLimit characters, an attribute value at most kAkXAttributeValueLimit, and one
-//   run of text (or one comment or processing instruction) at most kAkXTextLimit. The DOM
-//   builds an element's attributes and the document type's entities with a search per entry
+//   kAkXEntityDeclarationLimit entities and at most kAkXAttributeDeclarationLimit attributes
+//   in at most as many attribute-list declarations, a name (of an element, attribute or
+//   entity) has at most kAkXNameLimit characters, an attribute value at most
+//   kAkXAttributeValueLimit, and one run of text (or one comment or processing instruction) at
+//   most kAkXTextLimit. The DOM builds an element's attributes and the document type's
+//   entities with a search per entry, goes through all the attributes declared for an element
+//   (copying their defaults) at the end of every attribute-list declaration of that element,
 //   and copies long values several times, so without these a short document could cost
 //   seconds and gigabytes. A document past one of these fails as a fatal parse error whose
 //   message names the limit.
@@ -56,7 +59,9 @@ constexpr XMLSize_t kAkXDeclaredValueLimit = 4096;
 
 // Characters (UTF-16 units) a document may gain by expansion: text, comments, processing
 // instructions, element names and attribute values delivered from the replacement text of
-// entities referenced in content, and the values of attributes filled in from their defaults.
+// entities referenced in content, the values of attributes filled in from their defaults, and
+// the names and defaults of an element's declared attributes, which the DOM copies at the end
+// of each attribute-list declaration of the element.
 constexpr XMLSize_t kAkXExpandedTextLimit = XMLSize_t(1) << 20;
 
 // Elements open at once; far deeper than any PMML, settings or saved-state document.
@@ -68,6 +73,13 @@ constexpr XMLSize_t kAkXAttributeLimit = 1000;
 // Entities one document type may declare: more than could be referenced within the expansion
 // limit serve no document.
 constexpr XMLSize_t kAkXEntityDeclarationLimit = kAkXEntityExpansionLimit;
+
+// Attributes one document type may declare (over all its attribute-list declarations, a
+// declaration repeated for the same element included), and attribute-list declarations it may
+// hold. The DOM's work at the end of each list grows with the attributes declared for the
+// element, so that many lists for one element cost the square of their number; the documents
+// the system writes declare a dozen attributes.
+constexpr XMLSize_t kAkXAttributeDeclarationLimit = kAkXAttributeLimit;
 
 // Characters (UTF-16 units) of one element, attribute or entity name.
 constexpr XMLSize_t kAkXNameLimit = 1024;
@@ -89,8 +101,11 @@ public:
     void Reset();
 
     void EntityDeclared(const XERCES_CPP_NAMESPACE::XMLEntityDecl& decl);
+    void AttributeListStarted();
     void AttributeDeclared(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
                            const XERCES_CPP_NAMESPACE::XMLAttDef& attribute);
+    // An attribute-list declaration of the element has ended (before the parser handles its end).
+    void AttributeListEnded(const XERCES_CPP_NAMESPACE::XMLElementDecl& element);
     void ElementStarted(const XERCES_CPP_NAMESPACE::XMLElementDecl& element,
                         const XERCES_CPP_NAMESPACE::RefVectorOf<XERCES_CPP_NAMESPACE::XMLAttr>& attributes,
                         XMLSize_t attributeCount, bool isEmpty);
@@ -117,6 +132,8 @@ private:
 
     XMLSize_t fDepth = 0;
     XMLSize_t fEntities = 0;
+    XMLSize_t fAttributeLists = 0;
+    XMLSize_t fAttributes = 0;
     XMLSize_t fTextRun = 0;
     XMLSize_t fEntityDepth = 0;
     XMLSize_t fExpanded = 0;
@@ -202,10 +219,18 @@ public:
         fLimits.EntityDeclared(entityDecl);
         Base::entityDecl(entityDecl, isPEDecl, isIgnored);
     }
+    void startAttList(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl) override {
+        fLimits.AttributeListStarted();
+        Base::startAttList(elemDecl);
+    }
     void attDef(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl, const XERCES_CPP_NAMESPACE::DTDAttDef& attDef,
                 const bool ignoring) override {
         fLimits.AttributeDeclared(elemDecl, attDef);
         Base::attDef(elemDecl, attDef, ignoring);
+    }
+    void endAttList(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl) override {
+        fLimits.AttributeListEnded(elemDecl);
+        Base::endAttList(elemDecl);
     }
     void error(const unsigned int errCode, const XMLCh* const msgDomain,
                const XERCES_CPP_NAMESPACE::XMLErrorReporter::ErrTypes errType, const XMLCh* const errorText,
@@ -229,9 +254,11 @@ public:
     virtual void ElementStarted(XERCES_CPP_NAMESPACE::DOMElement* element) = 0;
     // The element has ended with all its content. Answer true to have the parser take it out of
     // its parent and release it (its memory is reused for the rest of the document); the element
-    // and everything in it must not be used afterwards. The root element and the elements of a
-    // document with a document type (whose identifier map and entity references may point into
-    // them) are kept whatever the answer.
+    // and everything in it must not be used afterwards. The root element is kept whatever the
+    // answer. A document type changes nothing here: entities are expanded without reference
+    // nodes, so nothing of the document type points into the content, and the attributes the
+    // document type declares as identifiers are taken out of the document's identifier map
+    // with their element (the document no longer finds it by its identifier).
     virtual bool ElementEnded(XERCES_CPP_NAMESPACE::DOMElement* element) = 0;
 };
 
@@ -256,9 +283,14 @@ public:
                       const XMLSize_t attrCount, const bool isEmpty, const bool isRoot) override;
     void endElement(const XERCES_CPP_NAMESPACE::XMLElementDecl& elemDecl, const unsigned int urlId,
                     const bool isRoot, const XMLCh* const elemPrefix) override;
+    void attDef(const XERCES_CPP_NAMESPACE::DTDElementDecl& elemDecl, const XERCES_CPP_NAMESPACE::DTDAttDef& attDef,
+                const bool ignoring) override;
 
 private:
     AkXElementHook* fpHook = nullptr;
+    // The document type declares an attribute of the type ID: the document's identifier map may
+    // hold attributes of an element to be released.
+    bool fIdentifiersDeclared = false;
     // The parser reports the end of an empty element from within the handling of its start tag.
     bool fInEmptyStart = false;
 };

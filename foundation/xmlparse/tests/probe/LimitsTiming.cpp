@@ -5,7 +5,7 @@
 //   xmlparse_limits_timing <case> <reader> <scratch file>
 //
 // case: attribute-value, attribute-name, element-name, entity-name, text, comment, attributes,
-// entities; reader: dom, pmml, settings, sax. Prints one line:
+// entities, attribute-lists, attribute-defaults; reader: dom, pmml, settings, sax. Prints one line:
 //   <case> <reader> status=<code> cpu=<s> rss_growth_mb=<MB> message=<text>
 
 #include "xmlparse/AkPMMLParser.h"
@@ -52,6 +52,7 @@ bool WriteDocument(const std::string& name, const std::string& path) {
     std::string doctype;
     if (name == "entities") doctype = "<!DOCTYPE PMML [";
     if (name == "entity-name") doctype = "<!DOCTYPE PMML [<!ENTITY ";
+    if (name == "attribute-lists" || name == "attribute-defaults") doctype = "<!DOCTYPE PMML [";
     out << "<?xml version='1.0'?>\n" << doctype;
     if (name == "entities") {
         for (size_t i = 0; i < 200000; ++i) out << "<!ENTITY e" << i << " 'x'>";
@@ -59,6 +60,17 @@ bool WriteDocument(const std::string& name, const std::string& path) {
     } else if (name == "entity-name") {
         WriteRepeated(out, "n", k50MB);
         out << " 'x'>]>";
+    } else if (name == "attribute-lists") {
+        // One declaration per list, all for one element.
+        for (size_t i = 0; i < 100000; ++i) out << "<!ATTLIST Zz a" << i << " CDATA #IMPLIED>";
+        out << "]>";
+    } else if (name == "attribute-defaults") {
+        // A few long defaults, then many empty lists of the same element: the DOM parser copies
+        // the element's defaults at the end of every list.
+        const std::string value(4000, 'v');
+        for (size_t i = 0; i < 100; ++i) out << "<!ATTLIST Zz d" << i << " CDATA '" << value << "'>";
+        WriteRepeated(out, "<!ATTLIST Zz>", 100000);
+        out << "]>";
     }
     out << "\n<PMML version='4.1'><DataDictionary/><MiningBuildTask><Extension><Parameters>"
            "<Parameter name='p' value='v'/></Parameters></Extension></MiningBuildTask><Header>";
@@ -86,7 +98,8 @@ bool WriteDocument(const std::string& name, const std::string& path) {
         out << "<e";
         for (size_t i = 0; i < 100000; ++i) out << " a" << i << "='1'";
         out << "/>";
-    } else if (name != "entities" && name != "entity-name") {
+    } else if (name != "entities" && name != "entity-name" && name != "attribute-lists" &&
+               name != "attribute-defaults") {
         return false;
     }
     out << "</Header></PMML>";

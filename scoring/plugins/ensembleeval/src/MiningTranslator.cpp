@@ -301,8 +301,8 @@ struct MiningTranslator::SegmentationReading {
 // The parser's element hook: the document checks on every element; the parts before the
 // segments read when the first Segment ends, each Segment read when it ends and taken out (but a
 // chain's), the MiningModel's Target and Output fields once the document is parsed. The order of
-// the readings is that of the whole reading; whatever could make the two differ (a document type,
-// content after the Segmentation or after the MiningModel) gives up.
+// the readings is that of the whole reading; whatever could make the two differ (content after
+// the Segmentation or after the MiningModel) gives up.
 class MiningTranslator::StreamReading : public AkXML_820::AkXElementHook {
 public:
     StreamReading(MiningTranslator& translator, const std::string& encoding) : fTranslator(translator), fEncoding(encoding) {}
@@ -312,9 +312,6 @@ public:
         // end, and asking an element for its parent costs the library a dynamic cast.
         const int depth = fDepth++;
         if (fpRoot == nullptr) {
-            // A document type, which precedes the root, may declare identifiers and entities
-            // that point into its elements.
-            if (element->getOwnerDocument()->getDoctype() != nullptr) throw GiveUp();
             fCheck.ElementStarted(element);
             fpRoot = element;
             return;

@@ -89,6 +89,14 @@ protected:
         EXPECT_NE(model, nullptr);
         return counter.Count();
     }
+    // The peak of the live heap while the factory reads the document.
+    static double PeakOf(const std::string& document) {
+        AllocationCounting::ArmedCounter counter;
+        std::istringstream in(document);
+        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+        EXPECT_NE(model, nullptr);
+        return static_cast<double>(counter.PeakLiveBytes());
+    }
 };
 
 // Each further segment costs well under reading its tree as a document of its own (about 0.4 of
@@ -156,16 +164,9 @@ TEST_F(SegmentReading, ASegmentAsksLittleOfTheDOMBeyondItsParse) {
 // by 25, the document's DOM with it.
 TEST_F(SegmentReading, TheSegmentsAreTakenOutOnceRead) {
     const AkXML_820::AkXPlatformInit platform;
-    auto peak = [&](const std::string& document) {
-        AllocationCounting::ArmedCounter counter;
-        std::istringstream in(document);
-        std::unique_ptr<ScoreModel> model(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
-        EXPECT_NE(model, nullptr);
-        return static_cast<double>(counter.PeakLiveBytes());
-    };
     const double segmentText = static_cast<double>(Ensemble(60).size() - Ensemble(20).size()) / 40.0;
-    const double whilePerByte = (peak(Ensemble(60)) - peak(Ensemble(20))) / 40.0 / segmentText;
-    const double wholePerByte = (peak(Ensemble(60, kWholeReading)) - peak(Ensemble(20, kWholeReading))) / 40.0 / segmentText;
+    const double whilePerByte = (PeakOf(Ensemble(60)) - PeakOf(Ensemble(20))) / 40.0 / segmentText;
+    const double wholePerByte = (PeakOf(Ensemble(60, kWholeReading)) - PeakOf(Ensemble(20, kWholeReading))) / 40.0 / segmentText;
     ASSERT_GT(wholePerByte, 0.0) << "the test binary does not count allocations";
     EXPECT_LT(whilePerByte, 12.0) << "read while parsed: " << whilePerByte << " bytes per byte; whole: " << wholePerByte;
     EXPECT_GT(wholePerByte, 18.0) << "read whole: " << wholePerByte << " bytes per byte";
@@ -196,6 +197,42 @@ std::string Answers(ScoreModel& model, const std::vector<std::vector<std::pair<s
         text += "\n";
     }
     return text;
+}
+
+// A document type, empty or declaring an entity (referenced in the Header), attributes of the
+// Nodes and the Segments' identifiers, keeps the segments taken out once read, as without one;
+// it used to send the document to the whole reading. The answers are those of the document
+// without a document type.
+TEST_F(SegmentReading, ADocumentTypeKeepsTheSegmentsTakenOut) {
+    const AkXML_820::AkXPlatformInit platform;
+    auto model = [](const std::string& document) {
+        std::istringstream in(document);
+        return std::unique_ptr<ScoreModel>(ModelFactory::MakeModelFromXML(in, kModelNames, "UTF-8"));
+    };
+    const std::vector<std::vector<std::pair<std::string, double>>> records = {
+        {{"x0", 0.5}, {"x1", 4.5}}, {{"x0", 2.5}, {"x1", 2.5}}, {{"x0", 4.5}, {"x1", 0.5}}, {{"x0", 1.0}}};
+    const std::string plainAnswers = Answers(*model(Ensemble(20)), records);
+    const struct {
+        const char* documentType;
+        const char* header;
+    } cases[] = {
+        {"<!DOCTYPE PMML>", "<Header/>"},
+        {"<!DOCTYPE PMML [<!ENTITY vendor 'Example &amp; Co'><!ATTLIST Segment id ID #IMPLIED>"
+         "<!ATTLIST Node x-nodeId CDATA #IMPLIED>]>",
+         "<Header copyright=\"&vendor;\"/>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.documentType);
+        auto typed = [&](int segments) {
+            std::string text = Ensemble(segments);
+            text.replace(text.find("<Header/>"), 9, c.header);
+            return c.documentType + text;
+        };
+        const double segmentText = static_cast<double>(typed(60).size() - typed(20).size()) / 40.0;
+        const double whilePerByte = (PeakOf(typed(60)) - PeakOf(typed(20))) / 40.0 / segmentText;
+        EXPECT_LT(whilePerByte, 12.0) << "read while parsed: " << whilePerByte << " bytes per byte";
+        EXPECT_EQ(Answers(*model(typed(20)), records), plainAnswers);
+    }
 }
 
 // Documents of several forms read while parsed and read whole (an Extension after the

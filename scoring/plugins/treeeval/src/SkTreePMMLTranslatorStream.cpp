@@ -59,9 +59,6 @@ public:
 
     void ElementStarted(DOMElement* element) override {
         if (fpRoot == nullptr) {
-            // A document type, which precedes the root, may declare identifiers and entities
-            // that point into its elements.
-            if (element->getOwnerDocument()->getDoctype() != nullptr) throw GiveUp();
             fCheck.ElementStarted(element);
             ++fStarted;
             fpRoot = element;

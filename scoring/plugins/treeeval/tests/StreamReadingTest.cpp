@@ -96,6 +96,26 @@ protected:
         SkTreePMMLTranslator translator;
         return std::unique_ptr<ScoreModel>(translator.ParseFromTree(in, "UTF-8"));
     }
+    // The wide tree of the memory tests and the bound on the live heap's peak while the factory
+    // reads it (AWideTreeIsReadWithoutItsWholeDocumentInMemory tells where the bound comes from).
+    static constexpr int kWideLeaves = 20000;
+    static constexpr long long kWideTreeHeapBound = 30LL << 20;
+    // The factory reads text within the bound, into a model that answers as the whole reading of
+    // plain does.
+    static void ExpectReadInLittleHeap(const std::string& text, const std::string& plain) {
+        std::istringstream in(text);
+        long long peak = 0;
+        std::unique_ptr<ScoreModel> model;
+        {
+            AllocationCounting::ArmedCounter counter;
+            model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
+            peak = counter.PeakLiveBytes();
+        }
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(plain), "0.5", ""));
+        EXPECT_LT(peak, kWideTreeHeapBound) << peak << " bytes of live heap at most for " << text.size()
+                                            << " bytes of text";
+    }
     // Prediction, confidence and node of a record (x blank for missing).
     static std::string Answer(ScoreModel& model, const std::string& x, const std::string& c) {
         CaseRecord record;
@@ -168,7 +188,6 @@ TEST_F(StreamReading, WhatItDoesNotReadIsLeftToTheWholeReading) {
         Classification("defaultChild", badArray),             // a check defect in a Node
         Classification("defaultChild", bad + badArray),       // two defects in different Nodes
         Classification("noSuchStrategy"),                     // a refusal before the Nodes
-        "<!DOCTYPE PMML>" + Classification("defaultChild"),   // a document type
         Classification("defaultChild").substr(0, 600),        // a document cut short
     };
     for (const std::string& text : cases) EXPECT_EQ(Streamed(text), nullptr) << text;
@@ -235,19 +254,43 @@ TEST_F(StreamReading, AWideTreeIsReadWithoutItsWholeDocumentInMemory) {
     // Read while parsed, each Node's part of the document is given back once it is read, which
     // leaves the model and a small rest of the document: 21 MB. The bound of 30 MB leaves room
     // for a busier allocator and lies far below the whole reading.
-    const int leaves = 20000;
-    const std::string text = WideTree(leaves);
-    std::istringstream in(text);
-    long long peak = 0;
-    std::unique_ptr<ScoreModel> model;
-    {
-        AllocationCounting::ArmedCounter counter;
-        model.reset(ModelFactory::MakeModelFromXML(in, {"TreeModel"}, "UTF-8"));
-        peak = counter.PeakLiveBytes();
+    const std::string text = WideTree(kWideLeaves);
+    ExpectReadInLittleHeap(text, text);
+}
+
+// Document types, empty or declaring what the suite's tree builders declare (attributes of the
+// TreeModel, the Nodes and the DataFields), an entity and identifiers, change nothing: the
+// document is read while parsed, answers as the whole reading does, and leaves as little of
+// itself in memory as the same document without one. Each used to send the document to the
+// whole reading, which holds the whole document beside the model.
+TEST_F(StreamReading, ADocumentTypeKeepsTheReadingWhileParsed) {
+    const char* const documentTypes[] = {
+        "<!DOCTYPE PMML>",
+        "<!DOCTYPE PMML SYSTEM \"pmml.dtd\" [<!ATTLIST TreeModel x-risk CDATA #IMPLIED>"
+        "<!ATTLIST Node x-nodeId CDATA #IMPLIED><!ATTLIST DataField x-storageType (numeric|string|date) #IMPLIED>]>",
+        "<!DOCTYPE PMML [<!ENTITY vendor 'Example &amp; Co'><!ATTLIST Node id ID #IMPLIED>"
+        "<!ATTLIST SimplePredicate operator CDATA 'lessThan'>]>",
+    };
+    // The document type after the XML declaration, if there is one.
+    auto typed = [](const std::string& text, const char* documentType) {
+        const size_t declaration = text.find("?>");
+        if (declaration == std::string::npos) return documentType + text;
+        return text.substr(0, declaration + 2) + documentType + text.substr(declaration + 2);
+    };
+    const std::pair<const char*, const char*> records[] = {{"1", "u"}, {"1", "w"}, {"5", "u"}, {"", "w"}, {"1.5", "v"}};
+    const std::string small = Classification("aggregateNodes");
+    std::unique_ptr<ScoreModel> whole = Whole(small);
+    ASSERT_NE(whole, nullptr);
+    const std::string wide = WideTree(kWideLeaves);
+    for (const char* documentType : documentTypes) {
+        SCOPED_TRACE(documentType);
+        std::unique_ptr<ScoreModel> streamed = Streamed(typed(small, documentType));
+        ASSERT_NE(streamed, nullptr);
+        for (const auto& [x, c] : records) EXPECT_EQ(Answer(*streamed, x, c), Answer(*whole, x, c)) << x << "," << c;
+
+        // Within the bound of the same document without a document type.
+        ExpectReadInLittleHeap(typed(wide, documentType), wide);
     }
-    ASSERT_NE(model, nullptr);
-    EXPECT_EQ(Answer(*model, "0.5", ""), Answer(*Whole(text), "0.5", ""));
-    EXPECT_LT(peak, 30LL << 20) << peak << " bytes of live heap at most for " << text.size() << " bytes of text";
 }
 
 // A dictionary of every kind of field a scoring tool writes (an Extension of the dictionary

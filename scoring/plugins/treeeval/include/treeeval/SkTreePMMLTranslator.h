@@ -59,9 +59,9 @@ public:
     /// never stands whole beside the model. The factory's document check is made on the way
     /// (PMMLDocumentStreamCheck). Answers null, for the caller to read the document whole (which
     /// gives every refusal in its usual order), when the document does not parse, fails a check,
-    /// is refused, or holds what this reading leaves to the whole reading: a document type, rule
-    /// sets, embedded models, fields that learn their categories from the tree, Nodes nested
-    /// beyond kMaxNodeDepth, a document without Nodes. Throws nothing.
+    /// is refused, or holds what this reading leaves to the whole reading: rule sets, embedded
+    /// models, fields that learn their categories from the tree, Nodes nested beyond
+    /// kMaxNodeDepth, a document without Nodes. Throws nothing.
     ScoreModel* ParseFromTree(std::istream& in, const std::string& encoding) override;
     using PMMLTranslator::ParseFromTree;
 
