@@ -321,19 +321,10 @@ bool GLMMAccumStats::EliminatedPostEst() {
     fvXvNu.resize(Z(p));
     for (int i = 0; i < p; ++i)
         fvXvNu[Z(i)] = fXvxBlock.GetElem(p, i);
-    if (fCovbType == AkConst::COVB_ROBUST) {
-        // u = X'V^-1 (nu - X beta) = v - (X'V^-1X) beta.
-        if (fpRobustMeat == nullptr)
-            return Fail(ReVero_820::AkLsqStatus::kBadRequest);
-        fvZVinvResid.assign(Z(p), 0.0);
-        for (int i = 0; i < p; ++i) {
-            double fitted = 0.0;
-            for (int j = 0; j < p; ++j)
-                fitted += fXvxBlock.GetElem(i, j) * fvBeta[Z(j)];
-            fvZVinvResid[Z(i)] = fvXvNu[Z(i)] - fitted;
-        }
-        fpRobustMeat->IncrementByVV(fvZVinvResid.data(), 1.0);
-    }
+    // The eliminated equations hold one super-subject, whose robust covariance the pass's
+    // preparation has already replaced by the model-based one.
+    if (fCovbType == AkConst::COVB_ROBUST)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     double fitted = 0.0;
     for (int i = 0; i < p; ++i)
         fitted += fvXvNu[Z(i)] * fvBeta[Z(i)];

@@ -173,6 +173,14 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
     case UPDATE_POST_ESTIMATION: {
         const int q = fNRandom;
         const int p = fNFixed;
+        // The sandwich sums the super-subjects' scores X'V^-1 (nu - X beta); the one score of a
+        // single super-subject vanishes at beta, and with it the sandwich: as without
+        // super-subjects, the model-based covariance is used.
+        if (fCovbType == AkConst::COVB_ROBUST && fpDesignMatrix != nullptr && fpDesignMatrix->GetNSuperSubjects() < 2) {
+            frWarnings.AddWarning(GLMMStatus::Warning(GLMMStatus::kRobustWithoutSubjects), 1);
+            frWarnings.AddWarning(GLMMStatus::Warning(GLMMStatus::kRobustSEWithoutSubjects), 1);
+            fCovbType = AkConst::COVB_MODEL;
+        }
         if (p > 0 && fCovbType == AkConst::COVB_ROBUST) {
             fpRobustMeat = std::make_unique<AkSymMatrix>(p, true);
             if (fpRobustMeat->GetNRows() <= 0)

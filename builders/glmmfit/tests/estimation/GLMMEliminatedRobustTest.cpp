@@ -1,8 +1,11 @@
-// The robust covariance of the fixed effects on the eliminated equations of crossed random
-// effects against the dense mixed-model matrix. The eliminated road takes one super-subject only,
-// so robust covariance reaches it where the crossed blocks share a subject field of one level.
+// Robust covariance of the fixed effects where the crossed blocks share a subject field of one
+// level: every record lies in one super-subject, whose score X'V^-1 (y - X beta) vanishes at the
+// beta of the pass's thetas, and with it the sandwich. Both roads (the eliminated equations take
+// one super-subject only) use the model-based covariance instead, with the warnings of robust
+// covariance without super-subjects.
 
 #include "DerivFixture.h"
+#include "glmmfit/settings/GLMMStatus.h"
 
 #include <gtest/gtest.h>
 
@@ -71,64 +74,35 @@ void RunRoad(RobustRun& run, const Case& c, bool eliminate, const std::vector<do
     run.eliminated = acc.WasLastPassEliminated();
 }
 
-double LargestDiagonal(const ReVero_820::IAkSymMatrix& m) {
-    double largest = 0.0;
-    for (int i = 0; i < m.GetNRows(); ++i)
-        largest = std::max(largest, std::fabs(m.GetElem(i, i)));
-    return largest;
+bool HasWarning(const AkCommon_820::AkWarnings& warnings, long code) {
+    for (bool first : {true, false})
+        for (const AkCommon_820::AkStatus& w : warnings.GetWarnings(first))
+            if (w.GetErrorCode() == code)
+                return true;
+    return false;
 }
 
-// The robust covariance of both roads, element by element, to tol times the model-based
-// covariance's largest variance; answers the robust covariance's largest variance.
-double ExpectSameRobustCovariance(const Case& c, const std::vector<double>& postThetas, double tol) {
-    RobustRun dense;
-    RobustRun elim;
-    RunRoad(dense, c, false, postThetas);
-    RunRoad(elim, c, true, postThetas);
-    if (::testing::Test::HasFatalFailure())
-        return 0.0;
-    EXPECT_FALSE(dense.eliminated);
-    EXPECT_TRUE(elim.eliminated);
-    const ReVero_820::AkSymMatrix* d = dense.model.acc->GetFixedEffectsCovbMatrix();
-    const ReVero_820::AkSymMatrix* e = elim.model.acc->GetFixedEffectsCovbMatrix();
-    EXPECT_TRUE(d != nullptr && e != nullptr);
-    if (d == nullptr || e == nullptr)
-        return 0.0;
-    EXPECT_NE(d, &dense.model.acc->GetPMatrix());
-    EXPECT_NE(e, &elim.model.acc->GetPMatrix());
-    EXPECT_EQ(e->GetNRows(), d->GetNRows());
-    const double scale = LargestDiagonal(dense.model.acc->GetPMatrix());
-    EXPECT_GT(scale, 0.0);
-    for (int i = 0; i < d->GetNRows(); ++i)
-        for (int j = 0; j <= i; ++j)
-            EXPECT_NEAR(e->GetElem(i, j), d->GetElem(i, j), tol * scale) << c.label << " " << i << "," << j;
-    return LargestDiagonal(*d);
-}
-
-// At the beta of the same thetas, as a fit's post-estimation pass runs, the one super-subject's
-// score X'V^-1 (y - X beta) vanishes, and with it the sandwich: on both roads the robust
-// covariance is zero to rounding beside the model-based one.
-TEST(GLMMEliminatedRobust, AtTheBetaOfTheSameThetasTheOneSuperSubjectsSandwichIsZeroOnBothRoads) {
-    for (const std::vector<double>& thetas : std::vector<std::vector<double>>{{0.08, 0.25, 1.4}, {0.5, 0.01, 0.9}}) {
-        const Case c = CrossedWithinOneSuperSubject(thetas);
-        const double robust = ExpectSameRobustCovariance(c, {}, 1e-10);
-        RobustRun dense;
-        RunRoad(dense, c, false, {});
-        EXPECT_LT(robust, 1e-10 * LargestDiagonal(dense.model.acc->GetPMatrix())) << c.label;
-    }
-}
-
-// A beta from other thetas than those of the post-estimation pass leaves a score that does not
-// vanish: both roads then form the same sandwich of it, of the size of the model-based covariance.
-TEST(GLMMEliminatedRobust, AwayFromTheBetaOfItsThetasTheEliminatedSandwichIsTheDenseRoads) {
-    const Case c = CrossedWithinOneSuperSubject({0.08, 0.25, 1.4});
-    for (const std::vector<double>& post : std::vector<std::vector<double>>{{0.5, 0.01, 0.9}, {0.02, 0.6, 1.1}}) {
-        RobustRun dense;
-        RunRoad(dense, c, false, post);
-        const double model = LargestDiagonal(dense.model.acc->GetPMatrix());
-        const double robust = ExpectSameRobustCovariance(c, post, 1e-9);
-        EXPECT_GT(robust, 1e-4 * model) << post[0];
-    }
+// On both roads, at the case's thetas as a fit's post-estimation pass runs them and away from
+// them: the model-based covariance P, not a sandwich of zeros, and warnings 230103 and 230104.
+TEST(GLMMEliminatedRobust, OneSuperSubjectTakesTheModelBasedCovarianceWithItsWarningsOnBothRoads) {
+    for (const std::vector<double>& post : std::vector<std::vector<double>>{{}, {0.5, 0.01, 0.9}})
+        for (const bool eliminate : {false, true}) {
+            const Case c = CrossedWithinOneSuperSubject({0.08, 0.25, 1.4});
+            RobustRun run;
+            RunRoad(run, c, eliminate, post);
+            if (::testing::Test::HasFatalFailure())
+                return;
+            const GLMMAccumStats& acc = *run.model.acc;
+            EXPECT_EQ(run.eliminated, eliminate);
+            EXPECT_EQ(acc.GetCovbType(), AkConst::COVB_MODEL) << eliminate;
+            EXPECT_EQ(acc.GetFixedEffectsCovbMatrix(), &acc.GetPMatrix()) << eliminate;
+            double largest = 0.0;
+            for (int i = 0; i < acc.GetPMatrix().GetNRows(); ++i)
+                largest = std::max(largest, std::fabs(acc.GetPMatrix().GetElem(i, i)));
+            EXPECT_GT(largest, 1e-6) << eliminate;
+            EXPECT_TRUE(HasWarning(run.model.b.warnings, AkGLMM_800::GLMMStatus::kRobustWithoutSubjects)) << eliminate;
+            EXPECT_TRUE(HasWarning(run.model.b.warnings, AkGLMM_800::GLMMStatus::kRobustSEWithoutSubjects)) << eliminate;
+        }
 }
 
 }  // namespace glmm_eliminated_robust_test
