@@ -563,6 +563,8 @@ void RunDesign(const std::string& repro, const Design& design) {
     std::printf("  %-28s ours %.17g, lmer %.17g, relative difference %.2g (goal <= %.0e: %s)\n", "criterion:",
                 ours.objective, design.lmerCriterion, relative, kCriterionTolerance,
                 relative <= kCriterionTolerance ? "met" : "missed");
+    PrintNumbers("fixed effects:", ours.beta);
+    PrintNumbers("fixed-effect standard errors:", ours.stdErrors);
     PrintNumbers("covariance parameters:", ours.theta);
 }
 
