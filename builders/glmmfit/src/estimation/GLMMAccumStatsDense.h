@@ -8,6 +8,7 @@
 // code; MultiplyInLanes and SubtractScaledInLanes). Every target is sized by the caller and
 // nothing is allocated here.
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -212,6 +213,60 @@ void SubtractScaledInLanes(int lanes, double f, const double* y, double* x, int 
 inline double* Zeroed(std::vector<double>& v, std::size_t n) {
     v.assign(n, 0.0);
     return v.data();
+}
+
+// The lower Cholesky factor l of the k x k symmetric a (row-major) and log |a|; false when a
+// pivot (a diagonal entry less what the earlier columns took of it) is not above floor times the
+// entry (relative) or floor itself (absolute), or not finite.
+inline bool SmallCholesky(const double* a, int k, double* l, double floor, bool relative, double& logDet) {
+    logDet = 0.0;
+    for (int j = 0; j < k; ++j) {
+        double pivot = a[j * k + j];
+        for (int t = 0; t < j; ++t)
+            pivot -= l[j * k + t] * l[j * k + t];
+        const double least = relative ? floor * a[j * k + j] : floor;
+        if (!(pivot > least) || !std::isfinite(pivot))
+            return false;
+        const double d = std::sqrt(pivot);
+        l[j * k + j] = d;
+        logDet += 2.0 * std::log(d);
+        for (int i = j + 1; i < k; ++i) {
+            double v = a[i * k + j];
+            for (int t = 0; t < j; ++t)
+                v -= l[i * k + t] * l[j * k + t];
+            l[i * k + j] = v / d;
+        }
+        for (int i = 0; i < j; ++i)
+            l[i * k + j] = 0.0;
+    }
+    return true;
+}
+
+// v (k entries) becomes (l l')^-1 v, l a lower Cholesky factor (k x k, row-major).
+inline void SmallSolve(const double* l, int k, double* v) {
+    for (int i = 0; i < k; ++i) {
+        double x = v[i];
+        for (int t = 0; t < i; ++t)
+            x -= l[i * k + t] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+    for (int i = k - 1; i >= 0; --i) {
+        double x = v[i];
+        for (int t = i + 1; t < k; ++t)
+            x -= l[t * k + i] * v[t];
+        v[i] = x / l[i * k + i];
+    }
+}
+
+// (l l')^-1 into out (k x k, row-major), l a lower Cholesky factor.
+inline void SmallInverse(const double* l, int k, double* out) {
+    for (int j = 0; j < k; ++j) {
+        double* column = out + j * k;
+        for (int i = 0; i < k; ++i)
+            column[i] = i == j ? 1.0 : 0.0;
+        SmallSolve(l, k, column);
+    }
+    // The columns were written as rows: the inverse is symmetric.
 }
 
 } // namespace densek

@@ -179,22 +179,10 @@ bool GLMMAccumStats::EliminationApplies() {
                 return false;
         }
         // The block's pivots beside the residual variance.
-        std::vector<double> factor(sigma);
-        for (int j = 0; j < b; ++j) {
-            double pivot = factor[Z(j) * Z(b) + Z(j)];
-            for (int t = 0; t < j; ++t)
-                pivot -= factor[Z(j) * Z(b) + Z(t)] * factor[Z(j) * Z(b) + Z(t)];
-            if (!(pivot > fSingularityTol * residual) || !std::isfinite(pivot))
-                return false;
-            const double d = std::sqrt(pivot);
-            factor[Z(j) * Z(b) + Z(j)] = d;
-            for (int i = j + 1; i < b; ++i) {
-                double v = factor[Z(i) * Z(b) + Z(j)];
-                for (int t = 0; t < j; ++t)
-                    v -= factor[Z(i) * Z(b) + Z(t)] * factor[Z(j) * Z(b) + Z(t)];
-                factor[Z(i) * Z(b) + Z(j)] = v / d;
-            }
-        }
+        std::vector<double> factor(sigma.size(), 0.0);
+        double logDet = 0.0;
+        if (!densek::SmallCholesky(sigma.data(), b, factor.data(), fSingularityTol * residual, false, logDet))
+            return false;
     }
     fElimResidual = residual;
     fbEliminatedPass = true;

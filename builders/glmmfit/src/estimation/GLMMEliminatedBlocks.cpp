@@ -24,22 +24,6 @@ void SpreadOverRest(const GLMMEliminatedLayout& layout, const std::vector<double
     }
 }
 
-// v (k entries) becomes (l l')^-1 v, l a lower Cholesky factor (k x k, row-major).
-void SolveFactored(const double* l, int k, double* v) {
-    for (int i = 0; i < k; ++i) {
-        double x = v[i];
-        for (int t = 0; t < i; ++t)
-            x -= l[i * k + t] * v[t];
-        v[i] = x / l[i * k + i];
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        double x = v[i];
-        for (int t = i + 1; t < k; ++t)
-            x -= l[t * k + i] * v[t];
-        v[i] = x / l[i * k + i];
-    }
-}
-
 double RowDot(const double* a, const std::vector<double>& v, int n) {
     double sum = 0.0;
     for (int k = 0; k < n; ++k)
@@ -64,7 +48,7 @@ GLMMEliminatedRandomInverse::GLMMEliminatedRandomInverse(GLMMEliminatedLayout la
         for (int j = 0; j < k; ++j) {
             for (int i = 0; i < k; ++i)
                 v[Z(i)] = i == j ? 1.0 : 0.0;
-            SolveFactored(l, k, v.data());
+            densek::SmallSolve(l, k, v.data());
             for (int i = 0; i < k; ++i)
                 inverse[i * k + j] = v[Z(i)];
         }
@@ -74,7 +58,7 @@ GLMMEliminatedRandomInverse::GLMMEliminatedRandomInverse(GLMMEliminatedLayout la
         for (int t = 0; t < u; ++t) {
             for (int i = 0; i < k; ++i)
                 v[Z(i)] = values[Z(i) * Z(u) + Z(t)];
-            SolveFactored(l, k, v.data());
+            densek::SmallSolve(l, k, v.data());
             for (int i = 0; i < k; ++i)
                 values[Z(i) * Z(u) + Z(t)] = v[Z(i)];
         }

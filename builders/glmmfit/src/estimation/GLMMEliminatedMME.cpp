@@ -82,57 +82,13 @@ constexpr int kInverseDepthBlock = 128;
 // as zero: S is then not positive definite to working precision.
 constexpr double kEliminationPivotFloor = 1e-13;
 
-// The lower Cholesky factor l of the k x k symmetric a (row-major) and log |a|; false when a
-// pivot is not positive.
+// The lower Cholesky factor of a small block, its pivots taken as zero as S's are.
 bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
-    logDet = 0.0;
-    for (int j = 0; j < k; ++j) {
-        double pivot = a[j * k + j];
-        for (int t = 0; t < j; ++t)
-            pivot -= l[j * k + t] * l[j * k + t];
-        if (!(pivot > kEliminationPivotFloor * a[j * k + j]) || !std::isfinite(pivot))
-            return false;
-        const double d = std::sqrt(pivot);
-        l[j * k + j] = d;
-        logDet += 2.0 * std::log(d);
-        for (int i = j + 1; i < k; ++i) {
-            double v = a[i * k + j];
-            for (int t = 0; t < j; ++t)
-                v -= l[i * k + t] * l[j * k + t];
-            l[i * k + j] = v / d;
-        }
-        for (int i = 0; i < j; ++i)
-            l[i * k + j] = 0.0;
-    }
-    return true;
+    return densek::SmallCholesky(a, k, l, kEliminationPivotFloor, true, logDet);
 }
 
-// v (k entries) becomes (l l')^-1 v.
-void SmallSolve(const double* l, int k, double* v) {
-    for (int i = 0; i < k; ++i) {
-        double x = v[i];
-        for (int t = 0; t < i; ++t)
-            x -= l[i * k + t] * v[t];
-        v[i] = x / l[i * k + i];
-    }
-    for (int i = k - 1; i >= 0; --i) {
-        double x = v[i];
-        for (int t = i + 1; t < k; ++t)
-            x -= l[t * k + i] * v[t];
-        v[i] = x / l[i * k + i];
-    }
-}
-
-// (l l')^-1 into out (k x k, row-major).
-void SmallInverse(const double* l, int k, double* out) {
-    for (int j = 0; j < k; ++j) {
-        double* column = out + j * k;
-        for (int i = 0; i < k; ++i)
-            column[i] = i == j ? 1.0 : 0.0;
-        SmallSolve(l, k, column);
-    }
-    // The columns were written as rows: the inverse is symmetric.
-}
+using densek::SmallInverse;
+using densek::SmallSolve;
 
 // out = a b (k x k).
 void SmallMul(const double* a, const double* b, int k, double* out) {
