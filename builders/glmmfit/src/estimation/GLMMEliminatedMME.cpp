@@ -22,6 +22,15 @@ using densek::Z;
 
 namespace {
 
+// Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
+// and its rounding together hold the exact total of the terms.
+inline void AddKeepingRounding(double& sum, double& rounding, double term) {
+    const double total = sum + term;
+    const double termPart = total - sum;
+    rounding += (sum - (total - termPart)) + (term - termPart);
+    sum = total;
+}
+
 // Four running sums, so that the products do not wait on one another.
 double UnrolledDot(const double* a, const double* b, int n) {
     double s0 = 0.0;
@@ -97,6 +106,7 @@ void GLMMEliminatedMME::StartPass() {
     fvElimDiag.assign(Z(fElimCount), 0.0);
     fvEntries.clear();
     fvRestBlock.assign(Z(fNRest) * Z(fNRest), 0.0);
+    fvRestRounding.assign(Z(fNRest) * Z(fNRest), 0.0);
     fNRows = 0;
     fLargestDenseOrder = fNRest;
 }
@@ -134,15 +144,19 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
     }
     const int n = static_cast<int>(fvRowRest.size());
     // Every ordered pair with the second position not above the first: the lower triangle, a
-    // column repeated in the row counted as the square of its summed value.
+    // column repeated in the row counted as the square of its summed value. The rounding error
+    // of each addition is kept (two-sum): near-collinear columns have cross products whose
+    // differences are many digits below the sums, and the fixed-effect solution and the
+    // criterion read those differences.
     for (int a = 0; a < n; ++a) {
         const int ra = fvRowRest[Z(a)];
         const double wa = weight * fvRowValue[Z(a)];
         double* row = fvRestBlock.data() + Z(ra) * Z(fNRest);
+        double* rounding = fvRestRounding.data() + Z(ra) * Z(fNRest);
         for (int b = 0; b < n; ++b) {
             const int rb = fvRowRest[Z(b)];
             if (rb <= ra)
-                row[rb] += wa * fvRowValue[Z(b)];
+                AddKeepingRounding(row[rb], rounding[rb], wa * fvRowValue[Z(b)]);
         }
     }
     if (elimRow >= 0) {
@@ -208,6 +222,12 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
                                bool withFixed) {
     if (static_cast<int>(gDiagonal.size()) != fQ || (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
         return false;
+    // The pass's rounding errors join their sums once, before anything reads the rest block.
+    if (fvRestRounding.size() == fvRestBlock.size()) {
+        for (std::size_t k = 0; k < fvRestBlock.size(); ++k)
+            fvRestBlock[k] += fvRestRounding[k];
+        std::fill(fvRestRounding.begin(), fvRestRounding.end(), 0.0);
+    }
     // The same sums at the same G and columns: the factor of the last call stands.
     if (fbFactored && withFixed == fbWithFixed && gDiagonal == fvFactoredG && keepFixed == fvFactoredKeep &&
         fvElimDiag == fvFactoredElimDiag && fvRestBlock == fvFactoredRestBlock && SameEntries())
@@ -268,6 +288,10 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
             return false;
         fvS[Z(r) * Z(m) + Z(r)] += 1.0 / g;
     }
+    // The fixed columns' entries of S are what is left of X'R^-1X after the random parts are
+    // taken out; near-collinear columns make their differences many digits below them, so that
+    // the subtractions keep their rounding errors until the Schur complement is formed.
+    fvSRounding.assign(Z(m) * Z(m), 0.0);
     for (int i = 0; i < fElimCount; ++i) {
         const double dInv = 1.0 / fvD[Z(i)];
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
@@ -276,18 +300,22 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
                 continue;
             const double va = fvVal[Z(a)] * dInv;
             double* row = fvS.data() + Z(ka) * Z(m);
+            double* rounding = fvSRounding.data() + Z(ka) * Z(m);
             for (int b = fvRowStart[Z(i)]; b <= a; ++b) {
                 const int kb = fvKeptOfRest[Z(fvCol[Z(b)])];
                 if (kb >= 0)
-                    row[kb] -= va * fvVal[Z(b)];
+                    AddKeepingRounding(row[kb], rounding[kb], -va * fvVal[Z(b)]);
             }
         }
     }
+    const int factored = withFixed ? kept : fQRest;
+    for (int i = 0; i < m; ++i)
+        for (int k = 0; k < std::min(i + 1, factored); ++k)
+            fvS[Z(i) * Z(m) + Z(k)] += fvSRounding[Z(i) * Z(m) + Z(k)];
 
     // Cholesky factor of the first columns (the other random parameters, and the kept fixed
     // columns with withFixed), every row of S, left-looking; the trailing block becomes the
     // Schur complement onto the remaining columns.
-    const int factored = withFixed ? kept : fQRest;
     for (int j = 0; j < factored; ++j) {
         double* rowJ = fvS.data() + Z(j) * Z(m);
         const double reference = rowJ[j];
@@ -305,8 +333,13 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     }
     for (int i = factored; i < m; ++i) {
         double* rowI = fvS.data() + Z(i) * Z(m);
-        for (int k = factored; k <= i; ++k)
-            rowI[k] -= UnrolledDot(rowI, fvS.data() + Z(k) * Z(m), factored);
+        double* rounding = fvSRounding.data() + Z(i) * Z(m);
+        for (int k = factored; k <= i; ++k) {
+            const double* rowK = fvS.data() + Z(k) * Z(m);
+            for (int t = 0; t < factored; ++t)
+                AddKeepingRounding(rowI[k], rounding[k], -rowI[t] * rowK[t]);
+            rowI[k] += rounding[k];
+        }
     }
     fLogDetRandom = logDet;
 

@@ -119,6 +119,9 @@ private:
     std::vector<double> fvElimDiag;
     std::vector<Entry> fvEntries;
     std::vector<double> fvRestBlock;
+    // The rounding error of each sum of the rest block, carried beside it (compensated
+    // summation) and added to it when the equations are factored.
+    std::vector<double> fvRestRounding;
     std::vector<int> fvRowRest;
     std::vector<double> fvRowValue;
     int fNRows = 0;
@@ -134,6 +137,7 @@ private:
     int fOrder = 0;
     std::vector<double> fvD;
     std::vector<double> fvS;
+    std::vector<double> fvSRounding;  // the rounding errors of S's sums while it is formed
     std::vector<double> fvInverse;  // S^-1, s x s row-major (after Factor(..., true))
     std::vector<double> fvInverseFactorT;
     std::vector<double> fvWork;
