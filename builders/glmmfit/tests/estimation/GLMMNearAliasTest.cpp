@@ -19,6 +19,7 @@
 #include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMInference.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
+#include "glmmfit/estimation/GLMMOutputStats.h"
 #include "glmmfit/settings/GLMMSettingsGenerator.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkModelTestStats.h"
@@ -66,8 +67,9 @@ constexpr std::size_t kVerbal5 = 7;
 
 // The document's settings over the CSV's rows, through the factory; adjust changes the generated
 // settings, copyVerbal makes verbal5 an exact copy of verbal.
-void BuildNearAlias(Fit& fit, void (*adjust)(GLMMSettings&), bool copyVerbal = false) {
-    fit.doc = settingsdocument::ReadSettingsDocumentFile(kData + "scotssec_near_reml.xml");
+void BuildNearAlias(Fit& fit, void (*adjust)(GLMMSettings&), bool copyVerbal = false,
+                    const char* document = "scotssec_near_reml.xml") {
+    fit.doc = settingsdocument::ReadSettingsDocumentFile(kData + document);
     ASSERT_TRUE(fit.doc.errors.empty()) << fit.doc.errors.front();
     std::vector<std::string> columns;
     for (int i = 0; i < fit.doc.vars.Size(); ++i) columns.push_back(fit.doc.vars.GetVarAt(i)->GetVariableName());
@@ -90,8 +92,19 @@ void BuildNearAlias(Fit& fit, void (*adjust)(GLMMSettings&), bool copyVerbal = f
     fit.source = std::make_unique<aktest::VectorRecordSource>(rows);
     fit.status = fit.algorithm->BuildModel(*fit.source, nullptr);
     fit.builder = fit.algorithm->GetModelBuilder();
+    if (fit.algorithm->GetGZLAlgorithm() != nullptr) return;
     ASSERT_NE(fit.builder, nullptr);
     ASSERT_NE(fit.builder->GetInference(), nullptr);
+}
+
+// term -> R's F for dropping it from lm (testdata/scotssec_near_lm_r.csv).
+std::map<std::string, double> LmF() {
+    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR) + "/scotssec_near_lm_r.csv");
+    std::map<std::string, double> out;
+    for (const quotedcsv::CsvRow& r : t.rows)
+        out[r[static_cast<std::size_t>(t.Column("term"))].text] =
+            quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column("F"))].text);
+    return out;
 }
 
 // lmer's variances given and kept: no iteration, so that every figure is the one at them.
@@ -204,6 +217,27 @@ TEST(GLMMNearAlias, AnExactCopyLeavesBothCopiesUntestedAndSaysSo) {
     }
     EXPECT_EQ(tests->GetTestStats(3)->GetDF(), 1.0);
     EXPECT_GT(tests->GetTestStats(3)->GetWald(), 0.0);
+}
+
+// Without the random effects the generalized linear model library fits the fixed part: its Type
+// III tests are R's F for dropping each term from lm (the cross products summed record by record
+// leave them 2e-5 relative from it).
+TEST(GLMMNearAlias, WithoutRandomEffectsTheLibraryTestsEveryEffect) {
+    Fit fit;
+    BuildNearAlias(fit, nullptr, false, "scotssec_near_fixed.xml");
+    ASSERT_FALSE(fit.status.IsError()) << fit.status.GetErrorCode();
+    ASSERT_NE(fit.algorithm->GetGZLAlgorithm(), nullptr);
+    ASSERT_NE(fit.algorithm->GetOutputStats(), nullptr);
+    const ReVero_820::AkModelTestStats* tests = fit.algorithm->GetOutputStats()->GetTypeIIITestStats();
+    ASSERT_NE(tests, nullptr);
+    ASSERT_EQ(tests->GetNTests(), 4);
+    const std::map<std::string, double> f = LmF();
+    for (int e = 1; e <= 3; ++e) {
+        const std::string term = kTerms[e - 1];
+        SCOPED_TRACE(term);
+        EXPECT_EQ(tests->GetTestStats(e)->GetDF(), 1.0);
+        NearRelative(tests->GetTestStats(e)->GetWald(), f.at(term), 1e-4, "F");
+    }
 }
 
 } // namespace glmm_near_alias_test
