@@ -222,12 +222,6 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
                                bool withFixed) {
     if (static_cast<int>(gDiagonal.size()) != fQ || (!keepFixed.empty() && static_cast<int>(keepFixed.size()) != fP))
         return false;
-    // The pass's rounding errors join their sums once, before anything reads the rest block.
-    if (fvRestRounding.size() == fvRestBlock.size()) {
-        for (std::size_t k = 0; k < fvRestBlock.size(); ++k)
-            fvRestBlock[k] += fvRestRounding[k];
-        std::fill(fvRestRounding.begin(), fvRestRounding.end(), 0.0);
-    }
     // The same sums at the same G and columns: the factor of the last call stands.
     if (fbFactored && withFixed == fbWithFixed && gDiagonal == fvFactoredG && keepFixed == fvFactoredKeep &&
         fvElimDiag == fvFactoredElimDiag && fvRestBlock == fvFactoredRestBlock && SameEntries())
@@ -266,17 +260,26 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     }
 
     // S = B + G^-1 (other random parameters) - N'D^-1N, lower triangle.
+    // The fixed columns' entries of S are what is left of X'R^-1X after the random parts are
+    // taken out; near-collinear columns make their differences many digits below them, so that
+    // S carries the rounding errors of its sums (those of the records' sums first) until the
+    // Schur complement is formed.
     fvS.assign(Z(m) * Z(m), 0.0);
+    fvSRounding.assign(Z(m) * Z(m), 0.0);
     for (int a = 0; a < fNRest; ++a) {
         const int ka = fvKeptOfRest[Z(a)];
         if (ka < 0)
             continue;
         const double* from = fvRestBlock.data() + Z(a) * Z(fNRest);
+        const double* fromRounding = fvRestRounding.data() + Z(a) * Z(fNRest);
         double* to = fvS.data() + Z(ka) * Z(m);
+        double* toRounding = fvSRounding.data() + Z(ka) * Z(m);
         for (int b = 0; b <= a; ++b) {
             const int kb = fvKeptOfRest[Z(b)];
-            if (kb >= 0)
+            if (kb >= 0) {
                 to[kb] += from[b];
+                toRounding[kb] += fromRounding[b];
+            }
         }
     }
     for (int j = 0; j < fQ; ++j) {
@@ -288,10 +291,6 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
             return false;
         fvS[Z(r) * Z(m) + Z(r)] += 1.0 / g;
     }
-    // The fixed columns' entries of S are what is left of X'R^-1X after the random parts are
-    // taken out; near-collinear columns make their differences many digits below them, so that
-    // the subtractions keep their rounding errors until the Schur complement is formed.
-    fvSRounding.assign(Z(m) * Z(m), 0.0);
     for (int i = 0; i < fElimCount; ++i) {
         const double dInv = 1.0 / fvD[Z(i)];
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
@@ -338,7 +337,13 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
             const double* rowK = fvS.data() + Z(k) * Z(m);
             for (int t = 0; t < factored; ++t)
                 AddKeepingRounding(rowI[k], rounding[k], -rowI[t] * rowK[t]);
-            rowI[k] += rounding[k];
+            // The entry becomes the rounded total, its rounding what the total lacks of it.
+            const double total = rowI[k];
+            rowI[k] = 0.0;
+            const double part = rounding[k];
+            rounding[k] = 0.0;
+            AddKeepingRounding(rowI[k], rounding[k], total);
+            AddKeepingRounding(rowI[k], rounding[k], part);
         }
     }
     fLogDetRandom = logDet;
@@ -346,11 +351,14 @@ bool GLMMEliminatedMME::Factor(const std::vector<double>& gDiagonal, const std::
     if (!withFixed) {
         const int t = m - factored;
         fFixedSchur.assign(Z(t) * Z(t), 0.0);
+        fFixedSchurRounding.assign(Z(t) * Z(t), 0.0);
         for (int i = 0; i < t; ++i)
             for (int k = 0; k <= i; ++k) {
-                const double v = fvS[Z(factored + i) * Z(m) + Z(factored + k)];
-                fFixedSchur[Z(i) * Z(t) + Z(k)] = v;
-                fFixedSchur[Z(k) * Z(t) + Z(i)] = v;
+                const std::size_t at = Z(factored + i) * Z(m) + Z(factored + k);
+                fFixedSchur[Z(i) * Z(t) + Z(k)] = fvS[at];
+                fFixedSchur[Z(k) * Z(t) + Z(i)] = fvS[at];
+                fFixedSchurRounding[Z(i) * Z(t) + Z(k)] = fvSRounding[at];
+                fFixedSchurRounding[Z(k) * Z(t) + Z(i)] = fvSRounding[at];
             }
         KeepFactored(gDiagonal, keepFixed);
         return true;
@@ -521,13 +529,18 @@ std::unique_ptr<GLMMEliminatedRandomInverse> GLMMEliminatedMME::MakeRandomInvers
     return std::make_unique<GLMMEliminatedRandomInverse>(RandomLayout(), fvD, std::move(schurInverse));
 }
 
+double GLMMEliminatedMME::RestSum(int a, int b) const {
+    const std::size_t at = Z(a) * Z(fNRest) + Z(b);
+    return fvRestBlock[at] + fvRestRounding[at];
+}
+
 std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProducts(double scale) const {
     // The other random parameters' block of the records, both triangles.
     const int qr = fQRest;
     std::vector<double> block(Z(qr) * Z(qr), 0.0);
     for (int a = 0; a < qr; ++a)
         for (int b = 0; b <= a; ++b) {
-            const double v = fvRestBlock[Z(a) * Z(fNRest) + Z(b)];
+            const double v = RestSum(a, b);
             block[Z(a) * Z(qr) + Z(b)] = v;
             block[Z(b) * Z(qr) + Z(a)] = v;
         }
@@ -545,7 +558,7 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
         if (r < 0)
             continue;
         for (int c = 0; c < fP; ++c)
-            zx.SetElem(j, c, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(r)]);
+            zx.SetElem(j, c, scale * RestSum(qr + c, r));
     }
     for (int i = 0; i < fElimCount; ++i)
         for (int a = fvRowStart[Z(i)]; a < fvRowStart[Z(i) + 1]; ++a) {
@@ -555,7 +568,7 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
         }
     for (int c = 0; c < fP; ++c)
         for (int d = 0; d <= c; ++d)
-            xx.SetElem(c, d, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(qr + d)]);
+            xx.SetElem(c, d, scale * RestSum(qr + c, qr + d));
     return true;
 }
 

@@ -145,8 +145,9 @@ TEST(GLMMNearAlias, AtGivenVariancesTheCriterionAndSolutionAreTheDenseQRs) {
 }
 
 // Every effect is estimable and tested: one numerator df each, the F of the exact solution and
-// covariance to 1e-6 and the Satterthwaite df in the variances to 1e-5 at lmer's variances;
-// lmerTest's F rests on lmer's less exact coefficients (1e-5 relative here).
+// covariance to 1e-6 and the Satterthwaite df in the variances to 5e-5 at lmer's variances (the
+// derivative matrices of the near-collinear pair, X'V^-1 V_i V^-1 X summed in double, leave their
+// df 2e-5 from it); lmerTest's F rests on lmer's less exact coefficients (1e-5 relative here).
 TEST(GLMMNearAlias, EveryEstimableEffectIsTested) {
     const std::map<std::string, double> r = Reference();
     Fit fit;
@@ -163,7 +164,7 @@ TEST(GLMMNearAlias, EveryEstimableEffectIsTested) {
         ASSERT_NE(tests->GetStatus(e), nullptr);
         EXPECT_TRUE(tests->GetStatus(e)->IsOK()) << tests->GetStatus(e)->GetErrorCode();
         EXPECT_EQ(t->GetDF(), 1.0);
-        NearRelative(t->GetWald(), r.at("F_" + term), 5e-6, "F");
+        NearRelative(t->GetWald(), r.at("F_" + term), 1e-6, "F");
         NearRelative(t->GetWald(), r.at("lmertest_F_" + term), 5e-5, "lmerTest's F");
         NearRelative(t->GetDF2(), r.at("df_" + term), 5e-5, "Satterthwaite df");
         EXPECT_GT(t->GetSig(), 0.0);

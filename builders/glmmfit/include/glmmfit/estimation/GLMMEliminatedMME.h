@@ -66,6 +66,10 @@ public:
     double LogDetRandom() const { return fLogDetRandom; }
     /// After Factor(..., false): the (kept p + 1) square Schur complement onto [X nu], row-major.
     const std::vector<double>& FixedSchur() const { return fFixedSchur; }
+    /// What FixedSchur's entries lack of the exact sums of their rounded terms (the same layout):
+    /// near-collinear fixed columns have Schur complements whose differences lie below a
+    /// rounding of the entries.
+    const std::vector<double>& FixedSchurRounding() const { return fFixedSchurRounding; }
     /// After Factor(..., true); the second-order parts (frobE, bEb) only with withSecond. The
     /// parts of the last call are answered again while the factor stands.
     bool ComputeDerivativeParts(DerivativeParts& parts, bool withSecond);
@@ -120,8 +124,10 @@ private:
     std::vector<Entry> fvEntries;
     std::vector<double> fvRestBlock;
     // The rounding error of each sum of the rest block, carried beside it (compensated
-    // summation) and added to it when the equations are factored.
+    // summation) into the factored equations.
     std::vector<double> fvRestRounding;
+    // Entry (a, b) (b <= a) of the rest block with its rounding error added.
+    double RestSum(int a, int b) const;
     std::vector<int> fvRowRest;
     std::vector<double> fvRowValue;
     int fNRows = 0;
@@ -145,6 +151,7 @@ private:
     std::vector<double> fvColumnSquares;          // sum_i (w_i)_j^2
     std::vector<double> fvWork2;
     std::vector<double> fFixedSchur;
+    std::vector<double> fFixedSchurRounding;
     std::vector<double> fvRandomSolution;
     std::vector<double> fvRestSolution;
     double fLogDetRandom = 0.0;
