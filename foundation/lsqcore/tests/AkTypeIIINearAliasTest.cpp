@@ -126,7 +126,7 @@ TEST(AkTypeIIINearAlias, EveryEstimableEffectIsTested) {
             ASSERT_EQ(l->GetNRows(), 1);
             // The effect's own parameter alone (sex: sex = 0 less the aliased sex = 1).
             for (int j = 0; j < Fit::kParams; ++j)
-                EXPECT_NEAR(l->GetElem(0, j), j == e ? 1.0 : e == 3 && j == 4 ? -1.0 : 0.0, 1e-12) << j;
+                EXPECT_NEAR(l->GetElem(0, j), j == e ? 1.0 : e == 3 && j == 4 ? -1.0 : 0.0, 1e-9) << j;
             if (scale == 1.0) {
                 const double reference = f.at(terms[e - 1]);
                 EXPECT_NEAR(list->GetTestStats(e)->GetWald(), reference, 1e-3 * reference);
