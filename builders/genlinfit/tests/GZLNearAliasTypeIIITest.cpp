@@ -18,6 +18,7 @@
 
 #include "GZLEndToEndFits.h"
 #include "GZLFitFixture.h"
+#include "NearAliasLmReference.h"
 #include "QuotedCsv.h"
 
 #include <gtest/gtest.h>
@@ -47,16 +48,6 @@ std::vector<std::vector<double>> Rows() {
     return rows;
 }
 
-// term -> R's F for dropping it from lm.
-std::map<std::string, double> LmF() {
-    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(kTestData + "scotssec_near_lm_r.csv");
-    std::map<std::string, double> out;
-    for (const quotedcsv::CsvRow& r : t.rows)
-        out[r[static_cast<std::size_t>(t.Column("term"))].text] =
-            quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column("F"))].text);
-    return out;
-}
-
 // attain ~ verbal + verbal5 + sex, normal identity, Type III tests of the given statistic.
 GZLSettings NearAliasSettings(GZLConst_800::EffectAnalysisStat statistic) {
     static const std::vector<int> vars = {kSex, kVerbal, kVerbal5};
@@ -84,7 +75,7 @@ GZLSettings NearAliasSettings(GZLConst_800::EffectAnalysisStat statistic) {
 void ExpectEveryTermTested(const ReVero_820::AkModelTestStats* tests, double tolerance) {
     ASSERT_NE(tests, nullptr);
     ASSERT_EQ(tests->GetNTests(), 4);
-    const std::map<std::string, double> f = LmF();
+    const std::map<std::string, double> f = aktest::NearAliasLmF();
     const char* terms[] = {"verbal", "verbal5", "sex"};
     for (int e = 1; e <= 3; ++e) {
         SCOPED_TRACE(terms[e - 1]);

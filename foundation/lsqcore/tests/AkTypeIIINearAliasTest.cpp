@@ -10,6 +10,7 @@
 #include "lsqcore/AkModelEffectTest.h"
 #include "statbase/core/AkMV.h"
 
+#include "NearAliasLmReference.h"
 #include "QuotedCsv.h"
 
 #include <gtest/gtest.h>
@@ -90,16 +91,6 @@ struct Fit {
     std::vector<double> b;
 };
 
-// term -> R's F for dropping it from lm.
-std::map<std::string, double> LmF() {
-    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(kTestData + "scotssec_near_lm_r.csv");
-    std::map<std::string, double> out;
-    for (const quotedcsv::CsvRow& r : t.rows)
-        out[r[static_cast<std::size_t>(t.Column("term"))].text] =
-            quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column("F"))].text);
-    return out;
-}
-
 // The noise of the data (condition number 2.7e5) and a third of it: each effect one numerator
 // df; at the data's noise the F of lm (to 1e-3: the sweep of X'X in double keeps about four
 // digits of the pair's F here).
@@ -115,7 +106,7 @@ TEST(AkTypeIIINearAlias, EveryEstimableEffectIsTested) {
         const AkModelTestStats* list = test->GetTypeIIITestStats();
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->GetNTests(), 4);
-        const std::map<std::string, double> f = LmF();
+        const std::map<std::string, double> f = aktest::NearAliasLmF();
         const char* terms[] = {"verbal", "verbal5", "sex"};
         for (int e = 1; e <= 3; ++e) {
             SCOPED_TRACE(terms[e - 1]);

@@ -7,6 +7,7 @@
 // the near-collinear pair's F 2e-4 from it.
 
 #include "ALMTestDictionary.h"
+#include "NearAliasLmReference.h"
 #include "QuotedCsv.h"
 #include "VectorRecordSource.h"
 
@@ -65,16 +66,6 @@ Data ReadData() {
     return d;
 }
 
-// term -> R's F for dropping it from lm.
-std::map<std::string, double> LmF() {
-    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(kTestData + "scotssec_near_lm_r.csv");
-    std::map<std::string, double> out;
-    for (const quotedcsv::CsvRow& r : t.rows)
-        out[r[static_cast<std::size_t>(t.Column("term"))].text] =
-            quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column("F"))].text);
-    return out;
-}
-
 TEST(ALMNearAliasTypeIII, EveryEffectIsTestedWithLmsF) {
     Data d = ReadData();
     almtest::SettingsTree tree = almtest::SettingsTree()
@@ -95,7 +86,7 @@ TEST(ALMNearAliasTypeIII, EveryEffectIsTestedWithLmsF) {
     const auto& typeIII = out.GetTypeIIIStats();
     // The intercept's test first, then the effects with factors first.
     ASSERT_EQ(typeIII.size(), 4u);
-    const std::map<std::string, double> f = LmF();
+    const std::map<std::string, double> f = aktest::NearAliasLmF();
     const char* terms[] = {"sex", "verbal", "verbal5"};
     for (std::size_t e = 1; e <= 3; ++e) {
         SCOPED_TRACE(terms[e - 1]);

@@ -80,6 +80,27 @@ DoubleDouble SquareRoot(DoubleDouble x) {
     return QuickTwoSum(s, r.hi / (2.0 * s));
 }
 
+// A square matrix of double-doubles over two row-major arrays of its order's square.
+class DoubleDoubleMatrix {
+public:
+    DoubleDoubleMatrix(std::vector<double>& hi, std::vector<double>& lo, int order) : fHi(hi), fLo(lo), fOrder(order) {
+        const std::size_t size = static_cast<std::size_t>(order) * static_cast<std::size_t>(order);
+        fHi.assign(size, 0.0);
+        fLo.assign(size, 0.0);
+    }
+    DoubleDouble Get(int i, int j) const { return {fHi[At(i, j)], fLo[At(i, j)]}; }
+    void Set(int i, int j, DoubleDouble v) {
+        fHi[At(i, j)] = v.hi;
+        fLo[At(i, j)] = v.lo;
+    }
+
+private:
+    std::size_t At(int i, int j) const { return static_cast<std::size_t>(i) * static_cast<std::size_t>(fOrder) + static_cast<std::size_t>(j); }
+    std::vector<double>& fHi;
+    std::vector<double>& fLo;
+    int fOrder;
+};
+
 } // namespace
 
 bool GLMMAccumStats::NeedsFixedBlockRefinement(const ReVero_820::AkBitSet& kept) const {
@@ -110,16 +131,9 @@ bool GLMMAccumStats::RefineFixedBlock(const ReVero_820::AkBitSet& kept, double& 
     const int r = static_cast<int>(at.size());
     at.push_back(p);
     const int n = r + 1;
-    const std::size_t nn = static_cast<std::size_t>(n) * static_cast<std::size_t>(n);
-    std::vector<double>& hi = fvRefineHi;
-    std::vector<double>& lo = fvRefineLo;
-    hi.assign(nn, 0.0);
-    lo.assign(nn, 0.0);
-    auto get = [&](int i, int j) { return DoubleDouble{hi[static_cast<std::size_t>(i * n + j)], lo[static_cast<std::size_t>(i * n + j)]}; };
-    auto set = [&](int i, int j, DoubleDouble v) {
-        hi[static_cast<std::size_t>(i * n + j)] = v.hi;
-        lo[static_cast<std::size_t>(i * n + j)] = v.lo;
-    };
+    DoubleDoubleMatrix f(fvRefineHi, fvRefineLo, n);
+    auto get = [&f](int i, int j) { return f.Get(i, j); };
+    auto set = [&f](int i, int j, DoubleDouble v) { f.Set(i, j, v); };
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
             const int a = at[static_cast<std::size_t>(i)];
@@ -157,16 +171,9 @@ bool GLMMAccumStats::RefineFixedBlock(const ReVero_820::AkBitSet& kept, double& 
         set(r, i, Divide(v, get(i, i)));
     }
     // W = L^-1 (lower triangular), then A^-1 = W'W.
-    std::vector<double>& wHi = fvRefineInverse;
-    std::vector<double>& wLo = fvRefineInverseLo;
-    const std::size_t rr = static_cast<std::size_t>(r) * static_cast<std::size_t>(r);
-    wHi.assign(rr, 0.0);
-    wLo.assign(rr, 0.0);
-    auto getW = [&](int i, int j) { return DoubleDouble{wHi[static_cast<std::size_t>(i * r + j)], wLo[static_cast<std::size_t>(i * r + j)]}; };
-    auto setW = [&](int i, int j, DoubleDouble v) {
-        wHi[static_cast<std::size_t>(i * r + j)] = v.hi;
-        wLo[static_cast<std::size_t>(i * r + j)] = v.lo;
-    };
+    DoubleDoubleMatrix w(fvRefineInverse, fvRefineInverseLo, r);
+    auto getW = [&w](int i, int j) { return w.Get(i, j); };
+    auto setW = [&w](int i, int j, DoubleDouble v) { w.Set(i, j, v); };
     for (int j = 0; j < r; ++j) {
         setW(j, j, Divide({1.0, 0.0}, get(j, j)));
         for (int i = j + 1; i < r; ++i) {

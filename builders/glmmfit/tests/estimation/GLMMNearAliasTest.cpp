@@ -8,19 +8,14 @@
 // effects, their Type III F and the Satterthwaite df in the variances; lmerTest's F and df
 // beside them (its df rest on a numerical derivative that this design's conditioning spoils).
 
-#include "../settings/SettingsDocument.h"
-
-#include "CsvRecordSource.h"
+#include "DocumentFitFixture.h"
+#include "NearAliasLmReference.h"
 #include "QuotedCsv.h"
-#include "VectorRecordSource.h"
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
-#include "glmmfit/estimation/GLMMAlgorithm.h"
-#include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMInference.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
 #include "glmmfit/estimation/GLMMOutputStats.h"
-#include "glmmfit/settings/GLMMSettingsGenerator.h"
 #include "lsqcore/AkLsqStatus.h"
 #include "lsqcore/AkModelTestStats.h"
 #include "lsqcore/AkTestStats.h"
@@ -35,9 +30,7 @@
 
 namespace glmm_near_alias_test {
 
-using AkGLMM_800::GLMMAlgorithm;
 using AkGLMM_800::GLMMSettings;
-using AkGLMM_800::GLMMSettingsGenerator;
 
 const std::string kData = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
 
@@ -51,13 +44,7 @@ std::map<std::string, double> Reference() {
     return out;
 }
 
-struct Fit {
-    settingsdocument::SettingsDocument doc;
-    std::unique_ptr<GLMMSettingsGenerator> generator;
-    AkXML_820::AkVarList vars;
-    std::unique_ptr<aktest::VectorRecordSource> source;
-    std::unique_ptr<GLMMAlgorithm> algorithm;
-    AkCommon_820::AkStatus status;
+struct Fit : glmmdocumentfit::DocumentFit {
     const AkGLMM_800::GLMMModelBuilder* builder = nullptr;
 };
 
@@ -65,46 +52,23 @@ struct Fit {
 constexpr std::size_t kVerbal = 1;
 constexpr std::size_t kVerbal5 = 7;
 
+void CopyVerbal(std::vector<std::vector<double>>& rows) {
+    for (std::vector<double>& r : rows) r[kVerbal5] = r[kVerbal];
+}
+
 // The document's settings over the CSV's rows, through the factory; adjust changes the generated
 // settings, copyVerbal makes verbal5 an exact copy of verbal.
 void BuildNearAlias(Fit& fit, void (*adjust)(GLMMSettings&), bool copyVerbal = false,
                     const char* document = "scotssec_near_reml.xml") {
-    fit.doc = settingsdocument::ReadSettingsDocumentFile(kData + document);
-    ASSERT_TRUE(fit.doc.errors.empty()) << fit.doc.errors.front();
-    std::vector<std::string> columns;
-    for (int i = 0; i < fit.doc.vars.Size(); ++i) columns.push_back(fit.doc.vars.GetVarAt(i)->GetVariableName());
-    ASSERT_EQ(columns[kVerbal], "verbal");
-    ASSERT_EQ(columns[kVerbal5], "verbal5");
-    std::vector<std::vector<double>> rows =
-        aktest::CsvRecordSource(std::string(AK_TESTDATA_DIR) + "/scotssec_near.csv", columns, fit.doc.vars).ReadAll();
-    ASSERT_EQ(rows.size(), 3435u);
-    if (copyVerbal)
-        for (std::vector<double>& r : rows) r[kVerbal5] = r[kVerbal];
-    fit.generator = std::make_unique<GLMMSettingsGenerator>(fit.doc.settings);
-    ASSERT_TRUE(fit.generator->ParseRequiredVars(fit.doc.vars).IsOK());
-    fit.vars = settingsdocument::ModelVarList(fit.doc.vars, fit.generator->GetRenamedVars(), rows);
-    ASSERT_TRUE(fit.generator->GenerateGLMMSettings(fit.vars).IsOK());
-    GLMMSettings settings = fit.generator->GetGLMMSettings();
-    if (adjust != nullptr) adjust(settings);
-    AkGLMM_800::GLMMFactory factory;
-    fit.algorithm.reset(dynamic_cast<GLMMAlgorithm*>(factory.CreateAkAlgorithm(settings, fit.vars)));
+    glmmdocumentfit::BuildFromDocument(fit, kData + document, std::string(AK_TESTDATA_DIR) + "/scotssec_near.csv",
+                                       3435, adjust, copyVerbal ? CopyVerbal : nullptr);
     ASSERT_NE(fit.algorithm, nullptr);
-    fit.source = std::make_unique<aktest::VectorRecordSource>(rows);
-    fit.status = fit.algorithm->BuildModel(*fit.source, nullptr);
+    ASSERT_EQ(fit.vars.GetVarAt(static_cast<int>(kVerbal))->GetVariableName(), "verbal");
+    ASSERT_EQ(fit.vars.GetVarAt(static_cast<int>(kVerbal5))->GetVariableName(), "verbal5");
     fit.builder = fit.algorithm->GetModelBuilder();
     if (fit.algorithm->GetGZLAlgorithm() != nullptr) return;
     ASSERT_NE(fit.builder, nullptr);
     ASSERT_NE(fit.builder->GetInference(), nullptr);
-}
-
-// term -> R's F for dropping it from lm (testdata/scotssec_near_lm_r.csv).
-std::map<std::string, double> LmF() {
-    const quotedcsv::CsvTable t = quotedcsv::ReadCsvFile(std::string(AK_TESTDATA_DIR) + "/scotssec_near_lm_r.csv");
-    std::map<std::string, double> out;
-    for (const quotedcsv::CsvRow& r : t.rows)
-        out[r[static_cast<std::size_t>(t.Column("term"))].text] =
-            quotedcsv::ParseNumber(r[static_cast<std::size_t>(t.Column("F"))].text);
-    return out;
 }
 
 // lmer's variances given and kept: no iteration, so that every figure is the one at them.
@@ -232,7 +196,7 @@ TEST(GLMMNearAlias, WithoutRandomEffectsTheLibraryTestsEveryEffect) {
     const ReVero_820::AkModelTestStats* tests = fit.algorithm->GetOutputStats()->GetTypeIIITestStats();
     ASSERT_NE(tests, nullptr);
     ASSERT_EQ(tests->GetNTests(), 4);
-    const std::map<std::string, double> f = LmF();
+    const std::map<std::string, double> f = aktest::NearAliasLmF();
     for (int e = 1; e <= 3; ++e) {
         const std::string term = kTerms[e - 1];
         SCOPED_TRACE(term);
