@@ -4,6 +4,8 @@
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 
+#include <cmath>
+
 namespace ReVero_820 {
 
 using AkCommon_820::AkMV;
@@ -233,6 +235,8 @@ bool AkModelEffectTestTypeIII::ComputeBaseFunctions(int effect, AkBitSet& swept,
             s += c;
     }
 
+    ZeroRoundingInRedundantRows(m, swept);
+
     if (data.fpSettings->GetTransformEffects()) {
         data.ComputeTypeIIIScaleMatrices(swept);
         AkSymMatrix scaled;
@@ -262,6 +266,33 @@ bool AkModelEffectTestTypeIII::ComputeBaseFunctions(int effect, AkBitSet& swept,
         }
     }
     return !failed;
+}
+
+// Entry (j, c) of X'X swept on the non-redundant parameters, j redundant and c swept, is the
+// coefficient of parameter c in the linear combination of the swept columns that column j is.
+// Formed from the rounded cross products, it is off by about the rounding unit times
+// (X'X)^-1_cc sqrt(d_j d_c) (d the unswept diagonal): the rounding times how nearly column c is
+// a combination of the other swept columns. A coefficient that should be 0 then comes out of
+// that size, and the pivot step on row j would take it for a function of effect j and remove a
+// function of the effect under test that is estimable. A coefficient not above the sweep's
+// tolerance times that size is taken as 0; the tolerance is the one that decided which
+// parameters are redundant, so that the bound stays below sqrt(d_j / d_c) for every swept c.
+void AkModelEffectTestTypeIII::ZeroRoundingInRedundantRows(AkSymMatrix& m, const AkBitSet& swept) const {
+    const AkMETDataImpl& data = *fpDataImpl;
+    const AkSymMatrix& unswept = *data.fpSSCPMatrix;
+    const int n = m.GetNRows();
+    if (unswept.GetNRows() != n || swept.Size() < n) return;
+    for (int j = 0; j < n; ++j) {
+        if (swept.IsIn(j)) continue;
+        const double dj = unswept.GetElem(j, j);
+        if (!(dj > 0.0)) continue;
+        for (int c = 0; c < n; ++c) {
+            if (!swept.IsIn(c)) continue;
+            const double dc = unswept.GetElem(c, c);
+            const double bound = data.fTolerance * std::fabs(m.GetElem(c, c)) * std::sqrt(dj * dc);
+            if (std::fabs(m.GetElem(j, c)) <= bound) m.SetElem(j, c, 0.0);
+        }
+    }
 }
 
 bool AkModelEffectTestTypeIII::ExtractEffectContrast(int effect, AkBitSet& swept, AkRectMatrix& own,

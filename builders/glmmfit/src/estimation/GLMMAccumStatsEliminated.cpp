@@ -201,11 +201,15 @@ bool GLMMAccumStats::XvxFromEliminated(const std::vector<char>& keep) {
     position.push_back(p);
     const int n = static_cast<int>(position.size());
     const std::vector<double>& schur = fpEliminated->FixedSchur();
-    if (static_cast<int>(schur.size()) != n * n || !fXvxBlock.SetNRows(p + 1, true))
+    const std::vector<double>& rounding = fpEliminated->FixedSchurRounding();
+    if (static_cast<int>(schur.size()) != n * n || rounding.size() != schur.size() || !fXvxBlock.SetNRows(p + 1, true) ||
+        !fXvxRounding.SetNRows(p + 1, true))
         return Fail(GLMMStatus::kNumericalFailure);
     for (int i = 0; i < n; ++i)
-        for (int j = 0; j <= i; ++j)
+        for (int j = 0; j <= i; ++j) {
             fXvxBlock.SetElem(position[Z(i)], position[Z(j)], schur[Z(i) * Z(n) + Z(j)]);
+            fXvxRounding.SetElem(position[Z(i)], position[Z(j)], rounding[Z(i) * Z(n) + Z(j)]);
+        }
     return true;
 }
 

@@ -585,7 +585,8 @@ bool GLMMAccumStats::SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet)
         }
     }
     ZeroOutDiagonal(fXvxBlock);
-    return SweepLeading(fXvxBlock, p, kept, logDet);
+    fXvxUnswept = fXvxBlock;
+    return SweepLeading(fXvxBlock, p, kept, logDet) && RefineFixedBlock(kept, logDet);
 }
 
 bool GLMMAccumStats::ProcessSuperSubject() {

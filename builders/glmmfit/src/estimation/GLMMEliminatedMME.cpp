@@ -41,6 +41,15 @@ using densek::Z;
 
 namespace {
 
+// Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
+// and its rounding together hold the exact total of the terms.
+inline void AddKeepingRounding(double& sum, double& rounding, double term) {
+    const double total = sum + term;
+    const double termPart = total - sum;
+    rounding += (sum - (total - termPart)) + (term - termPart);
+    sum = total;
+}
+
 // Four running sums, so that the products do not wait on one another.
 double UnrolledDot(const double* a, const double* b, int n) {
     double s0 = 0.0;
@@ -81,6 +90,10 @@ constexpr int kInverseDepthBlock = 128;
 // A pivot that has lost all but this fraction of its diagonal entry to the elimination is taken
 // as zero: S is then not positive definite to working precision.
 constexpr double kEliminationPivotFloor = 1e-13;
+
+// The growth of E's fixed block (E_pp S_pp) above which the second-order sums go by pairs: the
+// products' cancellation would cost about that many ulps of tr(E K E K).
+constexpr double kProductGrowthLimit = 1e4;
 
 // The lower Cholesky factor of a small block, its pivots taken as zero as S's are.
 bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
@@ -197,6 +210,7 @@ void GLMMEliminatedMME::StartPass() {
     fvElimBlocks.assign(Z(fNBlocks) * Z(fBlock) * Z(fBlock), 0.0);
     fvEntries.clear();
     fvRestBlock.assign(Z(fNRest) * Z(fNRest), 0.0);
+    fvRestRounding.assign(Z(fNRest) * Z(fNRest), 0.0);
     fNRows = 0;
     fLargestDenseOrder = fNRest;
 }
@@ -237,15 +251,19 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
     }
     const int n = static_cast<int>(fvRowRest.size());
     // Every ordered pair with the second position not above the first: the lower triangle, a
-    // column repeated in the row counted as the square of its summed value.
+    // column repeated in the row counted as the square of its summed value. The rounding error
+    // of each addition is kept (two-sum): near-collinear columns have cross products whose
+    // differences are many digits below the sums, and the fixed-effect solution and the
+    // criterion read those differences.
     for (int a = 0; a < n; ++a) {
         const int ra = fvRowRest[Z(a)];
         const double wa = weight * fvRowValue[Z(a)];
         double* row = fvRestBlock.data() + Z(ra) * Z(fNRest);
+        double* rounding = fvRestRounding.data() + Z(ra) * Z(fNRest);
         for (int b = 0; b < n; ++b) {
             const int rb = fvRowRest[Z(b)];
             if (rb <= ra)
-                row[rb] += wa * fvRowValue[Z(b)];
+                AddKeepingRounding(row[rb], rounding[rb], wa * fvRowValue[Z(b)]);
         }
     }
     const int k = fBlock;
@@ -381,18 +399,27 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         logDet += logDetBlock;
     }
 
-    // S = B + G^-1 (other random parameters) - N'D^-1N, lower triangle.
+    // S = B + G^-1 (other random parameters) - N'D^-1N, lower triangle. The fixed columns'
+    // entries of S are what is left of X'R^-1X after the random parts are taken out;
+    // near-collinear columns make their differences many digits below them, so that S carries
+    // the rounding errors of its sums (those of the records' sums first) until the Schur
+    // complement is formed.
     fvS.assign(Z(m) * Z(m), 0.0);
+    fvSRounding.assign(Z(m) * Z(m), 0.0);
     for (int a = 0; a < fNRest; ++a) {
         const int ka = fvKeptOfRest[Z(a)];
         if (ka < 0)
             continue;
         const double* from = fvRestBlock.data() + Z(a) * Z(fNRest);
+        const double* fromRounding = fvRestRounding.data() + Z(a) * Z(fNRest);
         double* to = fvS.data() + Z(ka) * Z(m);
+        double* toRounding = fvSRounding.data() + Z(ka) * Z(m);
         for (int b = 0; b <= a; ++b) {
             const int kb = fvKeptOfRest[Z(b)];
-            if (kb >= 0)
+            if (kb >= 0) {
                 to[kb] += from[b];
+                toRounding[kb] += fromRounding[b];
+            }
         }
     }
     // G^-1 over the rest: each copy's block inverse, lower triangle.
@@ -428,6 +455,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
             if (ka < 0)
                 continue;
             double* row = fvS.data() + Z(ka) * Z(m);
+            double* rounding = fvSRounding.data() + Z(ka) * Z(m);
             for (int b = 0; b <= a; ++b) {
                 const int kb = fvKeptOfRest[Z(fvCol[Z(first + b)])];
                 if (kb < 0)
@@ -435,7 +463,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
                 double v = 0.0;
                 for (int i = 0; i < k; ++i)
                     v += scaled[Z(i) * Z(u) + Z(a)] * scaled[Z(i) * Z(u) + Z(b)];
-                row[kb] -= v;
+                AddKeepingRounding(row[kb], rounding[kb], -v);
             }
         }
     }
@@ -444,18 +472,49 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     // columns with withFixed), every row of S; the trailing block becomes the Schur complement
     // onto the remaining columns.
     const int factored = withFixed ? kept : fQRest;
+    // The factored columns take their roundings in; the trailing block (the columns left to the
+    // Schur complement, few) keeps its own and is formed again below with every term's rounding.
+    for (int i = 0; i < m; ++i)
+        for (int j = 0; j < std::min(i + 1, factored); ++j)
+            fvS[Z(i) * Z(m) + Z(j)] += fvSRounding[Z(i) * Z(m) + Z(j)];
+    const int t = m - factored;
+    fvTrailing.assign(Z(t) * Z(t), 0.0);
+    for (int i = 0; i < t; ++i)
+        for (int j = 0; j <= i; ++j)
+            fvTrailing[Z(i) * Z(t) + Z(j)] = fvS[Z(factored + i) * Z(m) + Z(factored + j)];
     if (!FactorLeadingColumns(factored, logDet))
         return false;
     fLogDetRandom = logDet;
+    // The trailing block less the factored part, S_ij - sum_c L_ic L_jc, summed keeping the
+    // rounding of every term; the entry becomes the rounded total, its rounding what the total
+    // lacks of it.
+    for (int i = 0; i < t; ++i) {
+        const double* rowI = fvS.data() + Z(factored + i) * Z(m);
+        for (int j = 0; j <= i; ++j) {
+            const double* rowJ = fvS.data() + Z(factored + j) * Z(m);
+            double sum = fvTrailing[Z(i) * Z(t) + Z(j)];
+            double rounding = fvSRounding[Z(factored + i) * Z(m) + Z(factored + j)];
+            for (int c = 0; c < factored; ++c)
+                AddKeepingRounding(sum, rounding, -rowI[c] * rowJ[c]);
+            double total = 0.0;
+            double part = 0.0;
+            AddKeepingRounding(total, part, sum);
+            AddKeepingRounding(total, part, rounding);
+            fvS[Z(factored + i) * Z(m) + Z(factored + j)] = total;
+            fvSRounding[Z(factored + i) * Z(m) + Z(factored + j)] = part;
+        }
+    }
 
     if (!withFixed) {
-        const int t = m - factored;
         fFixedSchur.assign(Z(t) * Z(t), 0.0);
+        fFixedSchurRounding.assign(Z(t) * Z(t), 0.0);
         for (int i = 0; i < t; ++i)
             for (int j = 0; j <= i; ++j) {
-                const double v = fvS[Z(factored + i) * Z(m) + Z(factored + j)];
-                fFixedSchur[Z(i) * Z(t) + Z(j)] = v;
-                fFixedSchur[Z(j) * Z(t) + Z(i)] = v;
+                const std::size_t at = Z(factored + i) * Z(m) + Z(factored + j);
+                fFixedSchur[Z(i) * Z(t) + Z(j)] = fvS[at];
+                fFixedSchur[Z(j) * Z(t) + Z(i)] = fvS[at];
+                fFixedSchurRounding[Z(i) * Z(t) + Z(j)] = fvSRounding[at];
+                fFixedSchurRounding[Z(j) * Z(t) + Z(i)] = fvSRounding[at];
             }
         KeepFactored(blocks, keepFixed);
         return true;
@@ -770,13 +829,18 @@ std::unique_ptr<GLMMEliminatedRandomInverse> GLMMEliminatedMME::MakeRandomInvers
     return std::make_unique<GLMMEliminatedRandomInverse>(RandomLayout(), fvD, std::move(schurInverse));
 }
 
+double GLMMEliminatedMME::RestSum(int a, int b) const {
+    const std::size_t at = Z(a) * Z(fNRest) + Z(b);
+    return fvRestBlock[at] + fvRestRounding[at];
+}
+
 std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProducts(double scale) const {
     // The other random parameters' block of the records, both triangles.
     const int qr = fQRest;
     std::vector<double> block(Z(qr) * Z(qr), 0.0);
     for (int a = 0; a < qr; ++a)
         for (int b = 0; b <= a; ++b) {
-            const double v = fvRestBlock[Z(a) * Z(fNRest) + Z(b)];
+            const double v = RestSum(a, b);
             block[Z(a) * Z(qr) + Z(b)] = v;
             block[Z(b) * Z(qr) + Z(a)] = v;
         }
@@ -795,7 +859,7 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
         if (r < 0)
             continue;
         for (int c = 0; c < fP; ++c)
-            zx.SetElem(j, c, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(r)]);
+            zx.SetElem(j, c, scale * RestSum(qr + c, r));
     }
     for (int c = 0; c < fNBlocks; ++c) {
         const int first = fvBlockStart[Z(c)];
@@ -811,7 +875,7 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
     }
     for (int c = 0; c < fP; ++c)
         for (int d = 0; d <= c; ++d)
-            xx.SetElem(c, d, scale * fvRestBlock[Z(qr + c) * Z(fNRest) + Z(qr + d)]);
+            xx.SetElem(c, d, scale * RestSum(qr + c, qr + d));
     return true;
 }
 
@@ -1260,7 +1324,14 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
         nonzeros += v != 0.0 ? 1 : 0;
     const double productWork = static_cast<double>(nE) * (static_cast<double>(n) * static_cast<double>(nonzeros) +
                                                           2.0 * static_cast<double>(n) * static_cast<double>(n));
-    fbSecondOrderByPairs = !(productWork < pairWork);
+    // tr(E K E K) through A = E K sums products of both signs, the pairs only squares (of one
+    // sign with blocks of one): where E's fixed block has grown far beyond S's entries
+    // (near-collinear fixed columns, E_pp S_pp up to the square of their condition), the product
+    // loses those digits, and the pairs are taken whatever they cost.
+    double growth = 0.0;
+    for (int p = fQRest; p < n && p < static_cast<int>(fvPivotReference.size()); ++p)
+        growth = std::max(growth, std::fabs(e[Z(p) * Z(n) + Z(p)] * fvPivotReference[Z(p)]));
+    fbSecondOrderByPairs = !(productWork < pairWork) || growth > kProductGrowthLimit;
     if (!fbSecondOrderByPairs) {
         // A_j = E K_j, then tr(E K_j E K_l) = tr(A_j A_l) and (E K_j E)_pp = A_j row p . E row p.
         std::vector<double>& products = fvProducts;

@@ -8,18 +8,12 @@
 // female = 0; with these variance components its pivot in the swept X'V^-1X stays above the
 // default tolerance (one of 1e-8 finds it), so that a rank found there took it as estimable.
 
-#include "../settings/SettingsDocument.h"
-
-#include "CsvRecordSource.h"
+#include "DocumentFitFixture.h"
 #include "QuotedCsv.h"
-#include "VectorRecordSource.h"
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
-#include "glmmfit/estimation/GLMMAlgorithm.h"
-#include "glmmfit/estimation/GLMMFactory.h"
 #include "glmmfit/estimation/GLMMInference.h"
 #include "glmmfit/estimation/GLMMModelBuilder.h"
-#include "glmmfit/settings/GLMMSettingsGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -31,9 +25,7 @@
 
 namespace glmm_fixed_rank_test {
 
-using AkGLMM_800::GLMMAlgorithm;
 using AkGLMM_800::GLMMSettings;
-using AkGLMM_800::GLMMSettingsGenerator;
 
 const std::string kData = std::string(AK_SOURCE_TESTS_DIR) + "/data/";
 
@@ -47,36 +39,12 @@ std::map<std::string, double> LmerFigures() {
     return out;
 }
 
-struct Fit {
-    settingsdocument::SettingsDocument doc;
-    std::unique_ptr<GLMMSettingsGenerator> generator;
-    AkXML_820::AkVarList vars;
-    std::unique_ptr<aktest::VectorRecordSource> source;
-    std::unique_ptr<GLMMAlgorithm> algorithm;
-    AkCommon_820::AkStatus status;
-};
+using Fit = glmmdocumentfit::DocumentFit;
 
-// The document's settings over the CSV's rows, through the factory; adjust changes the
-// generated record before the build.
+// The document's settings over the CSV's rows, through the factory; adjust changes the generated
+// record before the build.
 void BuildEgsingle(Fit& fit, void (*adjust)(GLMMSettings&)) {
-    fit.doc = settingsdocument::ReadSettingsDocumentFile(kData + "egsingle14_reml.xml");
-    ASSERT_TRUE(fit.doc.errors.empty()) << fit.doc.errors.front();
-    std::vector<std::string> columns;
-    for (int i = 0; i < fit.doc.vars.Size(); ++i) columns.push_back(fit.doc.vars.GetVarAt(i)->GetVariableName());
-    const std::vector<std::vector<double>> rows =
-        aktest::CsvRecordSource(kData + "egsingle14.csv", columns, fit.doc.vars).ReadAll();
-    ASSERT_EQ(rows.size(), 1642u);
-    fit.generator = std::make_unique<GLMMSettingsGenerator>(fit.doc.settings);
-    ASSERT_TRUE(fit.generator->ParseRequiredVars(fit.doc.vars).IsOK());
-    fit.vars = settingsdocument::ModelVarList(fit.doc.vars, fit.generator->GetRenamedVars(), rows);
-    ASSERT_TRUE(fit.generator->GenerateGLMMSettings(fit.vars).IsOK());
-    GLMMSettings settings = fit.generator->GetGLMMSettings();
-    if (adjust != nullptr) adjust(settings);
-    AkGLMM_800::GLMMFactory factory;
-    fit.algorithm.reset(dynamic_cast<GLMMAlgorithm*>(factory.CreateAkAlgorithm(settings, fit.vars)));
-    ASSERT_NE(fit.algorithm, nullptr);
-    fit.source = std::make_unique<aktest::VectorRecordSource>(rows);
-    fit.status = fit.algorithm->BuildModel(*fit.source, nullptr);
+    glmmdocumentfit::BuildFromDocument(fit, kData + "egsingle14_reml.xml", kData + "egsingle14.csv", 1642, adjust);
 }
 
 void NearRelative(double ours, double reference, double tolerance, const char* what) {

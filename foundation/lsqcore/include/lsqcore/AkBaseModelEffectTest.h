@@ -80,6 +80,9 @@ public:
     // The effect's own functions and those of the effects that contain it, from a copy of the
     // shared matrix.
     bool ComputeBaseFunctions(int effect, AkBitSet& swept, AkRectMatrix& own, AkRectMatrix& containing) const;
+    // Zeroes the sweep coefficients of the redundant parameters that lie within the sweep's
+    // rounding error (see the definition).
+    void ZeroRoundingInRedundantRows(AkSymMatrix& m, const AkBitSet& swept) const;
     // The type III L of the effect into the data's working L.
     bool ExtractEffectContrast(int effect, AkBitSet& swept, AkRectMatrix& own, AkRectMatrix& containing,
                                std::vector<int>& rowIndices) const;

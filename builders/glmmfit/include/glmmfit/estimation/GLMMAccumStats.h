@@ -614,6 +614,14 @@ private:
     // with the parameters the design cannot estimate left out: their rows and columns are zeroed
     // before the sweep, so that neither their pivots nor their log-determinant enter.
     bool SweepFixedBlock(ReVero_820::AkBitSet& kept, double& logDet);
+    // True when a kept column's rounding errors grow by kFixedBlockRefinementGrowth or more in
+    // the sweep of the fixed block: (X'V^-1X)^-1_jj (X'V^-1X)_jj from the swept and unswept
+    // diagonals.
+    bool NeedsFixedBlockRefinement(const ReVero_820::AkBitSet& kept) const;
+    // After SweepFixedBlock, for a block that needs it: the swept kept entries, the solution,
+    // the residual entry and logDet from a double-double Cholesky factor of the unswept kept
+    // block (GLMMAccumStatsFixedBlock.cpp); the kept set stays the sweep's.
+    bool RefineFixedBlock(const ReVero_820::AkBitSet& kept, double& logDet);
     // IsNewSuperSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
     int SuperSubjectChange(const double* record);
     // IsNewRepeatedSubject with the failure told apart: -1 error (status 303), 0 same, 1 new.
@@ -688,6 +696,16 @@ private:
     std::unique_ptr<ReVero_820::AkSymBlockDiagMatrix> fpGCholesky;
     ReVero_820::AkSymMatrix fMmeMatrix;
     ReVero_820::AkSymMatrix fXvxBlock;
+    // The fixed block as it was swept, and what its entries lack of the exact sums of their
+    // terms where the eliminated equations kept that (else 0 rows); the work areas of its
+    // double-double factor.
+    ReVero_820::AkSymMatrix fXvxUnswept;
+    ReVero_820::AkSymMatrix fXvxRounding;
+    std::vector<int> fvRefineIndex;
+    std::vector<double> fvRefineHi;
+    std::vector<double> fvRefineLo;
+    std::vector<double> fvRefineInverse;
+    std::vector<double> fvRefineInverseLo;
     std::unique_ptr<ReVero_820::IAkSymMatrix> fpRBlock;
     std::unique_ptr<ReVero_820::IAkSymMatrix> fpRStar;
     std::unique_ptr<ReVero_820::IAkSymMatrix> fpRStarInv;

@@ -88,6 +88,10 @@ public:
     double LogDetG() const { return fLogDetG; }
     /// After Factor(..., false): the (kept p + 1) square Schur complement onto [X nu], row-major.
     const std::vector<double>& FixedSchur() const { return fFixedSchur; }
+    /// What FixedSchur's entries lack of the exact sums of their rounded terms (the same layout):
+    /// near-collinear fixed columns have Schur complements whose differences lie below a
+    /// rounding of the entries.
+    const std::vector<double>& FixedSchurRounding() const { return fFixedSchurRounding; }
     /// After Factor(..., true); the second-order parts (info, forms) only with withSecond. With
     /// restricted, H = Z'PZ (the restricted likelihood's, from T^-1); otherwise Z'V^-1Z (from the
     /// random part's (Z'R^-1Z + G^-1)^-1). The forms and u are of T^-1 and the solution either
@@ -175,6 +179,11 @@ private:
     std::vector<Entry> fvEntries;
     std::vector<Entry> fvSortedEntries;
     std::vector<double> fvRestBlock;
+    // The rounding error of each sum of the rest block, carried beside it (compensated
+    // summation) into the factored equations.
+    std::vector<double> fvRestRounding;
+    // Entry (a, b) (b <= a) of the rest block with its rounding error added.
+    double RestSum(int a, int b) const;
     std::vector<int> fvRowRest;
     std::vector<double> fvRowValue;
     std::vector<int> fvRowElim;
@@ -197,6 +206,8 @@ private:
     std::vector<double> fvSigmaInverse;
     std::vector<std::vector<double>> fvGroupInverse;  // each group's block inverse
     std::vector<double> fvS;
+    std::vector<double> fvSRounding;  // the rounding errors of S's sums while it is formed
+    std::vector<double> fvTrailing;   // S's trailing block before the elimination
     // The inverse of the factor's leading fInverseOrder positions, row-major (-1: none formed on
     // the standing factor).
     std::vector<double> fvInverse;
@@ -217,6 +228,7 @@ private:
     std::vector<double> fvProducts;
     std::vector<double> fvScaledRowsTimesInverse;
     std::vector<double> fFixedSchur;
+    std::vector<double> fFixedSchurRounding;
     std::vector<double> fvRandomSolution;
     std::vector<double> fvRestSolution;
     double fLogDetRandom = 0.0;
