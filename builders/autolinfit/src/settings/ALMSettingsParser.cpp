@@ -8,6 +8,7 @@
 #include "statbase/variables/IAkVariable.h"
 
 #include <memory>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <new>
@@ -64,16 +65,7 @@ const std::string* const kKnownKeys[] = {
 
 // True, with the key, when a key of the tree is none of the vocabulary's keys (the first one).
 bool FindUnknownKey(const AkSettings& settings, std::string& unknown) {
-    std::vector<std::string> keys;
-    settings.GetSettingNames(keys);
-    for (const std::string& key : keys) {
-        bool known = false;
-        for (const std::string* k : kKnownKeys) known = known || key == *k;
-        if (known) continue;
-        unknown = key;
-        return true;
-    }
-    return false;
+    return settings.FindNameOutside(kKnownKeys, std::size(kKnownKeys), unknown);
 }
 
 // The text of the key when it is present and not empty.

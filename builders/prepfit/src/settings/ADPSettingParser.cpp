@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -63,16 +64,7 @@ const std::string* const kKnownKeys[] = {
 
 // True, with the key, when a key of the tree is none of the vocabulary's keys (the first one).
 bool FindUnknownKey(const AkSettings& tree, std::string& unknown) {
-    std::vector<std::string> keys;
-    tree.GetSettingNames(keys);
-    for (const std::string& key : keys) {
-        bool known = false;
-        for (const std::string* k : kKnownKeys) known = known || key == *k;
-        if (known) continue;
-        unknown = key;
-        return true;
-    }
-    return false;
+    return tree.FindNameOutside(kKnownKeys, std::size(kKnownKeys), unknown);
 }
 
 // The reference (days or seconds) under the key the type key chooses: the named key when the

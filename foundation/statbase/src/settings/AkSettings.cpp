@@ -177,6 +177,19 @@ void AkSettings::GetSettingNames(std::vector<std::string>& out) const {
         out.push_back(s->GetName());
 }
 
+bool AkSettings::FindNameOutside(const std::string* const* known, std::size_t count, std::string& unknown) const {
+    for (const AkSetting* s : fvSettings) {
+        bool found = false;
+        for (std::size_t k = 0; k < count && !found; ++k)
+            found = s->GetName() == *known[k];
+        if (!found) {
+            unknown = s->GetName();
+            return true;
+        }
+    }
+    return false;
+}
+
 const IAkSettingValue* AkSettings::FirstValue(const std::string& name) const {
     const AkSetting* s = FindSetting(name);
     return s != nullptr ? s->GetValue() : nullptr;

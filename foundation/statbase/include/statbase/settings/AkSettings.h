@@ -67,6 +67,9 @@ public:
     AkSetting* FindSetting(const std::string& name) const;
     // Appends every setting's name in list order; out is not cleared.
     void GetSettingNames(std::vector<std::string>& out) const;
+    // True, with its name in unknown, when a setting's name is none of the count names of known
+    // (the first such setting in list order).
+    bool FindNameOutside(const std::string* const* known, std::size_t count, std::string& unknown) const;
 
     // Reads the earliest setting called name into out; false, with out unchanged, when there is
     // none. Scalars (int, double, std::string, bool, long long) take the value's conversion
