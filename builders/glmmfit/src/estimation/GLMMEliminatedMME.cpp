@@ -210,7 +210,7 @@ void GLMMEliminatedMME::StartPass() {
     fvElimBlocks.assign(Z(fNBlocks) * Z(fBlock) * Z(fBlock), 0.0);
     fvEntries.clear();
     fvRestBlock.assign(Z(fNRest) * Z(fNRest), 0.0);
-    fvRestRounding.assign(Z(fNRest) * Z(fNRest), 0.0);
+    fvRestRounding.assign(Z(fNRest - fQRest) * Z(fNRest), 0.0);
     fNRows = 0;
     fLargestDenseOrder = fNRest;
 }
@@ -259,7 +259,16 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
         const int ra = fvRowRest[Z(a)];
         const double wa = weight * fvRowValue[Z(a)];
         double* row = fvRestBlock.data() + Z(ra) * Z(fNRest);
-        double* rounding = fvRestRounding.data() + Z(ra) * Z(fNRest);
+        if (ra < fQRest) {
+            // The other random parameters' own block: its roundings matter to no difference.
+            for (int b = 0; b < n; ++b) {
+                const int rb = fvRowRest[Z(b)];
+                if (rb <= ra)
+                    row[rb] += wa * fvRowValue[Z(b)];
+            }
+            continue;
+        }
+        double* rounding = fvRestRounding.data() + Z(ra - fQRest) * Z(fNRest);
         for (int b = 0; b < n; ++b) {
             const int rb = fvRowRest[Z(b)];
             if (rb <= ra)
@@ -405,15 +414,24 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     // the rounding errors of its sums (those of the records' sums first) until the Schur
     // complement is formed.
     fvS.assign(Z(m) * Z(m), 0.0);
-    fvSRounding.assign(Z(m) * Z(m), 0.0);
+    // The rounding is kept on the rows of the fixed columns and nu (from fQRest on).
+    fvSRounding.assign(Z(m - fQRest) * Z(m), 0.0);
     for (int a = 0; a < fNRest; ++a) {
         const int ka = fvKeptOfRest[Z(a)];
         if (ka < 0)
             continue;
         const double* from = fvRestBlock.data() + Z(a) * Z(fNRest);
-        const double* fromRounding = fvRestRounding.data() + Z(a) * Z(fNRest);
         double* to = fvS.data() + Z(ka) * Z(m);
-        double* toRounding = fvSRounding.data() + Z(ka) * Z(m);
+        if (a < fQRest) {
+            for (int b = 0; b <= a; ++b) {
+                const int kb = fvKeptOfRest[Z(b)];
+                if (kb >= 0)
+                    to[kb] += from[b];
+            }
+            continue;
+        }
+        const double* fromRounding = fvRestRounding.data() + Z(a - fQRest) * Z(fNRest);
+        double* toRounding = fvSRounding.data() + Z(ka - fQRest) * Z(m);
         for (int b = 0; b <= a; ++b) {
             const int kb = fvKeptOfRest[Z(b)];
             if (kb >= 0) {
@@ -455,7 +473,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
             if (ka < 0)
                 continue;
             double* row = fvS.data() + Z(ka) * Z(m);
-            double* rounding = fvSRounding.data() + Z(ka) * Z(m);
+            double* rounding = ka >= fQRest ? fvSRounding.data() + Z(ka - fQRest) * Z(m) : nullptr;
             for (int b = 0; b <= a; ++b) {
                 const int kb = fvKeptOfRest[Z(fvCol[Z(first + b)])];
                 if (kb < 0)
@@ -463,7 +481,10 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
                 double v = 0.0;
                 for (int i = 0; i < k; ++i)
                     v += scaled[Z(i) * Z(u) + Z(a)] * scaled[Z(i) * Z(u) + Z(b)];
-                AddKeepingRounding(row[kb], rounding[kb], -v);
+                if (rounding != nullptr)
+                    AddKeepingRounding(row[kb], rounding[kb], -v);
+                else
+                    row[kb] -= v;
             }
         }
     }
@@ -474,9 +495,9 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     const int factored = withFixed ? kept : fQRest;
     // The factored columns take their roundings in; the trailing block (the columns left to the
     // Schur complement, few) keeps its own and is formed again below with every term's rounding.
-    for (int i = 0; i < m; ++i)
+    for (int i = fQRest; i < m; ++i)
         for (int j = 0; j < std::min(i + 1, factored); ++j)
-            fvS[Z(i) * Z(m) + Z(j)] += fvSRounding[Z(i) * Z(m) + Z(j)];
+            fvS[Z(i) * Z(m) + Z(j)] += fvSRounding[Z(i - fQRest) * Z(m) + Z(j)];
     const int t = m - factored;
     fvTrailing.assign(Z(t) * Z(t), 0.0);
     for (int i = 0; i < t; ++i)
@@ -493,7 +514,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         for (int j = 0; j <= i; ++j) {
             const double* rowJ = fvS.data() + Z(factored + j) * Z(m);
             double sum = fvTrailing[Z(i) * Z(t) + Z(j)];
-            double rounding = fvSRounding[Z(factored + i) * Z(m) + Z(factored + j)];
+            double rounding = fvSRounding[Z(factored + i - fQRest) * Z(m) + Z(factored + j)];
             for (int c = 0; c < factored; ++c)
                 AddKeepingRounding(sum, rounding, -rowI[c] * rowJ[c]);
             double total = 0.0;
@@ -501,7 +522,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
             AddKeepingRounding(total, part, sum);
             AddKeepingRounding(total, part, rounding);
             fvS[Z(factored + i) * Z(m) + Z(factored + j)] = total;
-            fvSRounding[Z(factored + i) * Z(m) + Z(factored + j)] = part;
+            fvSRounding[Z(factored + i - fQRest) * Z(m) + Z(factored + j)] = part;
         }
     }
 
@@ -511,10 +532,11 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         for (int i = 0; i < t; ++i)
             for (int j = 0; j <= i; ++j) {
                 const std::size_t at = Z(factored + i) * Z(m) + Z(factored + j);
+                const std::size_t roundingAt = Z(factored + i - fQRest) * Z(m) + Z(factored + j);
                 fFixedSchur[Z(i) * Z(t) + Z(j)] = fvS[at];
                 fFixedSchur[Z(j) * Z(t) + Z(i)] = fvS[at];
-                fFixedSchurRounding[Z(i) * Z(t) + Z(j)] = fvSRounding[at];
-                fFixedSchurRounding[Z(j) * Z(t) + Z(i)] = fvSRounding[at];
+                fFixedSchurRounding[Z(i) * Z(t) + Z(j)] = fvSRounding[roundingAt];
+                fFixedSchurRounding[Z(j) * Z(t) + Z(i)] = fvSRounding[roundingAt];
             }
         KeepFactored(blocks, keepFixed);
         return true;
@@ -830,8 +852,8 @@ std::unique_ptr<GLMMEliminatedRandomInverse> GLMMEliminatedMME::MakeRandomInvers
 }
 
 double GLMMEliminatedMME::RestSum(int a, int b) const {
-    const std::size_t at = Z(a) * Z(fNRest) + Z(b);
-    return fvRestBlock[at] + fvRestRounding[at];
+    const double sum = fvRestBlock[Z(a) * Z(fNRest) + Z(b)];
+    return a < fQRest ? sum : sum + fvRestRounding[Z(a - fQRest) * Z(fNRest) + Z(b)];
 }
 
 std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProducts(double scale) const {

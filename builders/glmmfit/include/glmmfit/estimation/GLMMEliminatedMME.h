@@ -179,8 +179,8 @@ private:
     std::vector<Entry> fvEntries;
     std::vector<Entry> fvSortedEntries;
     std::vector<double> fvRestBlock;
-    // The rounding error of each sum of the rest block, carried beside it (compensated
-    // summation) into the factored equations.
+    // The rounding error of each sum of the rest block's rows of X and nu (from qRest on, over
+    // every column), carried beside it (compensated summation) into the factored equations.
     std::vector<double> fvRestRounding;
     // Entry (a, b) (b <= a) of the rest block with its rounding error added.
     double RestSum(int a, int b) const;
@@ -206,7 +206,7 @@ private:
     std::vector<double> fvSigmaInverse;
     std::vector<std::vector<double>> fvGroupInverse;  // each group's block inverse
     std::vector<double> fvS;
-    std::vector<double> fvSRounding;  // the rounding errors of S's sums while it is formed
+    std::vector<double> fvSRounding;  // the rounding errors of S's rows from qRest on while it is formed
     std::vector<double> fvTrailing;   // S's trailing block before the elimination
     // The inverse of the factor's leading fInverseOrder positions, row-major (-1: none formed on
     // the standing factor).
