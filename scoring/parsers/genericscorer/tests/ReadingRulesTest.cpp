@@ -339,4 +339,66 @@ TEST(ReadingRules, AFloatInputIsReadInSinglePrecisionByTheModelsThatReadNumbers)
     }
 }
 
+// The models that compare a record's number themselves (clustering, rule sets) read a float
+// DataField in single precision, a double one in double, on both roads:
+// - centres 0 and 0.2000000001 (midway 0.10000000005): x = 0.1 is nearer the first in double
+//   and, as float(0.1) = 0.10000000149011612 (struct.pack('f')), nearer the second in single;
+// - the rule x > 0.1 gives B, else A: x = 0.10000000149011613 is above 0.1 in double, and it
+//   and the threshold are both float(0.1) in single, so not above.
+TEST(ReadingRules, AFloatInputIsComparedInSinglePrecisionByTheModelsThatCompareNumbers) {
+    const struct {
+        const char* name;
+        std::string body;
+        const char* x;
+        const char* frontOutput;
+        const char* floatAnswer;
+        const char* doubleAnswer;
+    } models[] = {
+        {"ClusteringModel", R"(<ClusteringModel functionName="clustering" modelClass="centerBased" numberOfClusters="2">
+  <MiningSchema><MiningField name="x"/></MiningSchema>
+  <ComparisonMeasure kind="distance"><squaredEuclidean/></ComparisonMeasure>
+  <ClusteringField field="x"/>
+  <Cluster id="1"><Array n="1" type="real">0</Array></Cluster>
+  <Cluster id="2"><Array n="1" type="real">0.2000000001</Array></Cluster>
+ </ClusteringModel>)",
+         "0.1", "clustering-kmeans-clusterid", "2", "1"},
+        {"RuleSetModel", R"(<RuleSetModel functionName="classification">
+  <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+  <RuleSet defaultScore="A"><RuleSelectionMethod criterion="firstHit"/>
+   <SimpleRule score="B"><SimplePredicate field="x" operator="greaterThan" value="0.1"/></SimpleRule>
+  </RuleSet>
+ </RuleSetModel>)",
+         "0.10000000149011613", "prediction", "A", "B"},
+    };
+    for (const auto& model : models) {
+        for (const char* type : {"float", "double"}) {
+            SCOPED_TRACE(std::string(model.name) + " over a " + type + " field");
+            const std::string document = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("/>
+  <DataField name="t" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ )" + model.body + "\n</PMML>";
+            const std::string expected = std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer;
+            Block block;
+            block.fields = {{"x"}};
+            const Row row{{model.x}, {}};
+            CoreModel core(document);
+            ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
+            const CoreScore score = core.Score(block, row);
+            ASSERT_TRUE(score.ok) << score.code;
+            EXPECT_EQ(score.text, expected) << "core";
+            AkXML_820::AkSettings settings;
+            auto computer = Computer(document, settings);
+            ASSERT_NE(computer, nullptr) << FrontEndReading(document);
+            ValueRecord out;
+            ASSERT_TRUE(computer->Scorable(out).IsOK());
+            ValueRecord in = InputRecord(block, row);
+            ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+            EXPECT_EQ(out.Get(model.frontOutput).GetString(), expected) << "front";
+        }
+    }
+}
+
 }  // namespace reading_rules_test
