@@ -280,4 +280,125 @@ TEST(ReadingRules, ANetworkWhoseFirstOutputIsInfiniteRefusesTheRecord) {
     EXPECT_FALSE(overflowing.core.ok);
 }
 
+// The models that read a record's number themselves (regression, general regression of both
+// kinds, neural networks with a normalised or a plain input, support vector machines) read a
+// float DataField in single precision and a double one in double: each below answers
+// 2^24 x, so x = 1 + 2^-30 gives 2^24 from the float field (float(1 + 2^-30) = 1, as
+// struct.pack('f') gives) and 2^24 + 2^-6 from the double one, on both roads.
+TEST(ReadingRules, AFloatInputIsReadInSinglePrecisionByTheModelsThatReadNumbers) {
+    const std::string schema = R"(<MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>)";
+    const std::string networkHead = R"(<NeuralNetwork functionName="regression" activationFunction="identity">)" + schema +
+                                    R"(<NeuralInputs numberOfInputs="1"><NeuralInput id="i"><DerivedField optype="continuous" dataType="double">)";
+    const std::string networkTail = R"(</DerivedField></NeuralInput></NeuralInputs>
+  <NeuralLayer numberOfNeurons="1"><Neuron id="o" bias="0"><Con from="i" weight="16777216"/></Neuron></NeuralLayer>
+  <NeuralOutputs numberOfOutputs="1"><NeuralOutput outputNeuron="o"><DerivedField optype="continuous" dataType="double">
+   <NormContinuous field="y"><LinearNorm orig="0" norm="0"/><LinearNorm orig="1" norm="1"/></NormContinuous></DerivedField></NeuralOutput></NeuralOutputs>
+ </NeuralNetwork>)";
+    const std::string generalHead = R"(<ParameterList><Parameter name="p0"/><Parameter name="p1"/></ParameterList>
+  <CovariateList><Predictor name="x"/></CovariateList>
+  <PPMatrix><PPCell value="1" predictorName="x" parameterName="p1"/></PPMatrix>
+  <ParamMatrix><PCell parameterName="p0" beta="0" df="1"/><PCell parameterName="p1" beta="16777216" df="1"/></ParamMatrix>)";
+    const struct {
+        const char* name;
+        std::string body;
+    } models[] = {
+        {"RegressionModel", R"(<RegressionModel functionName="regression">)" + schema +
+                                R"(<RegressionTable intercept="0"><NumericPredictor name="x" coefficient="16777216"/></RegressionTable></RegressionModel>)"},
+        {"general linear", R"(<GeneralRegressionModel modelType="generalLinear" functionName="regression">)" + schema +
+                               generalHead + "</GeneralRegressionModel>"},
+        {"generalized linear", R"(<GeneralRegressionModel modelType="generalizedLinear" functionName="regression" distribution="normal" linkFunction="identity">)" +
+                                   schema + generalHead + "</GeneralRegressionModel>"},
+        {"network over NormContinuous",
+         networkHead + R"(<NormContinuous field="x"><LinearNorm orig="0" norm="0"/><LinearNorm orig="1" norm="1"/></NormContinuous>)" + networkTail},
+        {"network over FieldRef", networkHead + R"(<FieldRef field="x"/>)" + networkTail},
+        {"SupportVectorMachineModel", R"(<SupportVectorMachineModel functionName="regression">)" + schema + R"(<LinearKernelType/>
+  <VectorDictionary numberOfVectors="1"><VectorFields numberOfFields="1"><FieldRef field="x"/></VectorFields>
+   <VectorInstance id="v1"><REAL-SparseArray n="1"><Indices>1</Indices><REAL-Entries>1</REAL-Entries></REAL-SparseArray></VectorInstance>
+  </VectorDictionary>
+  <SupportVectorMachine><SupportVectors numberOfAttributes="1" numberOfSupportVectors="1"><SupportVector vectorId="v1"/></SupportVectors>
+   <Coefficients numberOfCoefficients="1" absoluteValue="0"><Coefficient value="16777216"/></Coefficients>
+  </SupportVectorMachine>
+ </SupportVectorMachineModel>)"},
+    };
+    const struct {
+        const char* type;
+        double expected;
+    } types[] = {{"float", 16777216.0}, {"double", 16777216.0 + std::ldexp(1.0, -6)}};
+    char x[64];
+    std::snprintf(x, sizeof x, "%.17g", 1.0 + std::ldexp(1.0, -30));
+    for (const auto& model : models) {
+        for (const auto& type : types) {
+            SCOPED_TRACE(std::string(model.name) + " over a " + type.type + " field");
+            std::string head = kHeadOfXAndY;
+            head.replace(head.find("double"), 6, type.type);
+            const std::string document = head + " " + model.body + "\n</PMML>";
+            TwoRoads roads(document, {{"x"}});
+            ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+            ExpectBothAnswer(roads, x, type.expected);
+        }
+    }
+}
+
+// The models that compare a record's number themselves (clustering, rule sets) read a float
+// DataField in single precision, a double one in double, on both roads:
+// - centres 0 and 0.2000000001 (midway 0.10000000005): x = 0.1 is nearer the first in double
+//   and, as float(0.1) = 0.10000000149011612 (struct.pack('f')), nearer the second in single;
+// - the rule x > 0.1 gives B, else A: x = 0.10000000149011613 is above 0.1 in double, and it
+//   and the threshold are both float(0.1) in single, so not above.
+TEST(ReadingRules, AFloatInputIsComparedInSinglePrecisionByTheModelsThatCompareNumbers) {
+    const struct {
+        const char* name;
+        std::string body;
+        const char* x;
+        const char* frontOutput;
+        const char* floatAnswer;
+        const char* doubleAnswer;
+    } models[] = {
+        {"ClusteringModel", R"(<ClusteringModel functionName="clustering" modelClass="centerBased" numberOfClusters="2">
+  <MiningSchema><MiningField name="x"/></MiningSchema>
+  <ComparisonMeasure kind="distance"><squaredEuclidean/></ComparisonMeasure>
+  <ClusteringField field="x"/>
+  <Cluster id="1"><Array n="1" type="real">0</Array></Cluster>
+  <Cluster id="2"><Array n="1" type="real">0.2000000001</Array></Cluster>
+ </ClusteringModel>)",
+         "0.1", "clustering-kmeans-clusterid", "2", "1"},
+        {"RuleSetModel", R"(<RuleSetModel functionName="classification">
+  <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+  <RuleSet defaultScore="A"><RuleSelectionMethod criterion="firstHit"/>
+   <SimpleRule score="B"><SimplePredicate field="x" operator="greaterThan" value="0.1"/></SimpleRule>
+  </RuleSet>
+ </RuleSetModel>)",
+         "0.10000000149011613", "prediction", "A", "B"},
+    };
+    for (const auto& model : models) {
+        for (const char* type : {"float", "double"}) {
+            SCOPED_TRACE(std::string(model.name) + " over a " + type + " field");
+            const std::string document = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("/>
+  <DataField name="t" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ )" + model.body + "\n</PMML>";
+            const std::string expected = std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer;
+            Block block;
+            block.fields = {{"x"}};
+            const Row row{{model.x}, {}};
+            CoreModel core(document);
+            ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
+            const CoreScore score = core.Score(block, row);
+            ASSERT_TRUE(score.ok) << score.code;
+            EXPECT_EQ(score.text, expected) << "core";
+            AkXML_820::AkSettings settings;
+            auto computer = Computer(document, settings);
+            ASSERT_NE(computer, nullptr) << FrontEndReading(document);
+            ValueRecord out;
+            ASSERT_TRUE(computer->Scorable(out).IsOK());
+            ValueRecord in = InputRecord(block, row);
+            ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+            EXPECT_EQ(out.Get(model.frontOutput).GetString(), expected) << "front";
+        }
+    }
+}
+
 }  // namespace reading_rules_test

@@ -22,6 +22,7 @@
 #include <cfloat>
 #include <exception>
 #include <iterator>
+#include <set>
 #include <string>
 
 namespace AkScoring_820 {
@@ -386,6 +387,14 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
         fpScorer->SetIndexMap(fNodeIndices);
         fpScorer->SetEncodingMap(fEncoding);
         fpScorer->SetStringVarCategories(fStringCategories);
+        // The DataFields of dataType "float" hold IEEE single-precision numbers.
+        std::set<std::string> singles;
+        DOMElement* dictionary = root != nullptr ? GetFirstChildElement(root, kDictionary) : nullptr;
+        for (DOMElement* field = dictionary != nullptr ? GetFirstChildElement(dictionary) : nullptr; field != nullptr;
+             field = GetNextSiblingElement(field)) {
+            if (TagNameEquals(field, "DataField") && Attr(field, "dataType") == "float") singles.insert(Attr(field, "name"));
+        }
+        fpScorer->SetSinglePrecisionFields(singles);
         std::map<std::string, AkVelmoraScore_820::TargetRescale> rescales;
         if (ReadTargetRescales(model, rescales).IsOK()) fpScorer->SetTargetRescales(rescales);
         fpScorer->SetOutputCates(fOutputCategories, fvOutputValueMaps);

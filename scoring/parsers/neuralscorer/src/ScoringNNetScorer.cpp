@@ -3,6 +3,7 @@
 #include "neuralscorer/ScoringINLayers.h"
 #include "neuralscorer/ScoringInputLayer.h"
 #include "neuralscorer/ScoringLinearEncoder.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "scorehub/ScoringStatus.h"
 #include "scorehub/diag/ScoringTrace.h"
 #include "scorehub/vocab/AkScoreTags.h"
@@ -145,6 +146,11 @@ void ScoringNNetScorer::SetCateReplacementValues(const std::map<std::string, dou
     fMissingNumbers = values;
 }
 
+void ScoringNNetScorer::SetSinglePrecisionFields(const std::set<std::string>& names) {
+    fPredictorPlansReady = false;
+    fSinglePrecisionFields = names;
+}
+
 void ScoringNNetScorer::SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories) {
     fPredictorPlansReady = false;
     fStringCategories = categories;
@@ -275,10 +281,12 @@ void ScoringNNetScorer::BuildPredictorPlans() {
         if (plan.continuous) plan.range = dynamic_cast<const AkXML_820::AkContVar*>(v);
         if (plan.continuous && nextEncoder < fvInEncoders.size() && fvInEncoders[nextEncoder] != nullptr)
             plan.encoder = fvInEncoders[nextEncoder++];
+        plan.singlePrecision = plan.continuous && fSinglePrecisionFields.count(name) != 0;
         if (const std::string* replacement = v->GetMissingValueReplacement()) {
             plan.hasReplacement = true;
             plan.replacement = Value(*replacement);
             plan.replacementNumber = plan.replacement.GetReal();
+            if (plan.singlePrecision) plan.replacementNumber = AkVelmoraScore_820::ToSinglePrecision(plan.replacementNumber);
         }
         plan.missingNumber = GetCateReplacementValue(name);
         plan.defaultValue = GetCateDefaultValue(name);
@@ -435,6 +443,12 @@ AkStatus ScoringNNetScorer::PrepareValues(const ValueRecord& input, ValueRecord&
         const Value* x = at >= 0 ? &input[at] : &kAbsent;
         Value substitute;
         bool missing = x->IsNull() || ScoringPMMLParser::IsMissingValue(v, *x);
+        // A float field's number is the single-precision number it holds (its missing values
+        // were read from the record as given).
+        if (!missing && plan.singlePrecision && x->IsNumericValue()) {
+            substitute = Value(AkVelmoraScore_820::ToSinglePrecision(x->GetReal()));
+            x = &substitute;
+        }
         // A continuous value that is no finite number (NaN, an infinity) cannot be normalised:
         // it is missing, as the builders leave such records out of training.
         if (!missing && plan.continuous && !std::isfinite(x->GetReal())) missing = true;

@@ -4,6 +4,7 @@
 
 #include "clustereval/VlmClusterVarList.h"
 
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
@@ -364,14 +365,14 @@ bool CentreCaseEncoder::Encode(const ClusteringModel& model, unsigned long revis
         if (standard) {
             if (value == nullptr || !var->IsValidValue(value) || IsNaNNumber(value)) return false;
             if (derived != nullptr) {
-                PutContinuous(x, pos++, value->GetDouble());
+                PutContinuous(x, pos++, AsFieldNumber(*var, value->GetDouble()));
                 continue;
             }
         }
 
         bool missing = value == nullptr || var->IsMissingValue(value) || IsNaNNumber(value);
         if (!missing && field.continuous && field.stats != nullptr) {
-            const double x0 = value->GetDouble();
+            const double x0 = AsFieldNumber(*var, value->GetDouble());
             const double lo = field.stats->GetMin();
             const double hi = field.stats->GetMax();
             if (lo > x0 || x0 > hi) {
@@ -415,7 +416,8 @@ bool CentreCaseEncoder::Encode(const ClusteringModel& model, unsigned long revis
         } else {
             y = value->GetDouble();
         }
-        WriteContinuous(field, y, x, pos++);
+        // A float field's number is the single-precision number it holds.
+        WriteContinuous(field, AsFieldNumber(*var, y), x, pos++);
     }
     return true;
 }

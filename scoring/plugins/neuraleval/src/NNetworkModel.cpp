@@ -4,6 +4,7 @@
 #include "neuraleval/NNetClsResult.h"
 #include "neuraleval/NNetRegResult.h"
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"
@@ -380,12 +381,14 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         }
 
         bool missing = value == nullptr || field->IsMissingValue(value);
+        // A continuous value's number, a float field's in the single precision it holds.
+        const double number = missing || isCategorical ? 0.0 : AsFieldNumber(*field, value->GetDouble());
         // A continuous value that is no finite number (NaN, an infinity) cannot be normalised:
         // it is missing, as the builders leave such records out of training.
-        if (!missing && !isCategorical && !std::isfinite(value->GetDouble())) missing = true;
+        if (!missing && !isCategorical && !std::isfinite(number)) missing = true;
         bool done = false;
         const LinearEncoder* encoder = fvPlans[i].encoder;
-        if (!missing && !isCategorical && encoder != nullptr && encoder->IsMissingOutlier(value->GetDouble())) {
+        if (!missing && !isCategorical && encoder != nullptr && encoder->IsMissingOutlier(number)) {
             // The normalisation makes the value missing: its missing-value mapping is the
             // input unit's value, else the record cannot be scored.
             if (!encoder->HasMapMissingTo()) return MissingPrediction(result, created, ScoreStatus::kInvalidRecord);
@@ -395,7 +398,7 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
         }
         if (!missing && !isCategorical) {
             const ScoreVarStats* stats = field->GetVarStats();
-            const double x = value->GetDouble();
+            const double x = number;
             if (stats != nullptr && (x < stats->GetMin() || x > stats->GetMax())) {
                 switch (field->GetOutlierHandleMethod()) {
                 case ScoreDictVar::AS_MISSING_VALUES: missing = true; break;
@@ -418,7 +421,7 @@ AkScore::AkStatus NNetworkModel::ScoreRecord(const ScoreCaseRecord* record, Scor
             const ScoreValue* replacement = stats != nullptr ? stats->GetMissingReplacement() : nullptr;
             if (replacement != nullptr) {
                 if (!isCategorical) {
-                    fvValues[i] = replacement->GetDouble();
+                    fvValues[i] = AsFieldNumber(*field, replacement->GetDouble());
                     continue;
                 }
                 value = replacement; // goes to the category coding below

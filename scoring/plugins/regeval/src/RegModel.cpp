@@ -6,6 +6,7 @@
 #include "regeval/RegMiningModelResults.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
@@ -291,6 +292,7 @@ void RegModel::Compile() {
     }
     fNeedDerivedRecord = std::any_of(fvSlots.begin(), fvSlots.end(), [](const Slot& s) { return s.derived; });
     fvSlotValues.assign(fvSlots.size(), nullptr);
+    fvSlotSingles.assign(fvSlots.size(), NumericValue());
     fvLinear.assign(fvTables.size(), 0.0);
     fvProbabilities.reserve(fvTables.size());
     fCompiled = true;
@@ -419,6 +421,9 @@ AkScore::AkStatus RegModel::ValidScoreInputs(ScoreResult* result, const ScoreCas
                                                    std::isnan(value->GetDouble())));
         const ScoreValue* replacement = missing && policy == kMVPolicyReplace ? GetMissReplacement(field) : nullptr;
         fvSlotValues[i] = replacement != nullptr ? replacement : value;
+        // A float field's number is the single-precision number it holds (its missing and
+        // valid values were read from the record as given).
+        if (field != nullptr) fvSlotValues[i] = AsFieldValue(*field, fvSlotValues[i], fvSlotSingles[i]);
         if (i >= checked) continue;  // a name that a member's tables use without a check
         const bool invalid = field == nullptr || !field->IsValidValue(value);
         if (!missing && !invalid) continue;

@@ -2,6 +2,7 @@
 #include "ruleeval/RuleSetModel.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericCategoryKey.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreCaseRecord.h"
@@ -243,7 +244,8 @@ void RuleSetModel::ProcessScoreCase(const ScoreCaseRecord* record) {
             // missing values, one of them.
             const double x = value != nullptr ? value->GetDouble() : fSysmis;
             const bool missing = x == fSysmis || (fvDeclaresMissing[k] && field->IsMissingValue(value));
-            fvPredictorValues[k] = missing ? fSysmis : x;
+            // A float field's number is the single-precision number it holds.
+            fvPredictorValues[k] = missing ? fSysmis : AsFieldNumber(*field, x);
             fvPredictorMissing[k] = missing;
         }
     }

@@ -3,6 +3,7 @@
 #include "ruleeval/RuleSetModel.h"
 
 #include "pmmlcore/CompoundPredicate.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreEncoder.h"
@@ -135,6 +136,10 @@ int32_t RuleSetModel::RegisterPredictor(const ScorePredicate* predicate, ST_Rule
 RuleSetModel::ST_Condition RuleSetModel::SimpleCondition(const SimplePredicate* predicate) const {
     ST_Condition condition;
     condition.value = predicate->GetPredValueByDouble();
+    // A float field is compared in single precision, its thresholds as well as its values.
+    const ScoreSplitVar* split = predicate->GetSplit();
+    const ScoreDictVar* field = split != nullptr ? split->GetSplitVar() : nullptr;
+    if (field != nullptr) condition.value = AsFieldNumber(*field, condition.value);
     condition.compareOperator = predicate->GetPredicateOperator();
     return condition;
 }

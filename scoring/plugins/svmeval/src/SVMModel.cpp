@@ -1,6 +1,7 @@
 #include "svmeval/SVMModel.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -193,7 +194,8 @@ AkStatus SVMModel::FillCaseRecord(const ScoreCaseRecord* record, ScoreResult* re
         } else if (!var->IsValidValue(value)) {
             return HandleMissInvalidValue(var, true, result, x);
         } else {
-            x = value->GetDouble();
+            // A float field's number is the single-precision number it holds.
+            x = AsFieldNumber(*var, value->GetDouble());
         }
         fvXIndex.push_back(static_cast<int>(i));
         fvXValue.push_back(x);
@@ -210,7 +212,7 @@ AkStatus SVMModel::HandleMissInvalidValue(const ScoreDictVar* var, bool invalid,
     }
     if (policy == kMVPolicyReplace && var->GetVarStats() != nullptr &&
         var->GetVarStats()->GetMissingReplacement() != nullptr) {
-        replacement = var->GetVarStats()->GetMissingReplacement()->GetDouble();
+        replacement = AsFieldNumber(*var, var->GetVarStats()->GetMissingReplacement()->GetDouble());
         return AkStatus();
     }
     SetPlaceholderPrediction(result);

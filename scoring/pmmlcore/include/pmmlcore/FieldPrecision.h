@@ -1,6 +1,7 @@
 #ifndef PMMLCORE_FIELDPRECISION_H
 #define PMMLCORE_FIELDPRECISION_H
 
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/ScoreDictVar.h"
 
 namespace AkVelmoraScore_820 {
@@ -22,6 +23,17 @@ inline bool HoldsSinglePrecision(const ScoreDictVar& field) {
 /// for any other.
 inline double AsFieldNumber(const ScoreDictVar& field, double x) {
     return HoldsSinglePrecision(field) ? ToSinglePrecision(x) : x;
+}
+
+/// A record's value of field as the field holds it, for the readers of a model's inputs: for a
+/// float field and a numeric value, held takes the value's number rounded to single precision
+/// and &held is returned; any other value (null, a text, a value of another field) is returned
+/// as it is. held is the reader's own value of that field, kept from record to record, so that
+/// reading allocates nothing; it holds the number until the next call with it.
+inline const ScoreValue* AsFieldValue(const ScoreDictVar& field, const ScoreValue* value, NumericValue& held) {
+    if (value == nullptr || value->GetType() != ScoreValue::NUMERIC || !HoldsSinglePrecision(field)) return value;
+    held.SetDoubleValue(ToSinglePrecision(value->GetDouble()));
+    return &held;
 }
 
 } // namespace AkVelmoraScore_820

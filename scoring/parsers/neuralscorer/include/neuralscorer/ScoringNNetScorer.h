@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ public:
     void SetIndexMap(const std::map<std::string, int>& indices) { fNodeIndices = indices; }
     void SetEncodingMap(const std::map<std::string, std::map<std::string, int>>& encoding);
     void SetStringVarCategories(const std::map<std::string, std::vector<std::string>>& categories);
+    /// The fields of dataType "float": their numbers are read in single precision.
+    void SetSinglePrecisionFields(const std::set<std::string>& names);
     void SetOutputCates(const std::map<std::string, std::map<std::string, int>>& categories,
                         const std::vector<std::map<std::string, Value>>& valueMaps);
     /// The document's Output fields: each gets an output of its name (a name the scorer's own
@@ -139,6 +142,7 @@ private:
         const AkXML_820::AkContVar* range = nullptr;  // a continuous variable's range and outlier method
         bool continuous = false;
         bool flag = false;
+        bool singlePrecision = false;    // a float field: its numbers are single precision
         bool hasReplacement = false;
         double replacementNumber = 0.0;  // a continuous variable's replacement text read as a real
         Value replacement;               // a categorical variable's replacement text
@@ -222,6 +226,7 @@ private:
     std::map<std::string, std::vector<Value>> fTargetCategories;
     std::vector<IAkVariable*> fvPredictorVars;
     std::map<std::string, std::vector<std::string>> fStringCategories;
+    std::set<std::string> fSinglePrecisionFields;
     std::map<std::string, std::map<std::string, int>> fOutputCategories;
     std::vector<std::map<std::string, Value>> fvOutputValueMaps;
     int fOutputMapCount = 0;

@@ -232,8 +232,8 @@ protected:
     /// The value of predictor i by the cached-index pattern; null when absent everywhere.
     const ScoreValue* CachedValue(int i, const ScoreCaseRecord* record, bool derivedGiven,
                                   const ScoreCaseRecord* derivedRecord, DerivedSource source);
-    /// The cached-index number of a value of predictor i: numbers as they are, date-times in the
-    /// variable's date-time type, strings as the encoder's code (-1 for an unknown category or
+    /// The cached-index number of a value of predictor i: numbers as they are (a float
+    /// covariate's in single precision), date-times in the variable's date-time type, strings as the encoder's code (-1 for an unknown category or
     /// without an encoder), 0 for anything else.
     double CachedNumber(int i, const ScoreValue* value) const;
 
@@ -284,6 +284,9 @@ protected:
     NameIndexMap fCategoryMap;
     std::vector<const ScoreDictVar*> fvPredictorVars;
     std::vector<int> fvPredictorRoles;
+    // Per predictor: a covariate of a float field, whose numbers are read in single precision
+    // (a factor's value matches its categories as they are written).
+    std::vector<unsigned char> fvSingleCovariates;
     ParamTable* fpParamTable = nullptr;
     PPCMatrix* fpPPCMatrix = nullptr;
     std::vector<std::vector<double>> fvNumericPPMatrix;
@@ -334,6 +337,8 @@ private:
     /// Per-record numbers of the held values: NumberAtUse, whether the value is of the numeric
     /// kind, and whether there is one. Filled by ReadPredictorsByVarIndex.
     void HoldNumber(size_t i, const ScoreValue* value);
+    /// x as predictor i holds it: rounded to single precision for a covariate of a float field.
+    double CovariateNumber(size_t i, double x) const;
 
     std::vector<DesignTerm> fvDesignTerms;
     std::vector<int> fvDesignTermStart; // parameter j's terms are [start[j], start[j + 1])

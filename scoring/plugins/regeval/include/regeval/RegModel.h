@@ -4,6 +4,7 @@
 #include "regeval/RegTable.h"
 
 #include "pmmlcore/BaseModel.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/OutputFieldSet.h"
 #include "pmmlcore/RememberedCast.h"
 #include "pmmlcore/TargetRescale.h"
@@ -219,6 +220,8 @@ private:
     const ScoreDictVar* fpTarget = nullptr;  // the target field, resolved with the rest
     std::vector<Slot> fvSlots;
     std::vector<const ScoreValue*> fvSlotValues;
+    // A float field's number of the current record in single precision, one per slot.
+    std::vector<NumericValue> fvSlotSingles;
     std::vector<std::vector<Term>> fvTableTerms;
     std::vector<int> fvTermSlots;
     std::vector<double> fvLinear;
