@@ -303,12 +303,7 @@ TEST_F(OneWayRandomIntercept, UnderALinearCovarianceTheLastTermFollowsFromTheVar
     sat.SetLinearCovariance({su2, se2});
     EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
     EXPECT_NEAR(sat.ComputeDF4XRow({-2.5}), a - 1, 1e-12);
-    std::vector<double> df;
-    AkRectMatrix l(1, 1, true);
-    l.SetElem(0, 0, 1.0);
-    sat.ComputeDF4FixedOverallNIndiv(l, {}, df);
-    ASSERT_EQ(df.size(), 1u);
-    EXPECT_NEAR(df[0], a - 1, 1e-12);
+    EXPECT_NEAR(sat.ComputeDF4XRow(std::vector<int>{0}, std::vector<double>{2.0}), a - 1, 1e-12);
     sat.SetLinearCovariance({su2});
     EXPECT_EQ(sat.ComputeDF4XRow({1.0}), fromMatrix);
     sat.SetLinearCovariance({su2, 0.0});
