@@ -98,13 +98,18 @@ double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
     std::vector<double>& t = fvT;
     if (static_cast<int>(x.size()) < fC11.GetNRows() || !fC11.ComputeSV(x, t)) return AkMV::Missing();
 
-    for (int i = 0; i < fMR; ++i) {
+    int nSub = 0, q = 0;
+    const bool random = RandomLayout(nSub, q);
+    // Under a linear V the last parameter's term follows from the others' (see below): its
+    // cross products are not read.
+    const bool lastFromVariance = !fvLinearTheta.empty() && fM > 0 && (random || fMG == 0);
+    const int summed = lastFromVariance ? fMR - 1 : fMR;
+    for (int i = 0; i < summed; ++i) {
         const int k = fMG + i;
         if (k < static_cast<int>(fD.size()) && fD[k] != nullptr) g[k] += fD[k]->ComputeVSV(t);
     }
 
-    int nSub = 0, q = 0;
-    if (RandomLayout(nSub, q)) {
+    if (random) {
         // u = -Lambda C11 x, the C21 part of the row.
         std::vector<double>& u = fvU;
         if (!fpLambda->ComputeRV(t, u) || static_cast<int>(u.size()) < nSub * q) return AkMV::Missing();
@@ -115,7 +120,7 @@ double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
             std::copy(u.begin() + static_cast<std::ptrdiff_t>(s) * q, u.begin() + static_cast<std::ptrdiff_t>(s + 1) * q,
                       us.begin());
             if (!AddGComponentTerms(us, fvF, fvFj, g)) return AkMV::Missing();
-            for (int i = 0; i < fMR; ++i) {
+            for (int i = 0; i < summed; ++i) {
                 const int k = fMG + i;
                 if (s < static_cast<int>(fpA->size()) && i < static_cast<int>((*fpA)[s].size()) &&
                     (*fpA)[s][i] != nullptr) {
@@ -127,7 +132,20 @@ double AkSatterthwaite::ComputegHinvg(const std::vector<double>& x) const {
             }
         }
     }
+    // Under a linear V, sum_k theta_k g_k = v: the last term is (v - the others' theta_k g_k) /
+    // theta_last, which needs the G terms formed (a random part, or none declared).
+    if (lastFromVariance) {
+        const std::size_t last = static_cast<std::size_t>(fM - 1);
+        double rest = Dot(x, t);
+        for (std::size_t k = 0; k < last; ++k) rest -= fvLinearTheta[k] * g[k];
+        g[last] = rest / fvLinearTheta[last];
+    }
     return GHinvG(g);
+}
+
+void AkSatterthwaite::SetLinearCovariance(const std::vector<double>& theta) {
+    fvLinearTheta.clear();
+    if (fM > 0 && static_cast<int>(theta.size()) == fM && theta.back() > 0.0) fvLinearTheta = theta;
 }
 
 double AkSatterthwaite::ComputeDF4XRow(const std::vector<double>& x) const {

@@ -289,5 +289,26 @@ TEST_F(JointTest, ModelTestsTakeTheirDenominatorDfFromIt) {
     EXPECT_NEAR(df2, 8.0, 1e-12);
 }
 
+// V = sigma_u^2 V_u + sigma_e^2 I is linear in theta: with the values declared, the residual
+// parameter's term is (v - sigma_u^2 g_u) / sigma_e^2, so that its own derivative matrix is not
+// read (here a wrong one) and the result is still a - 1; a list of the wrong length or with a
+// last value that is not positive withdraws the declaration and the matrix counts again.
+TEST_F(OneWayRandomIntercept, UnderALinearCovarianceTheLastTermFollowsFromTheVariance) {
+    AkSymMatrix wrong = One(3.0 * de.GetElem(0, 0));
+    const std::vector<AkSymMatrix*> withWrong{&du, &wrong};
+    AkSatterthwaite sat(hinv, c11, beta, withWrong, a * n - 1);
+    GiveTo(sat);
+    const double fromMatrix = sat.ComputeDF4XRow({1.0});
+    EXPECT_GT(std::fabs(fromMatrix - (a - 1)), 0.1);
+    sat.SetLinearCovariance({su2, se2});
+    EXPECT_NEAR(sat.ComputeDF4XRow({1.0}), a - 1, 1e-12);
+    EXPECT_NEAR(sat.ComputeDF4XRow({-2.5}), a - 1, 1e-12);
+    EXPECT_NEAR(sat.ComputeDF4XRow(std::vector<int>{0}, std::vector<double>{2.0}), a - 1, 1e-12);
+    sat.SetLinearCovariance({su2});
+    EXPECT_EQ(sat.ComputeDF4XRow({1.0}), fromMatrix);
+    sat.SetLinearCovariance({su2, 0.0});
+    EXPECT_EQ(sat.ComputeDF4XRow({1.0}), fromMatrix);
+}
+
 }  // namespace ak_satterthwaite_test
 } // namespace ReVero_820

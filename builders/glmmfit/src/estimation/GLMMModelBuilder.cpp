@@ -255,6 +255,11 @@ AkStatus GLMMModelBuilder::ComputeInference(const GLMMOuterLoop& loop) {
         for (const auto& d : fpAccumStats->GetVecDerivC11()) fvDerivC11.push_back(d.get());
         fpSatterthwaite = std::make_unique<ReVero_820::AkSatterthwaite>(
             *hessianInverse, *fpInference->GetFixedPEMatrix(), fvBeta, fvDerivC11, fpInference->GetDF());
+        // The eliminated equations hold only where V is linear in the thetas (G = sum theta_k G_k,
+        // R = sigma^2 W^-1): there the residual variance's derivative of a fixed row follows from
+        // the row's variance and the G terms, which keep digits that its cross products lose on
+        // near-collinear fixed columns.
+        if (fpAccumStats->WasLastPassEliminated()) fpSatterthwaite->SetLinearCovariance(fvTheta);
         fpInference->SetSatterthWaite(fpSatterthwaite.get());
     }
 

@@ -109,9 +109,10 @@ TEST(GLMMNearAlias, AtGivenVariancesTheCriterionAndSolutionAreTheDenseQRs) {
 }
 
 // Every effect is estimable and tested: one numerator df each, the F of the exact solution and
-// covariance to 1e-6 and the Satterthwaite df in the variances to 5e-5 at lmer's variances (the
-// derivative matrices of the near-collinear pair, X'V^-1 V_i V^-1 X summed in double, leave their
-// df 2e-5 from it); lmerTest's F rests on lmer's less exact coefficients (1e-5 relative here).
+// covariance to 1e-6 and the Satterthwaite df in the variances to 2e-7 at lmer's variances (the
+// residual variance's derivative of the near-collinear pair, taken from its cross products
+// X'R^-2X rather than from the row's variance and the G terms, left it 1.2e-5 from it);
+// lmerTest's F rests on lmer's less exact coefficients (1e-5 relative here).
 TEST(GLMMNearAlias, EveryEstimableEffectIsTested) {
     const std::map<std::string, double> r = Reference();
     Fit fit;
@@ -130,7 +131,7 @@ TEST(GLMMNearAlias, EveryEstimableEffectIsTested) {
         EXPECT_EQ(t->GetDF(), 1.0);
         NearRelative(t->GetWald(), r.at("F_" + term), 1e-6, "F");
         NearRelative(t->GetWald(), r.at("lmertest_F_" + term), 5e-5, "lmerTest's F");
-        NearRelative(t->GetDF2(), r.at("df_" + term), 5e-5, "Satterthwaite df");
+        NearRelative(t->GetDF2(), r.at("df_" + term), 2e-7, "Satterthwaite df");
         EXPECT_GT(t->GetSig(), 0.0);
         EXPECT_LT(t->GetSig(), 1.0);
     }

@@ -34,6 +34,15 @@ public:
                            const std::vector<std::vector<AkRectMatrix*>>& a,
                            const std::vector<std::vector<AkSymMatrix*>>& w);
 
+    // Declares V linear in every covariance parameter, V = sum_k theta_k dV/dtheta_k (G linear
+    // in its parameters, R = theta_last W^-1), at these values (one per theta). The derivatives
+    // of a fixed row's variance v = x'C11x then satisfy sum_k theta_k g_k = v (with
+    // a = V^-1 X C11 x, g_k = a'V_k a and a'Va = x'C11 X'V^-1X C11 x = v), so the last
+    // parameter's follows from v and the others' rather than from its cross products X'R^-2X,
+    // whose near-cancellation on near-collinear columns loses digits that the other terms keep.
+    // An empty list, a list of another length or a last value that is not positive withdraws it.
+    void SetLinearCovariance(const std::vector<double>& theta);
+
     // nu of the fixed row x (length p).
     double ComputeDF4XRow(const std::vector<double>& x) const;
     // nu of x' beta + z' gamma, z the random-effect row over all subjects and s the subject
@@ -96,6 +105,8 @@ private:
     const BlockList* fpB;
     const std::vector<std::vector<AkRectMatrix*>>* fpA;
     const std::vector<std::vector<AkSymMatrix*>>* fpW;
+    // The covariance parameters' values when V is linear in them (SetLinearCovariance), else empty.
+    std::vector<double> fvLinearTheta;
     // Work vectors of the per-row computations (see the class comment).
     mutable std::vector<double> fvT, fvLz, fvClz, fvWx, fvWz, fvZc, fvCz, fvG, fvE, fvF, fvFj, fvA, fvU, fvX, fvZ;
     // The eigen decomposition of the last joint test: values descending, unit vectors as rows.
