@@ -71,6 +71,28 @@ void ExpectBothAnswer(TwoRoads& roads, const std::string& x, double expected) {
     EXPECT_TRUE(Near(answers.core.number, expected, kSameValue)) << answers.core.number;
 }
 
+// Both roads score the record of the one input x and answer the text expected: the core its
+// prediction, the front end its output field frontOutput.
+void ExpectBothTexts(const std::string& document, const char* frontOutput, const std::string& x, const std::string& expected) {
+    SCOPED_TRACE("x = " + x);
+    Block block;
+    block.fields = {{"x"}};
+    const Row row{{x}, {}};
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
+    const CoreScore score = core.Score(block, row);
+    ASSERT_TRUE(score.ok) << score.code;
+    EXPECT_EQ(score.text, expected) << "core";
+    AkXML_820::AkSettings settings;
+    auto computer = Computer(document, settings);
+    ASSERT_NE(computer, nullptr) << FrontEndReading(document);
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    ValueRecord in = InputRecord(block, row);
+    ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+    EXPECT_EQ(out.Get(frontOutput).GetString(), expected) << "front";
+}
+
 // A regression tree over the DataField x of dataType float: x <= 0.1 gives 1, else 2. PMML's
 // float is single precision, so both x and the threshold are float(0.1) = 0.10000000149011612
 // (numpy.float32): 0.1 and 0.10000000149011613, which rounds onto the same single, go left;
@@ -380,24 +402,50 @@ TEST(ReadingRules, AFloatInputIsComparedInSinglePrecisionByTheModelsThatCompareN
   <DataField name="t" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
  </DataDictionary>
  )" + model.body + "\n</PMML>";
-            const std::string expected = std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer;
-            Block block;
-            block.fields = {{"x"}};
-            const Row row{{model.x}, {}};
-            CoreModel core(document);
-            ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
-            const CoreScore score = core.Score(block, row);
-            ASSERT_TRUE(score.ok) << score.code;
-            EXPECT_EQ(score.text, expected) << "core";
-            AkXML_820::AkSettings settings;
-            auto computer = Computer(document, settings);
-            ASSERT_NE(computer, nullptr) << FrontEndReading(document);
-            ValueRecord out;
-            ASSERT_TRUE(computer->Scorable(out).IsOK());
-            ValueRecord in = InputRecord(block, row);
-            ASSERT_TRUE(computer->Score(in, out, false).IsOK());
-            EXPECT_EQ(out.Get(model.frontOutput).GetString(), expected) << "front";
+            ExpectBothTexts(document, model.frontOutput, model.x, std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer);
         }
+    }
+}
+
+// A general regression offset variable of a float field is read in single precision, a double
+// one in double (struct.pack('f') gives the singles):
+// - the Poisson log-linear model of the offset alone, mean exp(x), answers e = 2.718281828459045
+//   at x = 1 + 2^-30 from the float field (float(x) = 1) and exp(1 + 2^-30) =
+//   2.7182818309906422 from the double one;
+// - the ordinal model with the threshold -16777216.5 for A and the offset x = 16777217 (float
+//   16777216) has a linear predictor of 0.5 in double, whose cumulative logit gives P(A) = 0.62
+//   (A predicted), and -0.5 in single, P(A) = 0.38 (B predicted).
+TEST(ReadingRules, AFloatOffsetVariableIsReadInSinglePrecision) {
+    char nearOne[64];
+    std::snprintf(nearOne, sizeof nearOne, "%.17g", 1.0 + std::ldexp(1.0, -30));
+    for (const char* type : {"float", "double"}) {
+        SCOPED_TRACE(std::string("over a ") + type + " field");
+        const bool single = std::string(type) == "float";
+        std::string head = kHeadOfXAndY;
+        head.replace(head.find("double"), 6, type);
+        const std::string linear = head + R"( <GeneralRegressionModel modelType="generalizedLinear" functionName="regression" distribution="poisson" linkFunction="log" offsetVariable="x">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <ParameterList><Parameter name="p0"/></ParameterList>
+  <ParamMatrix><PCell parameterName="p0" beta="0" df="1"/></ParamMatrix>
+ </GeneralRegressionModel>
+</PMML>)";
+        TwoRoads roads(linear, {{"x"}});
+        ASSERT_TRUE(roads.IsBuilt()) << CoreReading(linear) << " / " << FrontEndReading(linear);
+        ExpectBothAnswer(roads, nearOne, single ? 2.718281828459045 : 2.7182818309906422);
+
+        const std::string ordinal = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("/>
+  <DataField name="t" optype="ordinal" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ <GeneralRegressionModel targetVariableName="t" modelType="ordinalMultinomial" functionName="classification" cumulativeLink="logit" offsetVariable="x">
+  <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+  <ParameterList><Parameter name="p0"/></ParameterList>
+  <ParamMatrix><PCell targetCategory="A" parameterName="p0" beta="-16777216.5" df="1"/></ParamMatrix>
+ </GeneralRegressionModel>
+</PMML>)";
+        ExpectBothTexts(ordinal, "prediction", "16777217", single ? "B" : "A");
     }
 }
 
