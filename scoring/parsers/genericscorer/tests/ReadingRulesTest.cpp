@@ -449,4 +449,49 @@ TEST(ReadingRules, AFloatOffsetVariableIsReadInSinglePrecision) {
     }
 }
 
+// Discretize and MapValues over a float DataField bin and map its single-precision number, a
+// double field's number as it is: d is 1 for x <= 0.1 (or x = 0.1 in the table) and 2 else.
+// float(0.1) = 0.10000000149011612 (struct.pack('f')), so over the float field x = 0.1 and
+// 0.10000000149011613, both float(0.1), give 1, the bin's margin being float(0.1) too; over the
+// double field the second is above 0.1 and gives 2. 0.1000001 (float 0.10000010430812836)
+// gives 2 over both.
+TEST(ReadingRules, DiscretizeAndMapValuesReadAFloatInputInSinglePrecision) {
+    const struct {
+        const char* name;
+        const char* expression;
+    } expressions[] = {
+        {"Discretize", R"(<Discretize field="x">
+   <DiscretizeBin binValue="1"><Interval closure="openClosed" rightMargin="0.1"/></DiscretizeBin>
+   <DiscretizeBin binValue="2"><Interval closure="openOpen" leftMargin="0.1"/></DiscretizeBin>
+  </Discretize>)"},
+        {"MapValues", R"(<MapValues outputColumn="out" defaultValue="2">
+   <FieldColumnPair field="x" column="in"/>
+   <InlineTable><row><in>0.1</in><out>1</out></row></InlineTable>
+  </MapValues>)"},
+    };
+    const struct {
+        const char* x;
+        double overFloat;
+        double overDouble;
+    } cases[] = {{"0.1", 1, 1}, {"0.10000000149011613", 1, 2}, {"0.1000001", 2, 2}};
+    for (const auto& expression : expressions) {
+        for (const char* type : {"float", "double"}) {
+            SCOPED_TRACE(std::string(expression.name) + " over a " + type + " field");
+            std::string head = kHeadOfXAndY;
+            head.replace(head.find("double"), 6, type);
+            const std::string document = head + R"( <TransformationDictionary>
+  <DerivedField name="d" optype="continuous" dataType="double">)" + expression.expression + R"(</DerivedField>
+ </TransformationDictionary>
+ <RegressionModel functionName="regression">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <RegressionTable intercept="0"><NumericPredictor name="d" coefficient="1"/></RegressionTable>
+ </RegressionModel>
+</PMML>)";
+            TwoRoads roads(document, {{"x"}});
+            ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+            for (const auto& c : cases) ExpectBothAnswer(roads, c.x, std::string(type) == "float" ? c.overFloat : c.overDouble);
+        }
+    }
+}
+
 }  // namespace reading_rules_test
