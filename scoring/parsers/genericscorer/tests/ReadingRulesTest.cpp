@@ -494,4 +494,36 @@ TEST(ReadingRules, DiscretizeAndMapValuesReadAFloatInputInSinglePrecision) {
     }
 }
 
+// A nearest-neighbour model over a float field reads the record and the training instances in
+// single precision, a double field in double: with the cases 16777218.4 (y = 1) and 16777215.4
+// (y = 2), whose singles are 16777218 and 16777215 (struct.pack('f')), the record 16777217
+// (single 16777216) is nearer the second over the float field (distances 2 and 1) and the
+// first over the double one (1.4 and 1.6). A record equal to a case answers that case's y.
+TEST(ReadingRules, NearestNeighboursReadAFloatInputAndTheirCasesInSinglePrecision) {
+    for (const char* type : {"float", "double"}) {
+        SCOPED_TRACE(std::string("over a ") + type + " field");
+        const std::string document = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("><Interval closure="closedClosed" leftMargin="16777200" rightMargin="16777230"/></DataField>
+  <DataField name="y" optype="continuous" dataType="double"><Interval closure="closedClosed" leftMargin="0" rightMargin="10"/></DataField>
+ </DataDictionary>
+ <NearestNeighborModel functionName="regression" numberOfNeighbors="1">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <TrainingInstances>
+   <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
+   <InlineTable><row><x>16777218.4</x><y>1</y></row><row><x>16777215.4</x><y>2</y></row></InlineTable>
+  </TrainingInstances>
+  <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+  <KNNInputs><KNNInput field="x"/></KNNInputs>
+ </NearestNeighborModel>
+</PMML>)";
+        TwoRoads roads(document, {{"x"}});
+        ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+        ExpectBothAnswer(roads, "16777217", std::string(type) == "float" ? 2.0 : 1.0);
+        ExpectBothAnswer(roads, "16777218.4", 1.0);
+        ExpectBothAnswer(roads, "16777215.4", 2.0);
+    }
+}
+
 }  // namespace reading_rules_test
