@@ -3,6 +3,7 @@
 // a copy of the input), with the field-wide recode settings of the vendor extensions.
 #include "pmmlcore/PMMLTranslator.h"
 
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/Range.h"
@@ -61,7 +62,7 @@ public:
     std::string Read(ScoreDictionary* dataDict, ScoreDictionary* derivedDict) {
         const std::string input =
             fTranslator.ToString(BaseTranslator::GetAttributeForced(fpElement, Tags::XML_ATT_FIELD));
-        TranslatorReading::FindFieldForced(dataDict, derivedDict, input);
+        const ScoreDictVar* inputField = TranslatorReading::FindFieldForced(dataDict, derivedDict, input);
 
         TranslatorReading::ReadMissingReplacement(fTranslator, fpElement, fField);
         TranslatorReading::ReadDefaultValue(fTranslator, fpElement, fField);
@@ -92,7 +93,15 @@ public:
             }
         }
         for (size_t i = 0; i < fvIntervals.size(); ++i) {
+            // A float input is binned in single precision, its margins as well as its number (as
+            // a predicate's thresholds on it are); the bins were checked, and their texts made,
+            // from the margins as written.
+            ScoreValueRange* interval = fvIntervals[i].get();
             fField.AddBinningValue(fvIntervals[i].release(), fvResults[i].release(), input);
+            if (HoldsSinglePrecision(*inputField)) {
+                interval->SetMin(new NumericValue(ToSinglePrecision(interval->GetMin()->GetDouble())));
+                interval->SetMax(new NumericValue(ToSinglePrecision(interval->GetMax()->GetDouble())));
+            }
         }
         return input;
     }

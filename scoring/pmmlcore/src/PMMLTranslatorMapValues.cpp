@@ -4,6 +4,7 @@
 // InlineTable.
 #include "pmmlcore/PMMLTranslator.h"
 
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/NumericValue.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/StringValue.h"
@@ -108,6 +109,7 @@ private:
         }
         std::unique_ptr<ScoreValue> input(
             MakeCellValue(fpInputField, BaseTranslator::GetAttribute(extension, Tags::XML_ATT_EXT_VALUE)));
+        HoldAsInput(*input);
         auto output = std::make_unique<NumericValue>(NumericValue::GetSysmisValue());
         fField.AddEncodingMap(input.release(), output.release());
     }
@@ -142,6 +144,7 @@ private:
         const XMLCh* inputText = CellText(inputCell);
         std::unique_ptr<ScoreValue> input(MakeCellValue(fpInputField, inputText));
         if (fpInputField->IsEmptyCateValues()) AddLabel(input->Clone(), fTranslator.ToString(inputText));
+        HoldAsInput(*input);
 
         DOMElement* outputCell = BaseTranslator::GetNextSiblingElt(inputCell);
         if (outputCell == nullptr || !XMLString::equals(outputCell->getTagName(), fpOutputColumn)) {
@@ -164,6 +167,14 @@ private:
 
     // A table value in the field's storage: a number for a numeric field, else the text itself
     // (date-time fields included). A numeric text that is no number throws 260151.
+    // An input number as the input field holds it: a float field's in single precision, as
+    // the record's number is mapped (its label keeps the number as written).
+    void HoldAsInput(ScoreValue& input) const {
+        if (input.GetType() == ScoreValue::NUMERIC && HoldsSinglePrecision(*fpInputField)) {
+            static_cast<NumericValue&>(input).SetDoubleValue(ToSinglePrecision(input.GetDouble()));
+        }
+    }
+
     ScoreValue* MakeCellValue(const ScoreDictVar* field, const XMLCh* text) const {
         if (field->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {
             return new NumericValue(BaseTranslator::VerifyDouble(text));

@@ -133,12 +133,20 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
                 }
                 break;
             case TransformationDictionary::TE_NORM_DISCRETE:
-            case TransformationDictionary::TE_MAP_VALUES:
                 if (const ScoreValue* mapped = GetEncodedValue(inputVar, input)) fpResult->SetValue(mapped);
                 break;
-            case TransformationDictionary::TE_DISCRETIZE:
-                if (const ScoreValue* binned = GetBinningValue(inputVar, input)) fpResult->SetValue(binned);
+            // A float input is mapped and binned as the single-precision number it holds; its
+            // table's numbers and its bins' margins were read so.
+            case TransformationDictionary::TE_MAP_VALUES: {
+                const ScoreValue* held = inputVar != nullptr ? AsFieldValue(*inputVar, input, fSingleInput) : input;
+                if (const ScoreValue* mapped = GetEncodedValue(inputVar, held)) fpResult->SetValue(mapped);
                 break;
+            }
+            case TransformationDictionary::TE_DISCRETIZE: {
+                const ScoreValue* held = inputVar != nullptr ? AsFieldValue(*inputVar, input, fSingleInput) : input;
+                if (const ScoreValue* binned = GetBinningValue(inputVar, held)) fpResult->SetValue(binned);
+                break;
+            }
             default:
                 break;
             }

@@ -71,6 +71,28 @@ void ExpectBothAnswer(TwoRoads& roads, const std::string& x, double expected) {
     EXPECT_TRUE(Near(answers.core.number, expected, kSameValue)) << answers.core.number;
 }
 
+// Both roads score the record of the one input x and answer the text expected: the core its
+// prediction, the front end its output field frontOutput.
+void ExpectBothTexts(const std::string& document, const char* frontOutput, const std::string& x, const std::string& expected) {
+    SCOPED_TRACE("x = " + x);
+    Block block;
+    block.fields = {{"x"}};
+    const Row row{{x}, {}};
+    CoreModel core(document);
+    ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
+    const CoreScore score = core.Score(block, row);
+    ASSERT_TRUE(score.ok) << score.code;
+    EXPECT_EQ(score.text, expected) << "core";
+    AkXML_820::AkSettings settings;
+    auto computer = Computer(document, settings);
+    ASSERT_NE(computer, nullptr) << FrontEndReading(document);
+    ValueRecord out;
+    ASSERT_TRUE(computer->Scorable(out).IsOK());
+    ValueRecord in = InputRecord(block, row);
+    ASSERT_TRUE(computer->Score(in, out, false).IsOK());
+    EXPECT_EQ(out.Get(frontOutput).GetString(), expected) << "front";
+}
+
 // A regression tree over the DataField x of dataType float: x <= 0.1 gives 1, else 2. PMML's
 // float is single precision, so both x and the threshold are float(0.1) = 0.10000000149011612
 // (numpy.float32): 0.1 and 0.10000000149011613, which rounds onto the same single, go left;
@@ -380,24 +402,127 @@ TEST(ReadingRules, AFloatInputIsComparedInSinglePrecisionByTheModelsThatCompareN
   <DataField name="t" optype="categorical" dataType="string"><Value value="A"/><Value value="B"/></DataField>
  </DataDictionary>
  )" + model.body + "\n</PMML>";
-            const std::string expected = std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer;
-            Block block;
-            block.fields = {{"x"}};
-            const Row row{{model.x}, {}};
-            CoreModel core(document);
-            ASSERT_TRUE(core.IsBuilt()) << CoreReading(document);
-            const CoreScore score = core.Score(block, row);
-            ASSERT_TRUE(score.ok) << score.code;
-            EXPECT_EQ(score.text, expected) << "core";
-            AkXML_820::AkSettings settings;
-            auto computer = Computer(document, settings);
-            ASSERT_NE(computer, nullptr) << FrontEndReading(document);
-            ValueRecord out;
-            ASSERT_TRUE(computer->Scorable(out).IsOK());
-            ValueRecord in = InputRecord(block, row);
-            ASSERT_TRUE(computer->Score(in, out, false).IsOK());
-            EXPECT_EQ(out.Get(model.frontOutput).GetString(), expected) << "front";
+            ExpectBothTexts(document, model.frontOutput, model.x, std::string(type) == "float" ? model.floatAnswer : model.doubleAnswer);
         }
+    }
+}
+
+// A general regression offset variable of a float field is read in single precision, a double
+// one in double (struct.pack('f') gives the singles):
+// - the Poisson log-linear model of the offset alone, mean exp(x), answers e = 2.718281828459045
+//   at x = 1 + 2^-30 from the float field (float(x) = 1) and exp(1 + 2^-30) =
+//   2.7182818309906422 from the double one;
+// - the ordinal model with the threshold -16777216.5 for A and the offset x = 16777217 (float
+//   16777216) has a linear predictor of 0.5 in double, whose cumulative logit gives P(A) = 0.62
+//   (A predicted), and -0.5 in single, P(A) = 0.38 (B predicted).
+TEST(ReadingRules, AFloatOffsetVariableIsReadInSinglePrecision) {
+    char nearOne[64];
+    std::snprintf(nearOne, sizeof nearOne, "%.17g", 1.0 + std::ldexp(1.0, -30));
+    for (const char* type : {"float", "double"}) {
+        SCOPED_TRACE(std::string("over a ") + type + " field");
+        const bool single = std::string(type) == "float";
+        std::string head = kHeadOfXAndY;
+        head.replace(head.find("double"), 6, type);
+        const std::string linear = head + R"( <GeneralRegressionModel modelType="generalizedLinear" functionName="regression" distribution="poisson" linkFunction="log" offsetVariable="x">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <ParameterList><Parameter name="p0"/></ParameterList>
+  <ParamMatrix><PCell parameterName="p0" beta="0" df="1"/></ParamMatrix>
+ </GeneralRegressionModel>
+</PMML>)";
+        TwoRoads roads(linear, {{"x"}});
+        ASSERT_TRUE(roads.IsBuilt()) << CoreReading(linear) << " / " << FrontEndReading(linear);
+        ExpectBothAnswer(roads, nearOne, single ? 2.718281828459045 : 2.7182818309906422);
+
+        const std::string ordinal = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("/>
+  <DataField name="t" optype="ordinal" dataType="string"><Value value="A"/><Value value="B"/></DataField>
+ </DataDictionary>
+ <GeneralRegressionModel targetVariableName="t" modelType="ordinalMultinomial" functionName="classification" cumulativeLink="logit" offsetVariable="x">
+  <MiningSchema><MiningField name="x"/><MiningField name="t" usageType="predicted"/></MiningSchema>
+  <ParameterList><Parameter name="p0"/></ParameterList>
+  <ParamMatrix><PCell targetCategory="A" parameterName="p0" beta="-16777216.5" df="1"/></ParamMatrix>
+ </GeneralRegressionModel>
+</PMML>)";
+        ExpectBothTexts(ordinal, "prediction", "16777217", single ? "B" : "A");
+    }
+}
+
+// Discretize and MapValues over a float DataField bin and map its single-precision number, a
+// double field's number as it is: d is 1 for x <= 0.1 (or x = 0.1 in the table) and 2 else.
+// float(0.1) = 0.10000000149011612 (struct.pack('f')), so over the float field x = 0.1 and
+// 0.10000000149011613, both float(0.1), give 1, the bin's margin being float(0.1) too; over the
+// double field the second is above 0.1 and gives 2. 0.1000001 (float 0.10000010430812836)
+// gives 2 over both.
+TEST(ReadingRules, DiscretizeAndMapValuesReadAFloatInputInSinglePrecision) {
+    const struct {
+        const char* name;
+        const char* expression;
+    } expressions[] = {
+        {"Discretize", R"(<Discretize field="x">
+   <DiscretizeBin binValue="1"><Interval closure="openClosed" rightMargin="0.1"/></DiscretizeBin>
+   <DiscretizeBin binValue="2"><Interval closure="openOpen" leftMargin="0.1"/></DiscretizeBin>
+  </Discretize>)"},
+        {"MapValues", R"(<MapValues outputColumn="out" defaultValue="2">
+   <FieldColumnPair field="x" column="in"/>
+   <InlineTable><row><in>0.1</in><out>1</out></row></InlineTable>
+  </MapValues>)"},
+    };
+    const struct {
+        const char* x;
+        double overFloat;
+        double overDouble;
+    } cases[] = {{"0.1", 1, 1}, {"0.10000000149011613", 1, 2}, {"0.1000001", 2, 2}};
+    for (const auto& expression : expressions) {
+        for (const char* type : {"float", "double"}) {
+            SCOPED_TRACE(std::string(expression.name) + " over a " + type + " field");
+            std::string head = kHeadOfXAndY;
+            head.replace(head.find("double"), 6, type);
+            const std::string document = head + R"( <TransformationDictionary>
+  <DerivedField name="d" optype="continuous" dataType="double">)" + expression.expression + R"(</DerivedField>
+ </TransformationDictionary>
+ <RegressionModel functionName="regression">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <RegressionTable intercept="0"><NumericPredictor name="d" coefficient="1"/></RegressionTable>
+ </RegressionModel>
+</PMML>)";
+            TwoRoads roads(document, {{"x"}});
+            ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+            for (const auto& c : cases) ExpectBothAnswer(roads, c.x, std::string(type) == "float" ? c.overFloat : c.overDouble);
+        }
+    }
+}
+
+// A nearest-neighbour model over a float field reads the record and the training instances in
+// single precision, a double field in double: with the cases 16777218.4 (y = 1) and 16777215.4
+// (y = 2), whose singles are 16777218 and 16777215 (struct.pack('f')), the record 16777217
+// (single 16777216) is nearer the second over the float field (distances 2 and 1) and the
+// first over the double one (1.4 and 1.6). A record equal to a case answers that case's y.
+TEST(ReadingRules, NearestNeighboursReadAFloatInputAndTheirCasesInSinglePrecision) {
+    for (const char* type : {"float", "double"}) {
+        SCOPED_TRACE(std::string("over a ") + type + " field");
+        const std::string document = std::string(R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType=")") + type + R"("><Interval closure="closedClosed" leftMargin="16777200" rightMargin="16777230"/></DataField>
+  <DataField name="y" optype="continuous" dataType="double"><Interval closure="closedClosed" leftMargin="0" rightMargin="10"/></DataField>
+ </DataDictionary>
+ <NearestNeighborModel functionName="regression" numberOfNeighbors="1">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <TrainingInstances>
+   <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
+   <InlineTable><row><x>16777218.4</x><y>1</y></row><row><x>16777215.4</x><y>2</y></row></InlineTable>
+  </TrainingInstances>
+  <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+  <KNNInputs><KNNInput field="x"/></KNNInputs>
+ </NearestNeighborModel>
+</PMML>)";
+        TwoRoads roads(document, {{"x"}});
+        ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
+        ExpectBothAnswer(roads, "16777217", std::string(type) == "float" ? 2.0 : 1.0);
+        ExpectBothAnswer(roads, "16777218.4", 1.0);
+        ExpectBothAnswer(roads, "16777215.4", 2.0);
     }
 }
 

@@ -223,7 +223,7 @@ AkScore::AkStatus GZLRModel::LinearPredictor(const ScoreCaseRecord* record, bool
         if (offset == nullptr || offset->IsSystemMissingValue() || IsMissing(offset->GetDouble())) {
             sum = kMissing;
         } else {
-            sum += offset->GetDouble();
+            sum += PredictorNumber(at, offset->GetDouble());
         }
     } else if (fOffsetKind == kOffsetFixed) {
         sum += fOffsetValue;

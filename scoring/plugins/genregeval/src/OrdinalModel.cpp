@@ -122,7 +122,7 @@ double OrdinalModel::OffsetVarNumber(const ScoreCaseRecord* record, bool derived
     if (fOffsetIndex < 0) return 0.0;
     const ScoreValue* value = ChecksOffsetVar() ? GetHeldValues()[static_cast<size_t>(fOffsetIndex)]
                                                 : VarIndexValue(fOffsetIndex, record, derivedGiven, derivedRecord);
-    return value != nullptr ? value->GetDouble() : 0.0;
+    return value != nullptr ? PredictorNumber(static_cast<size_t>(fOffsetIndex), value->GetDouble()) : 0.0;
 }
 
 AkScore::AkStatus OrdinalModel::GetScore(const ScoreCaseRecord* record, ScoreResult*& result, bool derivedGiven) {

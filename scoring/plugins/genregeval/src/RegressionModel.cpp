@@ -222,10 +222,12 @@ bool RegressionModel::FinishSetup() {
         for (const ScoreDictVar* var : fvPredictorVars) fvPredictorRoles.push_back(GetVarRole(var));
     }
     fvPredictorRoles.resize(predictors, kRoleAbsent);
-    fvSingleCovariates.assign(predictors, 0);
+    fvSinglePrecisionNumbers.assign(predictors, 0);
     for (size_t i = 0; i < predictors; ++i) {
         const ScoreDictVar* var = fvPredictorVars[i];
-        fvSingleCovariates[i] = fvPredictorRoles[i] == kRoleCovariate && var != nullptr && HoldsSinglePrecision(*var);
+        const bool offset = fOffsetKind == kOffsetVariable && var == fpOffsetVar;
+        fvSinglePrecisionNumbers[i] =
+            (fvPredictorRoles[i] == kRoleCovariate || offset) && var != nullptr && HoldsSinglePrecision(*var);
     }
 
     if (GetMissingValuePolicy() == kMVPolicyReplace) {
@@ -400,7 +402,7 @@ double RegressionModel::CachedNumber(int i, const ScoreValue* value) const {
     const ScoreDictVar* var = fvPredictorVars[static_cast<size_t>(i)];
     switch (value->GetType()) {
     case ScoreValue::NUMERIC:
-        return CovariateNumber(static_cast<size_t>(i), value->GetDouble());
+        return PredictorNumber(static_cast<size_t>(i), value->GetDouble());
     case ScoreValue::DATE_TIME: {
         const auto* dateTime = CastTo<const DateTimeValue>(value);
         return dateTime == nullptr ? value->GetDouble() : dateTime->GetDoubleValue(var->GetDateTimeType());
@@ -547,11 +549,11 @@ void RegressionModel::HoldNumber(size_t i, const ScoreValue* value) {
     }
     const bool numeric = value->GetType() == ScoreValue::NUMERIC;
     fvHeldKinds[i] = numeric ? 1 : 2;
-    fvHeldNumbers[i] = numeric ? CovariateNumber(i, value->GetDouble()) : NumberAtUse(fvPredictorVars[i], value);
+    fvHeldNumbers[i] = numeric ? PredictorNumber(i, value->GetDouble()) : NumberAtUse(fvPredictorVars[i], value);
 }
 
-double RegressionModel::CovariateNumber(size_t i, double x) const {
-    return i < fvSingleCovariates.size() && fvSingleCovariates[i] != 0 ? ToSinglePrecision(x) : x;
+double RegressionModel::PredictorNumber(size_t i, double x) const {
+    return i < fvSinglePrecisionNumbers.size() && fvSinglePrecisionNumbers[i] != 0 ? ToSinglePrecision(x) : x;
 }
 
 double RegressionModel::NumberAtUse(const ScoreDictVar* var, const ScoreValue* value) {
@@ -713,7 +715,7 @@ double RegressionModel::DesignValue(int j, double beta, DesignRule rule) const {
             if (fvPredictorRoles[at] == kRoleFactor) {
                 if (!(*cell == *value)) return 0.0;
             } else {
-                term = CovariateTerm(term, CovariateNumber(at, NumberAtUse(fvPredictorVars[at], value)), cell->GetDouble());
+                term = CovariateTerm(term, PredictorNumber(at, NumberAtUse(fvPredictorVars[at], value)), cell->GetDouble());
                 if (term == 0.0) return 0.0;
             }
         }

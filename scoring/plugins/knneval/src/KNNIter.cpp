@@ -1,5 +1,7 @@
 #include "knneval/KNNIter.h"
 
+#include "pmmlcore/FieldPrecision.h"
+
 #include "statbase/core/AkDisplay.h"
 #include "statbase/core/AkMV.h"
 #include "statbase/variables/AkContVar.h"
@@ -93,10 +95,11 @@ int CSVEncoder::Encode(const std::vector<std::string>& fields, std::vector<doubl
             if (fvLevels[v] == IAkVariable::NumericCategoricalLevel) {
                 value = Encode(number, v);
             } else {
-                value = number;
-                if (!AkMV::IsMissing(number)) {
-                    if (fvMin[v] == AkMV::Missing() || number < fvMin[v]) fvMin[v] = number;
-                    if (fvMax[v] == AkMV::Missing() || number > fvMax[v]) fvMax[v] = number;
+                const bool single = static_cast<size_t>(v) < fvSinglePrecision.size() && fvSinglePrecision[v] != 0;
+                value = single ? ToSinglePrecision(number) : number;
+                if (!AkMV::IsMissing(value)) {
+                    if (fvMin[v] == AkMV::Missing() || value < fvMin[v]) fvMin[v] = value;
+                    if (fvMax[v] == AkMV::Missing() || value > fvMax[v]) fvMax[v] = value;
                 }
             }
         }

@@ -4,6 +4,7 @@
 #include "knneval/KNNStatus.h"
 
 #include "pmmlcore/BaseDictionary.h"
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/ScoreCaseRecord.h"
 #include "pmmlcore/ScoreDictVar.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -161,7 +162,12 @@ bool KNNScoreModel::GetRecordFromScoreCase(const ScoreCaseRecord* record, const 
         } else if (missing || value->GetType() == ScoreValue::STRING) {
             fRecord[v] = level == IAkVariable::NumericCategoricalLevel ? -1.0 : AkMV::Missing();
         } else {
-            fRecord[v] = fpEncoder->Encode(value->GetDouble(), v);
+            double x = value->GetDouble();
+            if (level != IAkVariable::NumericCategoricalLevel && static_cast<size_t>(v) < fvSinglePrecisionVars.size() &&
+                fvSinglePrecisionVars[v] != 0) {
+                x = ToSinglePrecision(x);
+            }
+            fRecord[v] = fpEncoder->Encode(x, v);
         }
     }
     return true;

@@ -6,6 +6,7 @@
 #include "knneval/KNNScoreModel.h"
 #include "knneval/KNNTempFile.h"
 
+#include "pmmlcore/FieldPrecision.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/TargetRescale.h"
 #include "pmmlcore/ScoreDictionary.h"
@@ -211,7 +212,19 @@ bool KNNTranslator::BuildModel(std::istream& in, const std::string& encoding, co
     fpModel->SetPredictorVars(reader.GetPredictorVars());
     fpModel->SetCaseLabelVar(caseLabel);
 
+    // A float field's numbers are held in single precision, in the training instances as in
+    // the scored records, so that a record equal to a training case lies at distance 0.
+    std::vector<unsigned char> single(static_cast<size_t>(variables.Size()), 0);
+    for (int v = 0; v < variables.Size(); ++v) {
+        const std::string& name = variables.GetVarAt(v)->GetVariableName();
+        const ScoreDictVar* field = dictionary != nullptr ? dictionary->GetVar(name) : nullptr;
+        if (field == nullptr && transformations != nullptr) field = transformations->GetVar(name);
+        single[static_cast<size_t>(v)] = field != nullptr && HoldsSinglePrecision(*field);
+    }
+    fpModel->SetSinglePrecisionVars(single);
+
     KNNIter::CSVRecordIterator training(variables, fDataName, columns, true);
+    training.GetEncoder()->SetSinglePrecisionVars(single);
     training.SetDelimiter(';', '\\');
     if (training.Open() != 0) return false;
     AkCommon_820::IAkAlgorithm* algorithm = fpModel->GetAlgorithm();

@@ -440,4 +440,34 @@ TEST_F(KNNIris, TwoThreadsBuildAtOnce) {
     ASSERT_NE(b, nullptr);
 }
 
+// A float field's training instances are held in single precision as its records are, so a
+// record equal to a case lies at distance 0 from it: the records 0.1 and 0.6 are float(0.1) =
+// 0.10000000149011612 and float(0.6) = 0.6000000238418579 (struct.pack('f')), and so are the
+// cases; held in double while the records are single, the cases would lie 1.5e-9 and 2.4e-8
+// from them before rescaling.
+TEST(KNNFloatField, ARecordEqualToATrainingCaseOfAFloatFieldLiesAtDistanceZero) {
+    const std::string document = R"(<PMML version="4.1" xmlns="http://www.dmg.org/PMML-4_1">
+ <Header/>
+ <DataDictionary numberOfFields="2">
+  <DataField name="x" optype="continuous" dataType="float"><Interval closure="closedClosed" leftMargin="0" rightMargin="1"/></DataField>
+  <DataField name="y" optype="continuous" dataType="double"><Interval closure="closedClosed" leftMargin="0" rightMargin="10"/></DataField>
+ </DataDictionary>
+ <NearestNeighborModel functionName="regression" numberOfNeighbors="1">
+  <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
+  <TrainingInstances>
+   <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
+   <InlineTable><row><x>0.1</x><y>1</y></row><row><x>0.6</x><y>2</y></row></InlineTable>
+  </TrainingInstances>
+  <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
+  <KNNInputs><KNNInput field="x"/></KNNInputs>
+ </NearestNeighborModel>
+</PMML>)";
+    std::unique_ptr<ScoreModel> model = ReadOrReport(document);
+    ASSERT_NE(model, nullptr);
+    std::vector<CaseRecord> records(2);
+    records[0].Add("x", new NumericValue(0.1));
+    records[1].Add("x", new NumericValue(0.6));
+    EXPECT_EQ(Distances(*model, records), std::vector<double>({0.0, 0.0}));
+}
+
 }  // namespace knn_iris_test

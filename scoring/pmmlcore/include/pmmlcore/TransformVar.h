@@ -2,6 +2,7 @@
 #define PMMLCORE_TRANSFORMVAR_H
 
 #include "pmmlcore/DictVar.h"
+#include "pmmlcore/NumericValue.h"
 #include "pmmlcore/StringValue.h"
 #include "pmmlcore/TransformationDictionary.h"
 
@@ -211,6 +212,8 @@ private:
     FunctionTree* fpRoot = nullptr;
     ScoreValue* fpResult = nullptr;
     NumericValue* fpWorkNumber = nullptr;
+    // A float input's number in single precision, for MapValues and Discretize.
+    NumericValue fSingleInput;
     StringValue* fpWorkString = nullptr;
     DateTimeValue* fpWorkDate = nullptr;
     StringValue* fpWorkString2 = nullptr;

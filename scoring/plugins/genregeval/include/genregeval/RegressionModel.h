@@ -233,9 +233,12 @@ protected:
     const ScoreValue* CachedValue(int i, const ScoreCaseRecord* record, bool derivedGiven,
                                   const ScoreCaseRecord* derivedRecord, DerivedSource source);
     /// The cached-index number of a value of predictor i: numbers as they are (a float
-    /// covariate's in single precision), date-times in the variable's date-time type, strings as the encoder's code (-1 for an unknown category or
+    /// covariate's or offset's in single precision), date-times in the variable's date-time type, strings as the encoder's code (-1 for an unknown category or
     /// without an encoder), 0 for anything else.
     double CachedNumber(int i, const ScoreValue* value) const;
+    /// x as predictor i holds it: rounded to single precision for a covariate or the offset
+    /// variable of a float field.
+    double PredictorNumber(size_t i, double x) const;
 
     /// Variable-index pattern: holds one value per predictor variable (GetHeldValues), checking
     /// each under the missing-value policy when validation is on; a substitute goes into a
@@ -284,9 +287,9 @@ protected:
     NameIndexMap fCategoryMap;
     std::vector<const ScoreDictVar*> fvPredictorVars;
     std::vector<int> fvPredictorRoles;
-    // Per predictor: a covariate of a float field, whose numbers are read in single precision
-    // (a factor's value matches its categories as they are written).
-    std::vector<unsigned char> fvSingleCovariates;
+    // Per predictor: a covariate or the offset variable of a float field, whose numbers are read
+    // in single precision (a factor's value matches its categories as they are written).
+    std::vector<unsigned char> fvSinglePrecisionNumbers;
     ParamTable* fpParamTable = nullptr;
     PPCMatrix* fpPPCMatrix = nullptr;
     std::vector<std::vector<double>> fvNumericPPMatrix;
@@ -337,8 +340,6 @@ private:
     /// Per-record numbers of the held values: NumberAtUse, whether the value is of the numeric
     /// kind, and whether there is one. Filled by ReadPredictorsByVarIndex.
     void HoldNumber(size_t i, const ScoreValue* value);
-    /// x as predictor i holds it: rounded to single precision for a covariate of a float field.
-    double CovariateNumber(size_t i, double x) const;
 
     std::vector<DesignTerm> fvDesignTerms;
     std::vector<int> fvDesignTermStart; // parameter j's terms are [start[j], start[j + 1])

@@ -34,6 +34,9 @@ public:
     double Encode(const std::string& text, int v);
     double Encode(double x, int v);
     std::string Decode(int code, int v) const;
+    // Per variable: whether its numbers are held in single precision (a float field's), as
+    // the scored record's are; a continuous variable's numbers are rounded so.
+    void SetSinglePrecisionVars(const std::vector<unsigned char>& single) { fvSinglePrecision = single; }
     void UpdateContStats();
     int GetNumRecords() const { return fRecords; }
     void Display(std::ostream& out) const;
@@ -46,6 +49,7 @@ private:
     std::vector<double> fvMin, fvMax;
     std::vector<int> fvLevels;
     std::vector<AkXML_820::IAkEncoder*> fvEncoders;
+    std::vector<unsigned char> fvSinglePrecision;
 };
 
 // The training-data file as a multi-pass record source: ";"-separated fields, "\" escaping

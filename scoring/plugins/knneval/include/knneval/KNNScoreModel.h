@@ -46,6 +46,9 @@ public:
     bool SetPredictorVars(const std::vector<std::string>& names);
     bool SetCaseLabelVar(const std::string& name);
     void SetNeedDerivedPredictor(bool on) { fDerivedPredictors = on; }
+    /// Per variable of the list: whether it is a float field, whose continuous numbers are
+    /// read in single precision (as its training instances are).
+    void SetSinglePrecisionVars(const std::vector<unsigned char>& single) { fvSinglePrecisionVars = single; }
     bool NeedDerivedPredictor() const { return fDerivedPredictors; }
     AkCommon_820::IAkAlgorithm* GetAlgorithm() const { return fpAlgorithm; }
 
@@ -65,6 +68,7 @@ private:
     std::string fCaseLabelName;
     const AkXML_820::IAkEncoder* fpCaseLabelEncoder = nullptr;
     bool fDerivedPredictors = false;
+    std::vector<unsigned char> fvSinglePrecisionVars;
 
     // Reused per record.
     AkCommon_820::Record fRecord{0};
