@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -61,10 +62,12 @@ bool GLMMAccumStats::EliminationApplies() {
         fpYWAdapter != nullptr || !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr ||
         fpTheta == nullptr || static_cast<int>(fpTheta->size()) < fNTheta)
         return false;
-    if (!fpCovManager->IsDefalutRepeatedSpec() || fpDesignMatrix->GetNSuperSubjects() > 1)
+    if (!fpCovManager->IsDefalutRepeatedSpec())
         return false;
     if (fEliminationLayout < 0) {
         fEliminationLayout = 0;
+        fvElimPositionOf.clear();
+        fElimSuperSubjects = 1;
         const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors = fpCovManager->GetThetaDescriptors();
         const std::vector<std::vector<int>>& effectParams = fpDesignMatrix->GetVvNRandEffectParams();
         std::vector<GLMMEliminatedMME::Parameter> parameters(Z(fNGParams));
@@ -123,15 +126,63 @@ bool GLMMAccumStats::EliminationApplies() {
                 eliminatedBlock = block;
             }
         }
-        if (eliminatedFirst < 0 || eliminatedCount < fEliminationMinLevels)
+        if (eliminatedFirst < 0)
             return false;
+        const int superSubjects = std::max(fpDesignMatrix->GetNSuperSubjects(), 1);
+        if (superSubjects > 1) {
+            // The super-subjects' random parameters, q each, in one set of equations, with each
+            // span's copies of every super-subject together: the spans (disjoint, covering Z in
+            // their order) at superSubjects times their first column, super-subject s's copies at
+            // s times the span's width within it. Each record's nonzeros of E stay in one block.
+            std::vector<std::pair<int, int>> spans;
+            for (const GLMMEliminatedMME::Parameter& parameter : parameters)
+                spans.emplace_back(parameter.first, parameter.count);
+            std::sort(spans.begin(), spans.end());
+            spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+            int next = 0;
+            for (const std::pair<int, int>& span : spans) {
+                if (span.first != next)
+                    return false;
+                next = span.first + span.second;
+            }
+            if (next != q)
+                return false;
+            // One Schur complement over every super-subject's other random parameters beside
+            // the dense blocks of order 2q + p + 1 that the super-subjects would each form.
+            const double rest = static_cast<double>(superSubjects) * (q - eliminatedCount) + fNFixed + 1;
+            const double dense = 2.0 * q + fNFixed + 1;
+            if (rest * rest * rest > static_cast<double>(superSubjects) * dense * dense * dense)
+                return false;
+            fvElimPositionOf.assign(Z(superSubjects) * Z(q), 0);
+            for (const std::pair<int, int>& span : spans)
+                for (int ss = 0; ss < superSubjects; ++ss)
+                    for (int j = 0; j < span.second; ++j)
+                        fvElimPositionOf[Z(ss) * Z(q) + Z(span.first + j)] =
+                            superSubjects * span.first + ss * span.second + j;
+            for (GLMMEliminatedMME::Parameter& parameter : parameters) {
+                parameter.first *= superSubjects;
+                parameter.count *= superSubjects;
+            }
+            eliminatedFirst *= superSubjects;
+            eliminatedCount *= superSubjects;
+            fElimSuperSubjects = superSubjects;
+        }
+        if (eliminatedCount < fEliminationMinLevels) {
+            fvElimPositionOf.clear();
+            fElimSuperSubjects = 1;
+            return false;
+        }
         fvElimPatterns.assign(Z(fNGParams), {});
         for (int k = 0; k < fNGParams; ++k)
             fvElimPatterns[Z(k)] = parameters[Z(k)].pattern.empty() ? std::vector<double>{1.0} : parameters[Z(k)].pattern;
         if (fpEliminated == nullptr)
             fpEliminated = std::make_unique<GLMMEliminatedMME>();
-        if (!fpEliminated->Configure(fNFixed, q, parameters, eliminatedFirst, eliminatedCount, eliminatedBlock))
+        if (!fpEliminated->Configure(fNFixed, q * fElimSuperSubjects, parameters, eliminatedFirst, eliminatedCount,
+                                     eliminatedBlock)) {
+            fvElimPositionOf.clear();
+            fElimSuperSubjects = 1;
             return false;
+        }
         fEliminationLayout = 1;
     }
     if (fEliminationLayout != 1)
@@ -148,9 +199,10 @@ bool GLMMAccumStats::EliminationApplies() {
     const int groups = fpEliminated->GetNGroups();
     fvElimBlocks.resize(Z(groups));
     for (int group = 0; group < groups; ++group) {
-        const int first = fpEliminated->GetGroupFirst(group);
+        // G's own columns: one super-subject's span.
+        const int first = fpEliminated->GetGroupFirst(group) / fElimSuperSubjects;
         const int b = fpEliminated->GetGroupBlock(group);
-        const int count = fpEliminated->GetGroupCount(group);
+        const int count = fpEliminated->GetGroupCount(group) / fElimSuperSubjects;
         std::vector<double>& sigma = fvElimBlocks[Z(group)];
         sigma.assign(Z(b) * Z(b), 0.0);
         for (int a = 0; a < b; ++a)
@@ -229,16 +281,24 @@ bool GLMMAccumStats::ProcessEliminatedSuperSubject() {
 bool GLMMAccumStats::EliminatedGamma() {
     static const std::vector<char> allFixed;
     const int q = fNRandom;
-    const std::size_t first = static_cast<std::size_t>(fSSIndex) * static_cast<std::size_t>(q);
-    if (fSSIndex < 0 || first + static_cast<std::size_t>(q) > fvGamma.size())
+    // Every super-subject's predictions at once when the equations hold several.
+    const bool spanning = EliminatedSpansSuperSubjects();
+    const std::size_t first = spanning ? 0 : static_cast<std::size_t>(fSSIndex) * static_cast<std::size_t>(q);
+    const std::size_t length = Z(q) * Z(fElimSuperSubjects);
+    if (fSSIndex < 0 || first + length > fvGamma.size())
         return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     std::vector<double> beta = fvBeta;
     beta.resize(Z(fNFixed), 0.0);
     std::vector<double> prediction;
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, allFixed, false) ||
-        !fpEliminated->RandomPrediction(beta, prediction) || static_cast<int>(prediction.size()) != q)
+        !fpEliminated->RandomPrediction(beta, prediction) || prediction.size() != length)
         return Fail(GLMMStatus::kNumericalFailure);
-    std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
+    if (spanning) {
+        for (std::size_t i = 0; i < length; ++i)
+            fvGamma[i] = prediction[Z(fvElimPositionOf[i])];
+    } else {
+        std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
+    }
     return XvxFromEliminated(allFixed);
 }
 
@@ -269,39 +329,38 @@ bool GLMMAccumStats::EliminatedPostEst() {
         for (int j = 0; j < p; ++j) {
             if (fvElimKeep[Z(j)] != 0)
                 continue;
-            for (int i = 0; i < q; ++i)
+            for (int i = 0; i < q * fElimSuperSubjects; ++i)
                 wzx->SetElem(i, j, 0.0);
         }
-        const std::size_t s = Z(fSSIndex);
-        if (!fvWzzDeriv4RParams.empty()) {
-            if (fSSIndex < 0 || s >= fvWzzDeriv4RParams.size() || fvWzzDeriv4RParams[s].empty() ||
-                s >= fvWzxDeriv4RParams.size() || fvWzxDeriv4RParams[s].empty())
-                return Fail(ReVero_820::AkLsqStatus::kBadRequest);
-            fvWzzDeriv4RParams[s][0] = fpEliminated->MakeCrossProducts(scale);
-            fvWzxDeriv4RParams[s][0] = std::move(wzx);
-        }
+        if (!fvWzzDeriv4RParams.empty() && !EliminatedSatterthwaiteBlocks(scale, std::move(wzx)))
+            return false;
     }
-    // One super-subject: its first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors, and
-    // G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the rows of C21's left factor.
+    // The first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors (every super-subject's
+    // block, in the order of the super-subjects), and G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the
+    // rows of C21's left factor.
     std::unique_ptr<GLMMEliminatedRandomInverse> inverse = fpEliminated->MakeRandomInverse();
+    const bool spanning = EliminatedSpansSuperSubjects();
+    const int rows = q * fElimSuperSubjects;
     ReVero_820::AkRectMatrix zx;
     AkSymMatrix xx;
-    if (inverse == nullptr || fSSIndex != 0 || fpC21LeftPart == nullptr || !fpC21LeftPart->Resize(q, p) ||
-        !fpEliminated->FixedCrossProducts(1.0, zx, xx))
+    if (inverse == nullptr || (fSSIndex != 0 && !spanning) || fpC21LeftPart == nullptr ||
+        !fpC21LeftPart->Resize(rows, p) || !fpEliminated->FixedCrossProducts(1.0, zx, xx))
         return Fail(GLMMStatus::kNumericalFailure);
     fpC21LeftPart->Clear();
-    std::vector<double> column(Z(q));
+    std::vector<double> column(Z(rows));
     std::vector<double> solved;
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
-        for (int i = 0; i < q; ++i)
+        for (int i = 0; i < rows; ++i)
             column[Z(i)] = zx.GetElem(i, j);
         if (!inverse->ComputeSV(column, solved))
             return Fail(GLMMStatus::kNumericalFailure);
-        for (int i = 0; i < q; ++i)
-            fpC21LeftPart->SetElem(i, j, solved[Z(i)]);
+        for (int i = 0; i < rows; ++i)
+            fpC21LeftPart->SetElem(i, j, solved[Z(spanning ? fvElimPositionOf[Z(i)] : i)]);
     }
+    if (spanning && !inverse->SetCallerOrder(fvElimPositionOf))
+        return Fail(GLMMStatus::kNumericalFailure);
     fpC22FirstPart = std::move(inverse);
     if (!XvxFromEliminated(fvElimKeep))
         return false;
@@ -321,6 +380,42 @@ bool GLMMAccumStats::EliminatedPostEst() {
     for (int i = 0; i < p; ++i)
         fitted += fvXvNu[Z(i)] * fvBeta[Z(i)];
     fPearsonChiSq += nuVNu - fitted;
+    return true;
+}
+
+bool GLMMAccumStats::EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr<ReVero_820::AkRectMatrix> wzx) {
+    // The residual variance's Z'WZ and Z'WX of each super-subject: the one of a single
+    // super-subject held by its parts, the blocks of several read from the parts of all.
+    const int q = fNRandom;
+    const int p = fNFixed;
+    const std::size_t superSubjects = Z(fElimSuperSubjects);
+    if (wzx == nullptr || fvWzzDeriv4RParams.size() < superSubjects || fvWzxDeriv4RParams.size() < superSubjects)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    for (std::size_t s = 0; s < superSubjects; ++s) {
+        if (fvWzzDeriv4RParams[s].empty() || fvWzxDeriv4RParams[s].empty())
+            return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    }
+    if (!EliminatedSpansSuperSubjects()) {
+        const std::size_t s = Z(fSSIndex);
+        if (fSSIndex < 0 || s >= fvWzzDeriv4RParams.size())
+            return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+        fvWzzDeriv4RParams[s][0] = fpEliminated->MakeCrossProducts(scale);
+        fvWzxDeriv4RParams[s][0] = std::move(wzx);
+        return true;
+    }
+    std::shared_ptr<const GLMMEliminatedCrossProducts> whole = fpEliminated->MakeCrossProducts(scale);
+    if (whole == nullptr)
+        return Fail(GLMMStatus::kNumericalFailure);
+    for (std::size_t s = 0; s < superSubjects; ++s) {
+        const auto first = fvElimPositionOf.begin() + static_cast<std::ptrdiff_t>(s * Z(q));
+        std::vector<int> positions(first, first + q);
+        auto block = std::make_unique<ReVero_820::AkRectMatrix>(q, p, true);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < p; ++j)
+                block->SetElem(i, j, wzx->GetElem(positions[Z(i)], j));
+        fvWzxDeriv4RParams[s][0] = std::move(block);
+        fvWzzDeriv4RParams[s][0] = std::make_unique<GLMMEliminatedCrossProductsBlock>(whole, std::move(positions));
+    }
     return true;
 }
 

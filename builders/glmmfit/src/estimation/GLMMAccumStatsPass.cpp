@@ -162,16 +162,19 @@ int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
     const bool isNew = change == 1;
     if (isNew) {
         // The beta-and-gamma and the post-estimation passes close their super-subjects with
-        // their own steps.
-        if (kind == UPDATE_BETA_GAMMA) {
-            if (!ComputeGammaBySuperSubj())
-                return kRowFailed;
-        } else {
-            if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
-                (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
-                CollectDataInfoForRDeriv();
-            if (!(kind == UPDATE_POST_ESTIMATION ? ComputePostEstBySuperSubj() : ProcessSuperSubject()))
-                return kRowFailed;
+        // their own steps; eliminated equations holding every super-subject close once, at the
+        // end of the pass.
+        if (!EliminatedSpansSuperSubjects()) {
+            if (kind == UPDATE_BETA_GAMMA) {
+                if (!ComputeGammaBySuperSubj())
+                    return kRowFailed;
+            } else {
+                if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
+                    (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
+                    CollectDataInfoForRDeriv();
+                if (!(kind == UPDATE_POST_ESTIMATION ? ComputePostEstBySuperSubj() : ProcessSuperSubject()))
+                    return kRowFailed;
+            }
         }
         // The super-subject just opened: its index places its results.
         fSSIndex = fpDesignMatrix->GetFactorTables()->GetSSIndex(fvSuperSubjectValues);
@@ -348,8 +351,13 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
     if (r > 0.0) {
         if (fbEliminatedPass) {
             // The eliminated equations hold one residual variance for every record.
-            if (!(r == fElimResidual) ||
-                !fpEliminated->AddRow(count, fvRowIndices.data(), fvRowValues.data(), f * w / r))
+            const int* indices = fvRowIndices.data();
+            if (!fvElimPositionOf.empty()) {
+                if (!ElimRowOfSuperSubject(count))
+                    return FailStatus(kBadRequest);
+                indices = fvElimRowIndices.data();
+            }
+            if (!(r == fElimResidual) || !fpEliminated->AddRow(count, indices, fvRowValues.data(), f * w / r))
                 return FailStatus(kBadRequest);
         } else if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom)) {
             return FailStatus(kBadRequest);
@@ -411,6 +419,28 @@ void GLMMAccumStats::CreateXZ4RepSubj() {
         fvRBlockXRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNFixed, fNFixedEffects);
     if (fvRBlockZRows[k] == nullptr)
         fvRBlockZRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNRandom, fNRandomEffects);
+}
+
+bool GLMMAccumStats::ElimRowOfSuperSubject(int count) {
+    // The record's row in the equations' order: its super-subject's random parameters among
+    // every super-subject's, nu after all of them.
+    const int p = fNFixed;
+    const int q = fNRandom;
+    if (fSSIndex < 0 || fSSIndex >= fElimSuperSubjects || count < 0 || count > static_cast<int>(fvRowIndices.size()))
+        return false;
+    const int* positions = fvElimPositionOf.data() + static_cast<std::size_t>(fSSIndex) * static_cast<std::size_t>(q);
+    fvElimRowIndices.resize(static_cast<std::size_t>(count));
+    for (int j = 0; j < count; ++j) {
+        int index = fvRowIndices[static_cast<std::size_t>(j)];
+        if (index >= p && index < p + q)
+            index = p + positions[index - p];
+        else if (index == p + q)
+            index = p + q * fElimSuperSubjects;
+        else if (index > p + q)
+            return false;
+        fvElimRowIndices[static_cast<std::size_t>(j)] = index;
+    }
+    return true;
 }
 
 void GLMMAccumStats::CollectDataInfoForRDeriv() {

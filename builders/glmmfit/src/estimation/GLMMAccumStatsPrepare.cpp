@@ -193,8 +193,10 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpC21LeftPart = std::make_unique<AkRectMatrix>(0, p, true);
             fpGMatrix = &fpCovManager->GetG();
             factored = RefreshG();
-            if (factored)
-                EliminationApplies();
+            // The sandwich sums each super-subject's score, which equations holding every
+            // super-subject at once do not form: the dense road's pass, one super-subject at a time.
+            if (factored && EliminationApplies() && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
+                fbEliminatedPass = false;
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);
             if (!fpCovManager->IsGMatPd()) {

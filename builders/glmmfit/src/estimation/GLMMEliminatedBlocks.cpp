@@ -78,10 +78,30 @@ double GLMMEliminatedRandomInverse::CrossEntry(int i, int r) const {
     return sum;
 }
 
+bool GLMMEliminatedRandomInverse::SetCallerOrder(std::vector<int> positionOf) {
+    const int q = fLayout.q;
+    if (static_cast<int>(positionOf.size()) != q)
+        return false;
+    std::vector<char> seen(Z(q), 0);
+    for (int position : positionOf) {
+        if (position < 0 || position >= q || seen[Z(position)] != 0)
+            return false;
+        seen[Z(position)] = 1;
+    }
+    fLayout.positionOf = std::move(positionOf);
+    return true;
+}
+
 double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
     const int q = fLayout.q;
     if (i < 0 || j < 0 || i >= q || j >= q)
         return AkCommon_820::AkMV::Missing();
+    if (fLayout.positionOf.empty())
+        return ElemInEquations(i, j);
+    return ElemInEquations(fLayout.positionOf[Z(i)], fLayout.positionOf[Z(j)]);
+}
+
+double GLMMEliminatedRandomInverse::ElemInEquations(int i, int j) const {
     const int qr = fLayout.qRest;
     const int ri = fLayout.restOfZ[Z(i)];
     const int rj = fLayout.restOfZ[Z(j)];
@@ -129,6 +149,27 @@ bool GLMMEliminatedRandomInverse::GetRow(int i, std::vector<double>& row) const 
 }
 
 bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::vector<double>& out) const {
+    const std::vector<int>& positionOf = fLayout.positionOf;
+    if (positionOf.empty())
+        return SolveInEquations(v, out);
+    const int q = fLayout.q;
+    if (static_cast<int>(v.size()) != q)
+        return false;
+    std::vector<double>& ordered = fvWorkOrdered;
+    ordered.resize(Z(q));
+    for (int i = 0; i < q; ++i)
+        ordered[Z(positionOf[Z(i)])] = v[Z(i)];
+    std::vector<double>& solved = fvWorkSolved;
+    if (!SolveInEquations(ordered, solved))
+        return false;
+    // out may be v itself: v has been read.
+    out.resize(Z(q));
+    for (int i = 0; i < q; ++i)
+        out[Z(i)] = solved[Z(positionOf[Z(i)])];
+    return true;
+}
+
+bool GLMMEliminatedRandomInverse::SolveInEquations(const std::vector<double>& v, std::vector<double>& out) const {
     // x_rest = S^-1 (v_rest - M' v_E), x_E = D^-1 v_E - M x_rest.
     const int q = fLayout.q;
     const int qr = fLayout.qRest;
@@ -277,6 +318,47 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
         }
     }
     return fScale * sum;
+}
+
+double GLMMEliminatedCrossProducts::ComputeVSVAt(const std::vector<int>& positions, const std::vector<double>& v) const {
+    const int q = fLayout.q;
+    if (v.size() != positions.size())
+        return AkCommon_820::AkMV::Missing();
+    std::vector<double>& spread = fvSpread;
+    if (static_cast<int>(spread.size()) != q)
+        spread.assign(Z(q), 0.0);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] < 0 || positions[i] >= q)
+            return AkCommon_820::AkMV::Missing();
+        spread[Z(positions[i])] = v[i];
+    }
+    const double sum = ComputeVSV(spread);
+    for (int position : positions)
+        spread[Z(position)] = 0.0;
+    return sum;
+}
+
+GLMMEliminatedCrossProductsBlock::GLMMEliminatedCrossProductsBlock(
+    std::shared_ptr<const GLMMEliminatedCrossProducts> whole, std::vector<int> positions)
+    : fpWhole(std::move(whole)), fvPositions(std::move(positions)) {}
+
+double GLMMEliminatedCrossProductsBlock::GetElem(int i, int j) const {
+    const int n = GetNRows();
+    if (fpWhole == nullptr || i < 0 || j < 0 || i >= n || j >= n)
+        return AkCommon_820::AkMV::Missing();
+    return fpWhole->GetElem(fvPositions[Z(i)], fvPositions[Z(j)]);
+}
+
+void GLMMEliminatedCrossProductsBlock::GetDiagonal(std::vector<double>& d) const {
+    d.resize(fvPositions.size());
+    for (int i = 0; i < GetNRows(); ++i)
+        d[Z(i)] = GetElem(i, i);
+}
+
+double GLMMEliminatedCrossProductsBlock::ComputeVSV(const std::vector<double>& v) const {
+    if (fpWhole == nullptr)
+        return AkCommon_820::AkMV::Missing();
+    return fpWhole->ComputeVSVAt(fvPositions, v);
 }
 
 } // namespace AkGLMM_800

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <cmath>
@@ -131,11 +132,13 @@ void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
 // 3 schoolid): math ~ 1 + year, (1 + year | childid) unstructured (or (1 | childid) without
 // childSlope) and (1 | schoolid) (or (1 + year | schoolid) unstructured with schoolSlope), the
 // children not declared nested, so that every record is in one super-subject; the child's
-// parameters are eliminated, the school's stay in the Schur complement.
+// parameters are eliminated, the school's stay in the Schur complement. With nested, the
+// children are declared nested in their school (subject schoolid * childid): every school is a
+// super-subject of its own, its records together, and the equations hold all of them at once.
 Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool childSlope = true,
-                         bool schoolSlope = false) {
+                         bool schoolSlope = false, bool nested = false) {
     Case c;
-    c.label = "egsingle random slopes, " + std::to_string(schools) + " schools";
+    c.label = "egsingle random slopes, " + std::to_string(schools) + " schools" + (nested ? ", nested" : "");
     const std::vector<std::vector<double>> all = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/egsingle14.csv",
                                                           {"math", "year", "childid", "schoolid"}, {"childid", "schoolid"});
     std::map<double, int> children;
@@ -163,6 +166,8 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool ch
     } else {
         child.AddEffect(AkModelEffect());
     }
+    if (nested)
+        child.AddSubjectVar(3);
     child.AddSubjectVar(2);
     EXPECT_TRUE(c.settings.AddRandomSpec(child));
     GLMMRandomSpec school;
@@ -177,6 +182,9 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool ch
     EXPECT_TRUE(c.settings.AddRandomSpec(school));
     c.nCats = {{2, static_cast<int>(children.size())}, {3, static_cast<int>(kept.size())}};
     c.thetas = thetas;
+    if (nested)
+        std::stable_sort(c.rows.begin(), c.rows.end(),
+                         [](const std::vector<double>& a, const std::vector<double>& b) { return a[3] < b[3]; });
     return c;
 }
 
@@ -220,6 +228,31 @@ TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGr
         ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true), type);
         ExpectSameAsDense(ThreeCrossed({0.08, 0.25, 0.05, 1.4}), type);
     }
+}
+
+// Children declared nested in their schools: each school a super-subject, which the dense road
+// factors one at a time, each padded to the largest school, and the eliminated equations hold
+// together, every school's children eliminated, the schools' parameters in the Schur
+// complement; with the child's slope or intercept only, with and without the school's slope.
+TEST(GLMMEliminatedPass, SuperSubjectsHeldTogetherGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(5, {0.3, -0.04, 0.05, 0.02, 0.5}, true, false, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.15, 0.01, 0.004, 0.3}, false, true, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true, true), type);
+    }
+    // Nothing of the order of every school's children is dense: the Schur complement holds the
+    // schools' intercepts, the two fixed parameters and nu.
+    const Case c = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true);
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+    m.acc->SetEliminationMinLevels(1);
+    EXPECT_EQ(m.b.design->GetNSuperSubjects(), 4);
+    ASSERT_TRUE(PassOfKind(*m.acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+    EXPECT_TRUE(m.acc->WasLastPassEliminated());
+    EXPECT_GT(m.acc->GetEliminatedDenseOrder(), 0);
+    EXPECT_LE(m.acc->GetEliminatedDenseOrder(), 4 + 2 + 1);
 }
 
 // The Hessian's second-order sums over the eliminated students, with and without a random slope
@@ -305,10 +338,36 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
     const std::size_t nG = c.thetas.size() - 1;
     ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
-    ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
-                     c.label + " WZZ");
-    ExpectNearRect(*elim.GetWZXDeriv4RParams()[0][0], *dense.GetWZXDeriv4RParams()[0][0], 1e-10,
-                   c.label + " WZX");
+    // Each super-subject's block.
+    ASSERT_EQ(elim.GetWZZDeriv4RParams().size(), dense.GetWZZDeriv4RParams().size()) << c.label;
+    for (std::size_t s = 0; s < dense.GetWZZDeriv4RParams().size(); ++s) {
+        ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[s][0], *dense.GetWZZDeriv4RParams()[s][0], 1e-10,
+                         c.label + " WZZ of " + std::to_string(s));
+        ExpectNearRect(*elim.GetWZXDeriv4RParams()[s][0], *dense.GetWZXDeriv4RParams()[s][0], 1e-10,
+                       c.label + " WZX of " + std::to_string(s));
+        // The block's quadratic form, as the degrees of freedom read it.
+        const int q = elim.GetWZZDeriv4RParams()[s][0]->GetNRows();
+        std::vector<double> v(static_cast<std::size_t>(q));
+        for (int i = 0; i < q; ++i)
+            v[static_cast<std::size_t>(i)] = std::cos(1.0 + i + 3.0 * static_cast<double>(s));
+        const double expected = dense.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v);
+        EXPECT_NEAR(elim.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v), expected, 1e-10 * (1.0 + std::fabs(expected)))
+            << c.label << " v'WZZv of " << s;
+    }
+    // C22's products over every super-subject at once.
+    const int r = dense.GetC22FirstPart()->GetNRows();
+    std::vector<double> v(static_cast<std::size_t>(r));
+    for (int i = 0; i < r; ++i)
+        v[static_cast<std::size_t>(i)] = std::sin(0.7 * i + 0.2);
+    std::vector<double> denseProduct;
+    std::vector<double> elimProduct;
+    ASSERT_TRUE(dense.GetC22FirstPart()->ComputeSV(v, denseProduct));
+    ASSERT_TRUE(elim.GetC22FirstPart()->ComputeSV(v, elimProduct));
+    ASSERT_EQ(elimProduct.size(), denseProduct.size());
+    for (int i = 0; i < r; ++i)
+        EXPECT_NEAR(elimProduct[static_cast<std::size_t>(i)], denseProduct[static_cast<std::size_t>(i)],
+                    1e-10 * (1.0 + std::fabs(denseProduct[static_cast<std::size_t>(i)])))
+            << c.label << " C22 v " << i;
 }
 
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
@@ -316,7 +375,9 @@ TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
                           CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true),
                           RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}),
                           RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true),
-                          ThreeCrossed({0.08, 0.25, 0.05, 1.4})})
+                          ThreeCrossed({0.08, 0.25, 0.05, 1.4}),
+                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true),
+                          RandomSlopesCrossed(5, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true, true)})
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 

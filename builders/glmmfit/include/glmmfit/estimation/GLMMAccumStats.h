@@ -633,7 +633,9 @@ private:
     AkCommon_820::AkStatus FailStatus(long code);
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
     // random effect's block-diagonal part: a linear model (normal, identity) with the default
-    // residual block (one variance) and one super-subject, G linear in its covariance
+    // residual block (one variance) and one super-subject or several held in one set of
+    // equations (where the Schur complement costs less than the super-subjects' dense blocks;
+    // not for a robust covariance, which sums each super-subject's score), G linear in its covariance
     // parameters (variances over spans, or the parameters of a random block whose subjects each
     // own a block of parameters: an intercept with slopes, unstructured, say), one random
     // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
@@ -642,12 +644,18 @@ private:
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
+    // fvElimRowIndices from the record's first count entries of fvRowIndices (false for an index
+    // outside the layout or a super-subject outside the equations).
+    bool ElimRowOfSuperSubject(int count);
     // xvxBlock from the eliminated equations' Schur complement onto the fixed columns kept
     // (all when keep is empty) and nu.
     bool XvxFromEliminated(const std::vector<char>& keep);
     // The beta-and-gamma and post-estimation passes' close on the eliminated equations.
     bool EliminatedGamma();
     bool EliminatedPostEst();
+    // The residual variance's Satterthwaite blocks Z'WZ and Z'WX of the eliminated
+    // post-estimation pass, per super-subject (wzx: Z'WX of the equations times scale).
+    bool EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr<ReVero_820::AkRectMatrix> wzx);
     // The derivative pass's finish on the eliminated equations: gradient and Hessian.
     bool FinishEliminatedDeriv();
 
@@ -666,6 +674,15 @@ private:
     std::vector<std::vector<double>> fvElimBlocks;
     std::vector<char> fvElimKeep;
     double fElimResidual = 0.0;
+    // Several super-subjects in one set of equations: the equations hold each group's copies of
+    // every super-subject together, so that the random parameter i of super-subject s (at
+    // s q + i in the callers' order) sits at fvElimPositionOf[s q + i]; empty for one
+    // super-subject, whose order is the equations' own. The row of a record in that order.
+    std::vector<int> fvElimPositionOf;
+    std::vector<int> fvElimRowIndices;
+    int fElimSuperSubjects = 1;
+    // Whether the eliminated equations of the pass hold several super-subjects.
+    bool EliminatedSpansSuperSubjects() const { return fbEliminatedPass && !fvElimPositionOf.empty(); }
     std::vector<double> fvBeta;
     std::vector<double> fvGamma;
     std::vector<double> fvZVinvResid;
