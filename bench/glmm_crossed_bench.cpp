@@ -463,6 +463,9 @@ const char* const kSizeTerms =
     "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/><Value value=\"size\"/></ListValue></Parameter>\n"
     "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>\n"
     "          </ComplexParameter>\n";
+const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
+const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
+                                                  "name=\"CovarianceType\" value=\"CSH\""};
 const DesignEdit kToMaximumLikelihood = {"name=\"ObjectiveFunMethod\" value=\"REPL\"", "name=\"ObjectiveFunMethod\" value=\"PL\""};
 
 const std::vector<Design>& Designs() {
@@ -484,6 +487,13 @@ const std::vector<Design>& Designs() {
         {"egsingle, math ~ year + (1 | childid) + (1 | schoolid), ML", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {{kSizeTerms, ""}, {kChildSlope, ""}, kToMaximumLikelihood}, "", 0.0,
          16747.043099065697, 0.14},
+        // The child's block of two by standard deviations and a correlation, or by heterogeneous
+        // compound symmetry: other parameters of the unstructured block's model, so lmer's
+        // criterion is the unstructured one's.
+        {"egsingle, the child's block by standard deviations and a correlation (UNR)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildByCorrelation}, "", 0.0, 16542.855162525546, 0.31},
+        {"egsingle, the child's block by heterogeneous compound symmetry (CSH)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildByHeterogeneousSymmetry}, "", 0.0, 16542.855162525546, 0.31},
     };
     return designs;
 }

@@ -70,19 +70,15 @@ bool GLMMAccumStats::EliminationApplies() {
         fElimSuperSubjects = 1;
         const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors = fpCovManager->GetThetaDescriptors();
         const std::vector<std::vector<int>>& effectParams = fpDesignMatrix->GetVvNRandEffectParams();
-        std::vector<GLMMEliminatedMME::Parameter> parameters(Z(fNGParams));
+        // Each theta's span of Z (its group), block size and derivative block.
+        std::vector<int> thetaFirst(Z(fNGParams));
+        std::vector<int> thetaSpan(Z(fNGParams));
+        std::vector<int> thetaBlock(Z(fNGParams));
+        std::vector<std::vector<double>> thetaPattern(Z(fNGParams));
+        std::vector<char> thetaIdentity(Z(fNGParams));
         AkDiagMatrix diagonal;
         AkSymMatrix full;
-        // The widest span that can be eliminated: a variance of one random effect (a record
-        // has one nonzero there), or a group of parameters over the copies of a block.
-        int eliminatedFirst = -1;
-        int eliminatedCount = 0;
-        int eliminatedBlock = 0;
         for (int k = 0; k < fNGParams; ++k) {
-            for (int l = 0; l <= k; ++l) {
-                if (!fpCovManager->IsSecondDerivThetaGZero(k, l))
-                    return false;
-            }
             int offset = 0;
             int count = 0;
             const ReVero_820::IAkSymMatrix* pattern = nullptr;
@@ -99,29 +95,93 @@ bool GLMMAccumStats::EliminationApplies() {
             if (b < 1 || count < 1 || offset < 0 || offset + count * b > q)
                 return false;
             bool identity = true;
-            std::vector<double> dense(Z(b) * Z(b));
+            std::vector<double>& dense = thetaPattern[Z(k)];
+            dense.assign(Z(b) * Z(b), 0.0);
             for (int i = 0; i < b; ++i)
                 for (int j = 0; j < b; ++j) {
                     const double v = pattern->GetElem(i, j);
                     dense[Z(i) * Z(b) + Z(j)] = v;
                     identity = identity && v == (i == j ? 1.0 : 0.0);
                 }
-            const int span = count * b;
-            parameters[Z(k)].first = offset;
-            parameters[Z(k)].count = span;
+            thetaFirst[Z(k)] = offset;
+            thetaSpan[Z(k)] = count * b;
+            thetaBlock[Z(k)] = b;
+            thetaIdentity[Z(k)] = identity ? 1 : 0;
+        }
+        // A group whose block is not linear in its thetas (a correlation or a power among them)
+        // is held by its block's entries, in which G is linear: the derivatives in its thetas
+        // follow by the chain rule (FinishEliminatedDeriv).
+        std::vector<char> byEntries(Z(fNGParams), 0);
+        for (int k = 0; k < fNGParams; ++k)
+            for (int l = 0; l <= k; ++l) {
+                if (fpCovManager->IsSecondDerivThetaGZero(k, l))
+                    continue;
+                if (thetaFirst[Z(k)] != thetaFirst[Z(l)] || thetaSpan[Z(k)] != thetaSpan[Z(l)] ||
+                    thetaBlock[Z(k)] != thetaBlock[Z(l)] || thetaBlock[Z(k)] < 2)
+                    return false;
+                byEntries[Z(k)] = byEntries[Z(l)] = 1;
+            }
+        for (int k = 0; k < fNGParams; ++k)
+            for (int l = 0; l < fNGParams; ++l) {
+                if (byEntries[Z(k)] != 0 && thetaFirst[Z(l)] == thetaFirst[Z(k)])
+                    byEntries[Z(l)] = 1;
+            }
+        // The equations' parameters: a theta of a linear group, or an entry (r, c), r >= c, of
+        // a group's block held by its entries, whose derivative is E_rc + E_cr.
+        std::vector<GLMMEliminatedMME::Parameter> parameters;
+        fvElimParamTheta.clear();
+        fvElimParamEntry.clear();
+        fvElimParamSpan.clear();
+        fvElimThetaSpan = thetaFirst;
+        for (int k = 0; k < fNGParams; ++k) {
+            const int b = thetaBlock[Z(k)];
+            GLMMEliminatedMME::Parameter parameter;
+            parameter.first = thetaFirst[Z(k)];
+            parameter.count = thetaSpan[Z(k)];
+            if (byEntries[Z(k)] == 0) {
+                if (thetaIdentity[Z(k)] == 0)
+                    parameter.pattern = thetaPattern[Z(k)];
+                parameters.push_back(parameter);
+                fvElimParamTheta.push_back(k);
+                fvElimParamEntry.push_back(-1);
+                fvElimParamSpan.push_back(thetaFirst[Z(k)]);
+                continue;
+            }
+            bool first = true;
+            for (int l = 0; l < k; ++l)
+                first = first && !(byEntries[Z(l)] != 0 && thetaFirst[Z(l)] == thetaFirst[Z(k)]);
+            if (!first)
+                continue;
+            for (int r = 0; r < b; ++r)
+                for (int c = 0; c <= r; ++c) {
+                    parameter.pattern.assign(Z(b) * Z(b), 0.0);
+                    parameter.pattern[Z(r) * Z(b) + Z(c)] = 1.0;
+                    parameter.pattern[Z(c) * Z(b) + Z(r)] = 1.0;
+                    parameters.push_back(parameter);
+                    fvElimParamTheta.push_back(-1);
+                    fvElimParamEntry.push_back(r * b + c);
+                    fvElimParamSpan.push_back(thetaFirst[Z(k)]);
+                }
+        }
+        // The widest span that can be eliminated: a variance of one random effect (a record
+        // has one nonzero there), or a group of parameters over the copies of a block.
+        int eliminatedFirst = -1;
+        int eliminatedCount = 0;
+        int eliminatedBlock = 0;
+        for (int k = 0; k < fNGParams; ++k) {
+            const int span = thetaSpan[Z(k)];
             int block = 1;
             bool eliminable = false;
-            if (identity) {
+            if (thetaIdentity[Z(k)] != 0 && byEntries[Z(k)] == 0) {
                 // A variance over its span: a group of blocks of one.
                 const int spec = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
                 eliminable = spec >= 0 && Z(spec) < effectParams.size() && effectParams[Z(spec)].size() == 1;
             } else {
-                block = b;
-                eliminable = b <= kMaxEliminatedBlock;
-                parameters[Z(k)].pattern = std::move(dense);
+                block = thetaBlock[Z(k)];
+                eliminable = block <= kMaxEliminatedBlock;
             }
             if (eliminable && span > eliminatedCount) {
-                eliminatedFirst = offset;
+                eliminatedFirst = thetaFirst[Z(k)];
                 eliminatedCount = span;
                 eliminatedBlock = block;
             }
@@ -172,9 +232,9 @@ bool GLMMAccumStats::EliminationApplies() {
             fElimSuperSubjects = 1;
             return false;
         }
-        fvElimPatterns.assign(Z(fNGParams), {});
-        for (int k = 0; k < fNGParams; ++k)
-            fvElimPatterns[Z(k)] = parameters[Z(k)].pattern.empty() ? std::vector<double>{1.0} : parameters[Z(k)].pattern;
+        fvElimPatterns.assign(parameters.size(), {});
+        for (std::size_t a = 0; a < parameters.size(); ++a)
+            fvElimPatterns[a] = parameters[a].pattern.empty() ? std::vector<double>{1.0} : parameters[a].pattern;
         if (fpEliminated == nullptr)
             fpEliminated = std::make_unique<GLMMEliminatedMME>();
         if (!fpEliminated->Configure(fNFixed, q * fElimSuperSubjects, parameters, eliminatedFirst, eliminatedCount,
@@ -198,6 +258,7 @@ bool GLMMAccumStats::EliminationApplies() {
         return false;
     const int groups = fpEliminated->GetNGroups();
     fvElimBlocks.resize(Z(groups));
+    fvElimParamValue.assign(fvElimParamTheta.size(), 0.0);
     for (int group = 0; group < groups; ++group) {
         // G's own columns: one super-subject's span.
         const int first = fpEliminated->GetGroupFirst(group) / fElimSuperSubjects;
@@ -214,14 +275,18 @@ bool GLMMAccumStats::EliminationApplies() {
                     if (g.GetElem(copy + a, copy + c) != sigma[Z(a) * Z(b) + Z(c)])
                         return false;
                 }
-        // G = sum_j theta_j G_j over the group, which the residual variance's derivatives rest on.
+        // G = sum_a phi_a G_a over the group, the equations' parameters phi (thetas, or the
+        // block's entries), which the residual variance's derivatives rest on.
         std::vector<double> linear(Z(b) * Z(b), 0.0);
-        for (int k = 0; k < fNGParams; ++k) {
-            if (fpEliminated->GetGroupOf(k) != group)
+        for (std::size_t a = 0; a < fvElimParamTheta.size(); ++a) {
+            if (fpEliminated->GetGroupOf(static_cast<int>(a)) != group)
                 continue;
-            const std::vector<double>& pattern = fvElimPatterns[Z(k)];
+            const int theta = fvElimParamTheta[a];
+            const double value = theta >= 0 ? (*fpTheta)[Z(theta)] : sigma[Z(fvElimParamEntry[a])];
+            fvElimParamValue[a] = value;
+            const std::vector<double>& pattern = fvElimPatterns[a];
             for (std::size_t i = 0; i < linear.size() && i < pattern.size(); ++i)
-                linear[i] += (*fpTheta)[Z(k)] * pattern[i];
+                linear[i] += value * pattern[i];
         }
         double largest = 0.0;
         for (double v : sigma)
@@ -436,13 +501,14 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
-    const int nG = fNGParams;
-    const int n = fNTheta;
+    // First in the equations' parameters phi (G linear in them) and the residual variance last.
+    const int nG = static_cast<int>(fvElimParamTheta.size());
+    const int n = nG + 1;
     const double s2 = fElimResidual;
-    std::vector<double> theta(Z(nG));
-    for (int k = 0; k < nG; ++k)
-        theta[Z(k)] = (*fpTheta)[Z(k)];
-    // Traces, quadratic forms, information F and quadratic forms Y of the theta pairs.
+    const std::vector<double>& theta = fvElimParamValue;
+    if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != nG)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    // Traces, quadratic forms, information F and quadratic forms Y of the parameter pairs.
     std::vector<double> trace(Z(n), 0.0);
     std::vector<double> quad(Z(n), 0.0);
     std::vector<double> info(Z(n) * Z(n), 0.0);
@@ -488,25 +554,40 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
         if (!std::isfinite(v))
             return Fail(GLMMStatus::kNumericalFailure);
     }
-
-    if (fbWantGradient) {
-        fvGradient.assign(Z(n), 0.0);
-        for (int m = 0; m < n; ++m)
-            fvGradient[Z(m)] = trace[Z(m)] - quad[Z(m)];
+    // In phi: the gradient tr(P V_m) - y'P V_m P y, the Hessian's parts -F (hessCommon) and 2 Y
+    // (hessNewton).
+    std::vector<double> gradient(Z(n));
+    for (int m = 0; m < n; ++m)
+        gradient[Z(m)] = trace[Z(m)] - quad[Z(m)];
+    std::vector<double> common(Z(n) * Z(n));
+    std::vector<double> newton(Z(n) * Z(n));
+    for (std::size_t e = 0; e < common.size(); ++e) {
+        common[e] = -info[e];
+        newton[e] = 2.0 * forms[e];
     }
+    // In the thetas, phi = phi(theta) with Jacobian J (phi's row, theta's column): the gradient
+    // J'g, the expected information J'FJ (hessCommon -J'FJ), and the Newton-Raphson Hessian's
+    // further part J'(2Y)J plus the terms of the thetas' second derivatives of G,
+    // tr(P V_kl) - y'P V_kl P y = sum_a g_a d2 phi_a / dtheta_k dtheta_l, whose expectation is 0.
+    const int nTheta = fNTheta;
+    if (!ElimThetaParts(gradient, common, newton))
+        return false;
+
+    if (fbWantGradient)
+        fvGradient = gradient;
     if (fbWantHessian) {
-        const bool newton = fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON;
-        if (fHessCommon.GetNRows() != n && !fHessCommon.SetNRows(n, true))
+        const bool method = fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON;
+        if (fHessCommon.GetNRows() != nTheta && !fHessCommon.SetNRows(nTheta, true))
             return Fail(GLMMStatus::kInsufficientMemory);
         if (fpHessREML != nullptr)
             fpHessREML->Clear();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < nTheta; ++i)
             for (int j = 0; j <= i; ++j) {
-                fHessCommon.SetElem(i, j, -info[Z(i) * Z(n) + Z(j)]);
+                fHessCommon.SetElem(i, j, common[Z(i) * Z(nTheta) + Z(j)]);
                 if (fpHessNewton != nullptr)
-                    fpHessNewton->SetElem(i, j, 2.0 * forms[Z(i) * Z(n) + Z(j)]);
+                    fpHessNewton->SetElem(i, j, newton[Z(i) * Z(nTheta) + Z(j)]);
             }
-        if (newton)
+        if (method)
             ComputeNewtonHess();
         else
             ComputeFisherHess();
@@ -514,6 +595,89 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     fbDerivPass = false;
     fbWantHessian = false;
     fbWantGradient = false;
+    return true;
+}
+
+bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<double>& common,
+                                    std::vector<double>& newton) {
+    const int nPhi = static_cast<int>(gradient.size());
+    const int nTheta = fNTheta;
+    const int nG = fNGParams;
+    bool identity = nPhi == nTheta;
+    for (int a = 0; identity && a + 1 < nPhi; ++a)
+        identity = fvElimParamTheta[Z(a)] == a;
+    if (identity)
+        return true;
+    // J: a theta's own parameter 1; an entry of a group's block, its theta's derivative block
+    // there; the residual variance its own.
+    std::vector<double> jacobian(Z(nPhi) * Z(nTheta), 0.0);
+    for (int a = 0; a + 1 < nPhi; ++a) {
+        const int theta = fvElimParamTheta[Z(a)];
+        if (theta >= 0) {
+            jacobian[Z(a) * Z(nTheta) + Z(theta)] = 1.0;
+            continue;
+        }
+        const int entry = fvElimParamEntry[Z(a)];
+        for (int k = 0; k < nG; ++k) {
+            if (fvElimThetaSpan[Z(k)] != fvElimParamSpan[Z(a)])
+                continue;
+            const std::vector<double>& dot = fvGDot[Z(k)];
+            if (entry < 0 || Z(entry) >= dot.size() || fvGDotOffset[Z(k)] != fvElimThetaSpan[Z(k)])
+                return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+            jacobian[Z(a) * Z(nTheta) + Z(k)] = dot[Z(entry)];
+        }
+    }
+    jacobian[Z(nPhi - 1) * Z(nTheta) + Z(nTheta - 1)] = 1.0;
+    std::vector<double> thetaGradient(Z(nTheta), 0.0);
+    for (int m = 0; m < nTheta; ++m)
+        for (int a = 0; a < nPhi; ++a)
+            thetaGradient[Z(m)] += jacobian[Z(a) * Z(nTheta) + Z(m)] * gradient[Z(a)];
+    // J'AJ of a phi square A.
+    const auto transform = [&](const std::vector<double>& a) {
+        std::vector<double> half(Z(nPhi) * Z(nTheta), 0.0);
+        for (int i = 0; i < nPhi; ++i)
+            for (int m = 0; m < nTheta; ++m) {
+                double sum = 0.0;
+                for (int j = 0; j < nPhi; ++j)
+                    sum += a[Z(i) * Z(nPhi) + Z(j)] * jacobian[Z(j) * Z(nTheta) + Z(m)];
+                half[Z(i) * Z(nTheta) + Z(m)] = sum;
+            }
+        std::vector<double> out(Z(nTheta) * Z(nTheta), 0.0);
+        for (int l = 0; l < nTheta; ++l)
+            for (int m = 0; m < nTheta; ++m) {
+                double sum = 0.0;
+                for (int i = 0; i < nPhi; ++i)
+                    sum += jacobian[Z(i) * Z(nTheta) + Z(l)] * half[Z(i) * Z(nTheta) + Z(m)];
+                out[Z(l) * Z(nTheta) + Z(m)] = sum;
+            }
+        return out;
+    };
+    std::vector<double> thetaCommon = transform(common);
+    std::vector<double> thetaNewton = transform(newton);
+    // The entries' second derivatives in the thetas of their group, weighted by the gradient:
+    // the Newton-Raphson Hessian's only.
+    for (int a = 0; a + 1 < nPhi; ++a) {
+        const int entry = fvElimParamEntry[Z(a)];
+        if (entry < 0)
+            continue;
+        for (int k = 0; k < nG; ++k)
+            for (int l = 0; l <= k; ++l) {
+                if (fvElimThetaSpan[Z(k)] != fvElimParamSpan[Z(a)] || fvElimThetaSpan[Z(l)] != fvElimParamSpan[Z(a)])
+                    continue;
+                const std::vector<double>& second = fvGDDot[Z(k) * Z(k + 1) / 2 + Z(l)];
+                if (second.empty())
+                    continue;
+                if (Z(entry) >= second.size())
+                    return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+                const double v = gradient[Z(a)] * second[Z(entry)];
+                thetaNewton[Z(k) * Z(nTheta) + Z(l)] += v;
+                if (k != l)
+                    thetaNewton[Z(l) * Z(nTheta) + Z(k)] += v;
+            }
+    }
+    gradient.swap(thetaGradient);
+    common.swap(thetaCommon);
+    newton.swap(thetaNewton);
     return true;
 }
 

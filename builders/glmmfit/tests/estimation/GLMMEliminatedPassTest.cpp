@@ -136,7 +136,8 @@ void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
 // children are declared nested in their school (subject schoolid * childid): every school is a
 // super-subject of its own, its records together, and the equations hold all of them at once.
 Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool childSlope = true,
-                         bool schoolSlope = false, bool nested = false) {
+                         bool schoolSlope = false, bool nested = false,
+                         GLMMConst_800::CovarType childType = C::COVAR_UN) {
     Case c;
     c.label = "egsingle random slopes, " + std::to_string(schools) + " schools" + (nested ? ", nested" : "");
     const std::vector<std::vector<double>> all = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/egsingle14.csv",
@@ -162,7 +163,7 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool ch
     if (childSlope) {
         child.AddEffect(Effect(vars, 0, {}));
         child.AddEffect(Effect(vars, 0, {}, {1}));
-        child.SetCovarianceType(C::COVAR_UN);
+        child.SetCovarianceType(childType);
     } else {
         child.AddEffect(AkModelEffect());
     }
@@ -228,6 +229,90 @@ TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGr
         ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true), type);
         ExpectSameAsDense(ThreeCrossed({0.08, 0.25, 0.05, 1.4}), type);
     }
+}
+
+// The child's block of two by a structure that is not linear in its parameters (standard
+// deviations and correlations, an autoregressive power, factor loadings), which the
+// eliminated equations hold by the block's entries: the objective, gradient and both
+// Hessians in the structure's own parameters equal the dense road's, crossed and nested.
+TEST(GLMMEliminatedPass, StructuresNotLinearInTheirParametersGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    struct Structure {
+        GLMMConst_800::CovarType type;
+        std::vector<double> child;
+    };
+    const std::vector<Structure> structures = {
+        {C::COVAR_UNR, {0.8, 0.2, 0.3}},      {C::COVAR_UNR, {0.5, 0.25, -0.6}}, {C::COVAR_CSH, {0.8, 0.2, 0.3}},
+        {C::COVAR_ARH1, {0.7, 0.3, 0.4}},    {C::COVAR_AR1, {0.5, 0.3}},         {C::COVAR_CSR, {0.5, 0.2}},
+        {C::COVAR_FA1, {0.6, 0.3, 0.2}}, {C::COVAR_AD1, {0.6, 0.2, 0.35}},
+    };
+    for (const Structure& structure : structures)
+        for (const bool nested : {false, true})
+            for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+                std::vector<double> thetas = structure.child;
+                thetas.push_back(0.15);
+                thetas.push_back(0.3);
+                const Case c = RandomSlopesCrossed(4, thetas, true, false, nested, structure.type);
+                ExpectSameAsDense(c, type);
+                if (::testing::Test::HasFailure())
+                    FAIL() << "structure " << structure.type << (nested ? " nested" : " crossed");
+            }
+}
+
+// The child's block by standard deviations and a correlation (UNR: s0, s1, rho) is the
+// unstructured block (UN: v0, c, v1) at v0 = s0^2, c = rho s0 s1, v1 = s1^2: by the chain rule the
+// gradient is J'g and the expected information (the Fisher scoring Hessian) J'FJ of the
+// unstructured block's, J = d(v0, c, v1) / d(s0, s1, rho) by hand; the Newton-Raphson Hessian is
+// the gradient's derivative, against central differences. On both roads, REML and ML.
+TEST(GLMMEliminatedPass, AStructureNotLinearInItsParametersTakesTheUnstructuredDerivativesByTheChainRule) {
+    const double s0 = 0.8, s1 = 0.2, rho = 0.3;
+    const std::vector<double> unr = {s0, s1, rho, 0.15, 0.3};
+    const std::vector<double> un = {s0 * s0, rho * s0 * s1, s1 * s1, 0.15, 0.3};
+    // J (UN's row, UNR's column); the school's variance and the residual map to themselves.
+    const double jacobian[5][5] = {{2.0 * s0, 0.0, 0.0, 0.0, 0.0},
+                                   {rho * s1, rho * s0, s0 * s1, 0.0, 0.0},
+                                   {0.0, 2.0 * s1, 0.0, 0.0, 0.0},
+                                   {0.0, 0.0, 0.0, 1.0, 0.0},
+                                   {0.0, 0.0, 0.0, 0.0, 1.0}};
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+        for (const int minLevels : {1, INT_MAX}) {
+            const Case byCorrelation = RandomSlopesCrossed(4, unr, true, false, false, C::COVAR_UNR);
+            const Case unstructured = RandomSlopesCrossed(4, un, true, false, false, C::COVAR_UN);
+            const Results f = PassesAt(byCorrelation, type, AkConst::HESSIAN_FISHER_SCORING, minLevels);
+            const Results u = PassesAt(unstructured, type, AkConst::HESSIAN_FISHER_SCORING, minLevels);
+            EXPECT_EQ(f.eliminated, minLevels == 1);
+            EXPECT_NEAR(f.objective, u.objective, 1e-11 * std::fabs(u.objective));
+            for (int m = 0; m < 5; ++m) {
+                double g = 0.0;
+                for (int a = 0; a < 5; ++a)
+                    g += jacobian[a][m] * u.gradient[a];
+                EXPECT_NEAR(f.gradient[m], g, 1e-9 * (1.0 + std::fabs(g))) << "gradient " << m;
+                for (int l = 0; l <= m; ++l) {
+                    double h = 0.0;
+                    for (int a = 0; a < 5; ++a)
+                        for (int b = 0; b < 5; ++b)
+                            h += jacobian[a][m] * u.hessian.GetElem(std::max(a, b), std::min(a, b)) * jacobian[b][l];
+                    EXPECT_NEAR(f.hessian.GetElem(m, l), h, 1e-9 * (1.0 + std::fabs(h)))
+                        << "expected information " << m << "," << l << " type " << type << " road " << minLevels;
+                }
+            }
+            const Results n = PassesAt(byCorrelation, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+            const double step = 1e-6;
+            for (int l = 0; l < 5; ++l) {
+                Case up = byCorrelation;
+                Case down = byCorrelation;
+                up.thetas[static_cast<std::size_t>(l)] += step;
+                down.thetas[static_cast<std::size_t>(l)] -= step;
+                const Results ru = PassesAt(up, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+                const Results rd = PassesAt(down, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+                for (int m = 0; m < 5; ++m) {
+                    const std::size_t e = static_cast<std::size_t>(m);
+                    const double difference = (ru.gradient[e] - rd.gradient[e]) / (2.0 * step);
+                    EXPECT_NEAR(n.hessian.GetElem(std::max(l, m), std::min(l, m)), difference,
+                                1e-5 * (1.0 + std::fabs(difference)))
+                        << "Newton-Raphson " << m << "," << l << " type " << type << " road " << minLevels;
+                }
+            }
+        }
 }
 
 // Children declared nested in their schools: each school a super-subject, which the dense road

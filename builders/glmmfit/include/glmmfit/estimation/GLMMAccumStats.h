@@ -658,6 +658,10 @@ private:
     bool EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr<ReVero_820::AkRectMatrix> wzx);
     // The derivative pass's finish on the eliminated equations: gradient and Hessian.
     bool FinishEliminatedDeriv();
+    // The derivative pass's gradient and Hessian parts (hessCommon, hessNewton; row-major
+    // squares) in the equations' parameters and the residual variance, taken in place to the
+    // thetas by the chain rule (unchanged where the parameters are the thetas).
+    bool ElimThetaParts(std::vector<double>& gradient, std::vector<double>& common, std::vector<double>& newton);
 
     int fNTheta;
     // The eliminated equations (EliminationApplies): the layout once known (-1 not yet, 0 the
@@ -668,9 +672,18 @@ private:
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;
     int fEliminationMinLevels = sDefaultEliminationMinLevels;
-    // Per G parameter the derivative of its group's block; per group of the eliminated
+    // Per parameter of the equations the derivative of its group's block; per group of the eliminated
     // equations the block of every copy at the pass's thetas.
     std::vector<std::vector<double>> fvElimPatterns;
+    // The equations' parameters phi, in which G is linear: each a theta (its index) or an entry
+    // r b + c of its group's b x b block (fvElimParamEntry, -1 for a theta), the group by its
+    // first column of Z (a super-subject's), and their values at the pass's thetas; the group of
+    // each theta likewise.
+    std::vector<int> fvElimParamTheta;
+    std::vector<int> fvElimParamEntry;
+    std::vector<int> fvElimParamSpan;
+    std::vector<double> fvElimParamValue;
+    std::vector<int> fvElimThetaSpan;
     std::vector<std::vector<double>> fvElimBlocks;
     std::vector<char> fvElimKeep;
     double fElimResidual = 0.0;
