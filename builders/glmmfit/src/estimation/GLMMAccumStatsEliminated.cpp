@@ -6,8 +6,10 @@
 // The equations give the derivative pieces of G's parameters (V_k = Z G_k Z', G_k = dG/dtheta_k,
 // H = Z'PZ, u = Z'Py): tr(P V_k) = tr(H G_k), y'P V_k P y = u'G_k u, tr(P V_k P V_l) =
 // tr(H G_k H G_l) and y'P V_k P V_l P y = u'G_k H G_l u. Those of sigma^2 (R = sigma^2 W^-1,
-// V_sigma = W^-1) follow from P V P = P, G being linear in its parameters
-// (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X):
+// V_sigma = W^-1) follow from P V P = P, G being linear in the equations' parameters
+// (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X; a block not linear in its
+// structure's parameters is held by its entries, and the derivatives in the structure's
+// parameters follow by the chain rule):
 //   sum_k theta_k tr(P V_k P V_m) + sigma^2 tr(P V_sigma P V_m) = tr(P V_m), and the same for the
 //   quadratic forms. The gradient of the objective is tr(P V_m) - y'P V_m P y, the expected
 //   information tr(P V_m P V_n) and the Newton-Raphson Hessian 2 y'P V_m P V_n P y minus it;

@@ -635,9 +635,10 @@ private:
     // random effect's block-diagonal part: a linear model (normal, identity) with the default
     // residual block (one variance) and one super-subject or several held in one set of
     // equations (where the Schur complement costs less than the super-subjects' dense blocks;
-    // not for a robust covariance, which sums each super-subject's score), G linear in its covariance
-    // parameters (variances over spans, or the parameters of a random block whose subjects each
-    // own a block of parameters: an intercept with slopes, unstructured, say), one random
+    // not for a robust covariance, which sums each super-subject's score), G block diagonal in
+    // copies of a block per group (variances over spans, or the parameters of a random block
+    // whose subjects each own a block of parameters: an intercept with slopes, unstructured, say;
+    // a block not linear in its parameters held by its entries), one random
     // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
     // fEliminationMinLevels parameters to eliminate, G positive definite at the current thetas
     // beside the residual variance; restricted or not.
