@@ -463,6 +463,7 @@ const char* const kSizeTerms =
     "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/><Value value=\"size\"/></ListValue></Parameter>\n"
     "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>\n"
     "          </ComplexParameter>\n";
+const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
 const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
 const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
                                                   "name=\"CovarianceType\" value=\"CSH\""};
@@ -494,6 +495,8 @@ const std::vector<Design>& Designs() {
          "crossed2/egsingle_reml.xml", {kChildByCorrelation}, "", 0.0, 16542.855162525546, 0.31},
         {"egsingle, the child's block by heterogeneous compound symmetry (CSH)", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {kChildByHeterogeneousSymmetry}, "", 0.0, 16542.855162525546, 0.31},
+        {"egsingle, the child's intercept and slope uncorrelated, (year || childid) (DIAG)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildUncorrelated}, "", 0.0, 16625.556087657016, 0.15},
     };
     return designs;
 }
