@@ -57,9 +57,12 @@ constexpr int kMaxEliminatedBlock = 8;
 bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
-    if (q < 1 || fNGParams < 1 || fNRParams != 1 || fNTheta != fNGParams + 1 || fbIsNominal || fbIsOrdinal ||
-        fpYWAdapter != nullptr || !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr ||
-        fpTheta == nullptr || static_cast<int>(fpTheta->size()) < fNTheta)
+    // A generalized single-response model's records come with their working responses and
+    // weights, R = sigma^2 W^-1 as a weighted linear model's; its scale is the residual variance,
+    // or fixed at 1 with no residual parameter.
+    if (q < 1 || fNGParams < 1 || fNRParams > 1 || fNTheta != fNGParams + fNRParams || fbIsNominal || fbIsOrdinal ||
+        !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr || fpTheta == nullptr ||
+        static_cast<int>(fpTheta->size()) < fNTheta)
         return false;
     if (!fpCovManager->IsDefalutRepeatedSpec() || fpDesignMatrix->GetNSuperSubjects() > 1)
         return false;
@@ -139,7 +142,7 @@ bool GLMMAccumStats::EliminationApplies() {
     // At these thetas: the residual variance positive; each group's block the same for every
     // copy, linear in the group's thetas, and no pivot of it so small beside the residual
     // variance that G^-1 would swamp the equations.
-    const double residual = (*fpTheta)[Z(fNTheta - 1)];
+    const double residual = fNRParams == 1 ? (*fpTheta)[Z(fNTheta - 1)] : 1.0;
     if (!(residual > 0.0) || !std::isfinite(residual))
         return false;
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
@@ -362,33 +365,36 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
             forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(k) * Z(nG) + Z(l)];
         }
     }
-    const int r = nG;
-    double traceSum = 0.0;
-    double quadSum = 0.0;
-    for (int k = 0; k < nG; ++k) {
-        traceSum += theta[Z(k)] * trace[Z(k)];
-        quadSum += theta[Z(k)] * quad[Z(k)];
-    }
-    trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
-    quad[Z(r)] = (parts.yPy - quadSum) / s2;
-    for (int k = 0; k < nG; ++k) {
-        double f = trace[Z(k)];
-        double y = quad[Z(k)];
-        for (int l = 0; l < nG; ++l) {
-            f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
-            y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+    // A fixed scale (R = W^-1) has no residual parameter: G's pieces are the whole derivative.
+    if (n > nG) {
+        const int r = nG;
+        double traceSum = 0.0;
+        double quadSum = 0.0;
+        for (int k = 0; k < nG; ++k) {
+            traceSum += theta[Z(k)] * trace[Z(k)];
+            quadSum += theta[Z(k)] * quad[Z(k)];
         }
-        info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
-        forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
+        quad[Z(r)] = (parts.yPy - quadSum) / s2;
+        for (int k = 0; k < nG; ++k) {
+            double f = trace[Z(k)];
+            double y = quad[Z(k)];
+            for (int l = 0; l < nG; ++l) {
+                f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
+                y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+            }
+            info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
+            forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        }
+        double f = trace[Z(r)];
+        double y = quad[Z(r)];
+        for (int l = 0; l < nG; ++l) {
+            f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
+            y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
+        }
+        info[Z(r) * Z(n) + Z(r)] = f / s2;
+        forms[Z(r) * Z(n) + Z(r)] = y / s2;
     }
-    double f = trace[Z(r)];
-    double y = quad[Z(r)];
-    for (int l = 0; l < nG; ++l) {
-        f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
-        y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
-    }
-    info[Z(r) * Z(n) + Z(r)] = f / s2;
-    forms[Z(r) * Z(n) + Z(r)] = y / s2;
     for (double v : info) {
         if (!std::isfinite(v))
             return Fail(GLMMStatus::kNumericalFailure);

@@ -44,10 +44,11 @@ class GLMMYWAdapter;
 /// 2q + p + 1 ([augmented random block | X | Z | nu]), sweeps its q leading pivots when the
 /// super-subject closes and folds the X and nu part into the X'V^-1X totals. The log-likelihood
 /// pass ends with the objective (minus twice the log pseudo-likelihood, or the restricted one),
-/// the fixed effects and P = -(X'V^-1X)^-. A linear model whose covariance parameters are
-/// variances over random effects of one super-subject, one of them of many levels, takes its
-/// passes on the equations with that effect eliminated instead (EliminationApplies,
-/// GLMMEliminatedMME), which leave the same results without the matrix of order 2q + p + 1.
+/// the fixed effects and P = -(X'V^-1X)^-. A linear model (or a generalized single-response
+/// model's linearization) whose covariance parameters are variances over random effects of one
+/// super-subject, one of them of many levels, takes its passes on the equations with that effect
+/// eliminated instead (EliminationApplies, GLMMEliminatedMME), which leave the same results
+/// without the matrix of order 2q + p + 1.
 ///
 /// A pass is UpdatePreparation(kind), UpdateRecord(record, kind) for every record in
 /// super-subject order, and the finishing operation of its kind (FinishLLComputations for the
@@ -549,8 +550,8 @@ public:
     bool IsWantGradient() const { return fbWantGradient; }
     bool IsPostEstPass() const { return fbPostEstPass; }
     /// The least number of levels of the random effect whose diagonal block the log-likelihood
-    /// and derivative passes of a linear model eliminate (EliminationApplies); a number above
-    /// every effect's keeps those passes on the dense mixed-model matrix.
+    /// and derivative passes of a linear (or linearized) model eliminate (EliminationApplies); a
+    /// number above every effect's keeps those passes on the dense mixed-model matrix.
     void SetEliminationMinLevels(int levels) {
         fEliminationMinLevels = levels;
         fEliminationLayout = -1;
@@ -632,13 +633,15 @@ private:
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
-    // random effect's block-diagonal part: a linear model (normal, identity) with the default
-    // residual block (one variance) and one super-subject, G linear in its covariance
-    // parameters (variances over spans, or the parameters of a random block whose subjects each
-    // own a block of parameters: an intercept with slopes, unstructured, say), one random
-    // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
-    // fEliminationMinLevels parameters to eliminate, G positive definite at the current thetas
-    // beside the residual variance; restricted or not.
+    // random effect's block-diagonal part: a linear model (normal, identity) or a generalized
+    // single-response one (the adapter's working responses and weights) with the default
+    // residual block (one variance, or the scale fixed at 1 without one) and one super-subject,
+    // G linear in its covariance parameters (variances over spans, or the parameters of a random
+    // block whose subjects each own a block of parameters: an intercept with slopes,
+    // unstructured, say), one random effect's variance or a block of at most kMaxEliminatedBlock
+    // parameters spanning at least fEliminationMinLevels parameters to eliminate, G positive
+    // definite at the current thetas beside the residual variance (1 with a fixed scale);
+    // restricted or not.
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
