@@ -45,6 +45,16 @@ int GLMMAccumStats::GetEliminatedDenseOrder() const {
     return fbEliminatedPass && fpEliminated != nullptr ? fpEliminated->GetLargestDenseOrder() : 0;
 }
 
+bool GLMMAccumStats::WasLastPassLinearInThetas() const {
+    if (!fbEliminatedPass)
+        return false;
+    for (int entry : fvElimParamEntry) {
+        if (entry >= 0)
+            return false;
+    }
+    return true;
+}
+
 bool GLMMAccumStats::WereEliminatedSecondOrderSumsByPairs() const {
     return fpEliminated != nullptr && fpEliminated->WereSecondOrderSumsByPairs();
 }
@@ -60,9 +70,12 @@ constexpr int kMaxEliminatedBlock = 8;
 bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
-    if (q < 1 || fNGParams < 1 || fNRParams != 1 || fNTheta != fNGParams + 1 || fbIsNominal || fbIsOrdinal ||
-        fpYWAdapter != nullptr || !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr ||
-        fpTheta == nullptr || static_cast<int>(fpTheta->size()) < fNTheta)
+    // A generalized single-response model's records come with their working responses and
+    // weights, R = sigma^2 W^-1 as a weighted linear model's; its scale is the residual variance,
+    // or fixed at 1 with no residual parameter.
+    if (q < 1 || fNGParams < 1 || fNRParams > 1 || fNTheta != fNGParams + fNRParams || fbIsNominal || fbIsOrdinal ||
+        !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr || fpTheta == nullptr ||
+        static_cast<int>(fpTheta->size()) < fNTheta)
         return false;
     if (!fpCovManager->IsDefalutRepeatedSpec())
         return false;
@@ -252,7 +265,7 @@ bool GLMMAccumStats::EliminationApplies() {
     // At these thetas: the residual variance positive; each group's block the same for every
     // copy, linear in the group's thetas, and no pivot of it so small beside the residual
     // variance that G^-1 would swamp the equations.
-    const double residual = (*fpTheta)[Z(fNTheta - 1)];
+    const double residual = fNRParams == 1 ? (*fpTheta)[Z(fNTheta - 1)] : 1.0;
     if (!(residual > 0.0) || !std::isfinite(residual))
         return false;
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
@@ -503,9 +516,10 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
-    // First in the equations' parameters phi (G linear in them) and the residual variance last.
+    // First in the equations' parameters phi (G linear in them) and the residual variance last
+    // (none with a fixed scale).
     const int nG = static_cast<int>(fvElimParamTheta.size());
-    const int n = nG + 1;
+    const int n = nG + fNRParams;
     const double s2 = fElimResidual;
     const std::vector<double>& theta = fvElimParamValue;
     if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != nG)
@@ -525,33 +539,36 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
             forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(k) * Z(nG) + Z(l)];
         }
     }
-    const int r = nG;
-    double traceSum = 0.0;
-    double quadSum = 0.0;
-    for (int k = 0; k < nG; ++k) {
-        traceSum += theta[Z(k)] * trace[Z(k)];
-        quadSum += theta[Z(k)] * quad[Z(k)];
-    }
-    trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
-    quad[Z(r)] = (parts.yPy - quadSum) / s2;
-    for (int k = 0; k < nG; ++k) {
-        double f = trace[Z(k)];
-        double y = quad[Z(k)];
-        for (int l = 0; l < nG; ++l) {
-            f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
-            y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+    // A fixed scale (R = W^-1) has no residual parameter: G's pieces are the whole derivative.
+    if (n > nG) {
+        const int r = nG;
+        double traceSum = 0.0;
+        double quadSum = 0.0;
+        for (int k = 0; k < nG; ++k) {
+            traceSum += theta[Z(k)] * trace[Z(k)];
+            quadSum += theta[Z(k)] * quad[Z(k)];
         }
-        info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
-        forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
+        quad[Z(r)] = (parts.yPy - quadSum) / s2;
+        for (int k = 0; k < nG; ++k) {
+            double f = trace[Z(k)];
+            double y = quad[Z(k)];
+            for (int l = 0; l < nG; ++l) {
+                f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
+                y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+            }
+            info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
+            forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        }
+        double f = trace[Z(r)];
+        double y = quad[Z(r)];
+        for (int l = 0; l < nG; ++l) {
+            f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
+            y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
+        }
+        info[Z(r) * Z(n) + Z(r)] = f / s2;
+        forms[Z(r) * Z(n) + Z(r)] = y / s2;
     }
-    double f = trace[Z(r)];
-    double y = quad[Z(r)];
-    for (int l = 0; l < nG; ++l) {
-        f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
-        y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
-    }
-    info[Z(r) * Z(n) + Z(r)] = f / s2;
-    forms[Z(r) * Z(n) + Z(r)] = y / s2;
     for (double v : info) {
         if (!std::isfinite(v))
             return Fail(GLMMStatus::kNumericalFailure);
@@ -605,15 +622,18 @@ bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<d
     const int nPhi = static_cast<int>(gradient.size());
     const int nTheta = fNTheta;
     const int nG = fNGParams;
+    const int nGPhi = nPhi - fNRParams;
+    if (nGPhi != static_cast<int>(fvElimParamTheta.size()) || nTheta != nG + fNRParams)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     bool identity = nPhi == nTheta;
-    for (int a = 0; identity && a + 1 < nPhi; ++a)
+    for (int a = 0; identity && a < nGPhi; ++a)
         identity = fvElimParamTheta[Z(a)] == a;
     if (identity)
         return true;
     // J: a theta's own parameter 1; an entry of a group's block, its theta's derivative block
     // there; the residual variance its own.
     std::vector<double> jacobian(Z(nPhi) * Z(nTheta), 0.0);
-    for (int a = 0; a + 1 < nPhi; ++a) {
+    for (int a = 0; a < nGPhi; ++a) {
         const int theta = fvElimParamTheta[Z(a)];
         if (theta >= 0) {
             jacobian[Z(a) * Z(nTheta) + Z(theta)] = 1.0;
@@ -629,7 +649,8 @@ bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<d
             jacobian[Z(a) * Z(nTheta) + Z(k)] = dot[Z(entry)];
         }
     }
-    jacobian[Z(nPhi - 1) * Z(nTheta) + Z(nTheta - 1)] = 1.0;
+    if (fNRParams == 1)
+        jacobian[Z(nPhi - 1) * Z(nTheta) + Z(nTheta - 1)] = 1.0;
     std::vector<double> thetaGradient(Z(nTheta), 0.0);
     for (int m = 0; m < nTheta; ++m)
         for (int a = 0; a < nPhi; ++a)
@@ -658,7 +679,7 @@ bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<d
     std::vector<double> thetaNewton = transform(newton);
     // The entries' second derivatives in the thetas of their group, weighted by the gradient:
     // the Newton-Raphson Hessian's only.
-    for (int a = 0; a + 1 < nPhi; ++a) {
+    for (int a = 0; a < nGPhi; ++a) {
         const int entry = fvElimParamEntry[Z(a)];
         if (entry < 0)
             continue;

@@ -2,6 +2,10 @@
 // effects against the passes on the dense mixed-model matrix, at the same thetas.
 
 #include "DerivFixture.h"
+#include "ModelBuilderFixture.h"
+
+#include "glmmfit/estimation/GLMMYWAdapter.h"
+#include "glmmfit/estimation/GLMMInference.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +13,41 @@
 #include <climits>
 #include <map>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace glmm_eliminated_pass_test {
 
 using namespace derivtest;
+
+// The point a generalized model's passes are linearized at, as the outer loop's second
+// linearization sees it: the adapter gives each record its working response and weight at the
+// linear predictor of beta and gamma (the random effects entering, as under PQL).
+struct Linearization {
+    std::vector<double> beta;
+    std::vector<double> gamma;
+    std::unique_ptr<AkGLMM_800::GLMMYWAdapter> adapter;
+};
+
+// Attaches the adapter at a fixed point of beta and gamma (numbers of the scale of a fit's)
+// to a model whose target is not normal with the identity link; a linear model is left alone.
+void Linearize(Model& m, Linearization& at) {
+    const GLMMSettings& s = m.b.settings;
+    if (s.GetDistType() == AkConst::DIST_NORMAL && s.GetLinkType() == AkConst::LINK_IDENTITY)
+        return;
+    const int p = m.b.design->GetNFixedParameters();
+    const int q = m.b.design->GetNRandParamsInSS();
+    at.beta.assign(static_cast<std::size_t>(p), 0.0);
+    for (int i = 0; i < p; ++i)
+        at.beta[static_cast<std::size_t>(i)] = i == 0 ? (s.GetDistType() == AkConst::DIST_POISSON ? 0.7 : 0.1)
+                                                      : 0.2 * (i % 2 == 0 ? 1.0 : -1.0);
+    at.gamma.assign(static_cast<std::size_t>(q), 0.0);
+    for (int k = 0; k < q; ++k)
+        at.gamma[static_cast<std::size_t>(k)] = 0.3 * std::sin(1.3 * k + 0.4);
+    at.adapter = std::make_unique<AkGLMM_800::GLMMYWAdapter>(s, *m.b.design, at.beta, at.gamma, m.b.warnings, false);
+    at.adapter->IncrementJ();
+    m.acc->SetYWAdapter(at.adapter.get());
+}
 
 struct Results {
     double objective = 0.0;
@@ -26,8 +60,10 @@ struct Results {
 Results PassesAt(const Case& c, C::ThetaEstType type, AkConst::AkHessianCompMethod method, int minLevels) {
     aktest::VectorRecordSource source(c.rows);
     Model m;
-    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    Make(m, c.settings, source, c.nCats, type, c.thetas, c.fixedScale);
     m.acc->SetEliminationMinLevels(minLevels);
+    Linearization at;
+    Linearize(m, at);
     Results r;
     r.objective = Objective(m, c.rows);
     EXPECT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, method));
@@ -395,10 +431,12 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     Case c = base;
     c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     Model models[2];
+    Linearization at[2];
     for (int road = 0; road < 2; ++road) {
         aktest::VectorRecordSource source(c.rows);
-        Make(models[road], c.settings, source, c.nCats, type, c.thetas);
+        Make(models[road], c.settings, source, c.nCats, type, c.thetas, c.fixedScale);
         models[road].acc->SetEliminationMinLevels(road == 0 ? INT_MAX : 1);
+        Linearize(models[road], at[road]);
         GLMMAccumStats& acc = *models[road].acc;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
@@ -421,6 +459,11 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
     ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
     EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
+    // A fixed scale has no residual parameter, and no Satterthwaite matrices of one.
+    if (c.fixedScale) {
+        EXPECT_TRUE(elim.GetWZZDeriv4RParams().empty() || elim.GetWZZDeriv4RParams()[0].empty());
+        return;
+    }
     const std::size_t nG = c.thetas.size() - 1;
     ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
     // Each super-subject's block.
@@ -494,6 +537,137 @@ TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed)
         EXPECT_EQ(dense.acc->GetEliminatedDenseOrder(), 0);
         EXPECT_NEAR(objective, dense.acc->GetObjective(), 1e-11 * std::fabs(objective));
     }
+}
+
+// The crossed InstEval records (optionally with the fixed effects, frequency and regression
+// weights of CrossedWithFixedEffects) as a generalized target: binomial with the logit link, a
+// rating above 3 the event, or Poisson with the log link counting the rating's steps above 1.
+// The scale fixed at 1 (R = W^-1, the thetas the two variances) or estimated (R = phi W^-1, a
+// third theta).
+Case GeneralizedCrossed(AkConst::DistType dist, bool fixedScale, bool fixedEffects, bool weights,
+                        const std::vector<double>& thetas) {
+    Case c = fixedEffects ? CrossedWithFixedEffects(thetas, weights, weights) : Crossed(thetas);
+    const bool binomial = dist == AkConst::DIST_BINOMIAL;
+    for (std::vector<double>& row : c.rows)
+        row[0] = binomial ? (row[0] > 3.0 ? 1.0 : 0.0) : row[0] - 1.0;
+    c.settings.SetDistType(dist);
+    c.settings.SetLinkType(binomial ? AkConst::LINK_LOGIT : AkConst::LINK_LOG);
+    if (fixedScale) {
+        c.settings.SetScaleType(GZLConst_800::SCALE_FIXED);
+        EXPECT_TRUE(c.settings.SetScaleValue(1.0));
+    }
+    c.fixedScale = fixedScale;
+    if (binomial)
+        c.nCats[0] = 2;
+    c.label = std::string(binomial ? "binomial " : "Poisson ") + (fixedScale ? "fixed scale, " : "estimated scale, ") +
+              c.label + (weights ? ", weighted" : "");
+    return c;
+}
+
+// A binomial and a Poisson target on crossed random intercepts, linearized by the adapter: the
+// working responses and weights enter the eliminated equations as a weighted linear model's, and
+// the pass gives the dense road's objective, gradient and both Hessians, restricted or not, with
+// the scale fixed (no residual parameter: G's derivative pieces alone) or estimated.
+TEST(GLMMEliminatedPass, GeneralizedCrossedTargetsGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (AkConst::DistType dist : {AkConst::DIST_BINOMIAL, AkConst::DIST_POISSON})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectSameAsDense(GeneralizedCrossed(dist, true, false, false, {0.3, 0.6}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, true, true, true, {0.02, 0.9}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, false, true, false, {0.3, 0.6, 1.2}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, false, true, true, {0.5, 0.01, 0.8}), type);
+        }
+}
+
+// The random-effect predictions the outer loop linearizes at next, beta and the post-estimation
+// blocks of the generalized targets on both roads.
+TEST(GLMMEliminatedPass, GeneralizedCrossedTargetsGiveTheDenseRoadsPredictionsAndPostEstimation) {
+    for (AkConst::DistType dist : {AkConst::DIST_BINOMIAL, AkConst::DIST_POISSON})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectPostEstimationSameAsDense(GeneralizedCrossed(dist, true, true, true, {0.3, 0.6}), type);
+            ExpectPostEstimationSameAsDense(GeneralizedCrossed(dist, false, true, false, {0.3, 0.6, 1.2}), type);
+        }
+}
+
+// A whole PQL fit of a crossed binomial target, the scale fixed at 1, and of a crossed Poisson
+// target with its scale estimated, through the model builder on each road (the eliminated one
+// taken at 100 levels or more by default, here at every size): the same outer iterations, and the
+// same thetas, fixed effects, random-effect predictions, standard errors and Satterthwaite df.
+// A whole fit of the case through the model builder on each road (the eliminated one taken at
+// 100 levels or more by default, here at every size), both loops carried on to their fixed point
+// so that the stopping rules leave no difference of their own (the roads' passes differ by
+// roundings): the same thetas, fixed effects, random-effect predictions, standard errors and
+// Satterthwaite df.
+void ExpectWholeFitSameOnBothRoads(Case c, std::size_t nTheta, bool fixedScale) {
+    c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    ASSERT_TRUE(c.settings.SetTolOuterLoop(1e-10));
+    ASSERT_TRUE(c.settings.SetParamEstConCriterion(1e-10));
+    ASSERT_TRUE(c.settings.SetMaxOuterIter(100));
+    buildertest::Fit fits[2];
+    for (int road = 0; road < 2; ++road) {
+        const int kept = GLMMAccumStats::GetDefaultEliminationMinLevels();
+        GLMMAccumStats::SetDefaultEliminationMinLevels(road == 0 ? INT_MAX : 1);
+        buildertest::RunFit(fits[road], c.settings, c.rows, c.nCats);
+        GLMMAccumStats::SetDefaultEliminationMinLevels(kept);
+        ASSERT_TRUE(fits[road].status.IsOK()) << c.label << " road " << road << " status "
+                                              << fits[road].status.GetErrorCode();
+        EXPECT_EQ(fits[road].builder->GetAccumStats()->WasLastPassEliminated(), road == 1) << c.label;
+        EXPECT_EQ(fits[road].builder->IsFixedScale(), fixedScale);
+    }
+    const AkGLMM_800::GLMMModelBuilder& dense = *fits[0].builder;
+    const AkGLMM_800::GLMMModelBuilder& elim = *fits[1].builder;
+    EXPECT_NEAR(elim.GetAccumStats()->GetObjective(), dense.GetAccumStats()->GetObjective(),
+                1e-9 * std::fabs(dense.GetAccumStats()->GetObjective()))
+        << c.label;
+    const auto expectNear = [&](const std::vector<double>& a, const std::vector<double>& b, double tol,
+                                const char* what) {
+        ASSERT_EQ(a.size(), b.size()) << c.label << " " << what;
+        double largest = 0.0;
+        for (double v : b)
+            largest = std::max(largest, std::fabs(v));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i], b[i], tol * largest) << c.label << " " << what << " " << i;
+    };
+    ASSERT_EQ(elim.GetTheta().size(), nTheta);
+    expectNear(elim.GetTheta(), dense.GetTheta(), 1e-7, "theta");
+    expectNear(elim.GetBeta(), dense.GetBeta(), 1e-7, "beta");
+    expectNear(elim.GetGamma(), dense.GetGamma(), 1e-7, "gamma");
+    std::vector<double> errors[2];
+    std::vector<double> dfs[2];
+    for (int road = 0; road < 2; ++road) {
+        const AkGLMM_800::GLMMInference* inference = fits[road].builder->GetInference();
+        ASSERT_NE(inference, nullptr);
+        for (const ReVero_820::AkRegrParameterStats& stats : inference->GetBetaParamStats())
+            errors[road].push_back(stats.redundant ? 0.0 : stats.stdError);
+        const ReVero_820::AkModelTestStats* tests = inference->GetTypeIIITestStats();
+        ASSERT_NE(tests, nullptr);
+        for (int i = 0; i < tests->GetNTests(); ++i) {
+            ASSERT_NE(tests->GetTestStats(i), nullptr);
+            dfs[road].push_back(tests->GetTestStats(i)->GetDF2());
+        }
+    }
+    expectNear(errors[1], errors[0], 1e-7, "standard errors");
+    ASSERT_EQ(dfs[1].size(), dfs[0].size());
+    for (std::size_t i = 0; i < dfs[0].size(); ++i)
+        EXPECT_NEAR(dfs[1][i], dfs[0][i], 1e-6 * dfs[0][i]) << c.label << " df " << i;
+}
+
+// A whole PQL fit of a crossed binomial target, the scale fixed at 1, and of a crossed Poisson
+// target with its scale estimated.
+TEST(GLMMEliminatedPass, GeneralizedCrossedFitsGiveTheDenseRoadsEstimates) {
+    for (const bool binomial : {true, false}) {
+        Case c = GeneralizedCrossed(binomial ? AkConst::DIST_BINOMIAL : AkConst::DIST_POISSON, binomial, true, false, {});
+        c.settings.SetThetaEstType(C::THETA_PL);
+        ExpectWholeFitSameOnBothRoads(c, binomial ? 2u : 3u, binomial);
+    }
+}
+
+// A whole REML fit with the child's block by standard deviations and a correlation (UNR), V not
+// linear in the thetas: the Satterthwaite df take the residual variance's part from its own
+// cross products, as on the dense road.
+TEST(GLMMEliminatedPass, AStructureNotLinearInItsParametersFitsAsOnTheDenseRoad) {
+    Case c = RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.15, 0.3}, true, false, false, C::COVAR_UNR);
+    c.settings.SetThetaEstType(C::THETA_REPL);
+    ExpectWholeFitSameOnBothRoads(c, 5u, false);
 }
 
 }  // namespace glmm_eliminated_pass_test

@@ -44,10 +44,11 @@ class GLMMYWAdapter;
 /// 2q + p + 1 ([augmented random block | X | Z | nu]), sweeps its q leading pivots when the
 /// super-subject closes and folds the X and nu part into the X'V^-1X totals. The log-likelihood
 /// pass ends with the objective (minus twice the log pseudo-likelihood, or the restricted one),
-/// the fixed effects and P = -(X'V^-1X)^-. A linear model whose covariance parameters are
-/// variances over random effects of one super-subject, one of them of many levels, takes its
-/// passes on the equations with that effect eliminated instead (EliminationApplies,
-/// GLMMEliminatedMME), which leave the same results without the matrix of order 2q + p + 1.
+/// the fixed effects and P = -(X'V^-1X)^-. A linear model (or a generalized single-response
+/// model's linearization) whose covariance parameters are variances over random effects of one
+/// super-subject, one of them of many levels, takes its passes on the equations with that effect
+/// eliminated instead (EliminationApplies, GLMMEliminatedMME), which leave the same results
+/// without the matrix of order 2q + p + 1.
 ///
 /// A pass is UpdatePreparation(kind), UpdateRecord(record, kind) for every record in
 /// super-subject order, and the finishing operation of its kind (FinishLLComputations for the
@@ -549,8 +550,8 @@ public:
     bool IsWantGradient() const { return fbWantGradient; }
     bool IsPostEstPass() const { return fbPostEstPass; }
     /// The least number of levels of the random effect whose diagonal block the log-likelihood
-    /// and derivative passes of a linear model eliminate (EliminationApplies); a number above
-    /// every effect's keeps those passes on the dense mixed-model matrix.
+    /// and derivative passes of a linear (or linearized) model eliminate (EliminationApplies); a
+    /// number above every effect's keeps those passes on the dense mixed-model matrix.
     void SetEliminationMinLevels(int levels) {
         fEliminationMinLevels = levels;
         fEliminationLayout = -1;
@@ -561,6 +562,9 @@ public:
     static int GetDefaultEliminationMinLevels() { return sDefaultEliminationMinLevels; }
     /// Whether the last log-likelihood or derivative pass worked on the eliminated equations.
     bool WasLastPassEliminated() const { return fbEliminatedPass; }
+    /// Whether the last eliminated pass held V linear in the thetas, V = sum theta_k V_k +
+    /// sigma^2 V_sigma: no block held by its entries (a structure not linear in its parameters).
+    bool WasLastPassLinearInThetas() const;
     /// The largest order of a dense matrix the last eliminated pass formed (0 after a dense one).
     int GetEliminatedDenseOrder() const;
     /// Whether the last eliminated derivative pass with a Hessian summed its second-order terms
@@ -632,16 +636,17 @@ private:
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
-    // random effect's block-diagonal part: a linear model (normal, identity) with the default
-    // residual block (one variance) and one super-subject or several held in one set of
-    // equations (where the Schur complement costs less than the super-subjects' dense blocks;
-    // not for a robust covariance, which sums each super-subject's score), G block diagonal in
-    // copies of a block per group (variances over spans, or the parameters of a random block
-    // whose subjects each own a block of parameters: an intercept with slopes, unstructured, say;
-    // a block not linear in its parameters held by its entries), one random
-    // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
-    // fEliminationMinLevels parameters to eliminate, G positive definite at the current thetas
-    // beside the residual variance; restricted or not.
+    // random effect's block-diagonal part: a linear model (normal, identity) or a generalized
+    // single-response one (the adapter's working responses and weights) with the default
+    // residual block (one variance, or the scale fixed at 1 without one) and one super-subject or
+    // several held in one set of equations (where the Schur complement costs less than the
+    // super-subjects' dense blocks; not for a robust covariance, which sums each super-subject's
+    // score), G block diagonal in copies of a block per group (variances over spans, or the
+    // parameters of a random block whose subjects each own a block of parameters: an intercept
+    // with slopes, unstructured, say; a block not linear in its parameters held by its entries),
+    // one random effect's variance or a block of at most kMaxEliminatedBlock parameters spanning
+    // at least fEliminationMinLevels parameters to eliminate, G positive definite at the current
+    // thetas beside the residual variance (1 with a fixed scale); restricted or not.
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
