@@ -469,6 +469,24 @@ const char* const kSizeTerms =
     "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/><Value value=\"size\"/></ListValue></Parameter>\n"
     "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>\n"
     "          </ComplexParameter>\n";
+// A third random intercept, of the pupil's sex (female, two levels), whose variance the fit
+// leaves at 0 (lmer's singular fit): the field into the dictionary, its random block beside the
+// others.
+const DesignEdit kFemaleField = {"<DataDictionary numberOfFields=\"5\">",
+                                 "<DataDictionary numberOfFields=\"6\">\n    <DataField name=\"female\" "
+                                 "optype=\"categorical\" dataType=\"integer\"><Value value=\"0\"/>"
+                                 "<Value value=\"1\"/></DataField>"};
+const DesignEdit kFemaleIntercept = {
+    "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">",
+    "          <ComplexParameter name=\"RandomSpec\">\n"
+    "            <Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>\n"
+    "            <ComplexParameter name=\"SubjectSpec\">\n"
+    "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"female\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "            </ComplexParameter>\n"
+    "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>\n"
+    "          </ComplexParameter>\n"
+    "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">"};
 const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
 const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
 const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
@@ -503,6 +521,8 @@ const std::vector<Design>& Designs() {
          "crossed2/egsingle_reml.xml", {kChildByHeterogeneousSymmetry}, "", 0.0, 16542.855162525546, 0.31},
         {"egsingle, the child's intercept and slope uncorrelated, (year || childid) (DIAG)", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {kChildUncorrelated}, "", 0.0, 16625.556087657016, 0.15},
+        {"egsingle with (1 | female), whose variance ends at 0 (a singular fit)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept}, "", 0.0, 16542.855162568045, 0.33},
     };
     return designs;
 }

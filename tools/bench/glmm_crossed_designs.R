@@ -46,3 +46,8 @@ report("egsingle, (year || childid) + (1 | schoolid), REML",
        timed(function() lmer(math ~ year * size + (year || childid) + (1 | schoolid), data = eg, REML = TRUE)), TRUE)
 m <- lmer(math ~ year * size + (year || childid) + (1 | schoolid), data = eg, REML = TRUE, control = tight)
 cat(sprintf("egsingle, (year || childid) + (1 | schoolid), REML, tight tolerance: criterion %.17g\n", REMLcrit(m)))
+# A third random intercept, of the pupil's sex, whose variance the fit leaves at 0 (singular).
+eg$female <- factor(eg$female)
+report("egsingle, + (1 | female), REML (singular)",
+       timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 | female), data = eg,
+                             REML = TRUE)), TRUE)

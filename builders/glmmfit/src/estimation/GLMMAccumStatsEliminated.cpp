@@ -250,10 +250,12 @@ bool GLMMAccumStats::EliminationApplies() {
         fvElimPatterns.assign(parameters.size(), {});
         for (std::size_t a = 0; a < parameters.size(); ++a)
             fvElimPatterns[a] = parameters[a].pattern.empty() ? std::vector<double>{1.0} : parameters[a].pattern;
-        if (fpEliminated == nullptr)
-            fpEliminated = std::make_unique<GLMMEliminatedMME>();
-        if (!fpEliminated->Configure(fNFixed, q * fElimSuperSubjects, parameters, eliminatedFirst, eliminatedCount,
-                                     eliminatedBlock)) {
+        if (fpElimFull == nullptr)
+            fpElimFull = std::make_unique<GLMMEliminatedMME>();
+        fvElimFullParameters = parameters;
+        fvElimReducedKey.clear();
+        if (!fpElimFull->Configure(fNFixed, q * fElimSuperSubjects, parameters, eliminatedFirst, eliminatedCount,
+                                   eliminatedBlock)) {
             fvElimPositionOf.clear();
             fElimSuperSubjects = 1;
             return false;
@@ -271,14 +273,17 @@ bool GLMMAccumStats::EliminationApplies() {
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
     if (g.GetNRows() != q)
         return false;
-    const int groups = fpEliminated->GetNGroups();
+    const GLMMEliminatedMME& full = *fpElimFull;
+    const int groups = full.GetNGroups();
     fvElimBlocks.resize(Z(groups));
     fvElimParamValue.assign(fvElimParamTheta.size(), 0.0);
+    fvElimZeroGroups.assign(Z(groups), 0);
+    bool anyZero = false;
     for (int group = 0; group < groups; ++group) {
         // G's own columns: one super-subject's span.
-        const int first = fpEliminated->GetGroupFirst(group) / fElimSuperSubjects;
-        const int b = fpEliminated->GetGroupBlock(group);
-        const int count = fpEliminated->GetGroupCount(group) / fElimSuperSubjects;
+        const int first = full.GetGroupFirst(group) / fElimSuperSubjects;
+        const int b = full.GetGroupBlock(group);
+        const int count = full.GetGroupCount(group) / fElimSuperSubjects;
         std::vector<double>& sigma = fvElimBlocks[Z(group)];
         sigma.assign(Z(b) * Z(b), 0.0);
         for (int a = 0; a < b; ++a)
@@ -294,7 +299,7 @@ bool GLMMAccumStats::EliminationApplies() {
         // block's entries), which the residual variance's derivatives rest on.
         std::vector<double> linear(Z(b) * Z(b), 0.0);
         for (std::size_t a = 0; a < fvElimParamTheta.size(); ++a) {
-            if (fpEliminated->GetGroupOf(static_cast<int>(a)) != group)
+            if (full.GetGroupOf(static_cast<int>(a)) != group)
                 continue;
             const int theta = fvElimParamTheta[a];
             const double value = theta >= 0 ? (*fpTheta)[Z(theta)] : sigma[Z(fvElimParamEntry[a])];
@@ -310,11 +315,48 @@ bool GLMMAccumStats::EliminationApplies() {
             if (!(std::fabs(linear[i] - sigma[i]) <= 1e-12 * largest))
                 return false;
         }
+        // A block of 0 (a variance on its bound) of a group other than E's: its random effects
+        // are 0 and leave V, whose equations are those without the group. So is a block whose
+        // every entry lies below the least pivot the equations take beside the residual variance
+        // (a variance on its way to the bound): what it adds to V lies below that rounding.
+        if (group > 0 && largest <= fSingularityTol * residual) {
+            fvElimZeroGroups[Z(group)] = 1;
+            anyZero = true;
+            continue;
+        }
         // The block's pivots beside the residual variance.
         std::vector<double> factor(sigma.size(), 0.0);
         double logDet = 0.0;
         if (!densek::SmallCholesky(sigma.data(), b, factor.data(), fSingularityTol * residual, false, logDet))
             return false;
+    }
+    fpEliminated = fpElimFull.get();
+    fvElimReducedOf.clear();
+    if (anyZero) {
+        if (fvElimZeroGroups != fvElimReducedKey && !ConfigureReducedEquations())
+            return false;
+        fpEliminated = fpElimReduced.get();
+        // The blocks of the groups kept, in the reduced equations' order (the full one's without
+        // the groups at 0).
+        std::vector<std::vector<double>> kept;
+        for (int group = 0; group < groups; ++group) {
+            if (fvElimZeroGroups[Z(group)] == 0)
+                kept.push_back(fvElimBlocks[Z(group)]);
+        }
+        if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
+            return false;
+        fvElimBlocks.swap(kept);
+        fvElimReducedOf = fvElimReducedLayout;
+    }
+    // Each caller position's place in the pass's equations.
+    fvElimCallerPosition.clear();
+    if (!fvElimPositionOf.empty() || !fvElimReducedOf.empty()) {
+        const std::size_t positions = Z(q) * Z(fElimSuperSubjects);
+        fvElimCallerPosition.resize(positions);
+        for (std::size_t i = 0; i < positions; ++i) {
+            const int position = fvElimPositionOf.empty() ? static_cast<int>(i) : fvElimPositionOf[i];
+            fvElimCallerPosition[i] = fvElimReducedOf.empty() ? position : fvElimReducedOf[Z(position)];
+        }
     }
     fElimResidual = residual;
     fbEliminatedPass = true;
@@ -370,12 +412,15 @@ bool GLMMAccumStats::EliminatedGamma() {
     std::vector<double> beta = fvBeta;
     beta.resize(Z(fNFixed), 0.0);
     std::vector<double> prediction;
+    const std::vector<int>& positions = fvElimCallerPosition;
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, allFixed, false) ||
-        !fpEliminated->RandomPrediction(beta, prediction) || prediction.size() != length)
+        !fpEliminated->RandomPrediction(beta, prediction) || (positions.empty() && prediction.size() != length) ||
+        (!positions.empty() && positions.size() != length))
         return Fail(GLMMStatus::kNumericalFailure);
-    if (spanning) {
+    if (!positions.empty()) {
+        // A random effect of a group at 0 predicts 0.
         for (std::size_t i = 0; i < length; ++i)
-            fvGamma[i] = prediction[Z(fvElimPositionOf[i])];
+            fvGamma[first + i] = positions[i] < 0 ? 0.0 : prediction[Z(positions[i])];
     } else {
         std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
     }
@@ -409,7 +454,7 @@ bool GLMMAccumStats::EliminatedPostEst() {
         for (int j = 0; j < p; ++j) {
             if (fvElimKeep[Z(j)] != 0)
                 continue;
-            for (int i = 0; i < q * fElimSuperSubjects; ++i)
+            for (int i = 0; i < wzx->GetNRows(); ++i)
                 wzx->SetElem(i, j, 0.0);
         }
         if (!fvWzzDeriv4RParams.empty() && !EliminatedSatterthwaiteBlocks(scale, std::move(wzx)))
@@ -420,26 +465,33 @@ bool GLMMAccumStats::EliminatedPostEst() {
     // rows of C21's left factor.
     std::unique_ptr<GLMMEliminatedRandomInverse> inverse = fpEliminated->MakeRandomInverse();
     const bool spanning = EliminatedSpansSuperSubjects();
+    const std::vector<int>& positions = fvElimCallerPosition;
     const int rows = q * fElimSuperSubjects;
+    const int held = fpEliminated->GetNRows() > 0 && inverse != nullptr ? inverse->GetNRows() : 0;
     ReVero_820::AkRectMatrix zx;
     AkSymMatrix xx;
     if (inverse == nullptr || (fSSIndex != 0 && !spanning) || fpC21LeftPart == nullptr ||
-        !fpC21LeftPart->Resize(rows, p) || !fpEliminated->FixedCrossProducts(1.0, zx, xx))
+        !fpC21LeftPart->Resize(rows, p) || !fpEliminated->FixedCrossProducts(1.0, zx, xx) ||
+        (positions.empty() ? held != rows : static_cast<int>(positions.size()) != rows))
         return Fail(GLMMStatus::kNumericalFailure);
     fpC21LeftPart->Clear();
-    std::vector<double> column(Z(rows));
+    std::vector<double> column(Z(held));
     std::vector<double> solved;
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
-        for (int i = 0; i < rows; ++i)
+        for (int i = 0; i < held; ++i)
             column[Z(i)] = zx.GetElem(i, j);
         if (!inverse->ComputeSV(column, solved))
             return Fail(GLMMStatus::kNumericalFailure);
-        for (int i = 0; i < rows; ++i)
-            fpC21LeftPart->SetElem(i, j, solved[Z(spanning ? fvElimPositionOf[Z(i)] : i)]);
+        // The rows of a group at 0 stay 0.
+        for (int i = 0; i < rows; ++i) {
+            const int at = positions.empty() ? i : positions[Z(i)];
+            if (at >= 0)
+                fpC21LeftPart->SetElem(i, j, solved[Z(at)]);
+        }
     }
-    if (spanning && !inverse->SetCallerOrder(fvElimPositionOf))
+    if (!positions.empty() && !inverse->SetCallerOrder(positions))
         return Fail(GLMMStatus::kNumericalFailure);
     fpC22FirstPart = std::move(inverse);
     if (!XvxFromEliminated(fvElimKeep))
@@ -475,7 +527,7 @@ bool GLMMAccumStats::EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr
         if (fvWzzDeriv4RParams[s].empty() || fvWzxDeriv4RParams[s].empty())
             return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     }
-    if (!EliminatedSpansSuperSubjects()) {
+    if (fvElimCallerPosition.empty()) {
         const std::size_t s = Z(fSSIndex);
         if (fSSIndex < 0 || s >= fvWzzDeriv4RParams.size())
             return Fail(ReVero_820::AkLsqStatus::kBadRequest);
@@ -483,16 +535,18 @@ bool GLMMAccumStats::EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr
         fvWzxDeriv4RParams[s][0] = std::move(wzx);
         return true;
     }
+    // Each super-subject's block of the equations (the entries of a group at 0 read as 0: the
+    // degrees of freedom weigh them by its C22 and C21 rows, which are 0).
     std::shared_ptr<const GLMMEliminatedCrossProducts> whole = fpEliminated->MakeCrossProducts(scale);
     if (whole == nullptr)
         return Fail(GLMMStatus::kNumericalFailure);
     for (std::size_t s = 0; s < superSubjects; ++s) {
-        const auto first = fvElimPositionOf.begin() + static_cast<std::ptrdiff_t>(s * Z(q));
+        const auto first = fvElimCallerPosition.begin() + static_cast<std::ptrdiff_t>(s * Z(q));
         std::vector<int> positions(first, first + q);
         auto block = std::make_unique<ReVero_820::AkRectMatrix>(q, p, true);
         for (int i = 0; i < q; ++i)
             for (int j = 0; j < p; ++j)
-                block->SetElem(i, j, wzx->GetElem(positions[Z(i)], j));
+                block->SetElem(i, j, positions[Z(i)] < 0 ? 0.0 : wzx->GetElem(positions[Z(i)], j));
         fvWzxDeriv4RParams[s][0] = std::move(block);
         fvWzzDeriv4RParams[s][0] = std::make_unique<GLMMEliminatedCrossProductsBlock>(whole, std::move(positions));
     }
@@ -522,23 +576,31 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     const int n = nG + fNRParams;
     const double s2 = fElimResidual;
     const std::vector<double>& theta = fvElimParamValue;
-    if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != nG)
+    // The pass's equations hold every parameter, or those of the groups not at 0 (in their
+    // order: fvElimReducedParam gives each one's place among all).
+    const bool reduced = !fvElimReducedOf.empty();
+    const int held = reduced ? static_cast<int>(fvElimReducedParam.size()) : nG;
+    if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != held)
         return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     // Traces, quadratic forms, information F and quadratic forms Y of the parameter pairs.
     std::vector<double> trace(Z(n), 0.0);
     std::vector<double> quad(Z(n), 0.0);
     std::vector<double> info(Z(n) * Z(n), 0.0);
     std::vector<double> forms(Z(n) * Z(n), 0.0);
-    for (int k = 0; k < nG; ++k) {
-        trace[Z(k)] = parts.trace[Z(k)];
-        quad[Z(k)] = parts.quad[Z(k)];
+    for (int a = 0; a < held; ++a) {
+        const int k = reduced ? fvElimReducedParam[Z(a)] : a;
+        trace[Z(k)] = parts.trace[Z(a)];
+        quad[Z(k)] = parts.quad[Z(a)];
         if (!fbWantHessian)
             continue;
-        for (int l = 0; l < nG; ++l) {
-            info[Z(k) * Z(n) + Z(l)] = parts.info[Z(k) * Z(nG) + Z(l)];
-            forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(k) * Z(nG) + Z(l)];
+        for (int b = 0; b < held; ++b) {
+            const int l = reduced ? fvElimReducedParam[Z(b)] : b;
+            info[Z(k) * Z(n) + Z(l)] = parts.info[Z(a) * Z(held) + Z(b)];
+            forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(a) * Z(held) + Z(b)];
         }
     }
+    if (reduced && !ZeroGroupParts(restricted, trace, quad, info, forms, n))
+        return false;
     // A fixed scale (R = W^-1) has no residual parameter: G's pieces are the whole derivative.
     if (n > nG) {
         const int r = nG;

@@ -469,15 +469,41 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     // Each super-subject's block.
     ASSERT_EQ(elim.GetWZZDeriv4RParams().size(), dense.GetWZZDeriv4RParams().size()) << c.label;
     for (std::size_t s = 0; s < dense.GetWZZDeriv4RParams().size(); ++s) {
-        ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[s][0], *dense.GetWZZDeriv4RParams()[s][0], 1e-10,
-                         c.label + " WZZ of " + std::to_string(s));
-        ExpectNearRect(*elim.GetWZXDeriv4RParams()[s][0], *dense.GetWZXDeriv4RParams()[s][0], 1e-10,
-                       c.label + " WZX of " + std::to_string(s));
+        const ReVero_820::AkSymMatrix& wzz = *elim.GetWZZDeriv4RParams()[s][0];
+        const ReVero_820::AkSymMatrix& denseWzz = *dense.GetWZZDeriv4RParams()[s][0];
+        const ReVero_820::AkRectMatrix& wzx = *elim.GetWZXDeriv4RParams()[s][0];
+        const ReVero_820::AkRectMatrix& denseWzx = *dense.GetWZXDeriv4RParams()[s][0];
+        const int q = wzz.GetNRows();
+        ASSERT_EQ(q, denseWzz.GetNRows());
+        ASSERT_EQ(wzx.GetNRows(), denseWzx.GetNRows());
+        ASSERT_EQ(wzx.GetNCols(), denseWzx.GetNCols());
+        // The random effects of a group whose block is 0 (C22's diagonal 0 there) have C22 and
+        // C21 rows of 0, which the degrees of freedom weigh these matrices' rows by: the
+        // eliminated equations leave their entries 0.
+        std::vector<char> zero(static_cast<std::size_t>(q), 0);
+        for (int i = 0; i < q; ++i) {
+            const int at = static_cast<int>(s) * q + i;
+            zero[static_cast<std::size_t>(i)] = dense.GetC22FirstPart()->GetElem(at, at) == 0.0 ? 1 : 0;
+        }
+        double scale = 0.0;
+        for (int i = 0; i < q; ++i)
+            scale = std::max(scale, std::fabs(denseWzz.GetElem(i, i)));
+        for (int i = 0; i < q; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                if (zero[static_cast<std::size_t>(i)] == 0 && zero[static_cast<std::size_t>(j)] == 0) {
+                    ASSERT_NEAR(wzz.GetElem(i, j), denseWzz.GetElem(i, j), 1e-10 * scale)
+                        << c.label << " WZZ of " << s << " " << i << "," << j;
+                }
+            }
+            for (int j = 0; j < wzx.GetNCols() && zero[static_cast<std::size_t>(i)] == 0; ++j)
+                ASSERT_NEAR(wzx.GetElem(i, j), denseWzx.GetElem(i, j), 1e-10 * (1.0 + std::fabs(denseWzx.GetElem(i, j))))
+                    << c.label << " WZX of " << s << " " << i << "," << j;
+        }
         // The block's quadratic form, as the degrees of freedom read it.
-        const int q = elim.GetWZZDeriv4RParams()[s][0]->GetNRows();
         std::vector<double> v(static_cast<std::size_t>(q));
         for (int i = 0; i < q; ++i)
-            v[static_cast<std::size_t>(i)] = std::cos(1.0 + i + 3.0 * static_cast<double>(s));
+            v[static_cast<std::size_t>(i)] =
+                zero[static_cast<std::size_t>(i)] != 0 ? 0.0 : std::cos(1.0 + i + 3.0 * static_cast<double>(s));
         const double expected = dense.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v);
         EXPECT_NEAR(elim.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v), expected, 1e-10 * (1.0 + std::fabs(expected)))
             << c.label << " v'WZZv of " << s;
@@ -496,6 +522,27 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
         EXPECT_NEAR(elimProduct[static_cast<std::size_t>(i)], denseProduct[static_cast<std::size_t>(i)],
                     1e-10 * (1.0 + std::fabs(denseProduct[static_cast<std::size_t>(i)])))
             << c.label << " C22 v " << i;
+}
+
+// A group's variance on its bound (0, as a singular fit leaves it): the eliminated equations
+// without the group and its own derivative pieces from its columns' cross products give the
+// dense road's objective, gradient, both Hessians and post-estimation blocks, for a third crossed
+// intercept, the school's intercept or the school's unstructured block at 0, crossed and
+// nested, and two groups at 0 at once.
+TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) {
+    const std::vector<Case> cases = {
+        ThreeCrossed({0.08, 0.25, 0.0, 1.4}),
+        ThreeCrossed({0.0, 0.25, 0.0, 1.4}),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.0, 0.3}, true, true),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}, true, false, true),
+        RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.0, 0.3}, true, false, false, C::COVAR_UNR),
+    };
+    for (const Case& c : cases)
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectSameAsDense(c, type);
+            ExpectPostEstimationSameAsDense(c, type);
+        }
 }
 
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {

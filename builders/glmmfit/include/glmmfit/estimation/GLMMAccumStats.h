@@ -3,6 +3,7 @@
 
 #include "glmmfit/design/GLMMCovarManager.h"
 #include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMEliminatedMME.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "minimizer/IAkOptAccumStats.h"
 #include "statbase/core/AkConst.h"
@@ -650,9 +651,9 @@ private:
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
-    // fvElimRowIndices from the record's first count entries of fvRowIndices (false for an index
-    // outside the layout or a super-subject outside the equations).
-    bool ElimRowOfSuperSubject(int count);
+    // The record's row in the pass's equations (fvElimRowIndices, fvElimRowValues and its
+    // length), its entries in columns at 0 taken into the pass's cross products with weight.
+    bool ElimRowForPass(int count, double weight, int& length);
     // xvxBlock from the eliminated equations' Schur complement onto the fixed columns kept
     // (all when keep is empty) and nu.
     bool XvxFromEliminated(const std::vector<char>& keep);
@@ -673,7 +674,44 @@ private:
     // The eliminated equations (EliminationApplies): the layout once known (-1 not yet, 0 the
     // design has none), G's diagonal, the kept fixed columns and the residual variance of the
     // pass.
-    std::unique_ptr<GLMMEliminatedMME> fpEliminated;
+    // The equations of every group (configured once) and those without the groups whose block
+    // is 0 at the pass's thetas (a variance on its bound: configured for the set of such groups);
+    // fpEliminated the pass's.
+    std::unique_ptr<GLMMEliminatedMME> fpElimFull;
+    std::unique_ptr<GLMMEliminatedMME> fpElimReduced;
+    GLMMEliminatedMME* fpEliminated = nullptr;
+    // The full equations' parameters (their order, positions in the equations' order).
+    std::vector<GLMMEliminatedMME::Parameter> fvElimFullParameters;
+    // Groups at 0: which (per group of the full equations; empty while none is), each full
+    // position's in the reduced equations (-1 for a column at 0) and its index among the columns
+    // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one;
+    // fvElimReducedOf is the pass's (empty on the full equations), fvElimReducedLayout the
+    // configured reduced equations'.
+    std::vector<char> fvElimZeroGroups;
+    std::vector<char> fvElimReducedKey;
+    std::vector<int> fvElimReducedOf;
+    std::vector<int> fvElimReducedLayout;
+    std::vector<int> fvElimZeroIndexOf;
+    std::vector<int> fvElimZeroColumns;
+    std::vector<int> fvElimReducedParam;
+    // The pass's cross products of the columns at 0 with the reduced equations' columns (X, Z, nu:
+    // one row of p + q_r + 1 per column at 0) and with each other, R^-1 weighted; the row of a
+    // record in the pass's equations.
+    std::vector<double> fvElimZeroCross;
+    std::vector<double> fvElimZeroZero;
+    std::vector<double> fvElimRowValues;
+    std::vector<int> fvElimRowZeroIndex;
+    std::vector<double> fvElimRowZeroValue;
+    // Each caller position's in the pass's equations (-1 at 0; empty when they are the same).
+    std::vector<int> fvElimCallerPosition;
+    // Configures fpElimReduced without the groups at 0 of fvElimZeroGroups; false when the layout
+    // does not allow it or the cross products of the columns at 0 would be too large.
+    bool ConfigureReducedEquations();
+    // The derivative pieces of the parameters of the groups at 0 (their traces, quadratic forms
+    // and, with the Hessian, their rows of info and forms, n square), from the pass's cross
+    // products of their columns and the reduced equations' factor.
+    bool ZeroGroupParts(bool restricted, std::vector<double>& trace, std::vector<double>& quad,
+                        std::vector<double>& info, std::vector<double>& forms, int n);
     bool fbEliminatedPass = false;
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;

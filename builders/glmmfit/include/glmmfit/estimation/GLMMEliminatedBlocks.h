@@ -47,10 +47,14 @@ public:
                                 std::vector<double> schurInverse);
 
     /// Answers in the callers' order positionOf (the equations' position of each random
-    /// parameter; q entries, a permutation) from now on. False for a list that is not one.
+    /// parameter, each position at most once; -1 for a parameter the equations do not hold,
+    /// whose variance is 0 and whose rows and columns are 0) from now on. False for a list that
+    /// places a position twice or outside the equations, or leaves one out.
     bool SetCallerOrder(std::vector<int> positionOf);
 
-    int GetNRows() const override { return fLayout.q; }
+    int GetNRows() const override {
+        return fLayout.positionOf.empty() ? fLayout.q : static_cast<int>(fLayout.positionOf.size());
+    }
     double GetElem(int i, int j) const override;
     void GetDiagonal(std::vector<double>& d) const override;
     bool GetRow(int i, std::vector<double>& row) const override;
@@ -96,7 +100,7 @@ public:
     void GetDiagonal(std::vector<double>& d) const override;
     double ComputeVSV(const std::vector<double>& v) const override;
     /// v'Av for v given at the positions `positions` of the equations' order (v[i] at
-    /// positions[i], 0 elsewhere).
+    /// positions[i], 0 elsewhere; an entry at position -1 is left out).
     double ComputeVSVAt(const std::vector<int>& positions, const std::vector<double>& v) const;
 
 private:
@@ -111,7 +115,8 @@ private:
 /// One super-subject's block of Z'R^-1Z times a scale, where the eliminated equations hold several
 /// super-subjects: the block of its random parameters (positions, in the equations' order, of its
 /// q parameters) in the matrix of all of them, which it shares with the other super-subjects'
-/// blocks. GetNRows, GetElem, GetDiagonal and ComputeVSV answer, as for GLMMEliminatedCrossProducts.
+/// blocks (a position -1: a parameter the equations do not hold, its entries 0). GetNRows, GetElem,
+/// GetDiagonal and ComputeVSV answer, as for GLMMEliminatedCrossProducts.
 class GLMMEliminatedCrossProductsBlock : public ReVero_820::AkSymMatrix {
 public:
     GLMMEliminatedCrossProductsBlock(std::shared_ptr<const GLMMEliminatedCrossProducts> whole,
