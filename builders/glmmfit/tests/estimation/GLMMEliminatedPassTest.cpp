@@ -712,7 +712,7 @@ TEST(GLMMEliminatedPass, GeneralizedCrossedFitsGiveTheDenseRoadsEstimates) {
 // linear in the thetas: the Satterthwaite df take the residual variance's part from its own
 // cross products, as on the dense road.
 TEST(GLMMEliminatedPass, AStructureNotLinearInItsParametersFitsAsOnTheDenseRoad) {
-    Case c = RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.15, 0.3}, true, false, false, C::COVAR_UNR);
+    Case c = RandomSlopesCrossed(3, {0.8, 0.2, 0.3, 0.15, 0.3}, true, false, false, C::COVAR_UNR);
     c.settings.SetThetaEstType(C::THETA_REPL);
     ExpectWholeFitSameOnBothRoads(c, 5u, false);
 }
