@@ -183,6 +183,8 @@ bool GLMMAccumStats::EliminationApplies() {
         int eliminatedFirst = -1;
         int eliminatedCount = 0;
         int eliminatedBlock = 0;
+        // Each span that can be eliminated (by its first column) and its block there.
+        std::vector<std::pair<int, int>> eliminableSpans;
         for (int k = 0; k < fNGParams; ++k) {
             const int span = thetaSpan[Z(k)];
             int block = 1;
@@ -195,6 +197,8 @@ bool GLMMAccumStats::EliminationApplies() {
                 block = thetaBlock[Z(k)];
                 eliminable = block <= kMaxEliminatedBlock;
             }
+            if (eliminable)
+                eliminableSpans.emplace_back(thetaFirst[Z(k)], block);
             if (eliminable && span > eliminatedCount) {
                 eliminatedFirst = thetaFirst[Z(k)];
                 eliminatedCount = span;
@@ -260,6 +264,17 @@ bool GLMMAccumStats::EliminationApplies() {
             fElimSuperSubjects = 1;
             return false;
         }
+        // Which of the full equations' groups could be eliminated instead of E, and in blocks
+        // of what size, should E's block be 0 at some thetas.
+        const int fullGroups = fpElimFull->GetNGroups();
+        fvElimGroupBlockIfEliminated.assign(Z(fullGroups), 0);
+        for (int group = 0; group < fullGroups; ++group) {
+            const int first = fpElimFull->GetGroupFirst(group) / fElimSuperSubjects;
+            for (const std::pair<int, int>& span : eliminableSpans) {
+                if (span.first == first)
+                    fvElimGroupBlockIfEliminated[Z(group)] = span.second;
+            }
+        }
         fEliminationLayout = 1;
     }
     if (fEliminationLayout != 1)
@@ -315,11 +330,12 @@ bool GLMMAccumStats::EliminationApplies() {
             if (!(std::fabs(linear[i] - sigma[i]) <= 1e-12 * largest))
                 return false;
         }
-        // A block of 0 (a variance on its bound) of a group other than E's: its random effects
-        // are 0 and leave V, whose equations are those without the group. So is a block whose
-        // every entry lies below the least pivot the equations take beside the residual variance
-        // (a variance on its way to the bound): what it adds to V lies below that rounding.
-        if (group > 0 && largest <= fSingularityTol * residual) {
+        // A block of 0 (a variance on its bound): the group's random effects are 0 and leave
+        // V, whose equations are those without the group (another group eliminated when it is
+        // E). So is a block whose every entry lies below the least pivot the equations take
+        // beside the residual variance (a variance on its way to the bound): what it adds to V
+        // lies below that rounding.
+        if (largest <= fSingularityTol * residual) {
             fvElimZeroGroups[Z(group)] = 1;
             anyZero = true;
             continue;
@@ -336,13 +352,10 @@ bool GLMMAccumStats::EliminationApplies() {
         if (fvElimZeroGroups != fvElimReducedKey && !ConfigureReducedEquations())
             return false;
         fpEliminated = fpElimReduced.get();
-        // The blocks of the groups kept, in the reduced equations' order (the full one's without
-        // the groups at 0).
+        // The blocks of the groups kept, in the reduced equations' order.
         std::vector<std::vector<double>> kept;
-        for (int group = 0; group < groups; ++group) {
-            if (fvElimZeroGroups[Z(group)] == 0)
-                kept.push_back(fvElimBlocks[Z(group)]);
-        }
+        for (int group : fvElimReducedGroupOf)
+            kept.push_back(fvElimBlocks[Z(group)]);
         if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
             return false;
         fvElimBlocks.swap(kept);

@@ -46,7 +46,8 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
     const GLMMEliminatedMME& full = *fpElimFull;
     const int groups = full.GetNGroups();
     const int total = fNRandom * fElimSuperSubjects;
-    if (static_cast<int>(fvElimZeroGroups.size()) != groups || fvElimZeroGroups.empty() || fvElimZeroGroups[0] != 0)
+    if (static_cast<int>(fvElimZeroGroups.size()) != groups ||
+        static_cast<int>(fvElimGroupBlockIfEliminated.size()) != groups)
         return false;
     std::vector<int> layout(Z(total), 0);
     for (int group = 0; group < groups; ++group) {
@@ -73,8 +74,20 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
     const double zeros = static_cast<double>(zeroColumns.size());
     if (zeros * (fNFixed + kept + 1 + zeros) > kMaxZeroCrossEntries)
         return false;
+    // The group eliminated: E, or where E is at 0 the widest other group that can be.
+    int eliminated = 0;
+    if (fvElimZeroGroups[0] != 0) {
+        eliminated = -1;
+        for (int group = 1; group < groups; ++group) {
+            if (fvElimZeroGroups[Z(group)] == 0 && fvElimGroupBlockIfEliminated[Z(group)] > 0 &&
+                (eliminated < 0 || full.GetGroupCount(group) > full.GetGroupCount(eliminated)))
+                eliminated = group;
+        }
+        if (eliminated < 0 || full.GetGroupCount(eliminated) < fEliminationMinLevels)
+            return false;
+    }
     // The full equations' parameters of the groups kept, in their order, at their reduced
-    // positions; E (group 0) is never at 0.
+    // positions.
     std::vector<GLMMEliminatedMME::Parameter> parameters;
     std::vector<int> reducedParam;
     for (std::size_t a = 0; a < fvElimFullParameters.size(); ++a) {
@@ -87,9 +100,23 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
     }
     if (fpElimReduced == nullptr)
         fpElimReduced = std::make_unique<GLMMEliminatedMME>();
-    if (!fpElimReduced->Configure(fNFixed, kept, parameters, layout[Z(full.GetGroupFirst(0))], full.GetGroupCount(0),
-                                  full.GetGroupBlock(0)))
+    const int eliminatedBlock = eliminated == 0 ? full.GetGroupBlock(0) : fvElimGroupBlockIfEliminated[Z(eliminated)];
+    if (!fpElimReduced->Configure(fNFixed, kept, parameters, layout[Z(full.GetGroupFirst(eliminated))],
+                                  full.GetGroupCount(eliminated), eliminatedBlock))
         return false;
+    // Each reduced group's group of the full equations, by its first column.
+    std::vector<int> groupOf;
+    for (int r = 0; r < fpElimReduced->GetNGroups(); ++r) {
+        int match = -1;
+        for (int group = 0; group < groups; ++group) {
+            if (fvElimZeroGroups[Z(group)] == 0 && layout[Z(full.GetGroupFirst(group))] == fpElimReduced->GetGroupFirst(r))
+                match = group;
+        }
+        if (match < 0)
+            return false;
+        groupOf.push_back(match);
+    }
+    fvElimReducedGroupOf = std::move(groupOf);
     fvElimReducedLayout = std::move(layout);
     fvElimZeroIndexOf = std::move(zeroIndex);
     fvElimZeroColumns = std::move(zeroColumns);

@@ -528,7 +528,7 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
 // without the group and its own derivative pieces from its columns' cross products give the
 // dense road's objective, gradient, both Hessians and post-estimation blocks, for a third crossed
 // intercept, the school's intercept or the school's unstructured block at 0, crossed and
-// nested, and two groups at 0 at once.
+// nested, two groups at 0 at once, and the eliminated effect's own block at 0.
 TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) {
     const std::vector<Case> cases = {
         ThreeCrossed({0.08, 0.25, 0.0, 1.4}),
@@ -537,6 +537,9 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.0, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}, true, false, true),
         RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.0, 0.3}, true, false, false, C::COVAR_UNR),
+        // The eliminated effect's own block at 0: another effect is eliminated instead.
+        ThreeCrossed({0.08, 0.0, 0.05, 1.4}),
+        RandomSlopesCrossed(4, {0.0, 0.0, 0.0, 0.15, 0.3}),
     };
     for (const Case& c : cases)
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {

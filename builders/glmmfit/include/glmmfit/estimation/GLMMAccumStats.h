@@ -694,6 +694,10 @@ private:
     std::vector<int> fvElimZeroIndexOf;
     std::vector<int> fvElimZeroColumns;
     std::vector<int> fvElimReducedParam;
+    // Each reduced group's full group, and each full group's block were it eliminated (0: it
+    // cannot be).
+    std::vector<int> fvElimReducedGroupOf;
+    std::vector<int> fvElimGroupBlockIfEliminated;
     // The pass's cross products of the columns at 0 with the reduced equations' columns (X, Z, nu:
     // one row of p + q_r + 1 per column at 0) and with each other, R^-1 weighted; the row of a
     // record in the pass's equations.
