@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -123,6 +124,63 @@ double SmallTraceProd(const double* a, const double* b, int k) {
     return v;
 }
 
+// A 64-bit fingerprint of a sequence of 8-byte words: four lanes, each taking every fourth
+// word into a multiply-rotate round (so that the lanes' multiplications overlap), merged and
+// mixed at the end with the count of words. Every bit of a word and its place in the sequence
+// move the result.
+class WordFingerprint {
+public:
+    void Add(const void* data, std::size_t words) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        std::size_t w = 0;
+        for (; w < words && fNext != 0; ++w)
+            AddOne(Load(bytes + 8 * w));
+        for (; w + 4 <= words; w += 4) {
+            fLanes[0] = Round(fLanes[0], Load(bytes + 8 * w));
+            fLanes[1] = Round(fLanes[1], Load(bytes + 8 * w + 8));
+            fLanes[2] = Round(fLanes[2], Load(bytes + 8 * w + 16));
+            fLanes[3] = Round(fLanes[3], Load(bytes + 8 * w + 24));
+        }
+        for (; w < words; ++w)
+            AddOne(Load(bytes + 8 * w));
+        fWords += words;
+    }
+    std::uint64_t Value() const {
+        std::uint64_t h = Rotate(fLanes[0], 1) + Rotate(fLanes[1], 7) + Rotate(fLanes[2], 12) + Rotate(fLanes[3], 18);
+        for (const std::uint64_t lane : fLanes)
+            h = (h ^ Round(0, lane)) * kPrime1 + kPrime4;
+        h += fWords;
+        h ^= h >> 33;
+        h *= kPrime2;
+        h ^= h >> 29;
+        h *= kPrime3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+    static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+    static constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+    static constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
+    static std::uint64_t Rotate(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
+        return Rotate(lane + word * kPrime2, 31) * kPrime1;
+    }
+    static std::uint64_t Load(const unsigned char* p) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    void AddOne(std::uint64_t word) {
+        fLanes[fNext] = Round(fLanes[fNext], word);
+        fNext = (fNext + 1) % 4;
+    }
+    std::uint64_t fLanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    std::uint64_t fWords = 0;
+    int fNext = 0;
+};
+
 // tr(a b c d) (k x k), work of 2 k^2.
 double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
     SmallMul(a, b, k, work);
@@ -213,6 +271,8 @@ void GLMMEliminatedMME::StartPass() {
     fvRestRounding.assign(Z(fNRest - fQRest) * Z(fNRest), 0.0);
     fNRows = 0;
     fLargestDenseOrder = fNRest;
+    fbCompressed = false;
+    fbFingerprinted = false;
 }
 
 bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* values, double weight) {
@@ -287,56 +347,71 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
             fvEntries.push_back({row, fvRowRest[Z(a)], we * fvRowValue[Z(a)]});
     }
     ++fNRows;
+    fbCompressed = false;
+    fbFingerprinted = false;
     return true;
 }
 
 void GLMMEliminatedMME::CompressEliminatedRows() {
-    // Entries grouped by block (a counting sort), each block's sorted by column (insertion:
-    // blocks hold the records of one subject), then laid out as k rows over the block's columns.
+    // A block's entries in the order they came: where the records come grouped by block (a
+    // subject's records together) they stand so in fvEntries already; otherwise their positions
+    // are put in block order (a counting sort). Each block's columns are gathered and sorted, and
+    // its k rows summed over them, the entries of one row and column in the order they came.
     const int blocks = fNBlocks;
     const int k = fBlock;
     fvCount.assign(Z(blocks) + 1, 0);
-    for (const Entry& e : fvEntries)
-        ++fvCount[Z(e.row / k) + 1];
+    bool grouped = true;
+    int previous = 0;
+    for (const Entry& e : fvEntries) {
+        const int c = e.row / k;
+        ++fvCount[Z(c) + 1];
+        grouped = grouped && c >= previous;
+        previous = c;
+    }
     for (int c = 0; c < blocks; ++c)
         fvCount[Z(c) + 1] += fvCount[Z(c)];
-    std::vector<Entry>& sorted = fvSortedEntries;
-    sorted.resize(fvEntries.size());
-    std::vector<int> at(fvCount.begin(), fvCount.end() - 1);
-    for (const Entry& e : fvEntries)
-        sorted[Z(at[Z(e.row / k)]++)] = e;
+    if (!grouped) {
+        fvEntryOrder.resize(fvEntries.size());
+        fvEntryAt.assign(fvCount.begin(), fvCount.end() - 1);
+        for (std::size_t i = 0; i < fvEntries.size(); ++i)
+            fvEntryOrder[Z(fvEntryAt[Z(fvEntries[i].row / k)]++)] = static_cast<int>(i);
+    }
+    const auto entryOf = [&](int a) -> const Entry& {
+        return fvEntries[grouped ? Z(a) : Z(fvEntryOrder[Z(a)])];
+    };
+    std::vector<int>& slot = fvColumnSlot;
+    slot.assign(Z(fNRest), -1);
     fvBlockStart.assign(Z(blocks) + 1, 0);
     fvCol.clear();
     for (int c = 0; c < blocks; ++c) {
-        const int begin = fvCount[Z(c)];
-        const int end = fvCount[Z(c) + 1];
-        for (int a = begin + 1; a < end; ++a) {
-            const Entry e = sorted[Z(a)];
-            int b = a - 1;
-            while (b >= begin && sorted[Z(b)].col > e.col) {
-                sorted[Z(b) + 1] = sorted[Z(b)];
-                --b;
+        const std::size_t from = fvCol.size();
+        for (int a = fvCount[Z(c)]; a < fvCount[Z(c) + 1]; ++a) {
+            const int col = entryOf(a).col;
+            if (slot[Z(col)] < 0) {
+                slot[Z(col)] = 0;
+                fvCol.push_back(col);
             }
-            sorted[Z(b) + 1] = e;
         }
-        for (int a = begin; a < end; ++a) {
-            if (a == begin || sorted[Z(a)].col != sorted[Z(a) - 1].col)
-                fvCol.push_back(sorted[Z(a)].col);
-        }
+        for (std::size_t t = from; t < fvCol.size(); ++t)
+            slot[Z(fvCol[t])] = -1;
+        std::sort(fvCol.begin() + static_cast<std::ptrdiff_t>(from), fvCol.end());
         fvBlockStart[Z(c) + 1] = static_cast<int>(fvCol.size());
     }
     fvVal.assign(fvCol.size() * Z(k), 0.0);
     for (int c = 0; c < blocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
+        for (int t = 0; t < u; ++t)
+            slot[Z(fvCol[Z(first + t)])] = t;
         double* values = fvVal.data() + Z(k) * Z(first);
-        int t = -1;
         for (int a = fvCount[Z(c)]; a < fvCount[Z(c) + 1]; ++a) {
-            if (a == fvCount[Z(c)] || sorted[Z(a)].col != sorted[Z(a) - 1].col)
-                ++t;
-            values[Z(sorted[Z(a)].row - c * k) * Z(u) + Z(t)] += sorted[Z(a)].value;
+            const Entry& e = entryOf(a);
+            values[Z(e.row - c * k) * Z(u) + Z(slot[Z(e.col)])] += e.value;
         }
+        for (int t = 0; t < u; ++t)
+            slot[Z(fvCol[Z(first + t)])] = -1;
     }
+    fbCompressed = true;
 }
 
 void GLMMEliminatedMME::SolveBlock(int c, double* v) const {
@@ -353,15 +428,20 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         if (static_cast<int>(blocks[Z(g)].size()) != fvGroupBlock[Z(g)] * fvGroupBlock[Z(g)])
             return false;
     }
-    // The same sums at the same G and columns: the factor of the last call stands.
+    // The same sums at the same G and columns: the factor of the last call stands (its
+    // compressed rows are those of these entries).
+    const std::uint64_t fingerprint = SumsFingerprint();
     if (fbFactored && withFixed == fbWithFixed && blocks == fvFactoredBlocks && keepFixed == fvFactoredKeep &&
-        fvElimBlocks == fvFactoredElimBlocks && fvRestBlock == fvFactoredRestBlock && SameEntries())
+        fNRows == fFactoredRows && fvEntries.size() == fFactoredEntries && fingerprint == fFactoredFingerprint) {
+        fbCompressed = true;
         return true;
+    }
     fbFactored = false;
     fbPartsKept = false;
     fInverseOrder = -1;
     fbWithFixed = withFixed;
-    CompressEliminatedRows();
+    if (!fbCompressed)
+        CompressEliminatedRows();
     // Kept positions: the other random parameters, the kept fixed columns, nu last.
     fvKeptOfRest.assign(Z(fNRest), -1);
     for (int j = 0; j < fQRest; ++j)
@@ -594,22 +674,26 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
 void GLMMEliminatedMME::KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed) {
     fvFactoredBlocks = blocks;
     fvFactoredKeep = keepFixed;
-    fvFactoredElimBlocks = fvElimBlocks;
-    fvFactoredRestBlock = fvRestBlock;
-    fvFactoredEntries = fvEntries;
+    fFactoredRows = fNRows;
+    fFactoredEntries = fvEntries.size();
+    fFactoredFingerprint = SumsFingerprint();
     fbFactored = true;
 }
 
-bool GLMMEliminatedMME::SameEntries() const {
-    if (fvEntries.size() != fvFactoredEntries.size())
-        return false;
-    for (std::size_t i = 0; i < fvEntries.size(); ++i) {
-        const Entry& a = fvEntries[i];
-        const Entry& b = fvFactoredEntries[i];
-        if (a.row != b.row || a.col != b.col || !(a.value == b.value))
-            return false;
-    }
-    return true;
+std::uint64_t GLMMEliminatedMME::SumsFingerprint() {
+    if (fbFingerprinted)
+        return fSumsFingerprint;
+    static_assert(sizeof(Entry) == 16, "an entry is two words");
+    WordFingerprint fingerprint;
+    fingerprint.Add(fvEntries.data(), 2 * fvEntries.size());
+    fingerprint.Add(fvElimBlocks.data(), fvElimBlocks.size());
+    // The rest block's lower triangle (its upper part stays zero).
+    for (int a = 0; a < fNRest; ++a)
+        fingerprint.Add(fvRestBlock.data() + Z(a) * Z(fNRest), Z(a) + 1);
+    fingerprint.Add(fvRestRounding.data(), fvRestRounding.size());
+    fSumsFingerprint = fingerprint.Value();
+    fbFingerprinted = true;
+    return fSumsFingerprint;
 }
 
 bool GLMMEliminatedMME::FactorLeadingColumns(int factored, double& logDet) {

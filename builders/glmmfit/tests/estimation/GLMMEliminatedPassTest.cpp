@@ -3,6 +3,8 @@
 
 #include "DerivFixture.h"
 
+#include "ArmedAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -348,6 +350,63 @@ TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed)
         EXPECT_EQ(dense.acc->GetEliminatedDenseOrder(), 0);
         EXPECT_NEAR(objective, dense.acc->GetObjective(), 1e-11 * std::fabs(objective));
     }
+}
+
+// Passes of one model over other records at the same thetas factor their own sums: a record's
+// response changed, or its student's rating moved to another lecturer (the same count of
+// records and entries), gives the objective of a model that saw only those records, and the
+// first records again give the first objective.
+TEST(GLMMEliminatedPass, APassOverOtherRecordsDoesNotReuseTheFactor) {
+    const Case c = GeneratedCrossed(240, 5, 60);
+    std::vector<std::vector<double>> response = c.rows;
+    response[37][0] += 0.25;
+    std::vector<std::vector<double>> lecturer = c.rows;
+    lecturer[512][2] = static_cast<double>((static_cast<int>(lecturer[512][2]) + 1) % 60);
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, type, c.thetas);
+        m.acc->SetEliminationMinLevels(1);
+        const double first = Objective(m, c.rows);
+        for (const std::vector<std::vector<double>>* rows : {&response, &lecturer}) {
+            aktest::VectorRecordSource otherSource(*rows);
+            Model other;
+            Make(other, c.settings, otherSource, c.nCats, type, c.thetas);
+            other.acc->SetEliminationMinLevels(1);
+            const double expected = Objective(other, *rows);
+            EXPECT_NE(expected, first);
+            EXPECT_EQ(Objective(m, *rows), expected);
+            EXPECT_TRUE(m.acc->WasLastPassEliminated());
+            EXPECT_EQ(Objective(m, c.rows), first);
+        }
+    }
+}
+
+// The eliminated passes hold each record's entries of the eliminated rows once (three entries of
+// 16 bytes a record here: the student's row at the lecturer, the intercept and the response):
+// the peak heap of a log-likelihood and a derivative pass, then both again at the same thetas
+// (the factor and its parts reused), grows by under 160 bytes a record from 4,000 to 8,000
+// records. A copy of the entries kept to tell the next pass's sums, and another to sort them,
+// took 96 bytes a record more.
+TEST(GLMMEliminatedPass, ThePassesHoldTheRecordsEntriesOnce) {
+    long long peak[2] = {0, 0};
+    const int students[2] = {800, 1600};
+    for (int t = 0; t < 2; ++t) {
+        const Case c = GeneratedCrossed(students[t], 5, 20);
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+        m.acc->SetEliminationMinLevels(1);
+        AllocationCounting::ArmedCounter counter;
+        for (int round = 0; round < 2; ++round) {
+            Objective(m, c.rows);
+            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON));
+            ASSERT_TRUE(m.acc->WasLastPassEliminated());
+        }
+        peak[t] = counter.PeakLiveBytes();
+    }
+    const double perRecord = static_cast<double>(peak[1] - peak[0]) / 4000.0;
+    EXPECT_LT(perRecord, 160.0) << "peaks " << peak[0] << " and " << peak[1];
 }
 
 }  // namespace glmm_eliminated_pass_test
