@@ -8,7 +8,10 @@
 // inverse as X'X from X = L^-1, formed a block of rows at a time; the products are the library's
 // vector kernels (densek::MultiplyInLanes), whose sums have the same bits on every road.
 // The eliminated blocks are k x k (k the parameters of one subject of the eliminated effect),
-// each factored on its own.
+// each factored on its own. The second-order sums over them and their pairs read each
+// parameter's alpha against a block's k x k matrices; for wide blocks (many parameters) they are
+// summed as outer products first (elimk::TraceProductSums), so that a block costs k^4, not the
+// square of the number of parameters times k^2.
 //
 // Derivatives. With H = G^-1 - G^-1 C G^-1 (C the random part of T^-1, or of
 // (Z'R^-1Z + G^-1)^-1 for the likelihood), b the random solution, u = G^-1 b, A_j = G^-1 G_j G^-1:
@@ -28,6 +31,7 @@
 #include "glmmfit/estimation/GLMMEliminatedMME.h"
 
 #include "GLMMAccumStatsDense.h"
+#include "GLMMEliminatedKernels.h"
 #include "glmmfit/estimation/GLMMEliminatedBlocks.h"
 
 #include <algorithm>
@@ -39,6 +43,11 @@
 namespace AkGLMM_800 {
 
 using densek::Z;
+using elimk::AddScaledUnrolled;
+using elimk::SmallMul;
+using elimk::SmallTraceProd;
+using elimk::SmallTraceProd4;
+using elimk::UnrolledDot;
 
 namespace {
 
@@ -51,37 +60,6 @@ inline void AddKeepingRounding(double& sum, double& rounding, double term) {
     sum = total;
 }
 
-// Four running sums, so that the products do not wait on one another.
-double UnrolledDot(const double* a, const double* b, int n) {
-    double s0 = 0.0;
-    double s1 = 0.0;
-    double s2 = 0.0;
-    double s3 = 0.0;
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
-}
-
-// y += a x over n entries.
-void AddScaledUnrolled(double a, const double* x, double* y, int n) {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        y[k] += a * x[k];
-        y[k + 1] += a * x[k + 1];
-        y[k + 2] += a * x[k + 2];
-        y[k + 3] += a * x[k + 3];
-    }
-    for (; k < n; ++k)
-        y[k] += a * x[k];
-}
-
 // Columns of S factored, and rows of L^-1 formed, at a time: a block's transposed panel of the
 // rows below it stays in the second-level cache while the trailing rows take its product.
 constexpr int kFactorBlock = 64;
@@ -92,10 +70,6 @@ constexpr int kInverseDepthBlock = 128;
 // as zero: S is then not positive definite to working precision.
 constexpr double kEliminationPivotFloor = 1e-13;
 
-// The growth of E's fixed block (E_pp S_pp) above which the second-order sums go by pairs: the
-// products' cancellation would cost about that many ulps of tr(E K E K).
-constexpr double kProductGrowthLimit = 1e4;
-
 // The lower Cholesky factor of a small block, its pivots taken as zero as S's are.
 bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
     return densek::SmallCholesky(a, k, l, kEliminationPivotFloor, true, logDet);
@@ -103,26 +77,6 @@ bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
 
 using densek::SmallInverse;
 using densek::SmallSolve;
-
-// out = a b (k x k).
-void SmallMul(const double* a, const double* b, int k, double* out) {
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) {
-            double v = 0.0;
-            for (int t = 0; t < k; ++t)
-                v += a[i * k + t] * b[t * k + j];
-            out[i * k + j] = v;
-        }
-}
-
-// tr(a b) (k x k).
-double SmallTraceProd(const double* a, const double* b, int k) {
-    double v = 0.0;
-    for (int i = 0; i < k; ++i)
-        for (int t = 0; t < k; ++t)
-            v += a[i * k + t] * b[t * k + i];
-    return v;
-}
 
 // A 64-bit fingerprint of a sequence of 8-byte words: four lanes, each taking every fourth
 // word into a multiply-rotate round (so that the lanes' multiplications overlap), merged and
@@ -180,13 +134,6 @@ private:
     std::uint64_t fWords = 0;
     int fNext = 0;
 };
-
-// tr(a b c d) (k x k), work of 2 k^2.
-double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
-    SmallMul(a, b, k, work);
-    SmallMul(c, d, k, work + k * k);
-    return SmallTraceProd(work, work + k * k, k);
-}
 
 } // namespace
 
@@ -1152,6 +1099,17 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     std::vector<double> f(Z(kk));
     std::vector<double> first(Z(nE) * Z(kk));
     std::vector<double> second(Z(nE) * Z(kk));
+    // Wide blocks sum the traces through the outer products of D_c^-1 and F_c.
+    const bool traceSums = k >= elimk::kTraceSumsBlock;
+    elimk::TraceProductSums ddSums;
+    elimk::TraceProductSums dfSums;
+    if (withSecond && traceSums) {
+        ddSums.Start(k);
+        dfSums.Start(k);
+    }
+    // E W_c' over the block's positions (w x k, by rows of W_c): k w^2, then F_c in k^2 w.
+    std::vector<double>& inverseTimesRows = fvWork2;
+    const int wideRest = fWidestRestBlock;
     double pairWork = 0.0;
     double columnsSoFar = 0.0;
     ScaleBlockRows(n);
@@ -1160,16 +1118,21 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
         const int* wpos = fvWPos.data() + fvWStart[Z(c)];
         const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
+        inverseTimesRows.assign(Z(k) * Z(w), 0.0);
+        for (int b = 0; b < k; ++b)
+            for (int t = 0; t < w; ++t) {
+                const double* row = e + Z(wpos[Z(t)]) * Z(n);
+                double inner = 0.0;
+                for (int r = 0; r < w; ++r)
+                    inner += row[wpos[Z(r)]] * wv[Z(b) * Z(w) + Z(r)];
+                inverseTimesRows[Z(b) * Z(w) + Z(t)] = inner;
+            }
         for (int a = 0; a < k; ++a)
             for (int b = 0; b <= a; ++b) {
+                const double* inner = inverseTimesRows.data() + Z(b) * Z(w);
                 double v = 0.0;
-                for (int t = 0; t < w; ++t) {
-                    const double* row = e + Z(wpos[Z(t)]) * Z(n);
-                    double inner = 0.0;
-                    for (int r = 0; r < w; ++r)
-                        inner += row[wpos[Z(r)]] * wv[Z(b) * Z(w) + Z(r)];
-                    v += wv[Z(a) * Z(w) + Z(t)] * inner;
-                }
+                for (int t = 0; t < w; ++t)
+                    v += wv[Z(a) * Z(w) + Z(t)] * inner[t];
                 f[Z(a) * Z(k) + Z(b)] = v;
                 f[Z(b) * Z(k) + Z(a)] = v;
             }
@@ -1180,10 +1143,23 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             for (int j = 0; j < k; ++j)
                 bHat[Z(i) * Z(k) + Z(j)] += bc[i] * bc[j];
         columnsSoFar += w;
-        pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
-                    static_cast<double>(c + 1) * nE * nE * kk * k;
+        // The pairs' work: Y_c = W_c E, F_cc' over the earlier blocks, and the traces of each
+        // pair of blocks (with the sums, k^4 a pair and Y_c's outer products over the rest's
+        // blocks).
+        if (traceSums)
+            pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
+                        static_cast<double>(c + 1) * 2.0 * kk * kk + static_cast<double>(kk) * n * wideRest;
+        else
+            pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
+                        static_cast<double>(c + 1) * nE * nE * kk * k;
         if (!withSecond)
             continue;
+        if (traceSums) {
+            // tr(D^-1 alpha_j D^-1 alpha_l) and tr(D^-1 alpha_j F alpha_l) = tr(alpha_j F alpha_l D^-1).
+            ddSums.Add(dInv.data(), dInv.data());
+            dfSums.Add(f.data(), dInv.data());
+            continue;
+        }
         for (int j = 0; j < nE; ++j) {
             SmallMul(dInv.data(), alphaE[Z(j)].data(), k, first.data() + Z(j) * Z(kk));
             SmallMul(f.data(), alphaE[Z(j)].data(), k, second.data() + Z(j) * Z(kk));
@@ -1195,6 +1171,10 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 df[Z(j) * Z(nE) + Z(l)] +=
                     SmallTraceProd(first.data() + Z(j) * Z(kk), second.data() + Z(l) * Z(kk), k);
             }
+    }
+    if (withSecond && traceSums) {
+        ddSums.AddTraces(alphaE, dd.data());
+        dfSums.AddTraces(alphaE, df.data());
     }
     // The copies' blocks of E (the rest's groups) and of b, and their sums over a group.
     // E_cc' of copies c of group g (first position pg) and c' of group h: E at the rows of c.
@@ -1401,198 +1381,6 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     fbPartsWithSecond = withSecond;
     fbPartsRestricted = restricted;
     return true;
-}
-
-void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha,
-                                                  double pairWork, std::vector<double>& quartic,
-                                                  std::vector<double>& diagonal) {
-    const int k = fBlock;
-    const int kk = k * k;
-    const int nE = static_cast<int>(alpha.size());
-    const double* e = fvInverse.data();
-    const int wide = fWidestRestBlock;
-    quartic.assign(Z(nE) * Z(nE), 0.0);
-    diagonal.assign(Z(nE) * Z(n) * Z(wide), 0.0);
-    // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): its nonzeros row by row.
-    std::vector<double>& cross = fvCrossOfRows;
-    cross.assign(Z(n) * Z(n), 0.0);
-    for (int c = 0; c < fNBlocks; ++c) {
-        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-        for (int a = 0; a < w; ++a) {
-            double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
-            for (int b = 0; b < w; ++b)
-                row[wpos[Z(b)]] = 1.0;
-        }
-    }
-    std::size_t nonzeros = 0;
-    for (double v : cross)
-        nonzeros += v != 0.0 ? 1 : 0;
-    const double productWork = static_cast<double>(nE) * (static_cast<double>(n) * static_cast<double>(nonzeros) +
-                                                          2.0 * static_cast<double>(n) * static_cast<double>(n));
-    // tr(E K E K) through A = E K sums products of both signs, the pairs only squares (of one
-    // sign with blocks of one): where E's fixed block has grown far beyond S's entries
-    // (near-collinear fixed columns, E_pp S_pp up to the square of their condition), the product
-    // loses those digits, and the pairs are taken whatever they cost.
-    double growth = 0.0;
-    for (int p = fQRest; p < n && p < static_cast<int>(fvPivotReference.size()); ++p)
-        growth = std::max(growth, std::fabs(e[Z(p) * Z(n) + Z(p)] * fvPivotReference[Z(p)]));
-    fbSecondOrderByPairs = !(productWork < pairWork) || growth > kProductGrowthLimit;
-    if (!fbSecondOrderByPairs) {
-        // A_j = E K_j, then tr(E K_j E K_l) = tr(A_j A_l) and (E K_j E)_pp = A_j row p . E row p.
-        std::vector<double>& products = fvProducts;
-        products.assign(Z(nE) * Z(n) * Z(n), 0.0);
-        std::vector<int>& start = fvCrossRowStart;
-        std::vector<int>& col = fvCrossCol;
-        std::vector<double>& val = fvCrossVal;
-        std::vector<double> q(Z(kk));
-        for (int j = 0; j < nE; ++j) {
-            std::fill(cross.begin(), cross.end(), 0.0);
-            for (int c = 0; c < fNBlocks; ++c) {
-                const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-                const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-                const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
-                // K_j += W_c' alpha_j W_c.
-                for (int a = 0; a < w; ++a) {
-                    for (int i = 0; i < k; ++i) {
-                        double v = 0.0;
-                        for (int t = 0; t < k; ++t)
-                            v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * wv[Z(t) * Z(w) + Z(a)];
-                        q[Z(i)] = v;
-                    }
-                    double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
-                    for (int b = 0; b < w; ++b) {
-                        double v = 0.0;
-                        for (int i = 0; i < k; ++i)
-                            v += wv[Z(i) * Z(w) + Z(b)] * q[Z(i)];
-                        row[wpos[Z(b)]] += v;
-                    }
-                }
-            }
-            start.assign(Z(n) + 1, 0);
-            col.clear();
-            val.clear();
-            for (int r = 0; r < n; ++r) {
-                const double* row = cross.data() + Z(r) * Z(n);
-                for (int c = 0; c < n; ++c) {
-                    if (row[c] != 0.0) {
-                        col.push_back(c);
-                        val.push_back(row[c]);
-                    }
-                }
-                start[Z(r) + 1] = static_cast<int>(col.size());
-            }
-            double* a = products.data() + Z(j) * Z(n) * Z(n);
-            for (int r = 0; r < n; ++r) {
-                const double* inverseRow = e + Z(r) * Z(n);
-                double* out = a + Z(r) * Z(n);
-                for (int t = 0; t < n; ++t) {
-                    const double v = inverseRow[t];
-                    if (v == 0.0)
-                        continue;
-                    for (int x = start[Z(t)]; x < start[Z(t) + 1]; ++x)
-                        out[col[Z(x)]] += v * val[Z(x)];
-                }
-            }
-            for (int r = 0; r < n && r < fQRest; ++r) {
-                const int from = fvBlockFirstOfRest[Z(r)];
-                for (int t = 0; t < fvBlockSizeOfRest[Z(r)]; ++t)
-                    diagonal[(Z(j) * Z(n) + Z(r)) * Z(wide) + Z(t)] =
-                        UnrolledDot(a + Z(r) * Z(n), e + Z(from + t) * Z(n), n);
-            }
-        }
-        for (int j = 0; j < nE; ++j)
-            for (int l = 0; l <= j; ++l) {
-                const double* aj = products.data() + Z(j) * Z(n) * Z(n);
-                const double* al = products.data() + Z(l) * Z(n) * Z(n);
-                double sum = 0.0;
-                for (int r = 0; r < n; ++r)
-                    for (int c = 0; c < n; ++c)
-                        sum += aj[Z(r) * Z(n) + Z(c)] * al[Z(c) * Z(n) + Z(r)];
-                quartic[Z(j) * Z(nE) + Z(l)] = sum;
-                quartic[Z(l) * Z(nE) + Z(j)] = sum;
-            }
-        return;
-    }
-    // By pairs of blocks: Y_c = W_c E (k x n) one block at a time, F_cc' = Y_c W_c'' over the
-    // earlier blocks' columns, and
-    //   tr(E K_j E K_l) = sum_c tr(alpha_j F_cc alpha_l F_cc)
-    //                     + sum_{c' < c} tr(alpha_j F alpha_l F') + tr(alpha_j F' alpha_l F),
-    //   (E K_j E)_pp    = sum_c (Y_c' alpha_j Y_c)_pp.
-    // Nothing of the order of the eliminated span times n is held.
-    std::vector<double>& y = fvScaledRowsTimesInverse;
-    std::vector<double> fcc(Z(kk));
-    std::vector<double> ft(Z(kk));
-    std::vector<double> work(Z(2) * Z(kk));
-    std::vector<double> wOther;
-    std::vector<int> posOther;
-    for (int c = 0; c < fNBlocks; ++c) {
-        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-        const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
-        y.assign(Z(k) * Z(n), 0.0);
-        for (int i = 0; i < k; ++i)
-            for (int t = 0; t < w; ++t)
-                AddScaledUnrolled(wv[Z(i) * Z(w) + Z(t)], e + Z(wpos[Z(t)]) * Z(n), y.data() + Z(i) * Z(n), n);
-        for (int j = 0; j < nE; ++j)
-            for (int a = 0; a < k; ++a)
-                for (int b = 0; b < k; ++b) {
-                    const double al = alpha[Z(j)][Z(a) * Z(k) + Z(b)];
-                    if (al == 0.0)
-                        continue;
-                    const double* ya = y.data() + Z(a) * Z(n);
-                    const double* yb = y.data() + Z(b) * Z(n);
-                    for (int p = 0; p < n && p < fQRest; ++p) {
-                        const int from = fvBlockFirstOfRest[Z(p)];
-                        double* out = diagonal.data() + (Z(j) * Z(n) + Z(p)) * Z(wide);
-                        for (int t = 0; t < fvBlockSizeOfRest[Z(p)]; ++t)
-                            out[t] += al * ya[p] * yb[from + t];
-                    }
-                }
-        if (k == 1) {
-            // Blocks of one: F_cc' is a number, and the sum is alpha_j alpha_l (F_cc^2 + 2 sum F_cc'^2).
-            double same = 0.0;
-            double cross = 0.0;
-            for (int other = 0; other <= c; ++other) {
-                const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
-                const int* wpos = fvWPos.data() + fvWStart[Z(other)];
-                const double* wv = fvW.data() + Z(fvWStart[Z(other)]);
-                double v = 0.0;
-                for (int t = 0; t < wo; ++t)
-                    v += y[Z(wpos[Z(t)])] * wv[t];
-                if (other == c)
-                    same += v * v;
-                else
-                    cross += v * v;
-            }
-            for (int j = 0; j < nE; ++j)
-                for (int l = 0; l < nE; ++l)
-                    quartic[Z(j) * Z(nE) + Z(l)] += alpha[Z(j)][0] * alpha[Z(l)][0] * (same + 2.0 * cross);
-            continue;
-        }
-        for (int other = 0; other <= c; ++other) {
-            const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
-            const int* wpos = fvWPos.data() + fvWStart[Z(other)];
-            const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(other)]);
-            for (int a = 0; a < k; ++a)
-                for (int b = 0; b < k; ++b) {
-                    double v = 0.0;
-                    for (int t = 0; t < wo; ++t)
-                        v += y[Z(a) * Z(n) + Z(wpos[Z(t)])] * wv[Z(b) * Z(wo) + Z(t)];
-                    fcc[Z(a) * Z(k) + Z(b)] = v;
-                    ft[Z(b) * Z(k) + Z(a)] = v;
-                }
-            for (int j = 0; j < nE; ++j)
-                for (int l = 0; l < nE; ++l) {
-                    double v = SmallTraceProd4(alpha[Z(j)].data(), fcc.data(), alpha[Z(l)].data(), ft.data(), k,
-                                               work.data());
-                    if (other != c)
-                        v += SmallTraceProd4(alpha[Z(j)].data(), ft.data(), alpha[Z(l)].data(), fcc.data(), k,
-                                             work.data());
-                    quartic[Z(j) * Z(nE) + Z(l)] += v;
-                }
-        }
-    }
 }
 
 } // namespace AkGLMM_800
