@@ -1226,6 +1226,22 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         std::vector<double> blockGH;
         std::vector<double> blockHG;
         std::vector<double> work;
+        // Wide blocks: Sigma^-1 Chat beta_j and Sigma^-1 bHat beta_j for each of E's parameters.
+        std::vector<double> inverseTimesCHatBeta;
+        std::vector<double> inverseTimesBHatBeta;
+        if (traceSums) {
+            std::vector<double> inverseTimesCHat(Z(kk));
+            std::vector<double> inverseTimesBHat(Z(kk));
+            SmallMul(fvSigmaInverse.data(), cHat.data(), k, inverseTimesCHat.data());
+            SmallMul(fvSigmaInverse.data(), bHat.data(), k, inverseTimesBHat.data());
+            inverseTimesCHatBeta.assign(Z(nE) * Z(kk), 0.0);
+            inverseTimesBHatBeta.assign(Z(nE) * Z(kk), 0.0);
+            for (int j = 0; j < nE; ++j) {
+                const double* betaJ = beta[Z(overE[Z(j)])].data();
+                SmallMul(inverseTimesCHat.data(), betaJ, k, inverseTimesCHatBeta.data() + Z(j) * Z(kk));
+                SmallMul(inverseTimesBHat.data(), betaJ, k, inverseTimesBHatBeta.data() + Z(j) * Z(kk));
+            }
+        }
         for (int j = 0; j < nG; ++j) {
             const int gj = fvGroupOf[Z(j)];
             const int bj = fvGroupBlock[Z(gj)];
@@ -1234,7 +1250,17 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 const int bl = fvGroupBlock[Z(gl)];
                 double info = 0.0;
                 double formsFirst = 0.0;
-                if (gj == gl) {
+                if (gj == 0 && gl == 0 && traceSums) {
+                    // Wide blocks: tr(Chat alpha_jl) = tr(Sigma^-1 Chat beta_j beta_l) and
+                    // tr(alpha_jl bHat) = tr(Sigma^-1 bHat beta_j beta_l), k^2 a pair.
+                    const int ej = indexInE[Z(j)];
+                    const int el = indexInE[Z(l)];
+                    const double* betaL = beta[Z(l)].data();
+                    info = blocks * SmallTraceProd(beta[Z(j)].data(), betaL, k) -
+                           2.0 * SmallTraceProd(inverseTimesCHatBeta.data() + Z(ej) * Z(kk), betaL, k) +
+                           dd[Z(ej) * Z(nE) + Z(el)] + 2.0 * df[Z(ej) * Z(nE) + Z(el)] + quartic[Z(ej) * Z(nE) + Z(el)];
+                    formsFirst = SmallTraceProd(inverseTimesBHatBeta.data() + Z(ej) * Z(kk), betaL, k);
+                } else if (gj == gl) {
                     // nB tr(beta_j beta_l) - 2 tr(C_cc alpha_jl) summed over the copies, with
                     // the quartic sums of the group.
                     const int b = bj;

@@ -279,6 +279,20 @@ TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGr
     }
 }
 
+// The dense road's pass, and the eliminated pass's second-order sums by pairs of eliminated
+// blocks (byPairs) or through the products with their cross products.
+void ExpectSameAsDenseByOrder(const Case& c, C::ThetaEstType type, bool byPairs) {
+    ExpectSameAsDense(c, type);
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    m.acc->SetEliminationMinLevels(1);
+    Objective(m, c.rows);
+    ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
+    EXPECT_TRUE(m.acc->WasLastPassEliminated()) << c.label;
+    EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), byPairs) << c.label;
+}
+
 // A block of nine and of twelve parameters a subject (an intercept and eight or eleven slopes,
 // unstructured), eliminated, crossed with a group's intercept; the second-order sums by the
 // products (a few records a subject) and by pairs of subjects (many records each, many groups).
@@ -291,18 +305,8 @@ TEST(GLMMEliminatedPass, WideBlocksGiveTheDenseRoadsObjectiveGradientAndHessian)
         bool byPairs;
     };
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
-        for (const Design& d : {Design{12, 4, 6, 8, false}, Design{6, 30, 20, 8, true}, Design{6, 5, 4, 11, false}}) {
-            const Case c = WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes);
-            ExpectSameAsDense(c, type);
-            aktest::VectorRecordSource source(c.rows);
-            Model m;
-            Make(m, c.settings, source, c.nCats, type, c.thetas);
-            m.acc->SetEliminationMinLevels(1);
-            Objective(m, c.rows);
-            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
-            EXPECT_TRUE(m.acc->WasLastPassEliminated()) << c.label;
-            EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), d.byPairs) << c.label;
-        }
+        for (const Design& d : {Design{12, 4, 6, 8, false}, Design{6, 30, 20, 8, true}, Design{6, 5, 4, 11, false}})
+            ExpectSameAsDenseByOrder(WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes), type, d.byPairs);
 }
 
 // The Hessian's second-order sums over the eliminated students, with and without a random slope
@@ -315,16 +319,9 @@ TEST(GLMMEliminatedPass, BothOrdersOfTheSecondOrderSumsGiveTheDenseRoadsHessian)
             // complement.
             const bool byPairs = design % 2 == 1;
             const bool slope = design >= 2;
-            const Case c = byPairs ? GeneratedCrossed(150, 20, 120, true, slope) : GeneratedCrossed(240, 5, 60, false, slope);
-            ExpectSameAsDense(c, type);
-            aktest::VectorRecordSource source(c.rows);
-            Model m;
-            Make(m, c.settings, source, c.nCats, type, c.thetas);
-            m.acc->SetEliminationMinLevels(1);
-            Objective(m, c.rows);
-            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
-            EXPECT_TRUE(m.acc->WasLastPassEliminated());
-            EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), byPairs) << c.label;
+            ExpectSameAsDenseByOrder(
+                byPairs ? GeneratedCrossed(150, 20, 120, true, slope) : GeneratedCrossed(240, 5, 60, false, slope), type,
+                byPairs);
         }
     }
 }
