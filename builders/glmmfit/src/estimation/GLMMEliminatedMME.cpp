@@ -1389,10 +1389,28 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             }
         }
         std::vector<double> applied;
+        // Wide blocks: over E, (A_j b)'x = tr(alpha_j sum_c x_c b_c') for E's parameters j, so that
+        // a pair costs k^2 rather than E's span.
+        std::vector<double> solutionCross(Z(kk));
         for (int l = 0; l < nG; ++l) {
             ApplyInverse(scaledB[Z(l)], applied);
-            for (int j = 0; j < nG; ++j)
-                parts.forms[Z(j) * Z(nG) + Z(l)] -= densek::Dot(scaledB[Z(j)].data(), applied.data(), fQ);
+            if (traceSums) {
+                std::fill(solutionCross.begin(), solutionCross.end(), 0.0);
+                for (int c = 0; c < fNBlocks; ++c) {
+                    const double* x = applied.data() + Z(fElimFirst + c * k);
+                    const double* bc = fvRandomSolution.data() + Z(fElimFirst + c * k);
+                    for (int a = 0; a < k; ++a)
+                        AddScaledUnrolled(x[a], bc, solutionCross.data() + Z(a) * Z(k), k);
+                }
+            }
+            for (int j = 0; j < nG; ++j) {
+                double form = 0.0;
+                if (traceSums && fvGroupOf[Z(j)] == 0)
+                    form = densek::Dot(alpha[Z(j)].data(), solutionCross.data(), kk);
+                else
+                    form = densek::Dot(scaledB[Z(j)].data(), applied.data(), fQ);
+                parts.forms[Z(j) * Z(nG) + Z(l)] -= form;
+            }
         }
         // The two orders of a pair agree but for rounding: one value for both.
         for (int j = 0; j < nG; ++j)
