@@ -2,7 +2,8 @@
 #define GLMMFIT_GLMMELIMINATEDKERNELS_H
 
 // The small dense kernels of the eliminated equations (GLMMEliminatedMME), shared by its factor,
-// its derivative parts and their second-order sums.
+// its derivative parts and their second-order sums (defined in GLMMEliminatedMME.cpp: called, not
+// inlined, where the loops around them are long).
 
 #include "GLMMAccumStatsDense.h"
 
@@ -15,62 +16,15 @@ namespace elimk {
 using densek::Z;
 
 // Four running sums, so that the products do not wait on one another.
-inline double UnrolledDot(const double* a, const double* b, int n) {
-    double s0 = 0.0;
-    double s1 = 0.0;
-    double s2 = 0.0;
-    double s3 = 0.0;
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
-}
-
+double UnrolledDot(const double* a, const double* b, int n);
 // y += a x over n entries.
-inline void AddScaledUnrolled(double a, const double* x, double* y, int n) {
-    int k = 0;
-    for (; k + 4 <= n; k += 4) {
-        y[k] += a * x[k];
-        y[k + 1] += a * x[k + 1];
-        y[k + 2] += a * x[k + 2];
-        y[k + 3] += a * x[k + 3];
-    }
-    for (; k < n; ++k)
-        y[k] += a * x[k];
-}
-
+void AddScaledUnrolled(double a, const double* x, double* y, int n);
 // out = a b (k x k).
-inline void SmallMul(const double* a, const double* b, int k, double* out) {
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) {
-            double v = 0.0;
-            for (int t = 0; t < k; ++t)
-                v += a[i * k + t] * b[t * k + j];
-            out[i * k + j] = v;
-        }
-}
-
+void SmallMul(const double* a, const double* b, int k, double* out);
 // tr(a b) (k x k).
-inline double SmallTraceProd(const double* a, const double* b, int k) {
-    double v = 0.0;
-    for (int i = 0; i < k; ++i)
-        for (int t = 0; t < k; ++t)
-            v += a[i * k + t] * b[t * k + i];
-    return v;
-}
-
+double SmallTraceProd(const double* a, const double* b, int k);
 // tr(a b c d) (k x k), work of 2 k^2.
-inline double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
-    SmallMul(a, b, k, work);
-    SmallMul(c, d, k, work + k * k);
-    return SmallTraceProd(work, work + k * k, k);
-}
+double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work);
 
 // Blocks of at least this many parameters sum their traces over blocks (and pairs of blocks)
 // through TraceProductSums: block by block, the products with each parameter's alpha cost

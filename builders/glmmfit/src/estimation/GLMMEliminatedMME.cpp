@@ -49,6 +49,68 @@ using elimk::SmallTraceProd;
 using elimk::SmallTraceProd4;
 using elimk::UnrolledDot;
 
+namespace elimk {
+
+// Four running sums, so that the products do not wait on one another.
+double UnrolledDot(const double* a, const double* b, int n) {
+    double s0 = 0.0;
+    double s1 = 0.0;
+    double s2 = 0.0;
+    double s3 = 0.0;
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        s0 += a[k] * b[k];
+        s1 += a[k + 1] * b[k + 1];
+        s2 += a[k + 2] * b[k + 2];
+        s3 += a[k + 3] * b[k + 3];
+    }
+    for (; k < n; ++k)
+        s0 += a[k] * b[k];
+    return (s0 + s1) + (s2 + s3);
+}
+
+// y += a x over n entries.
+void AddScaledUnrolled(double a, const double* x, double* y, int n) {
+    int k = 0;
+    for (; k + 4 <= n; k += 4) {
+        y[k] += a * x[k];
+        y[k + 1] += a * x[k + 1];
+        y[k + 2] += a * x[k + 2];
+        y[k + 3] += a * x[k + 3];
+    }
+    for (; k < n; ++k)
+        y[k] += a * x[k];
+}
+
+// out = a b (k x k).
+void SmallMul(const double* a, const double* b, int k, double* out) {
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j) {
+            double v = 0.0;
+            for (int t = 0; t < k; ++t)
+                v += a[i * k + t] * b[t * k + j];
+            out[i * k + j] = v;
+        }
+}
+
+// tr(a b) (k x k).
+double SmallTraceProd(const double* a, const double* b, int k) {
+    double v = 0.0;
+    for (int i = 0; i < k; ++i)
+        for (int t = 0; t < k; ++t)
+            v += a[i * k + t] * b[t * k + i];
+    return v;
+}
+
+// tr(a b c d) (k x k), work of 2 k^2.
+double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
+    SmallMul(a, b, k, work);
+    SmallMul(c, d, k, work + k * k);
+    return SmallTraceProd(work, work + k * k, k);
+}
+
+} // namespace elimk
+
 namespace {
 
 // Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
