@@ -26,6 +26,7 @@
 //        glmm_crossed_bench --data-sets <dir> [name ...]
 //        glmm_crossed_bench --designs <dir> [design number ...]
 //        glmm_crossed_bench --fixed-factor [dir]
+//        glmm_crossed_bench --generalized [dir]
 // (default 5,000 records; several counts fit one after the other, to show the growth;
 // --repeat n, default 1, fits n times on each side and reports the median time; --insteval fits
 // the first records of lme4's InstEval instead, written by the R script; after --data-sets the
@@ -41,6 +42,10 @@
 // With --fixed-factor [dir]: InstEval 5,000 with dept's 14 levels in the fixed part,
 // y ~ service + dept + (1 | s) + (1 | d) by REML (bench/data/insteval_dept unless dir is given),
 // our processor time over lmer's recorded one.
+// With --generalized [dir]: lme4's VerbAgg, r2 ~ Anger + Gender + btype + situ + (1 | id) +
+// (1 | item), a crossed binomial target by PQL with the scale fixed at 1 (bench/data/verbagg
+// unless dir is given), our processor time over glmer's recorded one (nAGQ = 0), the estimates
+// beside the dense road's and an outside PQL's (tools/bench/glmm_crossed_generalized.R).
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 #include "glmmfit/estimation/GLMMAlgorithm.h"
@@ -72,6 +77,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -463,6 +469,28 @@ const char* const kSizeTerms =
     "            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/><Value value=\"size\"/></ListValue></Parameter>\n"
     "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/><Value value=\"0\"/></ListValue></Parameter>\n"
     "          </ComplexParameter>\n";
+// A third random intercept, of the pupil's sex (female, two levels), whose variance the fit
+// leaves at 0 (lmer's singular fit): the field into the dictionary, its random block beside the
+// others.
+const DesignEdit kFemaleField = {"<DataDictionary numberOfFields=\"5\">",
+                                 "<DataDictionary numberOfFields=\"6\">\n    <DataField name=\"female\" "
+                                 "optype=\"categorical\" dataType=\"integer\"><Value value=\"0\"/>"
+                                 "<Value value=\"1\"/></DataField>"};
+const DesignEdit kFemaleIntercept = {
+    "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">",
+    "          <ComplexParameter name=\"RandomSpec\">\n"
+    "            <Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>\n"
+    "            <ComplexParameter name=\"SubjectSpec\">\n"
+    "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"female\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "            </ComplexParameter>\n"
+    "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>\n"
+    "          </ComplexParameter>\n"
+    "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">"};
+const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
+const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
+const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
+                                                  "name=\"CovarianceType\" value=\"CSH\""};
 const DesignEdit kToMaximumLikelihood = {"name=\"ObjectiveFunMethod\" value=\"REPL\"", "name=\"ObjectiveFunMethod\" value=\"PL\""};
 
 const std::vector<Design>& Designs() {
@@ -484,6 +512,17 @@ const std::vector<Design>& Designs() {
         {"egsingle, math ~ year + (1 | childid) + (1 | schoolid), ML", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {{kSizeTerms, ""}, {kChildSlope, ""}, kToMaximumLikelihood}, "", 0.0,
          16747.043099065697, 0.14},
+        // The child's block of two by standard deviations and a correlation, or by heterogeneous
+        // compound symmetry: other parameters of the unstructured block's model, so lmer's
+        // criterion is the unstructured one's.
+        {"egsingle, the child's block by standard deviations and a correlation (UNR)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildByCorrelation}, "", 0.0, 16542.855162525546, 0.31},
+        {"egsingle, the child's block by heterogeneous compound symmetry (CSH)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildByHeterogeneousSymmetry}, "", 0.0, 16542.855162525546, 0.31},
+        {"egsingle, the child's intercept and slope uncorrelated, (year || childid) (DIAG)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kChildUncorrelated}, "", 0.0, 16625.556087657016, 0.15},
+        {"egsingle with (1 | female), whose variance ends at 0 (a singular fit)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept}, "", 0.0, 16542.855162568045, 0.33},
     };
     return designs;
 }
@@ -568,6 +607,19 @@ void RunDesign(const std::string& repro, const Design& design) {
     PrintNumbers("covariance parameters:", ours.theta);
 }
 
+// The figures recorded beside a data set: "quantity,value" lines (none when the file does not
+// open).
+PeerValues ReadFigures(const std::string& path) {
+    std::ifstream file(path);
+    PeerValues figures;
+    std::string line;
+    while (std::getline(file, line)) {
+        const std::size_t comma = line.find(',');
+        if (comma != std::string::npos) figures[line.substr(0, comma)] = line.substr(comma + 1);
+    }
+    return figures;
+}
+
 // ---- InstEval 5,000 with a fixed factor of 14 levels beside the crossed intercepts ----
 
 // y ~ service + dept + (1 | s) + (1 | d) by REML on the InstEval 5,000-row subset with the
@@ -576,13 +628,7 @@ void RunDesign(const std::string& repro, const Design& design) {
 // within 3 times lmer's processor time, the criterion lmer's to 1e-10 relative.
 void RunFixedFactorCase(const std::string& dir) {
     const char* stem = "insteval5k_dept";
-    std::ifstream figuresFile(dir + "/" + stem + "_lmer.csv");
-    PeerValues figures;
-    std::string line;
-    while (std::getline(figuresFile, line)) {
-        const std::size_t comma = line.find(',');
-        if (comma != std::string::npos) figures[line.substr(0, comma)] = line.substr(comma + 1);
-    }
+    const PeerValues figures = ReadFigures(dir + "/" + stem + "_lmer.csv");
     const double lmerCriterion = PeerNumber(figures, "REMLcrit");
     const double lmerSeconds = PeerNumber(figures, "lmer_seconds");
     GLMMSettings settings;
@@ -613,6 +659,88 @@ void RunFixedFactorCase(const std::string& dir) {
                 "processor time:", lmerSeconds, ratio, ratio <= 3.0 ? "met" : "missed");
 }
 
+// ---- A crossed binomial target by PQL: lme4's VerbAgg ----
+
+// r2 ~ Anger + Gender + btype + situ + (1 | id) + (1 | item), binomial logit, by PQL with maximum
+// likelihood inside and the scale fixed at 1 (bench/data/verbagg, written with glmer's figures by
+// tools/bench/glmm_crossed_generalized.R). PQL's estimates are not glmer's: the processor time is
+// set beside glmer's with nAGQ = 0 (and its Laplace fit), the estimates beside the dense road's
+// (the same fit with no random effect eliminated) and beside the script's PQL (the fixed point of
+// the same linearization, its linear mixed models fitted in R). The goal: within 3 times glmer's
+// nAGQ = 0 processor time, the estimates the dense road's and the outside PQL's to 1e-6 relative.
+constexpr double kGeneralizedEstimateTolerance = 1e-6;
+
+// The fixed effects the design keeps: the aliased last levels of the factors are 0.
+std::vector<double> KeptFixedEffects(const std::vector<double>& beta) {
+    std::vector<double> kept;
+    for (double b : beta)
+        if (b != 0.0) kept.push_back(b);
+    return kept;
+}
+
+void RunGeneralizedCase(const std::string& dir) {
+    const char* stem = "verbagg";
+    const PeerValues figures = ReadFigures(dir + "/" + stem + "_glmer.csv");
+    const double glmerSeconds = PeerNumber(figures, "glmer_nagq0_seconds");
+    const double laplaceSeconds = PeerNumber(figures, "glmer_laplace_seconds");
+    if (!std::isfinite(glmerSeconds) || !std::isfinite(laplaceSeconds)) {
+        std::printf("%s: glmer's figures not found in %s\n", stem, dir.c_str());
+        return;
+    }
+    // The script's PQL: the variances of id and item, and the fixed effects over the columns the
+    // design keeps (intercept, Anger, Gender F, btype curse, btype scold, situ other).
+    const std::vector<double> pqlTheta = {PeerNumber(figures, "pql_var_id"), PeerNumber(figures, "pql_var_item")};
+    std::vector<double> pqlBeta;
+    for (int k = 1; k <= 6; ++k) pqlBeta.push_back(PeerNumber(figures, ("pql_beta_" + std::to_string(k)).c_str()));
+    GLMMSettings settings;
+    AkXML_820::AkVarList vars;
+    std::vector<std::vector<double>> rows;
+    if (!ReadDocumentAndRecords(dir + "/" + stem + ".csv", dir + "/" + stem + "_pl.xml", stem, settings, vars, rows))
+        return;
+    aktest::VectorRecordSource source(std::move(rows));
+    std::printf("glmm_crossed_bench: %s, %zu records; %s\n", stem, source.Rows().size(),
+                "r2 ~ Anger + Gender + btype + situ + (1 | id) + (1 | item), binomial logit, PQL (ML inside), scale 1");
+    const OurFit ours = Fit(settings, vars, source);
+    // The same fit with no random effect eliminated.
+    const int kept = GLMMAccumStats::GetDefaultEliminationMinLevels();
+    GLMMAccumStats::SetDefaultEliminationMinLevels(std::numeric_limits<int>::max());
+    const OurFit dense = Fit(settings, vars, source);
+    GLMMAccumStats::SetDefaultEliminationMinLevels(kept);
+    const std::vector<double> keptBeta = KeptFixedEffects(ours.beta);
+    const std::vector<double> keptDense = KeptFixedEffects(dense.beta);
+    const std::vector<double> objectives = {ours.objective};
+    // Every list of the same length as its reference, else the goal is missed.
+    const bool comparable = keptBeta.size() == pqlBeta.size() && keptDense.size() == keptBeta.size() &&
+                            ours.theta.size() == pqlTheta.size() && dense.theta.size() == pqlTheta.size();
+    const double fromDense = std::max({LargestRelativeDifference(dense.theta, ours.theta),
+                                       LargestRelativeDifference(keptDense, keptBeta),
+                                       LargestRelativeDifference({dense.objective}, objectives)});
+    const double fromPql = std::max({LargestRelativeDifference(pqlTheta, ours.theta),
+                                     LargestRelativeDifference(pqlBeta, keptBeta),
+                                     LargestRelativeDifference({PeerNumber(figures, "pql_objective")}, objectives)});
+    const double ratio = ours.cpuSeconds / glmerSeconds;
+    std::printf("  %-28s %.3f s, processor %.3f s (%d passes over the records)\n", "ours:", ours.seconds,
+                ours.cpuSeconds, ours.passes);
+    std::printf("  %-28s processor %.3f s (%.1fx ours)\n", "the dense road:", dense.cpuSeconds,
+                dense.cpuSeconds / ours.cpuSeconds);
+    std::printf("  %-28s %.1f MB (the dense road %.1f MB)\n", "peak memory growth:", ours.peakMB, dense.peakMB);
+    std::printf("  %-28s %.17g\n", "-2 log likelihood:", ours.objective);
+    PrintNumbers("covariance parameters:", ours.theta);
+    PrintNumbers("the script's PQL:", pqlTheta);
+    PrintNumbers("fixed effects:", keptBeta);
+    PrintNumbers("the script's PQL:", pqlBeta);
+    PrintNumbers("fixed-effect standard errors:", ours.stdErrors);
+    std::printf("  %-28s %.2g from the dense road, %.2g from the script's PQL (goal <= %.0e: %s)\n",
+                "largest relative difference:", fromDense, fromPql, kGeneralizedEstimateTolerance,
+                comparable && fromDense <= kGeneralizedEstimateTolerance && fromPql <= kGeneralizedEstimateTolerance
+                    ? "met"
+                    : "missed");
+    std::printf("  %-28s glmer nAGQ = 0 %.2f s, Laplace %.2f s (recorded with the data); ours %.1fx glmer nAGQ = 0, "
+                "%.2fx Laplace (goal <= %.0fx nAGQ = 0: %s)\n",
+                "processor time:", glmerSeconds, laplaceSeconds, ratio, ours.cpuSeconds / laplaceSeconds,
+                kDesignTimeGoal, ratio <= kDesignTimeGoal ? "met" : "missed");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -629,6 +757,11 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--fixed-factor") == 0) {
         PrintMachine();
         RunFixedFactorCase(argc >= 3 ? argv[2] : std::string(AK_SOURCE_DIR) + "/bench/data/insteval_dept");
+        return 0;
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "--generalized") == 0) {
+        PrintMachine();
+        RunGeneralizedCase(argc >= 3 ? argv[2] : std::string(AK_SOURCE_DIR) + "/bench/data/verbagg");
         return 0;
     }
     if (argc >= 3 && std::strcmp(argv[1], "--data-sets") == 0) {
@@ -658,8 +791,9 @@ int main(int argc, char** argv) {
                          "usage: %s [records ...] [--repeat n] [--no-r] [--insteval]\n"
                          "       %s --data-sets <dir> [insteval5k | insteval20k | insteval_full ...]\n"
                          "       %s --designs <shared repro dir> [design number ...]\n"
-                         "       %s --fixed-factor [dir]\n",
-                         argv[0], argv[0], argv[0], argv[0]);
+                         "       %s --fixed-factor [dir]\n"
+                         "       %s --generalized [dir]\n",
+                         argv[0], argv[0], argv[0], argv[0], argv[0]);
             return 2;
         }
     }

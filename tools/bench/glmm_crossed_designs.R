@@ -41,3 +41,13 @@ for (name in c("insteval5k.csv", "insteval20k.csv")) {
   report(sprintf("%s, y ~ service + (1 | s) + (1 | d), ML", name),
          timed(function() lmer(y ~ service + (1 | s) + (1 | d), data = d, REML = FALSE)), FALSE)
 }
+# The child's intercept and slope uncorrelated (the DIAG or VC block of the child's two effects).
+report("egsingle, (year || childid) + (1 | schoolid), REML",
+       timed(function() lmer(math ~ year * size + (year || childid) + (1 | schoolid), data = eg, REML = TRUE)), TRUE)
+m <- lmer(math ~ year * size + (year || childid) + (1 | schoolid), data = eg, REML = TRUE, control = tight)
+cat(sprintf("egsingle, (year || childid) + (1 | schoolid), REML, tight tolerance: criterion %.17g\n", REMLcrit(m)))
+# A third random intercept, of the pupil's sex, whose variance the fit leaves at 0 (singular).
+eg$female <- factor(eg$female)
+report("egsingle, + (1 | female), REML (singular)",
+       timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 | female), data = eg,
+                             REML = TRUE)), TRUE)

@@ -44,23 +44,7 @@ if (length(args) >= 1) {
 write.csv(d, file.path(out, "insteval5k_dept.csv"), row.names = FALSE, quote = FALSE)
 
 # The build settings: the shared document's form with dept as a second fixed factor.
-values <- function(n) paste0("<Value value=\"", seq_len(n) - 1L, "\"/>", collapse = "")
-categorical <- function(name, n)
-    sprintf("    <DataField name=\"%s\" optype=\"categorical\" dataType=\"integer\">%s</DataField>", name, values(n))
-fixedEffect <- function(name)
-    c("          <ComplexParameter name=\"FixedEffect\">",
-      sprintf("            <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"%s\"/></ListValue></Parameter>", name),
-      "            <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>",
-      "          </ComplexParameter>")
-randomSpec <- function(name)
-    c("          <ComplexParameter name=\"RandomSpec\">",
-      "            <Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>",
-      "            <ComplexParameter name=\"SubjectSpec\">",
-      sprintf("              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"%s\"/></ListValue></Parameter>", name),
-      "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>",
-      "            </ComplexParameter>",
-      "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>",
-      "          </ComplexParameter>")
+source("tools/bench/glmm_document_parts.R")
 xml <- c("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
          "<!-- InstEval (5,000-row subset): y ~ service + dept + (1 | s) + (1 | d), crossed, REML -->",
          "<PMML version=\"4.1\" xmlns=\"http://www.dmg.org/PMML-4_1\">",
@@ -83,14 +67,7 @@ xml <- c("<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
          "        <ComplexParameter name=\"RandomSpecs\" isList=\"true\">",
          randomSpec("s"), randomSpec("d"),
          "        </ComplexParameter>",
-         "        <ComplexParameter name=\"EstimateMethod\">",
-         "          <Parameter name=\"ObjectiveFunMethod\" value=\"REPL\" type=\"enum\"/>",
-         "          <Parameter name=\"RandomEffEstMethod\" value=\"PQL\" type=\"enum\"/>",
-         "        </ComplexParameter>",
-         "      </Parameters>",
-         "    </Extension>",
-         "  </MiningBuildTask>",
-         "</PMML>")
+         documentEnd("REPL"))
 writeLines(xml, file.path(out, "insteval5k_dept_reml.xml"))
 
 # lmer's fit, with service = 1 and the last department code the reference levels, as the builder

@@ -339,9 +339,12 @@ bool GLMMAccumStats::ComputeHessianForGParams() {
                 t = densek::Zeroed(fvSmallWork1, Z(p) * Z(p));
                 densek::CrossMul(dxk.data(), zd, q, p, p, t, false);
             }
+            // The terms of G's second derivative, tr(P V_kl) - y'P V_kl P y, have expectation 0:
+            // they are the Newton-Raphson Hessian's only, so that the expected information stays
+            // tr(P V_k P V_l).
             const std::size_t pe = Z(k) * Z(k + 1) / 2 + Z(l);
             const std::vector<double>& gdd = fvGDDot[pe];
-            if (!gdd.empty()) {
+            if (newton && !gdd.empty()) {
                 const int b2 = static_cast<int>(std::lround(std::sqrt(static_cast<double>(gdd.size()))));
                 const int o2 = fvGDDotOffset[pe];
                 const int n2 = fvGDDotCount[pe];
@@ -356,8 +359,7 @@ bool GLMMAccumStats::ComputeHessianForGParams() {
                             if (g == 0.0) continue;
                             const int ia = base + a;
                             const int is = base + s;
-                            hc += g * fvDZVZ[Z(is) * Z(q) + Z(ia)];
-                            hn -= g * fvDU[Z(ia)] * fvDU[Z(is)];
+                            hn += g * (fvDZVZ[Z(is) * Z(q) + Z(ia)] - fvDU[Z(ia)] * fvDU[Z(is)]);
                             if (bkl != nullptr)
                                 for (int i = 0; i < p; ++i)
                                     for (int j = 0; j < p; ++j)
@@ -365,8 +367,8 @@ bool GLMMAccumStats::ComputeHessianForGParams() {
                                             g * fvDZVX[Z(ia) * Z(p) + Z(i)] * fvDZVX[Z(is) * Z(p) + Z(j)];
                         }
                 }
-                if (t != nullptr)
-                    for (std::size_t i = 0; i < Z(p) * Z(p); ++i) t[i] -= 0.5 * bkl[i];
+                if (bkl != nullptr)
+                    hn += densek::TraceWithP(bkl, fvDenseP, p);
             }
             AddToHess(fHessCommon, k, l, hc);
             if (newton)

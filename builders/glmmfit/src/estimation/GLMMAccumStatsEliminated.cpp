@@ -6,8 +6,10 @@
 // The equations give the derivative pieces of G's parameters (V_k = Z G_k Z', G_k = dG/dtheta_k,
 // H = Z'PZ, u = Z'Py): tr(P V_k) = tr(H G_k), y'P V_k P y = u'G_k u, tr(P V_k P V_l) =
 // tr(H G_k H G_l) and y'P V_k P V_l P y = u'G_k H G_l u. Those of sigma^2 (R = sigma^2 W^-1,
-// V_sigma = W^-1) follow from P V P = P, G being linear in its parameters
-// (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X):
+// V_sigma = W^-1) follow from P V P = P, G being linear in the equations' parameters
+// (V = sum theta_k V_k + sigma^2 V_sigma, tr(P V) = N - rank X; a block not linear in its
+// structure's parameters is held by its entries, and the derivatives in the structure's
+// parameters follow by the chain rule):
 //   sum_k theta_k tr(P V_k P V_m) + sigma^2 tr(P V_sigma P V_m) = tr(P V_m), and the same for the
 //   quadratic forms. The gradient of the objective is tr(P V_m) - y'P V_m P y, the expected
 //   information tr(P V_m P V_n) and the Newton-Raphson Hessian 2 y'P V_m P V_n P y minus it;
@@ -30,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -40,6 +43,16 @@ using densek::Z;
 
 int GLMMAccumStats::GetEliminatedDenseOrder() const {
     return fbEliminatedPass && fpEliminated != nullptr ? fpEliminated->GetLargestDenseOrder() : 0;
+}
+
+bool GLMMAccumStats::WasLastPassLinearInThetas() const {
+    if (!fbEliminatedPass)
+        return false;
+    for (int entry : fvElimParamEntry) {
+        if (entry >= 0)
+            return false;
+    }
+    return true;
 }
 
 bool GLMMAccumStats::WereEliminatedSecondOrderSumsByPairs() const {
@@ -57,29 +70,30 @@ constexpr int kMaxEliminatedBlock = 16;
 bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
-    if (q < 1 || fNGParams < 1 || fNRParams != 1 || fNTheta != fNGParams + 1 || fbIsNominal || fbIsOrdinal ||
-        fpYWAdapter != nullptr || !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr ||
-        fpTheta == nullptr || static_cast<int>(fpTheta->size()) < fNTheta)
+    // A generalized single-response model's records come with their working responses and
+    // weights, R = sigma^2 W^-1 as a weighted linear model's; its scale is the residual variance,
+    // or fixed at 1 with no residual parameter.
+    if (q < 1 || fNGParams < 1 || fNRParams > 1 || fNTheta != fNGParams + fNRParams || fbIsNominal || fbIsOrdinal ||
+        !fbDiagonalR || fpCovManager == nullptr || fpDesignMatrix == nullptr || fpTheta == nullptr ||
+        static_cast<int>(fpTheta->size()) < fNTheta)
         return false;
-    if (!fpCovManager->IsDefalutRepeatedSpec() || fpDesignMatrix->GetNSuperSubjects() > 1)
+    if (!fpCovManager->IsDefalutRepeatedSpec())
         return false;
     if (fEliminationLayout < 0) {
         fEliminationLayout = 0;
+        fvElimPositionOf.clear();
+        fElimSuperSubjects = 1;
         const std::vector<GLMMCovar_800::GLMMThetaDescriptor>& descriptors = fpCovManager->GetThetaDescriptors();
         const std::vector<std::vector<int>>& effectParams = fpDesignMatrix->GetVvNRandEffectParams();
-        std::vector<GLMMEliminatedMME::Parameter> parameters(Z(fNGParams));
+        // Each theta's span of Z (its group), block size and derivative block.
+        std::vector<int> thetaFirst(Z(fNGParams));
+        std::vector<int> thetaSpan(Z(fNGParams));
+        std::vector<int> thetaBlock(Z(fNGParams));
+        std::vector<std::vector<double>> thetaPattern(Z(fNGParams));
+        std::vector<char> thetaIdentity(Z(fNGParams));
         AkDiagMatrix diagonal;
         AkSymMatrix full;
-        // The widest span that can be eliminated: a variance of one random effect (a record
-        // has one nonzero there), or a group of parameters over the copies of a block.
-        int eliminatedFirst = -1;
-        int eliminatedCount = 0;
-        int eliminatedBlock = 0;
         for (int k = 0; k < fNGParams; ++k) {
-            for (int l = 0; l <= k; ++l) {
-                if (!fpCovManager->IsSecondDerivThetaGZero(k, l))
-                    return false;
-            }
             int offset = 0;
             int count = 0;
             const ReVero_820::IAkSymMatrix* pattern = nullptr;
@@ -96,42 +110,156 @@ bool GLMMAccumStats::EliminationApplies() {
             if (b < 1 || count < 1 || offset < 0 || offset + count * b > q)
                 return false;
             bool identity = true;
-            std::vector<double> dense(Z(b) * Z(b));
+            std::vector<double>& dense = thetaPattern[Z(k)];
+            dense.assign(Z(b) * Z(b), 0.0);
             for (int i = 0; i < b; ++i)
                 for (int j = 0; j < b; ++j) {
                     const double v = pattern->GetElem(i, j);
                     dense[Z(i) * Z(b) + Z(j)] = v;
                     identity = identity && v == (i == j ? 1.0 : 0.0);
                 }
-            const int span = count * b;
-            parameters[Z(k)].first = offset;
-            parameters[Z(k)].count = span;
+            thetaFirst[Z(k)] = offset;
+            thetaSpan[Z(k)] = count * b;
+            thetaBlock[Z(k)] = b;
+            thetaIdentity[Z(k)] = identity ? 1 : 0;
+        }
+        // A group whose block is not linear in its thetas (a correlation or a power among them)
+        // is held by its block's entries, in which G is linear: the derivatives in its thetas
+        // follow by the chain rule (FinishEliminatedDeriv).
+        std::vector<char> byEntries(Z(fNGParams), 0);
+        for (int k = 0; k < fNGParams; ++k)
+            for (int l = 0; l <= k; ++l) {
+                if (fpCovManager->IsSecondDerivThetaGZero(k, l))
+                    continue;
+                if (thetaFirst[Z(k)] != thetaFirst[Z(l)] || thetaSpan[Z(k)] != thetaSpan[Z(l)] ||
+                    thetaBlock[Z(k)] != thetaBlock[Z(l)] || thetaBlock[Z(k)] < 2)
+                    return false;
+                byEntries[Z(k)] = byEntries[Z(l)] = 1;
+            }
+        for (int k = 0; k < fNGParams; ++k)
+            for (int l = 0; l < fNGParams; ++l) {
+                if (byEntries[Z(k)] != 0 && thetaFirst[Z(l)] == thetaFirst[Z(k)])
+                    byEntries[Z(l)] = 1;
+            }
+        // The equations' parameters: a theta of a linear group, or an entry (r, c), r >= c, of
+        // a group's block held by its entries, whose derivative is E_rc + E_cr.
+        std::vector<GLMMEliminatedMME::Parameter> parameters;
+        fvElimParamTheta.clear();
+        fvElimParamEntry.clear();
+        fvElimParamSpan.clear();
+        fvElimThetaSpan = thetaFirst;
+        for (int k = 0; k < fNGParams; ++k) {
+            const int b = thetaBlock[Z(k)];
+            GLMMEliminatedMME::Parameter parameter;
+            parameter.first = thetaFirst[Z(k)];
+            parameter.count = thetaSpan[Z(k)];
+            if (byEntries[Z(k)] == 0) {
+                if (thetaIdentity[Z(k)] == 0)
+                    parameter.pattern = thetaPattern[Z(k)];
+                parameters.push_back(parameter);
+                fvElimParamTheta.push_back(k);
+                fvElimParamEntry.push_back(-1);
+                fvElimParamSpan.push_back(thetaFirst[Z(k)]);
+                continue;
+            }
+            bool first = true;
+            for (int l = 0; l < k; ++l)
+                first = first && !(byEntries[Z(l)] != 0 && thetaFirst[Z(l)] == thetaFirst[Z(k)]);
+            if (!first)
+                continue;
+            for (int r = 0; r < b; ++r)
+                for (int c = 0; c <= r; ++c) {
+                    parameter.pattern.assign(Z(b) * Z(b), 0.0);
+                    parameter.pattern[Z(r) * Z(b) + Z(c)] = 1.0;
+                    parameter.pattern[Z(c) * Z(b) + Z(r)] = 1.0;
+                    parameters.push_back(parameter);
+                    fvElimParamTheta.push_back(-1);
+                    fvElimParamEntry.push_back(r * b + c);
+                    fvElimParamSpan.push_back(thetaFirst[Z(k)]);
+                }
+        }
+        // The widest span that can be eliminated: a variance of one random effect (a record
+        // has one nonzero there), or a group of parameters over the copies of a block.
+        int eliminatedFirst = -1;
+        int eliminatedCount = 0;
+        int eliminatedBlock = 0;
+        for (int k = 0; k < fNGParams; ++k) {
+            const int span = thetaSpan[Z(k)];
             int block = 1;
             bool eliminable = false;
-            if (identity) {
+            if (thetaIdentity[Z(k)] != 0 && byEntries[Z(k)] == 0) {
                 // A variance over its span: a group of blocks of one.
                 const int spec = Z(k) < descriptors.size() ? descriptors[Z(k)].randomSpecIndex : -1;
                 eliminable = spec >= 0 && Z(spec) < effectParams.size() && effectParams[Z(spec)].size() == 1;
             } else {
-                block = b;
-                eliminable = b <= kMaxEliminatedBlock;
-                parameters[Z(k)].pattern = std::move(dense);
+                block = thetaBlock[Z(k)];
+                eliminable = block <= kMaxEliminatedBlock;
             }
             if (eliminable && span > eliminatedCount) {
-                eliminatedFirst = offset;
+                eliminatedFirst = thetaFirst[Z(k)];
                 eliminatedCount = span;
                 eliminatedBlock = block;
             }
         }
-        if (eliminatedFirst < 0 || eliminatedCount < fEliminationMinLevels)
+        if (eliminatedFirst < 0)
             return false;
-        fvElimPatterns.assign(Z(fNGParams), {});
-        for (int k = 0; k < fNGParams; ++k)
-            fvElimPatterns[Z(k)] = parameters[Z(k)].pattern.empty() ? std::vector<double>{1.0} : parameters[Z(k)].pattern;
-        if (fpEliminated == nullptr)
-            fpEliminated = std::make_unique<GLMMEliminatedMME>();
-        if (!fpEliminated->Configure(fNFixed, q, parameters, eliminatedFirst, eliminatedCount, eliminatedBlock))
+        const int superSubjects = std::max(fpDesignMatrix->GetNSuperSubjects(), 1);
+        if (superSubjects > 1) {
+            // The super-subjects' random parameters, q each, in one set of equations, with each
+            // span's copies of every super-subject together: the spans (disjoint, covering Z in
+            // their order) at superSubjects times their first column, super-subject s's copies at
+            // s times the span's width within it. Each record's nonzeros of E stay in one block.
+            std::vector<std::pair<int, int>> spans;
+            for (const GLMMEliminatedMME::Parameter& parameter : parameters)
+                spans.emplace_back(parameter.first, parameter.count);
+            std::sort(spans.begin(), spans.end());
+            spans.erase(std::unique(spans.begin(), spans.end()), spans.end());
+            int next = 0;
+            for (const std::pair<int, int>& span : spans) {
+                if (span.first != next)
+                    return false;
+                next = span.first + span.second;
+            }
+            if (next != q)
+                return false;
+            // One Schur complement over every super-subject's other random parameters beside
+            // the dense blocks of order 2q + p + 1 that the super-subjects would each form.
+            const double rest = static_cast<double>(superSubjects) * (q - eliminatedCount) + fNFixed + 1;
+            const double dense = 2.0 * q + fNFixed + 1;
+            if (rest * rest * rest > static_cast<double>(superSubjects) * dense * dense * dense)
+                return false;
+            fvElimPositionOf.assign(Z(superSubjects) * Z(q), 0);
+            for (const std::pair<int, int>& span : spans)
+                for (int ss = 0; ss < superSubjects; ++ss)
+                    for (int j = 0; j < span.second; ++j)
+                        fvElimPositionOf[Z(ss) * Z(q) + Z(span.first + j)] =
+                            superSubjects * span.first + ss * span.second + j;
+            for (GLMMEliminatedMME::Parameter& parameter : parameters) {
+                parameter.first *= superSubjects;
+                parameter.count *= superSubjects;
+            }
+            eliminatedFirst *= superSubjects;
+            eliminatedCount *= superSubjects;
+            fElimSuperSubjects = superSubjects;
+        }
+        if (eliminatedCount < fEliminationMinLevels) {
+            fvElimPositionOf.clear();
+            fElimSuperSubjects = 1;
             return false;
+        }
+        fvElimPatterns.assign(parameters.size(), {});
+        for (std::size_t a = 0; a < parameters.size(); ++a)
+            fvElimPatterns[a] = parameters[a].pattern.empty() ? std::vector<double>{1.0} : parameters[a].pattern;
+        if (fpElimFull == nullptr)
+            fpElimFull = std::make_unique<GLMMEliminatedMME>();
+        fvElimFullParameters = parameters;
+        fvElimReducedKey.clear();
+        if (!fpElimFull->Configure(fNFixed, q * fElimSuperSubjects, parameters, eliminatedFirst, eliminatedCount,
+                                   eliminatedBlock)) {
+            fvElimPositionOf.clear();
+            fElimSuperSubjects = 1;
+            return false;
+        }
         fEliminationLayout = 1;
     }
     if (fEliminationLayout != 1)
@@ -139,18 +267,23 @@ bool GLMMAccumStats::EliminationApplies() {
     // At these thetas: the residual variance positive; each group's block the same for every
     // copy, linear in the group's thetas, and no pivot of it so small beside the residual
     // variance that G^-1 would swamp the equations.
-    const double residual = (*fpTheta)[Z(fNTheta - 1)];
+    const double residual = fNRParams == 1 ? (*fpTheta)[Z(fNTheta - 1)] : 1.0;
     if (!(residual > 0.0) || !std::isfinite(residual))
         return false;
     const ReVero_820::AkSymBlockDiagMatrix& g = fpCovManager->GetG();
     if (g.GetNRows() != q)
         return false;
-    const int groups = fpEliminated->GetNGroups();
+    const GLMMEliminatedMME& full = *fpElimFull;
+    const int groups = full.GetNGroups();
     fvElimBlocks.resize(Z(groups));
+    fvElimParamValue.assign(fvElimParamTheta.size(), 0.0);
+    fvElimZeroGroups.assign(Z(groups), 0);
+    bool anyZero = false;
     for (int group = 0; group < groups; ++group) {
-        const int first = fpEliminated->GetGroupFirst(group);
-        const int b = fpEliminated->GetGroupBlock(group);
-        const int count = fpEliminated->GetGroupCount(group);
+        // G's own columns: one super-subject's span.
+        const int first = full.GetGroupFirst(group) / fElimSuperSubjects;
+        const int b = full.GetGroupBlock(group);
+        const int count = full.GetGroupCount(group) / fElimSuperSubjects;
         std::vector<double>& sigma = fvElimBlocks[Z(group)];
         sigma.assign(Z(b) * Z(b), 0.0);
         for (int a = 0; a < b; ++a)
@@ -162,14 +295,18 @@ bool GLMMAccumStats::EliminationApplies() {
                     if (g.GetElem(copy + a, copy + c) != sigma[Z(a) * Z(b) + Z(c)])
                         return false;
                 }
-        // G = sum_j theta_j G_j over the group, which the residual variance's derivatives rest on.
+        // G = sum_a phi_a G_a over the group, the equations' parameters phi (thetas, or the
+        // block's entries), which the residual variance's derivatives rest on.
         std::vector<double> linear(Z(b) * Z(b), 0.0);
-        for (int k = 0; k < fNGParams; ++k) {
-            if (fpEliminated->GetGroupOf(k) != group)
+        for (std::size_t a = 0; a < fvElimParamTheta.size(); ++a) {
+            if (full.GetGroupOf(static_cast<int>(a)) != group)
                 continue;
-            const std::vector<double>& pattern = fvElimPatterns[Z(k)];
+            const int theta = fvElimParamTheta[a];
+            const double value = theta >= 0 ? (*fpTheta)[Z(theta)] : sigma[Z(fvElimParamEntry[a])];
+            fvElimParamValue[a] = value;
+            const std::vector<double>& pattern = fvElimPatterns[a];
             for (std::size_t i = 0; i < linear.size() && i < pattern.size(); ++i)
-                linear[i] += (*fpTheta)[Z(k)] * pattern[i];
+                linear[i] += value * pattern[i];
         }
         double largest = 0.0;
         for (double v : sigma)
@@ -178,11 +315,48 @@ bool GLMMAccumStats::EliminationApplies() {
             if (!(std::fabs(linear[i] - sigma[i]) <= 1e-12 * largest))
                 return false;
         }
+        // A block of 0 (a variance on its bound) of a group other than E's: its random effects
+        // are 0 and leave V, whose equations are those without the group. So is a block whose
+        // every entry lies below the least pivot the equations take beside the residual variance
+        // (a variance on its way to the bound): what it adds to V lies below that rounding.
+        if (group > 0 && largest <= fSingularityTol * residual) {
+            fvElimZeroGroups[Z(group)] = 1;
+            anyZero = true;
+            continue;
+        }
         // The block's pivots beside the residual variance.
         std::vector<double> factor(sigma.size(), 0.0);
         double logDet = 0.0;
         if (!densek::SmallCholesky(sigma.data(), b, factor.data(), fSingularityTol * residual, false, logDet))
             return false;
+    }
+    fpEliminated = fpElimFull.get();
+    fvElimReducedOf.clear();
+    if (anyZero) {
+        if (fvElimZeroGroups != fvElimReducedKey && !ConfigureReducedEquations())
+            return false;
+        fpEliminated = fpElimReduced.get();
+        // The blocks of the groups kept, in the reduced equations' order (the full one's without
+        // the groups at 0).
+        std::vector<std::vector<double>> kept;
+        for (int group = 0; group < groups; ++group) {
+            if (fvElimZeroGroups[Z(group)] == 0)
+                kept.push_back(fvElimBlocks[Z(group)]);
+        }
+        if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
+            return false;
+        fvElimBlocks.swap(kept);
+        fvElimReducedOf = fvElimReducedLayout;
+    }
+    // Each caller position's place in the pass's equations.
+    fvElimCallerPosition.clear();
+    if (!fvElimPositionOf.empty() || !fvElimReducedOf.empty()) {
+        const std::size_t positions = Z(q) * Z(fElimSuperSubjects);
+        fvElimCallerPosition.resize(positions);
+        for (std::size_t i = 0; i < positions; ++i) {
+            const int position = fvElimPositionOf.empty() ? static_cast<int>(i) : fvElimPositionOf[i];
+            fvElimCallerPosition[i] = fvElimReducedOf.empty() ? position : fvElimReducedOf[Z(position)];
+        }
     }
     fElimResidual = residual;
     fbEliminatedPass = true;
@@ -229,16 +403,27 @@ bool GLMMAccumStats::ProcessEliminatedSuperSubject() {
 bool GLMMAccumStats::EliminatedGamma() {
     static const std::vector<char> allFixed;
     const int q = fNRandom;
-    const std::size_t first = static_cast<std::size_t>(fSSIndex) * static_cast<std::size_t>(q);
-    if (fSSIndex < 0 || first + static_cast<std::size_t>(q) > fvGamma.size())
+    // Every super-subject's predictions at once when the equations hold several.
+    const bool spanning = EliminatedSpansSuperSubjects();
+    const std::size_t first = spanning ? 0 : static_cast<std::size_t>(fSSIndex) * static_cast<std::size_t>(q);
+    const std::size_t length = Z(q) * Z(fElimSuperSubjects);
+    if (fSSIndex < 0 || first + length > fvGamma.size())
         return Fail(ReVero_820::AkLsqStatus::kBadRequest);
     std::vector<double> beta = fvBeta;
     beta.resize(Z(fNFixed), 0.0);
     std::vector<double> prediction;
+    const std::vector<int>& positions = fvElimCallerPosition;
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, allFixed, false) ||
-        !fpEliminated->RandomPrediction(beta, prediction) || static_cast<int>(prediction.size()) != q)
+        !fpEliminated->RandomPrediction(beta, prediction) || (positions.empty() && prediction.size() != length) ||
+        (!positions.empty() && positions.size() != length))
         return Fail(GLMMStatus::kNumericalFailure);
-    std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
+    if (!positions.empty()) {
+        // A random effect of a group at 0 predicts 0.
+        for (std::size_t i = 0; i < length; ++i)
+            fvGamma[first + i] = positions[i] < 0 ? 0.0 : prediction[Z(positions[i])];
+    } else {
+        std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
+    }
     return XvxFromEliminated(allFixed);
 }
 
@@ -269,39 +454,45 @@ bool GLMMAccumStats::EliminatedPostEst() {
         for (int j = 0; j < p; ++j) {
             if (fvElimKeep[Z(j)] != 0)
                 continue;
-            for (int i = 0; i < q; ++i)
+            for (int i = 0; i < wzx->GetNRows(); ++i)
                 wzx->SetElem(i, j, 0.0);
         }
-        const std::size_t s = Z(fSSIndex);
-        if (!fvWzzDeriv4RParams.empty()) {
-            if (fSSIndex < 0 || s >= fvWzzDeriv4RParams.size() || fvWzzDeriv4RParams[s].empty() ||
-                s >= fvWzxDeriv4RParams.size() || fvWzxDeriv4RParams[s].empty())
-                return Fail(ReVero_820::AkLsqStatus::kBadRequest);
-            fvWzzDeriv4RParams[s][0] = fpEliminated->MakeCrossProducts(scale);
-            fvWzxDeriv4RParams[s][0] = std::move(wzx);
-        }
+        if (!fvWzzDeriv4RParams.empty() && !EliminatedSatterthwaiteBlocks(scale, std::move(wzx)))
+            return false;
     }
-    // One super-subject: its first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors, and
-    // G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the rows of C21's left factor.
+    // The first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors (every super-subject's
+    // block, in the order of the super-subjects), and G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the
+    // rows of C21's left factor.
     std::unique_ptr<GLMMEliminatedRandomInverse> inverse = fpEliminated->MakeRandomInverse();
+    const bool spanning = EliminatedSpansSuperSubjects();
+    const std::vector<int>& positions = fvElimCallerPosition;
+    const int rows = q * fElimSuperSubjects;
+    const int held = fpEliminated->GetNRows() > 0 && inverse != nullptr ? inverse->GetNRows() : 0;
     ReVero_820::AkRectMatrix zx;
     AkSymMatrix xx;
-    if (inverse == nullptr || fSSIndex != 0 || fpC21LeftPart == nullptr || !fpC21LeftPart->Resize(q, p) ||
-        !fpEliminated->FixedCrossProducts(1.0, zx, xx))
+    if (inverse == nullptr || (fSSIndex != 0 && !spanning) || fpC21LeftPart == nullptr ||
+        !fpC21LeftPart->Resize(rows, p) || !fpEliminated->FixedCrossProducts(1.0, zx, xx) ||
+        (positions.empty() ? held != rows : static_cast<int>(positions.size()) != rows))
         return Fail(GLMMStatus::kNumericalFailure);
     fpC21LeftPart->Clear();
-    std::vector<double> column(Z(q));
+    std::vector<double> column(Z(held));
     std::vector<double> solved;
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
-        for (int i = 0; i < q; ++i)
+        for (int i = 0; i < held; ++i)
             column[Z(i)] = zx.GetElem(i, j);
         if (!inverse->ComputeSV(column, solved))
             return Fail(GLMMStatus::kNumericalFailure);
-        for (int i = 0; i < q; ++i)
-            fpC21LeftPart->SetElem(i, j, solved[Z(i)]);
+        // The rows of a group at 0 stay 0.
+        for (int i = 0; i < rows; ++i) {
+            const int at = positions.empty() ? i : positions[Z(i)];
+            if (at >= 0)
+                fpC21LeftPart->SetElem(i, j, solved[Z(at)]);
+        }
     }
+    if (!positions.empty() && !inverse->SetCallerOrder(positions))
+        return Fail(GLMMStatus::kNumericalFailure);
     fpC22FirstPart = std::move(inverse);
     if (!XvxFromEliminated(fvElimKeep))
         return false;
@@ -324,6 +515,44 @@ bool GLMMAccumStats::EliminatedPostEst() {
     return true;
 }
 
+bool GLMMAccumStats::EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr<ReVero_820::AkRectMatrix> wzx) {
+    // The residual variance's Z'WZ and Z'WX of each super-subject: the one of a single
+    // super-subject held by its parts, the blocks of several read from the parts of all.
+    const int q = fNRandom;
+    const int p = fNFixed;
+    const std::size_t superSubjects = Z(fElimSuperSubjects);
+    if (wzx == nullptr || fvWzzDeriv4RParams.size() < superSubjects || fvWzxDeriv4RParams.size() < superSubjects)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    for (std::size_t s = 0; s < superSubjects; ++s) {
+        if (fvWzzDeriv4RParams[s].empty() || fvWzxDeriv4RParams[s].empty())
+            return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    }
+    if (fvElimCallerPosition.empty()) {
+        const std::size_t s = Z(fSSIndex);
+        if (fSSIndex < 0 || s >= fvWzzDeriv4RParams.size())
+            return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+        fvWzzDeriv4RParams[s][0] = fpEliminated->MakeCrossProducts(scale);
+        fvWzxDeriv4RParams[s][0] = std::move(wzx);
+        return true;
+    }
+    // Each super-subject's block of the equations (the entries of a group at 0 read as 0: the
+    // degrees of freedom weigh them by its C22 and C21 rows, which are 0).
+    std::shared_ptr<const GLMMEliminatedCrossProducts> whole = fpEliminated->MakeCrossProducts(scale);
+    if (whole == nullptr)
+        return Fail(GLMMStatus::kNumericalFailure);
+    for (std::size_t s = 0; s < superSubjects; ++s) {
+        const auto first = fvElimCallerPosition.begin() + static_cast<std::ptrdiff_t>(s * Z(q));
+        std::vector<int> positions(first, first + q);
+        auto block = std::make_unique<ReVero_820::AkRectMatrix>(q, p, true);
+        for (int i = 0; i < q; ++i)
+            for (int j = 0; j < p; ++j)
+                block->SetElem(i, j, positions[Z(i)] < 0 ? 0.0 : wzx->GetElem(positions[Z(i)], j));
+        fvWzxDeriv4RParams[s][0] = std::move(block);
+        fvWzzDeriv4RParams[s][0] = std::make_unique<GLMMEliminatedCrossProductsBlock>(whole, std::move(positions));
+    }
+    return true;
+}
+
 bool GLMMAccumStats::FinishEliminatedDeriv() {
     const int p = fNFixed;
     // The restricted likelihood's traces are of T^-1, the likelihood's of the random part's
@@ -341,77 +570,105 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);
-    const int nG = fNGParams;
-    const int n = fNTheta;
+    // First in the equations' parameters phi (G linear in them) and the residual variance last
+    // (none with a fixed scale).
+    const int nG = static_cast<int>(fvElimParamTheta.size());
+    const int n = nG + fNRParams;
     const double s2 = fElimResidual;
-    std::vector<double> theta(Z(nG));
-    for (int k = 0; k < nG; ++k)
-        theta[Z(k)] = (*fpTheta)[Z(k)];
-    // Traces, quadratic forms, information F and quadratic forms Y of the theta pairs.
+    const std::vector<double>& theta = fvElimParamValue;
+    // The pass's equations hold every parameter, or those of the groups not at 0 (in their
+    // order: fvElimReducedParam gives each one's place among all).
+    const bool reduced = !fvElimReducedOf.empty();
+    const int held = reduced ? static_cast<int>(fvElimReducedParam.size()) : nG;
+    if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != held)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    // Traces, quadratic forms, information F and quadratic forms Y of the parameter pairs.
     std::vector<double> trace(Z(n), 0.0);
     std::vector<double> quad(Z(n), 0.0);
     std::vector<double> info(Z(n) * Z(n), 0.0);
     std::vector<double> forms(Z(n) * Z(n), 0.0);
-    for (int k = 0; k < nG; ++k) {
-        trace[Z(k)] = parts.trace[Z(k)];
-        quad[Z(k)] = parts.quad[Z(k)];
+    for (int a = 0; a < held; ++a) {
+        const int k = reduced ? fvElimReducedParam[Z(a)] : a;
+        trace[Z(k)] = parts.trace[Z(a)];
+        quad[Z(k)] = parts.quad[Z(a)];
         if (!fbWantHessian)
             continue;
-        for (int l = 0; l < nG; ++l) {
-            info[Z(k) * Z(n) + Z(l)] = parts.info[Z(k) * Z(nG) + Z(l)];
-            forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(k) * Z(nG) + Z(l)];
+        for (int b = 0; b < held; ++b) {
+            const int l = reduced ? fvElimReducedParam[Z(b)] : b;
+            info[Z(k) * Z(n) + Z(l)] = parts.info[Z(a) * Z(held) + Z(b)];
+            forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(a) * Z(held) + Z(b)];
         }
     }
-    const int r = nG;
-    double traceSum = 0.0;
-    double quadSum = 0.0;
-    for (int k = 0; k < nG; ++k) {
-        traceSum += theta[Z(k)] * trace[Z(k)];
-        quadSum += theta[Z(k)] * quad[Z(k)];
-    }
-    trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
-    quad[Z(r)] = (parts.yPy - quadSum) / s2;
-    for (int k = 0; k < nG; ++k) {
-        double f = trace[Z(k)];
-        double y = quad[Z(k)];
-        for (int l = 0; l < nG; ++l) {
-            f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
-            y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+    if (reduced && !ZeroGroupParts(restricted, trace, quad, info, forms, n))
+        return false;
+    // A fixed scale (R = W^-1) has no residual parameter: G's pieces are the whole derivative.
+    if (n > nG) {
+        const int r = nG;
+        double traceSum = 0.0;
+        double quadSum = 0.0;
+        for (int k = 0; k < nG; ++k) {
+            traceSum += theta[Z(k)] * trace[Z(k)];
+            quadSum += theta[Z(k)] * quad[Z(k)];
         }
-        info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
-        forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        trace[Z(r)] = (fNWCases - (restricted ? static_cast<double>(rank) : 0.0) - traceSum) / s2;
+        quad[Z(r)] = (parts.yPy - quadSum) / s2;
+        for (int k = 0; k < nG; ++k) {
+            double f = trace[Z(k)];
+            double y = quad[Z(k)];
+            for (int l = 0; l < nG; ++l) {
+                f -= theta[Z(l)] * info[Z(k) * Z(n) + Z(l)];
+                y -= theta[Z(l)] * forms[Z(k) * Z(n) + Z(l)];
+            }
+            info[Z(k) * Z(n) + Z(r)] = info[Z(r) * Z(n) + Z(k)] = f / s2;
+            forms[Z(k) * Z(n) + Z(r)] = forms[Z(r) * Z(n) + Z(k)] = y / s2;
+        }
+        double f = trace[Z(r)];
+        double y = quad[Z(r)];
+        for (int l = 0; l < nG; ++l) {
+            f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
+            y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
+        }
+        info[Z(r) * Z(n) + Z(r)] = f / s2;
+        forms[Z(r) * Z(n) + Z(r)] = y / s2;
     }
-    double f = trace[Z(r)];
-    double y = quad[Z(r)];
-    for (int l = 0; l < nG; ++l) {
-        f -= theta[Z(l)] * info[Z(l) * Z(n) + Z(r)];
-        y -= theta[Z(l)] * forms[Z(l) * Z(n) + Z(r)];
-    }
-    info[Z(r) * Z(n) + Z(r)] = f / s2;
-    forms[Z(r) * Z(n) + Z(r)] = y / s2;
     for (double v : info) {
         if (!std::isfinite(v))
             return Fail(GLMMStatus::kNumericalFailure);
     }
-
-    if (fbWantGradient) {
-        fvGradient.assign(Z(n), 0.0);
-        for (int m = 0; m < n; ++m)
-            fvGradient[Z(m)] = trace[Z(m)] - quad[Z(m)];
+    // In phi: the gradient tr(P V_m) - y'P V_m P y, the Hessian's parts -F (hessCommon) and 2 Y
+    // (hessNewton).
+    std::vector<double> gradient(Z(n));
+    for (int m = 0; m < n; ++m)
+        gradient[Z(m)] = trace[Z(m)] - quad[Z(m)];
+    std::vector<double> common(Z(n) * Z(n));
+    std::vector<double> newton(Z(n) * Z(n));
+    for (std::size_t e = 0; e < common.size(); ++e) {
+        common[e] = -info[e];
+        newton[e] = 2.0 * forms[e];
     }
+    // In the thetas, phi = phi(theta) with Jacobian J (phi's row, theta's column): the gradient
+    // J'g, the expected information J'FJ (hessCommon -J'FJ), and the Newton-Raphson Hessian's
+    // further part J'(2Y)J plus the terms of the thetas' second derivatives of G,
+    // tr(P V_kl) - y'P V_kl P y = sum_a g_a d2 phi_a / dtheta_k dtheta_l, whose expectation is 0.
+    const int nTheta = fNTheta;
+    if (!ElimThetaParts(gradient, common, newton))
+        return false;
+
+    if (fbWantGradient)
+        fvGradient = gradient;
     if (fbWantHessian) {
-        const bool newton = fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON;
-        if (fHessCommon.GetNRows() != n && !fHessCommon.SetNRows(n, true))
+        const bool method = fHessianMethod == AkConst::HESSIAN_NEWTON_RAPHSON;
+        if (fHessCommon.GetNRows() != nTheta && !fHessCommon.SetNRows(nTheta, true))
             return Fail(GLMMStatus::kInsufficientMemory);
         if (fpHessREML != nullptr)
             fpHessREML->Clear();
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < nTheta; ++i)
             for (int j = 0; j <= i; ++j) {
-                fHessCommon.SetElem(i, j, -info[Z(i) * Z(n) + Z(j)]);
+                fHessCommon.SetElem(i, j, common[Z(i) * Z(nTheta) + Z(j)]);
                 if (fpHessNewton != nullptr)
-                    fpHessNewton->SetElem(i, j, 2.0 * forms[Z(i) * Z(n) + Z(j)]);
+                    fpHessNewton->SetElem(i, j, newton[Z(i) * Z(nTheta) + Z(j)]);
             }
-        if (newton)
+        if (method)
             ComputeNewtonHess();
         else
             ComputeFisherHess();
@@ -419,6 +676,93 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     fbDerivPass = false;
     fbWantHessian = false;
     fbWantGradient = false;
+    return true;
+}
+
+bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<double>& common,
+                                    std::vector<double>& newton) {
+    const int nPhi = static_cast<int>(gradient.size());
+    const int nTheta = fNTheta;
+    const int nG = fNGParams;
+    const int nGPhi = nPhi - fNRParams;
+    if (nGPhi != static_cast<int>(fvElimParamTheta.size()) || nTheta != nG + fNRParams)
+        return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+    bool identity = nPhi == nTheta;
+    for (int a = 0; identity && a < nGPhi; ++a)
+        identity = fvElimParamTheta[Z(a)] == a;
+    if (identity)
+        return true;
+    // J: a theta's own parameter 1; an entry of a group's block, its theta's derivative block
+    // there; the residual variance its own.
+    std::vector<double> jacobian(Z(nPhi) * Z(nTheta), 0.0);
+    for (int a = 0; a < nGPhi; ++a) {
+        const int theta = fvElimParamTheta[Z(a)];
+        if (theta >= 0) {
+            jacobian[Z(a) * Z(nTheta) + Z(theta)] = 1.0;
+            continue;
+        }
+        const int entry = fvElimParamEntry[Z(a)];
+        for (int k = 0; k < nG; ++k) {
+            if (fvElimThetaSpan[Z(k)] != fvElimParamSpan[Z(a)])
+                continue;
+            const std::vector<double>& dot = fvGDot[Z(k)];
+            if (entry < 0 || Z(entry) >= dot.size() || fvGDotOffset[Z(k)] != fvElimThetaSpan[Z(k)])
+                return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+            jacobian[Z(a) * Z(nTheta) + Z(k)] = dot[Z(entry)];
+        }
+    }
+    if (fNRParams == 1)
+        jacobian[Z(nPhi - 1) * Z(nTheta) + Z(nTheta - 1)] = 1.0;
+    std::vector<double> thetaGradient(Z(nTheta), 0.0);
+    for (int m = 0; m < nTheta; ++m)
+        for (int a = 0; a < nPhi; ++a)
+            thetaGradient[Z(m)] += jacobian[Z(a) * Z(nTheta) + Z(m)] * gradient[Z(a)];
+    // J'AJ of a phi square A.
+    const auto transform = [&](const std::vector<double>& a) {
+        std::vector<double> half(Z(nPhi) * Z(nTheta), 0.0);
+        for (int i = 0; i < nPhi; ++i)
+            for (int m = 0; m < nTheta; ++m) {
+                double sum = 0.0;
+                for (int j = 0; j < nPhi; ++j)
+                    sum += a[Z(i) * Z(nPhi) + Z(j)] * jacobian[Z(j) * Z(nTheta) + Z(m)];
+                half[Z(i) * Z(nTheta) + Z(m)] = sum;
+            }
+        std::vector<double> out(Z(nTheta) * Z(nTheta), 0.0);
+        for (int l = 0; l < nTheta; ++l)
+            for (int m = 0; m < nTheta; ++m) {
+                double sum = 0.0;
+                for (int i = 0; i < nPhi; ++i)
+                    sum += jacobian[Z(i) * Z(nTheta) + Z(l)] * half[Z(i) * Z(nTheta) + Z(m)];
+                out[Z(l) * Z(nTheta) + Z(m)] = sum;
+            }
+        return out;
+    };
+    std::vector<double> thetaCommon = transform(common);
+    std::vector<double> thetaNewton = transform(newton);
+    // The entries' second derivatives in the thetas of their group, weighted by the gradient:
+    // the Newton-Raphson Hessian's only.
+    for (int a = 0; a < nGPhi; ++a) {
+        const int entry = fvElimParamEntry[Z(a)];
+        if (entry < 0)
+            continue;
+        for (int k = 0; k < nG; ++k)
+            for (int l = 0; l <= k; ++l) {
+                if (fvElimThetaSpan[Z(k)] != fvElimParamSpan[Z(a)] || fvElimThetaSpan[Z(l)] != fvElimParamSpan[Z(a)])
+                    continue;
+                const std::vector<double>& second = fvGDDot[Z(k) * Z(k + 1) / 2 + Z(l)];
+                if (second.empty())
+                    continue;
+                if (Z(entry) >= second.size())
+                    return Fail(ReVero_820::AkLsqStatus::kBadRequest);
+                const double v = gradient[Z(a)] * second[Z(entry)];
+                thetaNewton[Z(k) * Z(nTheta) + Z(l)] += v;
+                if (k != l)
+                    thetaNewton[Z(l) * Z(nTheta) + Z(k)] += v;
+            }
+    }
+    gradient.swap(thetaGradient);
+    common.swap(thetaCommon);
+    newton.swap(thetaNewton);
     return true;
 }
 

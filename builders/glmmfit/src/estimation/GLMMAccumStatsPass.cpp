@@ -162,16 +162,19 @@ int GLMMAccumStats::UpdateRecord(const double* record, int kind) {
     const bool isNew = change == 1;
     if (isNew) {
         // The beta-and-gamma and the post-estimation passes close their super-subjects with
-        // their own steps.
-        if (kind == UPDATE_BETA_GAMMA) {
-            if (!ComputeGammaBySuperSubj())
-                return kRowFailed;
-        } else {
-            if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
-                (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
-                CollectDataInfoForRDeriv();
-            if (!(kind == UPDATE_POST_ESTIMATION ? ComputePostEstBySuperSubj() : ProcessSuperSubject()))
-                return kRowFailed;
+        // their own steps; eliminated equations holding every super-subject close once, at the
+        // end of the pass.
+        if (!EliminatedSpansSuperSubjects()) {
+            if (kind == UPDATE_BETA_GAMMA) {
+                if (!ComputeGammaBySuperSubj())
+                    return kRowFailed;
+            } else {
+                if (fbDiagonalR && !fbIsNominal && !fbIsOrdinal &&
+                    (fbDerivPass || (fbWantSatterthwaite && fNRParams > 0)))
+                    CollectDataInfoForRDeriv();
+                if (!(kind == UPDATE_POST_ESTIMATION ? ComputePostEstBySuperSubj() : ProcessSuperSubject()))
+                    return kRowFailed;
+            }
         }
         // The super-subject just opened: its index places its results.
         fSSIndex = fpDesignMatrix->GetFactorTables()->GetSSIndex(fvSuperSubjectValues);
@@ -348,8 +351,16 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
     if (r > 0.0) {
         if (fbEliminatedPass) {
             // The eliminated equations hold one residual variance for every record.
-            if (!(r == fElimResidual) ||
-                !fpEliminated->AddRow(count, fvRowIndices.data(), fvRowValues.data(), f * w / r))
+            const int* indices = fvRowIndices.data();
+            const double* values = fvRowValues.data();
+            int length = count;
+            if (!fvElimPositionOf.empty() || !fvElimReducedOf.empty()) {
+                if (!ElimRowForPass(count, f * w / r, length))
+                    return FailStatus(kBadRequest);
+                indices = fvElimRowIndices.data();
+                values = fvElimRowValues.data();
+            }
+            if (!(r == fElimResidual) || !fpEliminated->AddRow(length, indices, values, f * w / r))
                 return FailStatus(kBadRequest);
         } else if (!fMmeMatrix.UpdateXXCornerSparse(count, fvRowIndices, fvRowValues, f * w / r, fNRandom)) {
             return FailStatus(kBadRequest);
@@ -411,6 +422,67 @@ void GLMMAccumStats::CreateXZ4RepSubj() {
         fvRBlockXRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNFixed, fNFixedEffects);
     if (fvRBlockZRows[k] == nullptr)
         fvRBlockZRows[k] = std::make_unique<ReVero_820::AkSparseRectMatrix>(1, fNRandom, fNRandomEffects);
+}
+
+bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
+    // The record's row in the pass's equations: its super-subject's random parameters among
+    // every super-subject's, without the columns of groups at 0, nu after all of them. Its
+    // entries in columns at 0 go into their cross products with the row and with each other.
+    using Size = std::size_t;
+    const int p = fNFixed;
+    const int q = fNRandom;
+    if (count < 0 || count > static_cast<int>(fvRowIndices.size()) || count > static_cast<int>(fvRowValues.size()))
+        return false;
+    const int* positions = nullptr;
+    if (!fvElimPositionOf.empty()) {
+        if (fSSIndex < 0 || fSSIndex >= fElimSuperSubjects)
+            return false;
+        positions = fvElimPositionOf.data() + static_cast<Size>(fSSIndex) * static_cast<Size>(q);
+    }
+    const bool reduced = !fvElimReducedOf.empty();
+    const int zeros = static_cast<int>(fvElimZeroColumns.size());
+    const int random = q * fElimSuperSubjects - (reduced ? zeros : 0);
+    fvElimRowIndices.resize(static_cast<Size>(count));
+    fvElimRowValues.resize(static_cast<Size>(count));
+    fvElimRowZeroIndex.clear();
+    fvElimRowZeroValue.clear();
+    length = 0;
+    for (int j = 0; j < count; ++j) {
+        int index = fvRowIndices[static_cast<Size>(j)];
+        const double value = fvRowValues[static_cast<Size>(j)];
+        if (index >= p && index < p + q) {
+            int position = positions != nullptr ? positions[index - p] : index - p;
+            if (reduced) {
+                const int kept = fvElimReducedOf[static_cast<Size>(position)];
+                if (kept < 0) {
+                    fvElimRowZeroIndex.push_back(fvElimZeroIndexOf[static_cast<Size>(position)]);
+                    fvElimRowZeroValue.push_back(value);
+                    continue;
+                }
+                position = kept;
+            }
+            index = p + position;
+        } else if (index == p + q) {
+            index = p + random;
+        } else if (index > p + q || index < 0) {
+            return false;
+        }
+        fvElimRowIndices[static_cast<Size>(length)] = index;
+        fvElimRowValues[static_cast<Size>(length)] = value;
+        ++length;
+    }
+    const Size width = static_cast<Size>(p + random + 1);
+    for (Size a = 0; a < fvElimRowZeroIndex.size(); ++a) {
+        const Size c = static_cast<Size>(fvElimRowZeroIndex[a]);
+        const double z = weight * fvElimRowZeroValue[a];
+        double* row = fvElimZeroCross.data() + c * width;
+        for (int k = 0; k < length; ++k)
+            row[fvElimRowIndices[static_cast<Size>(k)]] += z * fvElimRowValues[static_cast<Size>(k)];
+        double* zz = fvElimZeroZero.data() + c * static_cast<Size>(zeros);
+        for (Size b2 = 0; b2 < fvElimRowZeroIndex.size(); ++b2)
+            zz[fvElimRowZeroIndex[b2]] += z * fvElimRowZeroValue[b2];
+    }
+    return true;
 }
 
 void GLMMAccumStats::CollectDataInfoForRDeriv() {

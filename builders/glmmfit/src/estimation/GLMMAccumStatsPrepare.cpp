@@ -26,8 +26,14 @@ bool GLMMAccumStats::RefreshG() {
 bool GLMMAccumStats::SizeMatrices() {
     // A pass on the eliminated equations does not use the dense mixed-model matrix.
     bool sized = fbEliminatedPass ? fMmeMatrix.SetNRows(0, true) : fMmeMatrix.SetNRows(2 * fNRandom + fNFixed + 1, true);
-    if (fbEliminatedPass)
+    if (fbEliminatedPass) {
         fpEliminated->StartPass();
+        // The cross products of the columns of groups at 0, when the pass's equations leave them out.
+        const std::size_t zeros = fvElimReducedOf.empty() ? 0 : fvElimZeroColumns.size();
+        const std::size_t width = static_cast<std::size_t>(fNFixed + fNRandom * fElimSuperSubjects + 1) - zeros;
+        fvElimZeroCross.assign(zeros * width, 0.0);
+        fvElimZeroZero.assign(zeros * zeros, 0.0);
+    }
     sized = fXvxBlock.SetNRows(fNFixed + 1, true) && sized;
     if (!sized)
         return Fail(GLMMStatus::kInsufficientMemory);
@@ -193,8 +199,10 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpC21LeftPart = std::make_unique<AkRectMatrix>(0, p, true);
             fpGMatrix = &fpCovManager->GetG();
             factored = RefreshG();
-            if (factored)
-                EliminationApplies();
+            // The sandwich sums each super-subject's score, which equations holding every
+            // super-subject at once do not form: the dense road's pass, one super-subject at a time.
+            if (factored && EliminationApplies() && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
+                fbEliminatedPass = false;
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);
             if (!fpCovManager->IsGMatPd()) {

@@ -78,10 +78,36 @@ double GLMMEliminatedRandomInverse::CrossEntry(int i, int r) const {
     return sum;
 }
 
-double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
+bool GLMMEliminatedRandomInverse::SetCallerOrder(std::vector<int> positionOf) {
     const int q = fLayout.q;
-    if (i < 0 || j < 0 || i >= q || j >= q)
+    std::vector<char> seen(Z(q), 0);
+    int placed = 0;
+    for (int position : positionOf) {
+        if (position < 0)
+            continue;
+        if (position >= q || seen[Z(position)] != 0)
+            return false;
+        seen[Z(position)] = 1;
+        ++placed;
+    }
+    if (placed != q)
+        return false;
+    fLayout.positionOf = std::move(positionOf);
+    return true;
+}
+
+double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
+    const int n = GetNRows();
+    if (i < 0 || j < 0 || i >= n || j >= n)
         return AkCommon_820::AkMV::Missing();
+    if (fLayout.positionOf.empty())
+        return ElemInEquations(i, j);
+    const int pi = fLayout.positionOf[Z(i)];
+    const int pj = fLayout.positionOf[Z(j)];
+    return pi < 0 || pj < 0 ? 0.0 : ElemInEquations(pi, pj);
+}
+
+double GLMMEliminatedRandomInverse::ElemInEquations(int i, int j) const {
     const int qr = fLayout.qRest;
     const int ri = fLayout.restOfZ[Z(i)];
     const int rj = fLayout.restOfZ[Z(j)];
@@ -115,20 +141,43 @@ double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
 }
 
 void GLMMEliminatedRandomInverse::GetDiagonal(std::vector<double>& d) const {
-    d.resize(Z(fLayout.q));
-    for (int i = 0; i < fLayout.q; ++i)
+    d.resize(Z(GetNRows()));
+    for (int i = 0; i < GetNRows(); ++i)
         d[Z(i)] = GetElem(i, i);
 }
 
 bool GLMMEliminatedRandomInverse::GetRow(int i, std::vector<double>& row) const {
-    if (i < 0 || i >= fLayout.q)
+    if (i < 0 || i >= GetNRows())
         return false;
-    std::vector<double> unit(Z(fLayout.q), 0.0);
+    std::vector<double> unit(Z(GetNRows()), 0.0);
     unit[Z(i)] = 1.0;
     return ComputeSV(unit, row);
 }
 
 bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::vector<double>& out) const {
+    const std::vector<int>& positionOf = fLayout.positionOf;
+    if (positionOf.empty())
+        return SolveInEquations(v, out);
+    const int n = GetNRows();
+    if (static_cast<int>(v.size()) != n)
+        return false;
+    std::vector<double>& ordered = fvWorkOrdered;
+    ordered.assign(Z(fLayout.q), 0.0);
+    for (int i = 0; i < n; ++i) {
+        if (positionOf[Z(i)] >= 0)
+            ordered[Z(positionOf[Z(i)])] = v[Z(i)];
+    }
+    std::vector<double>& solved = fvWorkSolved;
+    if (!SolveInEquations(ordered, solved))
+        return false;
+    // out may be v itself: v has been read.
+    out.resize(Z(n));
+    for (int i = 0; i < n; ++i)
+        out[Z(i)] = positionOf[Z(i)] < 0 ? 0.0 : solved[Z(positionOf[Z(i)])];
+    return true;
+}
+
+bool GLMMEliminatedRandomInverse::SolveInEquations(const std::vector<double>& v, std::vector<double>& out) const {
     // x_rest = S^-1 (v_rest - M' v_E), x_E = D^-1 v_E - M x_rest.
     const int q = fLayout.q;
     const int qr = fLayout.qRest;
@@ -183,9 +232,9 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
 
 bool GLMMEliminatedRandomInverse::ComputeSV(int m, const std::vector<double>& v, std::vector<double>& out) const {
     // The leading m x m block times v[0, m): C^-1 times v padded with zeros, cut to m.
-    if (m < 0 || m > fLayout.q || static_cast<int>(v.size()) < m)
+    if (m < 0 || m > GetNRows() || static_cast<int>(v.size()) < m)
         return false;
-    std::vector<double> padded(Z(fLayout.q), 0.0);
+    std::vector<double> padded(Z(GetNRows()), 0.0);
     std::copy(v.begin(), v.begin() + m, padded.begin());
     std::vector<double>& product = fvWorkProduct;
     if (!ComputeSV(padded, product))
@@ -277,6 +326,52 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
         }
     }
     return fScale * sum;
+}
+
+double GLMMEliminatedCrossProducts::ComputeVSVAt(const std::vector<int>& positions, const std::vector<double>& v) const {
+    const int q = fLayout.q;
+    if (v.size() != positions.size())
+        return AkCommon_820::AkMV::Missing();
+    std::vector<double>& spread = fvSpread;
+    if (static_cast<int>(spread.size()) != q)
+        spread.assign(Z(q), 0.0);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (positions[i] >= q)
+            return AkCommon_820::AkMV::Missing();
+        if (positions[i] >= 0)
+            spread[Z(positions[i])] = v[i];
+    }
+    const double sum = ComputeVSV(spread);
+    for (int position : positions) {
+        if (position >= 0)
+            spread[Z(position)] = 0.0;
+    }
+    return sum;
+}
+
+GLMMEliminatedCrossProductsBlock::GLMMEliminatedCrossProductsBlock(
+    std::shared_ptr<const GLMMEliminatedCrossProducts> whole, std::vector<int> positions)
+    : fpWhole(std::move(whole)), fvPositions(std::move(positions)) {}
+
+double GLMMEliminatedCrossProductsBlock::GetElem(int i, int j) const {
+    const int n = GetNRows();
+    if (fpWhole == nullptr || i < 0 || j < 0 || i >= n || j >= n)
+        return AkCommon_820::AkMV::Missing();
+    const int pi = fvPositions[Z(i)];
+    const int pj = fvPositions[Z(j)];
+    return pi < 0 || pj < 0 ? 0.0 : fpWhole->GetElem(pi, pj);
+}
+
+void GLMMEliminatedCrossProductsBlock::GetDiagonal(std::vector<double>& d) const {
+    d.resize(fvPositions.size());
+    for (int i = 0; i < GetNRows(); ++i)
+        d[Z(i)] = GetElem(i, i);
+}
+
+double GLMMEliminatedCrossProductsBlock::ComputeVSV(const std::vector<double>& v) const {
+    if (fpWhole == nullptr)
+        return AkCommon_820::AkMV::Missing();
+    return fpWhole->ComputeVSVAt(fvPositions, v);
 }
 
 } // namespace AkGLMM_800

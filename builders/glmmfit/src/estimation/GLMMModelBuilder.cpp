@@ -258,8 +258,12 @@ AkStatus GLMMModelBuilder::ComputeInference(const GLMMOuterLoop& loop) {
         // The eliminated equations hold only where V is linear in the thetas (G = sum theta_k G_k,
         // R = sigma^2 W^-1): there the residual variance's derivative of a fixed row follows from
         // the row's variance and the G terms, which keep digits that its cross products lose on
-        // near-collinear fixed columns.
-        if (fpAccumStats->WasLastPassEliminated()) fpSatterthwaite->SetLinearCovariance(fvTheta);
+        // near-collinear fixed columns. A fixed scale (R = W^-1) has no residual variance to take
+        // that part, and a block held by its entries (a structure not linear in its parameters)
+        // leaves V not linear in the thetas.
+        if (fpAccumStats->WasLastPassEliminated() && fpAccumStats->WasLastPassLinearInThetas() &&
+            fpCovManager->GetNRepeatedCovParams() == 1)
+            fpSatterthwaite->SetLinearCovariance(fvTheta);
         fpInference->SetSatterthWaite(fpSatterthwaite.get());
     }
 

@@ -2,19 +2,54 @@
 // effects against the passes on the dense mixed-model matrix, at the same thetas.
 
 #include "DerivFixture.h"
+#include "ModelBuilderFixture.h"
+
+#include "glmmfit/estimation/GLMMYWAdapter.h"
+#include "glmmfit/estimation/GLMMInference.h"
 
 #include "ArmedAllocationCounter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <map>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace glmm_eliminated_pass_test {
 
 using namespace derivtest;
+
+// The point a generalized model's passes are linearized at, as the outer loop's second
+// linearization sees it: the adapter gives each record its working response and weight at the
+// linear predictor of beta and gamma (the random effects entering, as under PQL).
+struct Linearization {
+    std::vector<double> beta;
+    std::vector<double> gamma;
+    std::unique_ptr<AkGLMM_800::GLMMYWAdapter> adapter;
+};
+
+// Attaches the adapter at a fixed point of beta and gamma (numbers of the scale of a fit's)
+// to a model whose target is not normal with the identity link; a linear model is left alone.
+void Linearize(Model& m, Linearization& at) {
+    const GLMMSettings& s = m.b.settings;
+    if (s.GetDistType() == AkConst::DIST_NORMAL && s.GetLinkType() == AkConst::LINK_IDENTITY)
+        return;
+    const int p = m.b.design->GetNFixedParameters();
+    const int q = m.b.design->GetNRandParamsInSS();
+    at.beta.assign(static_cast<std::size_t>(p), 0.0);
+    for (int i = 0; i < p; ++i)
+        at.beta[static_cast<std::size_t>(i)] = i == 0 ? (s.GetDistType() == AkConst::DIST_POISSON ? 0.7 : 0.1)
+                                                      : 0.2 * (i % 2 == 0 ? 1.0 : -1.0);
+    at.gamma.assign(static_cast<std::size_t>(q), 0.0);
+    for (int k = 0; k < q; ++k)
+        at.gamma[static_cast<std::size_t>(k)] = 0.3 * std::sin(1.3 * k + 0.4);
+    at.adapter = std::make_unique<AkGLMM_800::GLMMYWAdapter>(s, *m.b.design, at.beta, at.gamma, m.b.warnings, false);
+    at.adapter->IncrementJ();
+    m.acc->SetYWAdapter(at.adapter.get());
+}
 
 struct Results {
     double objective = 0.0;
@@ -27,8 +62,10 @@ struct Results {
 Results PassesAt(const Case& c, C::ThetaEstType type, AkConst::AkHessianCompMethod method, int minLevels) {
     aktest::VectorRecordSource source(c.rows);
     Model m;
-    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    Make(m, c.settings, source, c.nCats, type, c.thetas, c.fixedScale);
     m.acc->SetEliminationMinLevels(minLevels);
+    Linearization at;
+    Linearize(m, at);
     Results r;
     r.objective = Objective(m, c.rows);
     EXPECT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, method));
@@ -133,11 +170,14 @@ void ExpectSameAsDense(const Case& c, C::ThetaEstType type) {
 // 3 schoolid): math ~ 1 + year, (1 + year | childid) unstructured (or (1 | childid) without
 // childSlope) and (1 | schoolid) (or (1 + year | schoolid) unstructured with schoolSlope), the
 // children not declared nested, so that every record is in one super-subject; the child's
-// parameters are eliminated, the school's stay in the Schur complement.
+// parameters are eliminated, the school's stay in the Schur complement. With nested, the
+// children are declared nested in their school (subject schoolid * childid): every school is a
+// super-subject of its own, its records together, and the equations hold all of them at once.
 Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool childSlope = true,
-                         bool schoolSlope = false) {
+                         bool schoolSlope = false, bool nested = false,
+                         GLMMConst_800::CovarType childType = C::COVAR_UN) {
     Case c;
-    c.label = "egsingle random slopes, " + std::to_string(schools) + " schools";
+    c.label = "egsingle random slopes, " + std::to_string(schools) + " schools" + (nested ? ", nested" : "");
     const std::vector<std::vector<double>> all = ReadRows(std::string(AK_SOURCE_TESTS_DIR) + "/data/egsingle14.csv",
                                                           {"math", "year", "childid", "schoolid"}, {"childid", "schoolid"});
     std::map<double, int> children;
@@ -161,10 +201,12 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool ch
     if (childSlope) {
         child.AddEffect(Effect(vars, 0, {}));
         child.AddEffect(Effect(vars, 0, {}, {1}));
-        child.SetCovarianceType(C::COVAR_UN);
+        child.SetCovarianceType(childType);
     } else {
         child.AddEffect(AkModelEffect());
     }
+    if (nested)
+        child.AddSubjectVar(3);
     child.AddSubjectVar(2);
     EXPECT_TRUE(c.settings.AddRandomSpec(child));
     GLMMRandomSpec school;
@@ -179,6 +221,9 @@ Case RandomSlopesCrossed(int schools, const std::vector<double>& thetas, bool ch
     EXPECT_TRUE(c.settings.AddRandomSpec(school));
     c.nCats = {{2, static_cast<int>(children.size())}, {3, static_cast<int>(kept.size())}};
     c.thetas = thetas;
+    if (nested)
+        std::stable_sort(c.rows.begin(), c.rows.end(),
+                         [](const std::vector<double>& a, const std::vector<double>& b) { return a[3] < b[3]; });
     return c;
 }
 
@@ -309,6 +354,115 @@ TEST(GLMMEliminatedPass, WideBlocksGiveTheDenseRoadsObjectiveGradientAndHessian)
             ExpectSameAsDenseByOrder(WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes), type, d.byPairs);
 }
 
+// The child's block of two by a structure that is not linear in its parameters (standard
+// deviations and correlations, an autoregressive power, factor loadings), which the
+// eliminated equations hold by the block's entries: the objective, gradient and both
+// Hessians in the structure's own parameters equal the dense road's, crossed and nested.
+TEST(GLMMEliminatedPass, StructuresNotLinearInTheirParametersGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    struct Structure {
+        GLMMConst_800::CovarType type;
+        std::vector<double> child;
+    };
+    const std::vector<Structure> structures = {
+        {C::COVAR_UNR, {0.8, 0.2, 0.3}},      {C::COVAR_UNR, {0.5, 0.25, -0.6}}, {C::COVAR_CSH, {0.8, 0.2, 0.3}},
+        {C::COVAR_ARH1, {0.7, 0.3, 0.4}},    {C::COVAR_AR1, {0.5, 0.3}},         {C::COVAR_CSR, {0.5, 0.2}},
+        {C::COVAR_FA1, {0.6, 0.3, 0.2}}, {C::COVAR_AD1, {0.6, 0.2, 0.35}},
+    };
+    for (const Structure& structure : structures)
+        for (const bool nested : {false, true})
+            for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+                std::vector<double> thetas = structure.child;
+                thetas.push_back(0.15);
+                thetas.push_back(0.3);
+                const Case c = RandomSlopesCrossed(4, thetas, true, false, nested, structure.type);
+                ExpectSameAsDense(c, type);
+                if (::testing::Test::HasFailure())
+                    FAIL() << "structure " << structure.type << (nested ? " nested" : " crossed");
+            }
+}
+
+// The child's block by standard deviations and a correlation (UNR: s0, s1, rho) is the
+// unstructured block (UN: v0, c, v1) at v0 = s0^2, c = rho s0 s1, v1 = s1^2: by the chain rule the
+// gradient is J'g and the expected information (the Fisher scoring Hessian) J'FJ of the
+// unstructured block's, J = d(v0, c, v1) / d(s0, s1, rho) by hand; the Newton-Raphson Hessian is
+// the gradient's derivative, against central differences. On both roads, REML and ML.
+TEST(GLMMEliminatedPass, AStructureNotLinearInItsParametersTakesTheUnstructuredDerivativesByTheChainRule) {
+    const double s0 = 0.8, s1 = 0.2, rho = 0.3;
+    const std::vector<double> unr = {s0, s1, rho, 0.15, 0.3};
+    const std::vector<double> un = {s0 * s0, rho * s0 * s1, s1 * s1, 0.15, 0.3};
+    // J (UN's row, UNR's column); the school's variance and the residual map to themselves.
+    const double jacobian[5][5] = {{2.0 * s0, 0.0, 0.0, 0.0, 0.0},
+                                   {rho * s1, rho * s0, s0 * s1, 0.0, 0.0},
+                                   {0.0, 2.0 * s1, 0.0, 0.0, 0.0},
+                                   {0.0, 0.0, 0.0, 1.0, 0.0},
+                                   {0.0, 0.0, 0.0, 0.0, 1.0}};
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+        for (const int minLevels : {1, INT_MAX}) {
+            const Case byCorrelation = RandomSlopesCrossed(4, unr, true, false, false, C::COVAR_UNR);
+            const Case unstructured = RandomSlopesCrossed(4, un, true, false, false, C::COVAR_UN);
+            const Results f = PassesAt(byCorrelation, type, AkConst::HESSIAN_FISHER_SCORING, minLevels);
+            const Results u = PassesAt(unstructured, type, AkConst::HESSIAN_FISHER_SCORING, minLevels);
+            EXPECT_EQ(f.eliminated, minLevels == 1);
+            EXPECT_NEAR(f.objective, u.objective, 1e-11 * std::fabs(u.objective));
+            for (int m = 0; m < 5; ++m) {
+                double g = 0.0;
+                for (int a = 0; a < 5; ++a)
+                    g += jacobian[a][m] * u.gradient[a];
+                EXPECT_NEAR(f.gradient[m], g, 1e-9 * (1.0 + std::fabs(g))) << "gradient " << m;
+                for (int l = 0; l <= m; ++l) {
+                    double h = 0.0;
+                    for (int a = 0; a < 5; ++a)
+                        for (int b = 0; b < 5; ++b)
+                            h += jacobian[a][m] * u.hessian.GetElem(std::max(a, b), std::min(a, b)) * jacobian[b][l];
+                    EXPECT_NEAR(f.hessian.GetElem(m, l), h, 1e-9 * (1.0 + std::fabs(h)))
+                        << "expected information " << m << "," << l << " type " << type << " road " << minLevels;
+                }
+            }
+            const Results n = PassesAt(byCorrelation, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+            const double step = 1e-6;
+            for (int l = 0; l < 5; ++l) {
+                Case up = byCorrelation;
+                Case down = byCorrelation;
+                up.thetas[static_cast<std::size_t>(l)] += step;
+                down.thetas[static_cast<std::size_t>(l)] -= step;
+                const Results ru = PassesAt(up, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+                const Results rd = PassesAt(down, type, AkConst::HESSIAN_NEWTON_RAPHSON, minLevels);
+                for (int m = 0; m < 5; ++m) {
+                    const std::size_t e = static_cast<std::size_t>(m);
+                    const double difference = (ru.gradient[e] - rd.gradient[e]) / (2.0 * step);
+                    EXPECT_NEAR(n.hessian.GetElem(std::max(l, m), std::min(l, m)), difference,
+                                1e-5 * (1.0 + std::fabs(difference)))
+                        << "Newton-Raphson " << m << "," << l << " type " << type << " road " << minLevels;
+                }
+            }
+        }
+}
+
+// Children declared nested in their schools: each school a super-subject, which the dense road
+// factors one at a time, each padded to the largest school, and the eliminated equations hold
+// together, every school's children eliminated, the schools' parameters in the Schur
+// complement; with the child's slope or intercept only, with and without the school's slope.
+TEST(GLMMEliminatedPass, SuperSubjectsHeldTogetherGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(5, {0.3, -0.04, 0.05, 0.02, 0.5}, true, false, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.15, 0.01, 0.004, 0.3}, false, true, true), type);
+        ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true, true), type);
+    }
+    // Nothing of the order of every school's children is dense: the Schur complement holds the
+    // schools' intercepts, the two fixed parameters and nu.
+    const Case c = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true);
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+    m.acc->SetEliminationMinLevels(1);
+    EXPECT_EQ(m.b.design->GetNSuperSubjects(), 4);
+    ASSERT_TRUE(PassOfKind(*m.acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD));
+    EXPECT_TRUE(m.acc->WasLastPassEliminated());
+    EXPECT_GT(m.acc->GetEliminatedDenseOrder(), 0);
+    EXPECT_LE(m.acc->GetEliminatedDenseOrder(), 4 + 2 + 1);
+}
+
 // The Hessian's second-order sums over the eliminated students, with and without a random slope
 // of the lecturer, by the product with their cross products (a few ratings each: their cross products sparse) and by pairs of students (many ratings each: the
 // cross products dense).
@@ -357,10 +511,12 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     Case c = base;
     c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     Model models[2];
+    Linearization at[2];
     for (int road = 0; road < 2; ++road) {
         aktest::VectorRecordSource source(c.rows);
-        Make(models[road], c.settings, source, c.nCats, type, c.thetas);
+        Make(models[road], c.settings, source, c.nCats, type, c.thetas, c.fixedScale);
         models[road].acc->SetEliminationMinLevels(road == 0 ? INT_MAX : 1);
+        Linearize(models[road], at[road]);
         GLMMAccumStats& acc = *models[road].acc;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
@@ -383,12 +539,90 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     ExpectNearMatrix(*elim.GetC22FirstPart(), *dense.GetC22FirstPart(), 1e-10, c.label + " C22");
     ExpectNearRect(*elim.GetC21LeftPart(), *dense.GetC21LeftPart(), 1e-10, c.label + " C21");
     EXPECT_NEAR(elim.GetPearsonChiSquare(), dense.GetPearsonChiSquare(), 1e-10 * dense.GetPearsonChiSquare());
+    // A fixed scale has no residual parameter, and no Satterthwaite matrices of one.
+    if (c.fixedScale) {
+        EXPECT_TRUE(elim.GetWZZDeriv4RParams().empty() || elim.GetWZZDeriv4RParams()[0].empty());
+        return;
+    }
     const std::size_t nG = c.thetas.size() - 1;
     ExpectNearMatrix(*elim.GetVecDerivC11()[nG], *dense.GetVecDerivC11()[nG], 1e-10, c.label + " dC11");
-    ExpectNearMatrix(*elim.GetWZZDeriv4RParams()[0][0], *dense.GetWZZDeriv4RParams()[0][0], 1e-10,
-                     c.label + " WZZ");
-    ExpectNearRect(*elim.GetWZXDeriv4RParams()[0][0], *dense.GetWZXDeriv4RParams()[0][0], 1e-10,
-                   c.label + " WZX");
+    // Each super-subject's block.
+    ASSERT_EQ(elim.GetWZZDeriv4RParams().size(), dense.GetWZZDeriv4RParams().size()) << c.label;
+    for (std::size_t s = 0; s < dense.GetWZZDeriv4RParams().size(); ++s) {
+        const ReVero_820::AkSymMatrix& wzz = *elim.GetWZZDeriv4RParams()[s][0];
+        const ReVero_820::AkSymMatrix& denseWzz = *dense.GetWZZDeriv4RParams()[s][0];
+        const ReVero_820::AkRectMatrix& wzx = *elim.GetWZXDeriv4RParams()[s][0];
+        const ReVero_820::AkRectMatrix& denseWzx = *dense.GetWZXDeriv4RParams()[s][0];
+        const int q = wzz.GetNRows();
+        ASSERT_EQ(q, denseWzz.GetNRows());
+        ASSERT_EQ(wzx.GetNRows(), denseWzx.GetNRows());
+        ASSERT_EQ(wzx.GetNCols(), denseWzx.GetNCols());
+        // The random effects of a group whose block is 0 (C22's diagonal 0 there) have C22 and
+        // C21 rows of 0, which the degrees of freedom weigh these matrices' rows by: the
+        // eliminated equations leave their entries 0.
+        std::vector<char> zero(static_cast<std::size_t>(q), 0);
+        for (int i = 0; i < q; ++i) {
+            const int at = static_cast<int>(s) * q + i;
+            zero[static_cast<std::size_t>(i)] = dense.GetC22FirstPart()->GetElem(at, at) == 0.0 ? 1 : 0;
+        }
+        double scale = 0.0;
+        for (int i = 0; i < q; ++i)
+            scale = std::max(scale, std::fabs(denseWzz.GetElem(i, i)));
+        for (int i = 0; i < q; ++i) {
+            for (int j = 0; j <= i; ++j) {
+                if (zero[static_cast<std::size_t>(i)] == 0 && zero[static_cast<std::size_t>(j)] == 0) {
+                    ASSERT_NEAR(wzz.GetElem(i, j), denseWzz.GetElem(i, j), 1e-10 * scale)
+                        << c.label << " WZZ of " << s << " " << i << "," << j;
+                }
+            }
+            for (int j = 0; j < wzx.GetNCols() && zero[static_cast<std::size_t>(i)] == 0; ++j)
+                ASSERT_NEAR(wzx.GetElem(i, j), denseWzx.GetElem(i, j), 1e-10 * (1.0 + std::fabs(denseWzx.GetElem(i, j))))
+                    << c.label << " WZX of " << s << " " << i << "," << j;
+        }
+        // The block's quadratic form, as the degrees of freedom read it.
+        std::vector<double> v(static_cast<std::size_t>(q));
+        for (int i = 0; i < q; ++i)
+            v[static_cast<std::size_t>(i)] =
+                zero[static_cast<std::size_t>(i)] != 0 ? 0.0 : std::cos(1.0 + i + 3.0 * static_cast<double>(s));
+        const double expected = dense.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v);
+        EXPECT_NEAR(elim.GetWZZDeriv4RParams()[s][0]->ComputeVSV(v), expected, 1e-10 * (1.0 + std::fabs(expected)))
+            << c.label << " v'WZZv of " << s;
+    }
+    // C22's products over every super-subject at once.
+    const int r = dense.GetC22FirstPart()->GetNRows();
+    std::vector<double> v(static_cast<std::size_t>(r));
+    for (int i = 0; i < r; ++i)
+        v[static_cast<std::size_t>(i)] = std::sin(0.7 * i + 0.2);
+    std::vector<double> denseProduct;
+    std::vector<double> elimProduct;
+    ASSERT_TRUE(dense.GetC22FirstPart()->ComputeSV(v, denseProduct));
+    ASSERT_TRUE(elim.GetC22FirstPart()->ComputeSV(v, elimProduct));
+    ASSERT_EQ(elimProduct.size(), denseProduct.size());
+    for (int i = 0; i < r; ++i)
+        EXPECT_NEAR(elimProduct[static_cast<std::size_t>(i)], denseProduct[static_cast<std::size_t>(i)],
+                    1e-10 * (1.0 + std::fabs(denseProduct[static_cast<std::size_t>(i)])))
+            << c.label << " C22 v " << i;
+}
+
+// A group's variance on its bound (0, as a singular fit leaves it): the eliminated equations
+// without the group and its own derivative pieces from its columns' cross products give the
+// dense road's objective, gradient, both Hessians and post-estimation blocks, for a third crossed
+// intercept, the school's intercept or the school's unstructured block at 0, crossed and
+// nested, and two groups at 0 at once.
+TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) {
+    const std::vector<Case> cases = {
+        ThreeCrossed({0.08, 0.25, 0.0, 1.4}),
+        ThreeCrossed({0.0, 0.25, 0.0, 1.4}),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.0, 0.3}, true, true),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}, true, false, true),
+        RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.0, 0.3}, true, false, false, C::COVAR_UNR),
+    };
+    for (const Case& c : cases)
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectSameAsDense(c, type);
+            ExpectPostEstimationSameAsDense(c, type);
+        }
 }
 
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
@@ -396,7 +630,9 @@ TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
                           CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true),
                           RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}),
                           RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true),
-                          ThreeCrossed({0.08, 0.25, 0.05, 1.4})})
+                          ThreeCrossed({0.08, 0.25, 0.05, 1.4}),
+                          RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.3}, true, false, true),
+                          RandomSlopesCrossed(5, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true, true)})
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) ExpectPostEstimationSameAsDense(c, type);
 }
 
@@ -485,6 +721,137 @@ TEST(GLMMEliminatedPass, ThePassesHoldTheRecordsEntriesOnce) {
     }
     const double perRecord = static_cast<double>(peak[1] - peak[0]) / 4000.0;
     EXPECT_LT(perRecord, 160.0) << "peaks " << peak[0] << " and " << peak[1];
+}
+
+// The crossed InstEval records (optionally with the fixed effects, frequency and regression
+// weights of CrossedWithFixedEffects) as a generalized target: binomial with the logit link, a
+// rating above 3 the event, or Poisson with the log link counting the rating's steps above 1.
+// The scale fixed at 1 (R = W^-1, the thetas the two variances) or estimated (R = phi W^-1, a
+// third theta).
+Case GeneralizedCrossed(AkConst::DistType dist, bool fixedScale, bool fixedEffects, bool weights,
+                        const std::vector<double>& thetas) {
+    Case c = fixedEffects ? CrossedWithFixedEffects(thetas, weights, weights) : Crossed(thetas);
+    const bool binomial = dist == AkConst::DIST_BINOMIAL;
+    for (std::vector<double>& row : c.rows)
+        row[0] = binomial ? (row[0] > 3.0 ? 1.0 : 0.0) : row[0] - 1.0;
+    c.settings.SetDistType(dist);
+    c.settings.SetLinkType(binomial ? AkConst::LINK_LOGIT : AkConst::LINK_LOG);
+    if (fixedScale) {
+        c.settings.SetScaleType(GZLConst_800::SCALE_FIXED);
+        EXPECT_TRUE(c.settings.SetScaleValue(1.0));
+    }
+    c.fixedScale = fixedScale;
+    if (binomial)
+        c.nCats[0] = 2;
+    c.label = std::string(binomial ? "binomial " : "Poisson ") + (fixedScale ? "fixed scale, " : "estimated scale, ") +
+              c.label + (weights ? ", weighted" : "");
+    return c;
+}
+
+// A binomial and a Poisson target on crossed random intercepts, linearized by the adapter: the
+// working responses and weights enter the eliminated equations as a weighted linear model's, and
+// the pass gives the dense road's objective, gradient and both Hessians, restricted or not, with
+// the scale fixed (no residual parameter: G's derivative pieces alone) or estimated.
+TEST(GLMMEliminatedPass, GeneralizedCrossedTargetsGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    for (AkConst::DistType dist : {AkConst::DIST_BINOMIAL, AkConst::DIST_POISSON})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectSameAsDense(GeneralizedCrossed(dist, true, false, false, {0.3, 0.6}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, true, true, true, {0.02, 0.9}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, false, true, false, {0.3, 0.6, 1.2}), type);
+            ExpectSameAsDense(GeneralizedCrossed(dist, false, true, true, {0.5, 0.01, 0.8}), type);
+        }
+}
+
+// The random-effect predictions the outer loop linearizes at next, beta and the post-estimation
+// blocks of the generalized targets on both roads.
+TEST(GLMMEliminatedPass, GeneralizedCrossedTargetsGiveTheDenseRoadsPredictionsAndPostEstimation) {
+    for (AkConst::DistType dist : {AkConst::DIST_BINOMIAL, AkConst::DIST_POISSON})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectPostEstimationSameAsDense(GeneralizedCrossed(dist, true, true, true, {0.3, 0.6}), type);
+            ExpectPostEstimationSameAsDense(GeneralizedCrossed(dist, false, true, false, {0.3, 0.6, 1.2}), type);
+        }
+}
+
+// A whole PQL fit of a crossed binomial target, the scale fixed at 1, and of a crossed Poisson
+// target with its scale estimated, through the model builder on each road (the eliminated one
+// taken at 100 levels or more by default, here at every size): the same outer iterations, and the
+// same thetas, fixed effects, random-effect predictions, standard errors and Satterthwaite df.
+// A whole fit of the case through the model builder on each road (the eliminated one taken at
+// 100 levels or more by default, here at every size), both loops carried on to their fixed point
+// so that the stopping rules leave no difference of their own (the roads' passes differ by
+// roundings): the same thetas, fixed effects, random-effect predictions, standard errors and
+// Satterthwaite df.
+void ExpectWholeFitSameOnBothRoads(Case c, std::size_t nTheta, bool fixedScale) {
+    c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
+    ASSERT_TRUE(c.settings.SetTolOuterLoop(1e-10));
+    ASSERT_TRUE(c.settings.SetParamEstConCriterion(1e-10));
+    ASSERT_TRUE(c.settings.SetMaxOuterIter(100));
+    buildertest::Fit fits[2];
+    for (int road = 0; road < 2; ++road) {
+        const int kept = GLMMAccumStats::GetDefaultEliminationMinLevels();
+        GLMMAccumStats::SetDefaultEliminationMinLevels(road == 0 ? INT_MAX : 1);
+        buildertest::RunFit(fits[road], c.settings, c.rows, c.nCats);
+        GLMMAccumStats::SetDefaultEliminationMinLevels(kept);
+        ASSERT_TRUE(fits[road].status.IsOK()) << c.label << " road " << road << " status "
+                                              << fits[road].status.GetErrorCode();
+        EXPECT_EQ(fits[road].builder->GetAccumStats()->WasLastPassEliminated(), road == 1) << c.label;
+        EXPECT_EQ(fits[road].builder->IsFixedScale(), fixedScale);
+    }
+    const AkGLMM_800::GLMMModelBuilder& dense = *fits[0].builder;
+    const AkGLMM_800::GLMMModelBuilder& elim = *fits[1].builder;
+    EXPECT_NEAR(elim.GetAccumStats()->GetObjective(), dense.GetAccumStats()->GetObjective(),
+                1e-9 * std::fabs(dense.GetAccumStats()->GetObjective()))
+        << c.label;
+    const auto expectNear = [&](const std::vector<double>& a, const std::vector<double>& b, double tol,
+                                const char* what) {
+        ASSERT_EQ(a.size(), b.size()) << c.label << " " << what;
+        double largest = 0.0;
+        for (double v : b)
+            largest = std::max(largest, std::fabs(v));
+        for (std::size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i], b[i], tol * largest) << c.label << " " << what << " " << i;
+    };
+    ASSERT_EQ(elim.GetTheta().size(), nTheta);
+    expectNear(elim.GetTheta(), dense.GetTheta(), 1e-7, "theta");
+    expectNear(elim.GetBeta(), dense.GetBeta(), 1e-7, "beta");
+    expectNear(elim.GetGamma(), dense.GetGamma(), 1e-7, "gamma");
+    std::vector<double> errors[2];
+    std::vector<double> dfs[2];
+    for (int road = 0; road < 2; ++road) {
+        const AkGLMM_800::GLMMInference* inference = fits[road].builder->GetInference();
+        ASSERT_NE(inference, nullptr);
+        for (const ReVero_820::AkRegrParameterStats& stats : inference->GetBetaParamStats())
+            errors[road].push_back(stats.redundant ? 0.0 : stats.stdError);
+        const ReVero_820::AkModelTestStats* tests = inference->GetTypeIIITestStats();
+        ASSERT_NE(tests, nullptr);
+        for (int i = 0; i < tests->GetNTests(); ++i) {
+            ASSERT_NE(tests->GetTestStats(i), nullptr);
+            dfs[road].push_back(tests->GetTestStats(i)->GetDF2());
+        }
+    }
+    expectNear(errors[1], errors[0], 1e-7, "standard errors");
+    ASSERT_EQ(dfs[1].size(), dfs[0].size());
+    for (std::size_t i = 0; i < dfs[0].size(); ++i)
+        EXPECT_NEAR(dfs[1][i], dfs[0][i], 1e-6 * dfs[0][i]) << c.label << " df " << i;
+}
+
+// A whole PQL fit of a crossed binomial target, the scale fixed at 1, and of a crossed Poisson
+// target with its scale estimated.
+TEST(GLMMEliminatedPass, GeneralizedCrossedFitsGiveTheDenseRoadsEstimates) {
+    for (const bool binomial : {true, false}) {
+        Case c = GeneralizedCrossed(binomial ? AkConst::DIST_BINOMIAL : AkConst::DIST_POISSON, binomial, true, false, {});
+        c.settings.SetThetaEstType(C::THETA_PL);
+        ExpectWholeFitSameOnBothRoads(c, binomial ? 2u : 3u, binomial);
+    }
+}
+
+// A whole REML fit with the child's block by standard deviations and a correlation (UNR), V not
+// linear in the thetas: the Satterthwaite df take the residual variance's part from its own
+// cross products, as on the dense road.
+TEST(GLMMEliminatedPass, AStructureNotLinearInItsParametersFitsAsOnTheDenseRoad) {
+    Case c = RandomSlopesCrossed(4, {0.8, 0.2, 0.3, 0.15, 0.3}, true, false, false, C::COVAR_UNR);
+    c.settings.SetThetaEstType(C::THETA_REPL);
+    ExpectWholeFitSameOnBothRoads(c, 5u, false);
 }
 
 }  // namespace glmm_eliminated_pass_test

@@ -105,4 +105,47 @@ TEST(GLMMEliminatedRobust, OneSuperSubjectTakesTheModelBasedCovarianceWithItsWar
         }
 }
 
+// The same records with g from the student (s modulo 3), the records of each g together: three
+// super-subjects, which the eliminated equations hold at once for the log-likelihood pass. The
+// sandwich sums each super-subject's score, so the post-estimation pass takes the dense road, one
+// super-subject at a time, and gives the robust covariance the dense road gives throughout.
+TEST(GLMMEliminatedRobust, SeveralSuperSubjectsTakeTheSandwichFromTheDenseRoadsPostEstimation) {
+    Case c = CrossedWithinOneSuperSubject({0.08, 0.25, 1.4});
+    c.label = "InstEval crossed within three super-subjects";
+    for (std::vector<double>& row : c.rows)
+        row[3] = static_cast<double>(static_cast<int>(row[1]) % 3);
+    std::stable_sort(c.rows.begin(), c.rows.end(),
+                     [](const std::vector<double>& a, const std::vector<double>& b) { return a[3] < b[3]; });
+    c.nCats[3] = 3;
+    RobustRun runs[2];
+    for (const bool eliminate : {false, true}) {
+        RobustRun& run = runs[eliminate ? 1 : 0];
+        aktest::VectorRecordSource source(c.rows);
+        Make(run.model, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+        GLMMAccumStats& acc = *run.model.acc;
+        acc.SetEliminationMinLevels(eliminate ? 1 : INT_MAX);
+        ASSERT_EQ(run.model.b.design->GetNSuperSubjects(), 3);
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << acc.GetStatus().GetErrorCode();
+        EXPECT_EQ(acc.WasLastPassEliminated(), eliminate);
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << acc.GetStatus().GetErrorCode();
+        ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION)) << acc.GetStatus().GetErrorCode();
+        EXPECT_FALSE(acc.WasLastPassEliminated());
+        EXPECT_EQ(acc.GetCovbType(), AkConst::COVB_ROBUST);
+        EXPECT_FALSE(HasWarning(run.model.b.warnings, AkGLMM_800::GLMMStatus::kRobustWithoutSubjects));
+    }
+    const ReVero_820::AkSymMatrix* dense = runs[0].model.acc->GetFixedEffectsCovbMatrix();
+    const ReVero_820::AkSymMatrix* elim = runs[1].model.acc->GetFixedEffectsCovbMatrix();
+    ASSERT_NE(dense, nullptr);
+    ASSERT_NE(elim, nullptr);
+    ASSERT_NE(dense, &runs[0].model.acc->GetPMatrix());
+    ASSERT_EQ(elim->GetNRows(), dense->GetNRows());
+    double largest = 0.0;
+    for (int i = 0; i < dense->GetNRows(); ++i)
+        largest = std::max(largest, std::fabs(dense->GetElem(i, i)));
+    EXPECT_GT(largest, 1e-8);
+    for (int i = 0; i < dense->GetNRows(); ++i)
+        for (int j = 0; j <= i; ++j)
+            EXPECT_NEAR(elim->GetElem(i, j), dense->GetElem(i, j), 1e-10 * largest) << i << "," << j;
+}
+
 }  // namespace glmm_eliminated_robust_test

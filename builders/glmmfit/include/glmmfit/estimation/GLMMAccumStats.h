@@ -3,6 +3,7 @@
 
 #include "glmmfit/design/GLMMCovarManager.h"
 #include "glmmfit/design/GLMMDesignMatrix.h"
+#include "glmmfit/estimation/GLMMEliminatedMME.h"
 #include "glmmfit/settings/GLMMConst.h"
 #include "minimizer/IAkOptAccumStats.h"
 #include "statbase/core/AkConst.h"
@@ -44,10 +45,11 @@ class GLMMYWAdapter;
 /// 2q + p + 1 ([augmented random block | X | Z | nu]), sweeps its q leading pivots when the
 /// super-subject closes and folds the X and nu part into the X'V^-1X totals. The log-likelihood
 /// pass ends with the objective (minus twice the log pseudo-likelihood, or the restricted one),
-/// the fixed effects and P = -(X'V^-1X)^-. A linear model whose covariance parameters are
-/// variances over random effects of one super-subject, one of them of many levels, takes its
-/// passes on the equations with that effect eliminated instead (EliminationApplies,
-/// GLMMEliminatedMME), which leave the same results without the matrix of order 2q + p + 1.
+/// the fixed effects and P = -(X'V^-1X)^-. A linear model (or a generalized single-response
+/// model's linearization) whose covariance parameters are variances over random effects of one
+/// super-subject, one of them of many levels, takes its passes on the equations with that effect
+/// eliminated instead (EliminationApplies, GLMMEliminatedMME), which leave the same results
+/// without the matrix of order 2q + p + 1.
 ///
 /// A pass is UpdatePreparation(kind), UpdateRecord(record, kind) for every record in
 /// super-subject order, and the finishing operation of its kind (FinishLLComputations for the
@@ -549,8 +551,8 @@ public:
     bool IsWantGradient() const { return fbWantGradient; }
     bool IsPostEstPass() const { return fbPostEstPass; }
     /// The least number of levels of the random effect whose diagonal block the log-likelihood
-    /// and derivative passes of a linear model eliminate (EliminationApplies); a number above
-    /// every effect's keeps those passes on the dense mixed-model matrix.
+    /// and derivative passes of a linear (or linearized) model eliminate (EliminationApplies); a
+    /// number above every effect's keeps those passes on the dense mixed-model matrix.
     void SetEliminationMinLevels(int levels) {
         fEliminationMinLevels = levels;
         fEliminationLayout = -1;
@@ -561,6 +563,9 @@ public:
     static int GetDefaultEliminationMinLevels() { return sDefaultEliminationMinLevels; }
     /// Whether the last log-likelihood or derivative pass worked on the eliminated equations.
     bool WasLastPassEliminated() const { return fbEliminatedPass; }
+    /// Whether the last eliminated pass held V linear in the thetas, V = sum theta_k V_k +
+    /// sigma^2 V_sigma: no block held by its entries (a structure not linear in its parameters).
+    bool WasLastPassLinearInThetas() const;
     /// The largest order of a dense matrix the last eliminated pass formed (0 after a dense one).
     int GetEliminatedDenseOrder() const;
     /// Whether the last eliminated derivative pass with a Hessian summed its second-order terms
@@ -632,40 +637,109 @@ private:
     bool Fail(long code);
     AkCommon_820::AkStatus FailStatus(long code);
     // True (and the pass set to work on fpEliminated) when the coming pass can eliminate a
-    // random effect's block-diagonal part: a linear model (normal, identity) with the default
-    // residual block (one variance) and one super-subject, G linear in its covariance
-    // parameters (variances over spans, or the parameters of a random block whose subjects each
-    // own a block of parameters: an intercept with slopes, unstructured, say), one random
-    // effect's variance or a block of at most kMaxEliminatedBlock parameters spanning at least
-    // fEliminationMinLevels parameters to eliminate, G positive definite at the current thetas
-    // beside the residual variance; restricted or not.
+    // random effect's block-diagonal part: a linear model (normal, identity) or a generalized
+    // single-response one (the adapter's working responses and weights) with the default
+    // residual block (one variance, or the scale fixed at 1 without one) and one super-subject or
+    // several held in one set of equations (where the Schur complement costs less than the
+    // super-subjects' dense blocks; not for a robust covariance, which sums each super-subject's
+    // score), G block diagonal in copies of a block per group (variances over spans, or the
+    // parameters of a random block whose subjects each own a block of parameters: an intercept
+    // with slopes, unstructured, say; a block not linear in its parameters held by its entries),
+    // one random effect's variance or a block of at most kMaxEliminatedBlock parameters spanning
+    // at least fEliminationMinLevels parameters to eliminate, G positive definite at the current
+    // thetas beside the residual variance (1 with a fixed scale); restricted or not.
     bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
+    // The record's row in the pass's equations (fvElimRowIndices, fvElimRowValues and its
+    // length), its entries in columns at 0 taken into the pass's cross products with weight.
+    bool ElimRowForPass(int count, double weight, int& length);
     // xvxBlock from the eliminated equations' Schur complement onto the fixed columns kept
     // (all when keep is empty) and nu.
     bool XvxFromEliminated(const std::vector<char>& keep);
     // The beta-and-gamma and post-estimation passes' close on the eliminated equations.
     bool EliminatedGamma();
     bool EliminatedPostEst();
+    // The residual variance's Satterthwaite blocks Z'WZ and Z'WX of the eliminated
+    // post-estimation pass, per super-subject (wzx: Z'WX of the equations times scale).
+    bool EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr<ReVero_820::AkRectMatrix> wzx);
     // The derivative pass's finish on the eliminated equations: gradient and Hessian.
     bool FinishEliminatedDeriv();
+    // The derivative pass's gradient and Hessian parts (hessCommon, hessNewton; row-major
+    // squares) in the equations' parameters and the residual variance, taken in place to the
+    // thetas by the chain rule (unchanged where the parameters are the thetas).
+    bool ElimThetaParts(std::vector<double>& gradient, std::vector<double>& common, std::vector<double>& newton);
 
     int fNTheta;
     // The eliminated equations (EliminationApplies): the layout once known (-1 not yet, 0 the
     // design has none), G's diagonal, the kept fixed columns and the residual variance of the
     // pass.
-    std::unique_ptr<GLMMEliminatedMME> fpEliminated;
+    // The equations of every group (configured once) and those without the groups whose block
+    // is 0 at the pass's thetas (a variance on its bound: configured for the set of such groups);
+    // fpEliminated the pass's.
+    std::unique_ptr<GLMMEliminatedMME> fpElimFull;
+    std::unique_ptr<GLMMEliminatedMME> fpElimReduced;
+    GLMMEliminatedMME* fpEliminated = nullptr;
+    // The full equations' parameters (their order, positions in the equations' order).
+    std::vector<GLMMEliminatedMME::Parameter> fvElimFullParameters;
+    // Groups at 0: which (per group of the full equations; empty while none is), each full
+    // position's in the reduced equations (-1 for a column at 0) and its index among the columns
+    // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one;
+    // fvElimReducedOf is the pass's (empty on the full equations), fvElimReducedLayout the
+    // configured reduced equations'.
+    std::vector<char> fvElimZeroGroups;
+    std::vector<char> fvElimReducedKey;
+    std::vector<int> fvElimReducedOf;
+    std::vector<int> fvElimReducedLayout;
+    std::vector<int> fvElimZeroIndexOf;
+    std::vector<int> fvElimZeroColumns;
+    std::vector<int> fvElimReducedParam;
+    // The pass's cross products of the columns at 0 with the reduced equations' columns (X, Z, nu:
+    // one row of p + q_r + 1 per column at 0) and with each other, R^-1 weighted; the row of a
+    // record in the pass's equations.
+    std::vector<double> fvElimZeroCross;
+    std::vector<double> fvElimZeroZero;
+    std::vector<double> fvElimRowValues;
+    std::vector<int> fvElimRowZeroIndex;
+    std::vector<double> fvElimRowZeroValue;
+    // Each caller position's in the pass's equations (-1 at 0; empty when they are the same).
+    std::vector<int> fvElimCallerPosition;
+    // Configures fpElimReduced without the groups at 0 of fvElimZeroGroups; false when the layout
+    // does not allow it or the cross products of the columns at 0 would be too large.
+    bool ConfigureReducedEquations();
+    // The derivative pieces of the parameters of the groups at 0 (their traces, quadratic forms
+    // and, with the Hessian, their rows of info and forms, n square), from the pass's cross
+    // products of their columns and the reduced equations' factor.
+    bool ZeroGroupParts(bool restricted, std::vector<double>& trace, std::vector<double>& quad,
+                        std::vector<double>& info, std::vector<double>& forms, int n);
     bool fbEliminatedPass = false;
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;
     int fEliminationMinLevels = sDefaultEliminationMinLevels;
-    // Per G parameter the derivative of its group's block; per group of the eliminated
+    // Per parameter of the equations the derivative of its group's block; per group of the eliminated
     // equations the block of every copy at the pass's thetas.
     std::vector<std::vector<double>> fvElimPatterns;
+    // The equations' parameters phi, in which G is linear: each a theta (its index) or an entry
+    // r b + c of its group's b x b block (fvElimParamEntry, -1 for a theta), the group by its
+    // first column of Z (a super-subject's), and their values at the pass's thetas; the group of
+    // each theta likewise.
+    std::vector<int> fvElimParamTheta;
+    std::vector<int> fvElimParamEntry;
+    std::vector<int> fvElimParamSpan;
+    std::vector<double> fvElimParamValue;
+    std::vector<int> fvElimThetaSpan;
     std::vector<std::vector<double>> fvElimBlocks;
     std::vector<char> fvElimKeep;
     double fElimResidual = 0.0;
+    // Several super-subjects in one set of equations: the equations hold each group's copies of
+    // every super-subject together, so that the random parameter i of super-subject s (at
+    // s q + i in the callers' order) sits at fvElimPositionOf[s q + i]; empty for one
+    // super-subject, whose order is the equations' own. The row of a record in that order.
+    std::vector<int> fvElimPositionOf;
+    std::vector<int> fvElimRowIndices;
+    int fElimSuperSubjects = 1;
+    // Whether the eliminated equations of the pass hold several super-subjects.
+    bool EliminatedSpansSuperSubjects() const { return fbEliminatedPass && !fvElimPositionOf.empty(); }
     std::vector<double> fvBeta;
     std::vector<double> fvGamma;
     std::vector<double> fvZVinvResid;

@@ -4,6 +4,7 @@
 #include "statbase/matrix/AkSymBlockDiagMatrix.h"
 #include "statbase/matrix/AkSymMatrix.h"
 
+#include <memory>
 #include <vector>
 
 namespace AkGLMM_800 {
@@ -23,15 +24,21 @@ struct GLMMEliminatedLayout {
     std::vector<int> blockStart;  // elimCount / block + 1
     std::vector<int> col;         // rest positions below qRest
     std::vector<double> val;
+    // The callers' order of the random parameters when it is not the equations' own: the
+    // equations' position of each parameter in the callers' order (q entries; empty: the same
+    // order). Several super-subjects held in one set of equations list their parameters super-subject
+    // by super-subject, where the equations hold each group's copies together.
+    std::vector<int> positionOf;
 };
 
 /// C^-1 = (Z'R^-1Z + G^-1)^-1 of the eliminated equations, held by its factors and answering
 /// entries and products without the dense q x q matrix: with D the eliminated span's block
 /// diagonal, M = D^-1 N (N its rows over the other random parameters) and S their Schur complement,
 ///   C^-1 = [D^-1 + M S^-1 M', -M S^-1; -S^-1 M', S^-1].
-/// It stands where the post-estimation pass leaves the first part of C22 (one super-subject):
-/// GetNRows, GetElem, GetDiagonal, GetRow, ComputeSV and ComputeVSV answer for C^-1; the block
-/// operations of the base, which find no blocks, refuse.
+/// It stands where the post-estimation pass leaves the first part of C22 (every super-subject's
+/// block, in the callers' order of the layout's positionOf): GetNRows, GetElem, GetDiagonal,
+/// GetRow, ComputeSV and ComputeVSV answer for C^-1; the block operations of the base, which find
+/// no blocks, refuse.
 class GLMMEliminatedRandomInverse : public ReVero_820::AkSymBlockDiagMatrix {
 public:
     /// layout's blocks hold N; dFactors the lower Cholesky factors of D's k x k blocks;
@@ -39,7 +46,15 @@ public:
     GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout, const std::vector<double>& dFactors,
                                 std::vector<double> schurInverse);
 
-    int GetNRows() const override { return fLayout.q; }
+    /// Answers in the callers' order positionOf (the equations' position of each random
+    /// parameter, each position at most once; -1 for a parameter the equations do not hold,
+    /// whose variance is 0 and whose rows and columns are 0) from now on. False for a list that
+    /// places a position twice or outside the equations, or leaves one out.
+    bool SetCallerOrder(std::vector<int> positionOf);
+
+    int GetNRows() const override {
+        return fLayout.positionOf.empty() ? fLayout.q : static_cast<int>(fLayout.positionOf.size());
+    }
     double GetElem(int i, int j) const override;
     void GetDiagonal(std::vector<double>& d) const override;
     bool GetRow(int i, std::vector<double>& row) const override;
@@ -50,6 +65,9 @@ public:
 private:
     // (M S^-1)_i . e_r: row i of the eliminated span against rest position r.
     double CrossEntry(int i, int r) const;
+    // Entry (i, j) and C^-1 v in the equations' order.
+    double ElemInEquations(int i, int j) const;
+    bool SolveInEquations(const std::vector<double>& v, std::vector<double>& out) const;
 
     GLMMEliminatedLayout fLayout;  // val holds M = D^-1 N
     std::vector<double> fvDInverse;  // D_c^-1, k x k per block
@@ -60,6 +78,8 @@ private:
     mutable std::vector<double> fvWorkRest;
     mutable std::vector<double> fvWorkResult;
     mutable std::vector<double> fvWorkProduct;
+    mutable std::vector<double> fvWorkOrdered;
+    mutable std::vector<double> fvWorkSolved;
 };
 
 /// Z'R^-1Z of the records times a scale, held as the eliminated equations hold it: the eliminated
@@ -79,6 +99,9 @@ public:
     double GetElem(int i, int j) const override;
     void GetDiagonal(std::vector<double>& d) const override;
     double ComputeVSV(const std::vector<double>& v) const override;
+    /// v'Av for v given at the positions `positions` of the equations' order (v[i] at
+    /// positions[i], 0 elsewhere; an entry at position -1 is left out).
+    double ComputeVSVAt(const std::vector<int>& positions, const std::vector<double>& v) const;
 
 private:
     GLMMEliminatedLayout fLayout;
@@ -86,6 +109,27 @@ private:
     std::vector<double> fvRestBlock;
     double fScale;
     mutable std::vector<double> fvWork;  // of ComputeVSV; one thread at a time
+    mutable std::vector<double> fvSpread;  // of ComputeVSVAt, all 0 between calls
+};
+
+/// One super-subject's block of Z'R^-1Z times a scale, where the eliminated equations hold several
+/// super-subjects: the block of its random parameters (positions, in the equations' order, of its
+/// q parameters) in the matrix of all of them, which it shares with the other super-subjects'
+/// blocks (a position -1: a parameter the equations do not hold, its entries 0). GetNRows, GetElem,
+/// GetDiagonal and ComputeVSV answer, as for GLMMEliminatedCrossProducts.
+class GLMMEliminatedCrossProductsBlock : public ReVero_820::AkSymMatrix {
+public:
+    GLMMEliminatedCrossProductsBlock(std::shared_ptr<const GLMMEliminatedCrossProducts> whole,
+                                     std::vector<int> positions);
+
+    int GetNRows() const override { return static_cast<int>(fvPositions.size()); }
+    double GetElem(int i, int j) const override;
+    void GetDiagonal(std::vector<double>& d) const override;
+    double ComputeVSV(const std::vector<double>& v) const override;
+
+private:
+    std::shared_ptr<const GLMMEliminatedCrossProducts> fpWhole;
+    std::vector<int> fvPositions;
 };
 
 } // namespace AkGLMM_800
