@@ -1453,7 +1453,7 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         std::vector<double> applied;
         // Wide blocks: over E, (A_j b)'x = tr(alpha_j sum_c x_c b_c') for E's parameters j, so that
         // a pair costs k^2 rather than E's span.
-        std::vector<double> solutionCross(Z(kk));
+        std::vector<double> solutionCross(traceSums ? Z(kk) : 0);
         for (int l = 0; l < nG; ++l) {
             ApplyInverse(scaledB[Z(l)], applied);
             if (traceSums) {
