@@ -270,6 +270,12 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
             fvBlockSizeOfRest[Z(fvRestOfZ[Z(j)])] = b;
         }
     }
+    // A factor of another layout never stands, whatever its sums.
+    fbFactored = false;
+    fbPartsKept = false;
+    fInverseOrder = -1;
+    fbCompressed = false;
+    fbFingerprinted = false;
     return true;
 }
 
