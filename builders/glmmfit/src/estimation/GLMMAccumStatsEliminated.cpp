@@ -63,7 +63,7 @@ namespace {
 
 // The largest block of one subject's random parameters that the eliminated equations factor
 // block by block.
-constexpr int kMaxEliminatedBlock = 8;
+constexpr int kMaxEliminatedBlock = 16;
 
 } // namespace
 

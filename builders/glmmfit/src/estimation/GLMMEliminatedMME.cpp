@@ -8,7 +8,10 @@
 // inverse as X'X from X = L^-1, formed a block of rows at a time; the products are the library's
 // vector kernels (densek::MultiplyInLanes), whose sums have the same bits on every road.
 // The eliminated blocks are k x k (k the parameters of one subject of the eliminated effect),
-// each factored on its own.
+// each factored on its own. The second-order sums over them and their pairs read each
+// parameter's alpha against a block's k x k matrices; for wide blocks (many parameters) they are
+// summed as outer products first (elimk::TraceProductSums), so that a block costs k^4, not the
+// square of the number of parameters times k^2.
 //
 // Derivatives. With H = G^-1 - G^-1 C G^-1 (C the random part of T^-1, or of
 // (Z'R^-1Z + G^-1)^-1 for the likelihood), b the random solution, u = G^-1 b, A_j = G^-1 G_j G^-1:
@@ -28,27 +31,25 @@
 #include "glmmfit/estimation/GLMMEliminatedMME.h"
 
 #include "GLMMAccumStatsDense.h"
+#include "GLMMEliminatedKernels.h"
 #include "glmmfit/estimation/GLMMEliminatedBlocks.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <utility>
 
 namespace AkGLMM_800 {
 
 using densek::Z;
+using elimk::AddScaledUnrolled;
+using elimk::SmallMul;
+using elimk::SmallTraceProd;
+using elimk::SmallTraceProd4;
+using elimk::UnrolledDot;
 
-namespace {
-
-// Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
-// and its rounding together hold the exact total of the terms.
-inline void AddKeepingRounding(double& sum, double& rounding, double term) {
-    const double total = sum + term;
-    const double termPart = total - sum;
-    rounding += (sum - (total - termPart)) + (term - termPart);
-    sum = total;
-}
+namespace elimk {
 
 // Four running sums, so that the products do not wait on one another.
 double UnrolledDot(const double* a, const double* b, int n) {
@@ -81,28 +82,6 @@ void AddScaledUnrolled(double a, const double* x, double* y, int n) {
         y[k] += a * x[k];
 }
 
-// Columns of S factored, and rows of L^-1 formed, at a time: a block's transposed panel of the
-// rows below it stays in the second-level cache while the trailing rows take its product.
-constexpr int kFactorBlock = 64;
-// Rows of L^-1 whose outer products the inverse takes at a time.
-constexpr int kInverseDepthBlock = 128;
-
-// A pivot that has lost all but this fraction of its diagonal entry to the elimination is taken
-// as zero: S is then not positive definite to working precision.
-constexpr double kEliminationPivotFloor = 1e-13;
-
-// The growth of E's fixed block (E_pp S_pp) above which the second-order sums go by pairs: the
-// products' cancellation would cost about that many ulps of tr(E K E K).
-constexpr double kProductGrowthLimit = 1e4;
-
-// The lower Cholesky factor of a small block, its pivots taken as zero as S's are.
-bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
-    return densek::SmallCholesky(a, k, l, kEliminationPivotFloor, true, logDet);
-}
-
-using densek::SmallInverse;
-using densek::SmallSolve;
-
 // out = a b (k x k).
 void SmallMul(const double* a, const double* b, int k, double* out) {
     for (int i = 0; i < k; ++i)
@@ -129,6 +108,94 @@ double SmallTraceProd4(const double* a, const double* b, const double* c, const 
     SmallMul(c, d, k, work + k * k);
     return SmallTraceProd(work, work + k * k, k);
 }
+
+} // namespace elimk
+
+namespace {
+
+// Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
+// and its rounding together hold the exact total of the terms.
+inline void AddKeepingRounding(double& sum, double& rounding, double term) {
+    const double total = sum + term;
+    const double termPart = total - sum;
+    rounding += (sum - (total - termPart)) + (term - termPart);
+    sum = total;
+}
+
+// Columns of S factored, and rows of L^-1 formed, at a time: a block's transposed panel of the
+// rows below it stays in the second-level cache while the trailing rows take its product.
+constexpr int kFactorBlock = 64;
+// Rows of L^-1 whose outer products the inverse takes at a time.
+constexpr int kInverseDepthBlock = 128;
+
+// A pivot that has lost all but this fraction of its diagonal entry to the elimination is taken
+// as zero: S is then not positive definite to working precision.
+constexpr double kEliminationPivotFloor = 1e-13;
+
+// The lower Cholesky factor of a small block, its pivots taken as zero as S's are.
+bool SmallCholesky(const double* a, int k, double* l, double& logDet) {
+    return densek::SmallCholesky(a, k, l, kEliminationPivotFloor, true, logDet);
+}
+
+using densek::SmallInverse;
+using densek::SmallSolve;
+
+// A 64-bit fingerprint of a sequence of 8-byte words: four lanes, each taking every fourth
+// word into a multiply-rotate round (so that the lanes' multiplications overlap), merged and
+// mixed at the end with the count of words. Every bit of a word and its place in the sequence
+// move the result.
+class WordFingerprint {
+public:
+    void Add(const void* data, std::size_t words) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        std::size_t w = 0;
+        for (; w < words && fNext != 0; ++w)
+            AddOne(Load(bytes + 8 * w));
+        for (; w + 4 <= words; w += 4) {
+            fLanes[0] = Round(fLanes[0], Load(bytes + 8 * w));
+            fLanes[1] = Round(fLanes[1], Load(bytes + 8 * w + 8));
+            fLanes[2] = Round(fLanes[2], Load(bytes + 8 * w + 16));
+            fLanes[3] = Round(fLanes[3], Load(bytes + 8 * w + 24));
+        }
+        for (; w < words; ++w)
+            AddOne(Load(bytes + 8 * w));
+        fWords += words;
+    }
+    std::uint64_t Value() const {
+        std::uint64_t h = Rotate(fLanes[0], 1) + Rotate(fLanes[1], 7) + Rotate(fLanes[2], 12) + Rotate(fLanes[3], 18);
+        for (const std::uint64_t lane : fLanes)
+            h = (h ^ Round(0, lane)) * kPrime1 + kPrime4;
+        h += fWords;
+        h ^= h >> 33;
+        h *= kPrime2;
+        h ^= h >> 29;
+        h *= kPrime3;
+        h ^= h >> 32;
+        return h;
+    }
+
+private:
+    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+    static constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+    static constexpr std::uint64_t kPrime3 = 0x165667B19E3779F9ULL;
+    static constexpr std::uint64_t kPrime4 = 0x85EBCA77C2B2AE63ULL;
+    static std::uint64_t Rotate(std::uint64_t x, int r) { return (x << r) | (x >> (64 - r)); }
+    static std::uint64_t Round(std::uint64_t lane, std::uint64_t word) {
+        return Rotate(lane + word * kPrime2, 31) * kPrime1;
+    }
+    static std::uint64_t Load(const unsigned char* p) {
+        std::uint64_t v = 0;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    void AddOne(std::uint64_t word) {
+        fLanes[fNext] = Round(fLanes[fNext], word);
+        fNext = (fNext + 1) % 4;
+    }
+    std::uint64_t fLanes[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    std::uint64_t fWords = 0;
+    int fNext = 0;
+};
 
 } // namespace
 
@@ -203,6 +270,12 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
             fvBlockSizeOfRest[Z(fvRestOfZ[Z(j)])] = b;
         }
     }
+    // A factor of another layout never stands, whatever its sums.
+    fbFactored = false;
+    fbPartsKept = false;
+    fInverseOrder = -1;
+    fbCompressed = false;
+    fbFingerprinted = false;
     return true;
 }
 
@@ -213,6 +286,8 @@ void GLMMEliminatedMME::StartPass() {
     fvRestRounding.assign(Z(fNRest - fQRest) * Z(fNRest), 0.0);
     fNRows = 0;
     fLargestDenseOrder = fNRest;
+    fbCompressed = false;
+    fbFingerprinted = false;
 }
 
 bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* values, double weight) {
@@ -287,56 +362,71 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
             fvEntries.push_back({row, fvRowRest[Z(a)], we * fvRowValue[Z(a)]});
     }
     ++fNRows;
+    fbCompressed = false;
+    fbFingerprinted = false;
     return true;
 }
 
 void GLMMEliminatedMME::CompressEliminatedRows() {
-    // Entries grouped by block (a counting sort), each block's sorted by column (insertion:
-    // blocks hold the records of one subject), then laid out as k rows over the block's columns.
+    // A block's entries in the order they came: where the records come grouped by block (a
+    // subject's records together) they stand so in fvEntries already; otherwise their positions
+    // are put in block order (a counting sort). Each block's columns are gathered and sorted, and
+    // its k rows summed over them, the entries of one row and column in the order they came.
     const int blocks = fNBlocks;
     const int k = fBlock;
     fvCount.assign(Z(blocks) + 1, 0);
-    for (const Entry& e : fvEntries)
-        ++fvCount[Z(e.row / k) + 1];
+    bool grouped = true;
+    int previous = 0;
+    for (const Entry& e : fvEntries) {
+        const int c = e.row / k;
+        ++fvCount[Z(c) + 1];
+        grouped = grouped && c >= previous;
+        previous = c;
+    }
     for (int c = 0; c < blocks; ++c)
         fvCount[Z(c) + 1] += fvCount[Z(c)];
-    std::vector<Entry>& sorted = fvSortedEntries;
-    sorted.resize(fvEntries.size());
-    std::vector<int> at(fvCount.begin(), fvCount.end() - 1);
-    for (const Entry& e : fvEntries)
-        sorted[Z(at[Z(e.row / k)]++)] = e;
+    if (!grouped) {
+        fvEntryOrder.resize(fvEntries.size());
+        fvEntryAt.assign(fvCount.begin(), fvCount.end() - 1);
+        for (std::size_t i = 0; i < fvEntries.size(); ++i)
+            fvEntryOrder[Z(fvEntryAt[Z(fvEntries[i].row / k)]++)] = static_cast<int>(i);
+    }
+    const auto entryOf = [&](int a) -> const Entry& {
+        return fvEntries[grouped ? Z(a) : Z(fvEntryOrder[Z(a)])];
+    };
+    std::vector<int>& slot = fvColumnSlot;
+    slot.assign(Z(fNRest), -1);
     fvBlockStart.assign(Z(blocks) + 1, 0);
     fvCol.clear();
     for (int c = 0; c < blocks; ++c) {
-        const int begin = fvCount[Z(c)];
-        const int end = fvCount[Z(c) + 1];
-        for (int a = begin + 1; a < end; ++a) {
-            const Entry e = sorted[Z(a)];
-            int b = a - 1;
-            while (b >= begin && sorted[Z(b)].col > e.col) {
-                sorted[Z(b) + 1] = sorted[Z(b)];
-                --b;
+        const std::size_t from = fvCol.size();
+        for (int a = fvCount[Z(c)]; a < fvCount[Z(c) + 1]; ++a) {
+            const int col = entryOf(a).col;
+            if (slot[Z(col)] < 0) {
+                slot[Z(col)] = 0;
+                fvCol.push_back(col);
             }
-            sorted[Z(b) + 1] = e;
         }
-        for (int a = begin; a < end; ++a) {
-            if (a == begin || sorted[Z(a)].col != sorted[Z(a) - 1].col)
-                fvCol.push_back(sorted[Z(a)].col);
-        }
+        for (std::size_t t = from; t < fvCol.size(); ++t)
+            slot[Z(fvCol[t])] = -1;
+        std::sort(fvCol.begin() + static_cast<std::ptrdiff_t>(from), fvCol.end());
         fvBlockStart[Z(c) + 1] = static_cast<int>(fvCol.size());
     }
     fvVal.assign(fvCol.size() * Z(k), 0.0);
     for (int c = 0; c < blocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
+        for (int t = 0; t < u; ++t)
+            slot[Z(fvCol[Z(first + t)])] = t;
         double* values = fvVal.data() + Z(k) * Z(first);
-        int t = -1;
         for (int a = fvCount[Z(c)]; a < fvCount[Z(c) + 1]; ++a) {
-            if (a == fvCount[Z(c)] || sorted[Z(a)].col != sorted[Z(a) - 1].col)
-                ++t;
-            values[Z(sorted[Z(a)].row - c * k) * Z(u) + Z(t)] += sorted[Z(a)].value;
+            const Entry& e = entryOf(a);
+            values[Z(e.row - c * k) * Z(u) + Z(slot[Z(e.col)])] += e.value;
         }
+        for (int t = 0; t < u; ++t)
+            slot[Z(fvCol[Z(first + t)])] = -1;
     }
+    fbCompressed = true;
 }
 
 void GLMMEliminatedMME::SolveBlock(int c, double* v) const {
@@ -353,15 +443,20 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         if (static_cast<int>(blocks[Z(g)].size()) != fvGroupBlock[Z(g)] * fvGroupBlock[Z(g)])
             return false;
     }
-    // The same sums at the same G and columns: the factor of the last call stands.
+    // The same sums at the same G and columns: the factor of the last call stands (its
+    // compressed rows are those of these entries).
+    const std::uint64_t fingerprint = SumsFingerprint();
     if (fbFactored && withFixed == fbWithFixed && blocks == fvFactoredBlocks && keepFixed == fvFactoredKeep &&
-        fvElimBlocks == fvFactoredElimBlocks && fvRestBlock == fvFactoredRestBlock && SameEntries())
+        fNRows == fFactoredRows && fvEntries.size() == fFactoredEntries && fingerprint == fFactoredFingerprint) {
+        fbCompressed = true;
         return true;
+    }
     fbFactored = false;
     fbPartsKept = false;
     fInverseOrder = -1;
     fbWithFixed = withFixed;
-    CompressEliminatedRows();
+    if (!fbCompressed)
+        CompressEliminatedRows();
     // Kept positions: the other random parameters, the kept fixed columns, nu last.
     fvKeptOfRest.assign(Z(fNRest), -1);
     for (int j = 0; j < fQRest; ++j)
@@ -594,22 +689,26 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
 void GLMMEliminatedMME::KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed) {
     fvFactoredBlocks = blocks;
     fvFactoredKeep = keepFixed;
-    fvFactoredElimBlocks = fvElimBlocks;
-    fvFactoredRestBlock = fvRestBlock;
-    fvFactoredEntries = fvEntries;
+    fFactoredRows = fNRows;
+    fFactoredEntries = fvEntries.size();
+    fFactoredFingerprint = SumsFingerprint();
     fbFactored = true;
 }
 
-bool GLMMEliminatedMME::SameEntries() const {
-    if (fvEntries.size() != fvFactoredEntries.size())
-        return false;
-    for (std::size_t i = 0; i < fvEntries.size(); ++i) {
-        const Entry& a = fvEntries[i];
-        const Entry& b = fvFactoredEntries[i];
-        if (a.row != b.row || a.col != b.col || !(a.value == b.value))
-            return false;
-    }
-    return true;
+std::uint64_t GLMMEliminatedMME::SumsFingerprint() {
+    if (fbFingerprinted)
+        return fSumsFingerprint;
+    static_assert(sizeof(Entry) == 16, "an entry is two words");
+    WordFingerprint fingerprint;
+    fingerprint.Add(fvEntries.data(), 2 * fvEntries.size());
+    fingerprint.Add(fvElimBlocks.data(), fvElimBlocks.size());
+    // The rest block's lower triangle (its upper part stays zero).
+    for (int a = 0; a < fNRest; ++a)
+        fingerprint.Add(fvRestBlock.data() + Z(a) * Z(fNRest), Z(a) + 1);
+    fingerprint.Add(fvRestRounding.data(), fvRestRounding.size());
+    fSumsFingerprint = fingerprint.Value();
+    fbFingerprinted = true;
+    return fSumsFingerprint;
 }
 
 bool GLMMEliminatedMME::FactorLeadingColumns(int factored, double& logDet) {
@@ -1068,6 +1167,17 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     std::vector<double> f(Z(kk));
     std::vector<double> first(Z(nE) * Z(kk));
     std::vector<double> second(Z(nE) * Z(kk));
+    // Wide blocks sum the traces through the outer products of D_c^-1 and F_c.
+    const bool traceSums = k >= elimk::kTraceSumsBlock;
+    elimk::TraceProductSums ddSums;
+    elimk::TraceProductSums dfSums;
+    if (withSecond && traceSums) {
+        ddSums.Start(k);
+        dfSums.Start(k);
+    }
+    // E W_c' over the block's positions (w x k, by rows of W_c): k w^2, then F_c in k^2 w.
+    std::vector<double>& inverseTimesRows = fvWork2;
+    const int wideRest = fWidestRestBlock;
     double pairWork = 0.0;
     double columnsSoFar = 0.0;
     ScaleBlockRows(n);
@@ -1076,16 +1186,21 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
         const int* wpos = fvWPos.data() + fvWStart[Z(c)];
         const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
+        inverseTimesRows.assign(Z(k) * Z(w), 0.0);
+        for (int b = 0; b < k; ++b)
+            for (int t = 0; t < w; ++t) {
+                const double* row = e + Z(wpos[Z(t)]) * Z(n);
+                double inner = 0.0;
+                for (int r = 0; r < w; ++r)
+                    inner += row[wpos[Z(r)]] * wv[Z(b) * Z(w) + Z(r)];
+                inverseTimesRows[Z(b) * Z(w) + Z(t)] = inner;
+            }
         for (int a = 0; a < k; ++a)
             for (int b = 0; b <= a; ++b) {
+                const double* inner = inverseTimesRows.data() + Z(b) * Z(w);
                 double v = 0.0;
-                for (int t = 0; t < w; ++t) {
-                    const double* row = e + Z(wpos[Z(t)]) * Z(n);
-                    double inner = 0.0;
-                    for (int r = 0; r < w; ++r)
-                        inner += row[wpos[Z(r)]] * wv[Z(b) * Z(w) + Z(r)];
-                    v += wv[Z(a) * Z(w) + Z(t)] * inner;
-                }
+                for (int t = 0; t < w; ++t)
+                    v += wv[Z(a) * Z(w) + Z(t)] * inner[t];
                 f[Z(a) * Z(k) + Z(b)] = v;
                 f[Z(b) * Z(k) + Z(a)] = v;
             }
@@ -1096,10 +1211,23 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             for (int j = 0; j < k; ++j)
                 bHat[Z(i) * Z(k) + Z(j)] += bc[i] * bc[j];
         columnsSoFar += w;
-        pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
-                    static_cast<double>(c + 1) * nE * nE * kk * k;
+        // The pairs' work: Y_c = W_c E, F_cc' over the earlier blocks, and the traces of each
+        // pair of blocks (with the sums, k^4 a pair and Y_c's outer products over the rest's
+        // blocks).
+        if (traceSums)
+            pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
+                        static_cast<double>(c + 1) * 2.0 * kk * kk + static_cast<double>(kk) * n * wideRest;
+        else
+            pairWork += static_cast<double>(k) * w * n + static_cast<double>(kk) * columnsSoFar +
+                        static_cast<double>(c + 1) * nE * nE * kk * k;
         if (!withSecond)
             continue;
+        if (traceSums) {
+            // tr(D^-1 alpha_j D^-1 alpha_l) and tr(D^-1 alpha_j F alpha_l) = tr(alpha_j F alpha_l D^-1).
+            ddSums.Add(dInv.data(), dInv.data());
+            dfSums.Add(f.data(), dInv.data());
+            continue;
+        }
         for (int j = 0; j < nE; ++j) {
             SmallMul(dInv.data(), alphaE[Z(j)].data(), k, first.data() + Z(j) * Z(kk));
             SmallMul(f.data(), alphaE[Z(j)].data(), k, second.data() + Z(j) * Z(kk));
@@ -1111,6 +1239,10 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 df[Z(j) * Z(nE) + Z(l)] +=
                     SmallTraceProd(first.data() + Z(j) * Z(kk), second.data() + Z(l) * Z(kk), k);
             }
+    }
+    if (withSecond && traceSums) {
+        ddSums.AddTraces(alphaE, dd.data());
+        dfSums.AddTraces(alphaE, df.data());
     }
     // The copies' blocks of E (the rest's groups) and of b, and their sums over a group.
     // E_cc' of copies c of group g (first position pg) and c' of group h: E at the rows of c.
@@ -1162,6 +1294,22 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         std::vector<double> blockGH;
         std::vector<double> blockHG;
         std::vector<double> work;
+        // Wide blocks: Sigma^-1 Chat beta_j and Sigma^-1 bHat beta_j for each of E's parameters.
+        std::vector<double> inverseTimesCHatBeta;
+        std::vector<double> inverseTimesBHatBeta;
+        if (traceSums) {
+            std::vector<double> inverseTimesCHat(Z(kk));
+            std::vector<double> inverseTimesBHat(Z(kk));
+            SmallMul(fvSigmaInverse.data(), cHat.data(), k, inverseTimesCHat.data());
+            SmallMul(fvSigmaInverse.data(), bHat.data(), k, inverseTimesBHat.data());
+            inverseTimesCHatBeta.assign(Z(nE) * Z(kk), 0.0);
+            inverseTimesBHatBeta.assign(Z(nE) * Z(kk), 0.0);
+            for (int j = 0; j < nE; ++j) {
+                const double* betaJ = beta[Z(overE[Z(j)])].data();
+                SmallMul(inverseTimesCHat.data(), betaJ, k, inverseTimesCHatBeta.data() + Z(j) * Z(kk));
+                SmallMul(inverseTimesBHat.data(), betaJ, k, inverseTimesBHatBeta.data() + Z(j) * Z(kk));
+            }
+        }
         for (int j = 0; j < nG; ++j) {
             const int gj = fvGroupOf[Z(j)];
             const int bj = fvGroupBlock[Z(gj)];
@@ -1170,7 +1318,17 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 const int bl = fvGroupBlock[Z(gl)];
                 double info = 0.0;
                 double formsFirst = 0.0;
-                if (gj == gl) {
+                if (gj == 0 && gl == 0 && traceSums) {
+                    // Wide blocks: tr(Chat alpha_jl) = tr(Sigma^-1 Chat beta_j beta_l) and
+                    // tr(alpha_jl bHat) = tr(Sigma^-1 bHat beta_j beta_l), k^2 a pair.
+                    const int ej = indexInE[Z(j)];
+                    const int el = indexInE[Z(l)];
+                    const double* betaL = beta[Z(l)].data();
+                    info = blocks * SmallTraceProd(beta[Z(j)].data(), betaL, k) -
+                           2.0 * SmallTraceProd(inverseTimesCHatBeta.data() + Z(ej) * Z(kk), betaL, k) +
+                           dd[Z(ej) * Z(nE) + Z(el)] + 2.0 * df[Z(ej) * Z(nE) + Z(el)] + quartic[Z(ej) * Z(nE) + Z(el)];
+                    formsFirst = SmallTraceProd(inverseTimesBHatBeta.data() + Z(ej) * Z(kk), betaL, k);
+                } else if (gj == gl) {
                     // nB tr(beta_j beta_l) - 2 tr(C_cc alpha_jl) summed over the copies, with
                     // the quartic sums of the group.
                     const int b = bj;
@@ -1299,10 +1457,28 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             }
         }
         std::vector<double> applied;
+        // Wide blocks: over E, (A_j b)'x = tr(alpha_j sum_c x_c b_c') for E's parameters j, so that
+        // a pair costs k^2 rather than E's span.
+        std::vector<double> solutionCross(traceSums ? Z(kk) : 0);
         for (int l = 0; l < nG; ++l) {
             ApplyInverse(scaledB[Z(l)], applied);
-            for (int j = 0; j < nG; ++j)
-                parts.forms[Z(j) * Z(nG) + Z(l)] -= densek::Dot(scaledB[Z(j)].data(), applied.data(), fQ);
+            if (traceSums) {
+                std::fill(solutionCross.begin(), solutionCross.end(), 0.0);
+                for (int c = 0; c < fNBlocks; ++c) {
+                    const double* x = applied.data() + Z(fElimFirst + c * k);
+                    const double* bc = fvRandomSolution.data() + Z(fElimFirst + c * k);
+                    for (int a = 0; a < k; ++a)
+                        AddScaledUnrolled(x[a], bc, solutionCross.data() + Z(a) * Z(k), k);
+                }
+            }
+            for (int j = 0; j < nG; ++j) {
+                double form = 0.0;
+                if (traceSums && fvGroupOf[Z(j)] == 0)
+                    form = densek::Dot(alpha[Z(j)].data(), solutionCross.data(), kk);
+                else
+                    form = densek::Dot(scaledB[Z(j)].data(), applied.data(), fQ);
+                parts.forms[Z(j) * Z(nG) + Z(l)] -= form;
+            }
         }
         // The two orders of a pair agree but for rounding: one value for both.
         for (int j = 0; j < nG; ++j)
@@ -1317,198 +1493,6 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     fbPartsWithSecond = withSecond;
     fbPartsRestricted = restricted;
     return true;
-}
-
-void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha,
-                                                  double pairWork, std::vector<double>& quartic,
-                                                  std::vector<double>& diagonal) {
-    const int k = fBlock;
-    const int kk = k * k;
-    const int nE = static_cast<int>(alpha.size());
-    const double* e = fvInverse.data();
-    const int wide = fWidestRestBlock;
-    quartic.assign(Z(nE) * Z(nE), 0.0);
-    diagonal.assign(Z(nE) * Z(n) * Z(wide), 0.0);
-    // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): its nonzeros row by row.
-    std::vector<double>& cross = fvCrossOfRows;
-    cross.assign(Z(n) * Z(n), 0.0);
-    for (int c = 0; c < fNBlocks; ++c) {
-        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-        for (int a = 0; a < w; ++a) {
-            double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
-            for (int b = 0; b < w; ++b)
-                row[wpos[Z(b)]] = 1.0;
-        }
-    }
-    std::size_t nonzeros = 0;
-    for (double v : cross)
-        nonzeros += v != 0.0 ? 1 : 0;
-    const double productWork = static_cast<double>(nE) * (static_cast<double>(n) * static_cast<double>(nonzeros) +
-                                                          2.0 * static_cast<double>(n) * static_cast<double>(n));
-    // tr(E K E K) through A = E K sums products of both signs, the pairs only squares (of one
-    // sign with blocks of one): where E's fixed block has grown far beyond S's entries
-    // (near-collinear fixed columns, E_pp S_pp up to the square of their condition), the product
-    // loses those digits, and the pairs are taken whatever they cost.
-    double growth = 0.0;
-    for (int p = fQRest; p < n && p < static_cast<int>(fvPivotReference.size()); ++p)
-        growth = std::max(growth, std::fabs(e[Z(p) * Z(n) + Z(p)] * fvPivotReference[Z(p)]));
-    fbSecondOrderByPairs = !(productWork < pairWork) || growth > kProductGrowthLimit;
-    if (!fbSecondOrderByPairs) {
-        // A_j = E K_j, then tr(E K_j E K_l) = tr(A_j A_l) and (E K_j E)_pp = A_j row p . E row p.
-        std::vector<double>& products = fvProducts;
-        products.assign(Z(nE) * Z(n) * Z(n), 0.0);
-        std::vector<int>& start = fvCrossRowStart;
-        std::vector<int>& col = fvCrossCol;
-        std::vector<double>& val = fvCrossVal;
-        std::vector<double> q(Z(kk));
-        for (int j = 0; j < nE; ++j) {
-            std::fill(cross.begin(), cross.end(), 0.0);
-            for (int c = 0; c < fNBlocks; ++c) {
-                const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-                const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-                const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
-                // K_j += W_c' alpha_j W_c.
-                for (int a = 0; a < w; ++a) {
-                    for (int i = 0; i < k; ++i) {
-                        double v = 0.0;
-                        for (int t = 0; t < k; ++t)
-                            v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * wv[Z(t) * Z(w) + Z(a)];
-                        q[Z(i)] = v;
-                    }
-                    double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
-                    for (int b = 0; b < w; ++b) {
-                        double v = 0.0;
-                        for (int i = 0; i < k; ++i)
-                            v += wv[Z(i) * Z(w) + Z(b)] * q[Z(i)];
-                        row[wpos[Z(b)]] += v;
-                    }
-                }
-            }
-            start.assign(Z(n) + 1, 0);
-            col.clear();
-            val.clear();
-            for (int r = 0; r < n; ++r) {
-                const double* row = cross.data() + Z(r) * Z(n);
-                for (int c = 0; c < n; ++c) {
-                    if (row[c] != 0.0) {
-                        col.push_back(c);
-                        val.push_back(row[c]);
-                    }
-                }
-                start[Z(r) + 1] = static_cast<int>(col.size());
-            }
-            double* a = products.data() + Z(j) * Z(n) * Z(n);
-            for (int r = 0; r < n; ++r) {
-                const double* inverseRow = e + Z(r) * Z(n);
-                double* out = a + Z(r) * Z(n);
-                for (int t = 0; t < n; ++t) {
-                    const double v = inverseRow[t];
-                    if (v == 0.0)
-                        continue;
-                    for (int x = start[Z(t)]; x < start[Z(t) + 1]; ++x)
-                        out[col[Z(x)]] += v * val[Z(x)];
-                }
-            }
-            for (int r = 0; r < n && r < fQRest; ++r) {
-                const int from = fvBlockFirstOfRest[Z(r)];
-                for (int t = 0; t < fvBlockSizeOfRest[Z(r)]; ++t)
-                    diagonal[(Z(j) * Z(n) + Z(r)) * Z(wide) + Z(t)] =
-                        UnrolledDot(a + Z(r) * Z(n), e + Z(from + t) * Z(n), n);
-            }
-        }
-        for (int j = 0; j < nE; ++j)
-            for (int l = 0; l <= j; ++l) {
-                const double* aj = products.data() + Z(j) * Z(n) * Z(n);
-                const double* al = products.data() + Z(l) * Z(n) * Z(n);
-                double sum = 0.0;
-                for (int r = 0; r < n; ++r)
-                    for (int c = 0; c < n; ++c)
-                        sum += aj[Z(r) * Z(n) + Z(c)] * al[Z(c) * Z(n) + Z(r)];
-                quartic[Z(j) * Z(nE) + Z(l)] = sum;
-                quartic[Z(l) * Z(nE) + Z(j)] = sum;
-            }
-        return;
-    }
-    // By pairs of blocks: Y_c = W_c E (k x n) one block at a time, F_cc' = Y_c W_c'' over the
-    // earlier blocks' columns, and
-    //   tr(E K_j E K_l) = sum_c tr(alpha_j F_cc alpha_l F_cc)
-    //                     + sum_{c' < c} tr(alpha_j F alpha_l F') + tr(alpha_j F' alpha_l F),
-    //   (E K_j E)_pp    = sum_c (Y_c' alpha_j Y_c)_pp.
-    // Nothing of the order of the eliminated span times n is held.
-    std::vector<double>& y = fvScaledRowsTimesInverse;
-    std::vector<double> fcc(Z(kk));
-    std::vector<double> ft(Z(kk));
-    std::vector<double> work(Z(2) * Z(kk));
-    std::vector<double> wOther;
-    std::vector<int> posOther;
-    for (int c = 0; c < fNBlocks; ++c) {
-        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-        const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
-        y.assign(Z(k) * Z(n), 0.0);
-        for (int i = 0; i < k; ++i)
-            for (int t = 0; t < w; ++t)
-                AddScaledUnrolled(wv[Z(i) * Z(w) + Z(t)], e + Z(wpos[Z(t)]) * Z(n), y.data() + Z(i) * Z(n), n);
-        for (int j = 0; j < nE; ++j)
-            for (int a = 0; a < k; ++a)
-                for (int b = 0; b < k; ++b) {
-                    const double al = alpha[Z(j)][Z(a) * Z(k) + Z(b)];
-                    if (al == 0.0)
-                        continue;
-                    const double* ya = y.data() + Z(a) * Z(n);
-                    const double* yb = y.data() + Z(b) * Z(n);
-                    for (int p = 0; p < n && p < fQRest; ++p) {
-                        const int from = fvBlockFirstOfRest[Z(p)];
-                        double* out = diagonal.data() + (Z(j) * Z(n) + Z(p)) * Z(wide);
-                        for (int t = 0; t < fvBlockSizeOfRest[Z(p)]; ++t)
-                            out[t] += al * ya[p] * yb[from + t];
-                    }
-                }
-        if (k == 1) {
-            // Blocks of one: F_cc' is a number, and the sum is alpha_j alpha_l (F_cc^2 + 2 sum F_cc'^2).
-            double same = 0.0;
-            double cross = 0.0;
-            for (int other = 0; other <= c; ++other) {
-                const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
-                const int* wpos = fvWPos.data() + fvWStart[Z(other)];
-                const double* wv = fvW.data() + Z(fvWStart[Z(other)]);
-                double v = 0.0;
-                for (int t = 0; t < wo; ++t)
-                    v += y[Z(wpos[Z(t)])] * wv[t];
-                if (other == c)
-                    same += v * v;
-                else
-                    cross += v * v;
-            }
-            for (int j = 0; j < nE; ++j)
-                for (int l = 0; l < nE; ++l)
-                    quartic[Z(j) * Z(nE) + Z(l)] += alpha[Z(j)][0] * alpha[Z(l)][0] * (same + 2.0 * cross);
-            continue;
-        }
-        for (int other = 0; other <= c; ++other) {
-            const int wo = fvWStart[Z(other) + 1] - fvWStart[Z(other)];
-            const int* wpos = fvWPos.data() + fvWStart[Z(other)];
-            const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(other)]);
-            for (int a = 0; a < k; ++a)
-                for (int b = 0; b < k; ++b) {
-                    double v = 0.0;
-                    for (int t = 0; t < wo; ++t)
-                        v += y[Z(a) * Z(n) + Z(wpos[Z(t)])] * wv[Z(b) * Z(wo) + Z(t)];
-                    fcc[Z(a) * Z(k) + Z(b)] = v;
-                    ft[Z(b) * Z(k) + Z(a)] = v;
-                }
-            for (int j = 0; j < nE; ++j)
-                for (int l = 0; l < nE; ++l) {
-                    double v = SmallTraceProd4(alpha[Z(j)].data(), fcc.data(), alpha[Z(l)].data(), ft.data(), k,
-                                               work.data());
-                    if (other != c)
-                        v += SmallTraceProd4(alpha[Z(j)].data(), ft.data(), alpha[Z(l)].data(), fcc.data(), k,
-                                             work.data());
-                    quartic[Z(j) * Z(nE) + Z(l)] += v;
-                }
-        }
-    }
 }
 
 } // namespace AkGLMM_800

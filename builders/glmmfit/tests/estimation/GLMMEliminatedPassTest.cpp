@@ -7,6 +7,8 @@
 #include "glmmfit/estimation/GLMMYWAdapter.h"
 #include "glmmfit/estimation/GLMMInference.h"
 
+#include "ArmedAllocationCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -240,6 +242,61 @@ Case ThreeCrossed(const std::vector<double>& thetas) {
     return c;
 }
 
+// Subjects each with an intercept and `slopes` covariate slopes, unstructured (a block of
+// slopes + 1 parameters, eliminated), crossed with a group's random intercept; y ~ 1 + x1.
+// Columns: 0 y, 1 subject, 2 group, 3 .. 3 + slopes - 1 the covariates. G's parameters are
+// the block's lower triangle row by row, variances 0.4 + 0.05 i and covariances 0.02 (0.03 at
+// odd distances from the diagonal, negative at distance 3): diagonally dominant, positive
+// definite.
+Case WideBlockCrossed(int subjects, int perSubject, int groups, int slopes) {
+    Case c;
+    c.label = "a block of " + std::to_string(slopes + 1) + " parameters crossed";
+    for (int subject = 0; subject < subjects; ++subject)
+        for (int r = 0; r < perSubject; ++r) {
+            const int group = (subject * 5 + r * 3) % groups;
+            std::vector<double> row = {0.0, static_cast<double>(subject), static_cast<double>(group)};
+            double y = 2.0 + 0.4 * std::sin(subject * 1.7) + 0.6 * std::cos(group * 0.9);
+            for (int x = 0; x < slopes; ++x) {
+                const double v = std::cos(subject * 0.31 * (x + 1) + r * 1.3 + x * 0.7);
+                row.push_back(v);
+                y += 0.1 * (x + 1) * v * std::sin(subject * 0.5 + x);
+            }
+            row[0] = y + 0.8 * std::sin(subject * 13.0 + r * 7.0 + group * 3.0);
+            c.rows.push_back(row);
+        }
+    std::vector<int> vars;
+    for (int x = 0; x < slopes; ++x)
+        vars.push_back(3 + x);
+    c.settings.SetInterceptUse(true);
+    EXPECT_TRUE(c.settings.SetDependent(0));
+    for (int v : vars) {
+        EXPECT_GT(c.settings.AddCovariate(v), 0);
+    }
+    EXPECT_TRUE(c.settings.AddModelEffect(Effect(vars, 0, {}, {3})));
+    GLMMRandomSpec subject;
+    subject.AddEffect(Effect(vars, 0, {}));
+    for (int v : vars)
+        subject.AddEffect(Effect(vars, 0, {}, {v}));
+    subject.AddSubjectVar(1);
+    subject.SetCovarianceType(C::COVAR_UN);
+    EXPECT_TRUE(c.settings.AddRandomSpec(subject));
+    GLMMRandomSpec group;
+    group.AddEffect(AkModelEffect());
+    group.AddSubjectVar(2);
+    EXPECT_TRUE(c.settings.AddRandomSpec(group));
+    c.nCats = {{1, subjects}, {2, groups}};
+    const int k = slopes + 1;
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j <= i; ++j) {
+            const int distance = i - j;
+            c.thetas.push_back(distance == 0 ? 0.4 + 0.05 * i
+                                             : (distance == 3 ? -0.02 : (distance % 2 == 1 ? 0.03 : 0.02)));
+        }
+    c.thetas.push_back(0.3);
+    c.thetas.push_back(0.7);
+    return c;
+}
+
 // Restricted and plain maximum likelihood: the likelihood's traces read the random part's
 // inverse, its quadratic forms the whole equations'.
 TEST(GLMMEliminatedPass, CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndHessian) {
@@ -265,6 +322,36 @@ TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGr
         ExpectSameAsDense(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.01, 0.004, 0.3}, true, true), type);
         ExpectSameAsDense(ThreeCrossed({0.08, 0.25, 0.05, 1.4}), type);
     }
+}
+
+// The dense road's pass, and the eliminated pass's second-order sums by pairs of eliminated
+// blocks (byPairs) or through the products with their cross products.
+void ExpectSameAsDenseByOrder(const Case& c, C::ThetaEstType type, bool byPairs) {
+    ExpectSameAsDense(c, type);
+    aktest::VectorRecordSource source(c.rows);
+    Model m;
+    Make(m, c.settings, source, c.nCats, type, c.thetas);
+    m.acc->SetEliminationMinLevels(1);
+    Objective(m, c.rows);
+    ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
+    EXPECT_TRUE(m.acc->WasLastPassEliminated()) << c.label;
+    EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), byPairs) << c.label;
+}
+
+// A block of nine and of twelve parameters a subject (an intercept and eight or eleven slopes,
+// unstructured), eliminated, crossed with a group's intercept; the second-order sums by the
+// products (a few records a subject) and by pairs of subjects (many records each, many groups).
+TEST(GLMMEliminatedPass, WideBlocksGiveTheDenseRoadsObjectiveGradientAndHessian) {
+    struct Design {
+        int subjects;
+        int perSubject;
+        int groups;
+        int slopes;
+        bool byPairs;
+    };
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+        for (const Design& d : {Design{12, 4, 6, 8, false}, Design{6, 30, 20, 8, true}, Design{6, 5, 4, 11, false}})
+            ExpectSameAsDenseByOrder(WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes), type, d.byPairs);
 }
 
 // The child's block of two by a structure that is not linear in its parameters (standard
@@ -386,16 +473,9 @@ TEST(GLMMEliminatedPass, BothOrdersOfTheSecondOrderSumsGiveTheDenseRoadsHessian)
             // complement.
             const bool byPairs = design % 2 == 1;
             const bool slope = design >= 2;
-            const Case c = byPairs ? GeneratedCrossed(150, 20, 120, true, slope) : GeneratedCrossed(240, 5, 60, false, slope);
-            ExpectSameAsDense(c, type);
-            aktest::VectorRecordSource source(c.rows);
-            Model m;
-            Make(m, c.settings, source, c.nCats, type, c.thetas);
-            m.acc->SetEliminationMinLevels(1);
-            Objective(m, c.rows);
-            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
-            EXPECT_TRUE(m.acc->WasLastPassEliminated());
-            EXPECT_EQ(m.acc->WereEliminatedSecondOrderSumsByPairs(), byPairs) << c.label;
+            ExpectSameAsDenseByOrder(
+                byPairs ? GeneratedCrossed(150, 20, 120, true, slope) : GeneratedCrossed(240, 5, 60, false, slope), type,
+                byPairs);
         }
     }
 }
@@ -587,6 +667,63 @@ TEST(GLMMEliminatedPass, ALargeEffectIsEliminatedAndNoMatrixOfAllLevelsIsFormed)
         EXPECT_EQ(dense.acc->GetEliminatedDenseOrder(), 0);
         EXPECT_NEAR(objective, dense.acc->GetObjective(), 1e-11 * std::fabs(objective));
     }
+}
+
+// Passes of one model over other records at the same thetas factor their own sums: a record's
+// response changed, or its student's rating moved to another lecturer (the same count of
+// records and entries), gives the objective of a model that saw only those records, and the
+// first records again give the first objective.
+TEST(GLMMEliminatedPass, APassOverOtherRecordsDoesNotReuseTheFactor) {
+    const Case c = GeneratedCrossed(240, 5, 60);
+    std::vector<std::vector<double>> response = c.rows;
+    response[37][0] += 0.25;
+    std::vector<std::vector<double>> lecturer = c.rows;
+    lecturer[512][2] = static_cast<double>((static_cast<int>(lecturer[512][2]) + 1) % 60);
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, type, c.thetas);
+        m.acc->SetEliminationMinLevels(1);
+        const double first = Objective(m, c.rows);
+        for (const std::vector<std::vector<double>>* rows : {&response, &lecturer}) {
+            aktest::VectorRecordSource otherSource(*rows);
+            Model other;
+            Make(other, c.settings, otherSource, c.nCats, type, c.thetas);
+            other.acc->SetEliminationMinLevels(1);
+            const double expected = Objective(other, *rows);
+            EXPECT_NE(expected, first);
+            EXPECT_EQ(Objective(m, *rows), expected);
+            EXPECT_TRUE(m.acc->WasLastPassEliminated());
+            EXPECT_EQ(Objective(m, c.rows), first);
+        }
+    }
+}
+
+// The eliminated passes hold each record's entries of the eliminated rows once (three entries of
+// 16 bytes a record here: the student's row at the lecturer, the intercept and the response):
+// the peak heap of a log-likelihood and a derivative pass, then both again at the same thetas
+// (the factor and its parts reused), grows by under 160 bytes a record from 4,000 to 8,000
+// records. A copy of the entries kept to tell the next pass's sums, and another to sort them,
+// took 96 bytes a record more.
+TEST(GLMMEliminatedPass, ThePassesHoldTheRecordsEntriesOnce) {
+    long long peak[2] = {0, 0};
+    const int students[2] = {800, 1600};
+    for (int t = 0; t < 2; ++t) {
+        const Case c = GeneratedCrossed(students[t], 5, 20);
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+        m.acc->SetEliminationMinLevels(1);
+        AllocationCounting::ArmedCounter counter;
+        for (int round = 0; round < 2; ++round) {
+            Objective(m, c.rows);
+            ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_NEWTON_RAPHSON));
+            ASSERT_TRUE(m.acc->WasLastPassEliminated());
+        }
+        peak[t] = counter.PeakLiveBytes();
+    }
+    const double perRecord = static_cast<double>(peak[1] - peak[0]) / 4000.0;
+    EXPECT_LT(perRecord, 160.0) << "peaks " << peak[0] << " and " << peak[1];
 }
 
 // The crossed InstEval records (optionally with the fixed effects, frequency and regression

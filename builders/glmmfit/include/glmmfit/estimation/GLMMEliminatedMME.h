@@ -5,6 +5,7 @@
 #include "statbase/matrix/AkSymMatrix.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -121,14 +122,16 @@ private:
         int col;
         double value;
     };
-    // Sorts the entries of the eliminated rows by block and column, merges repeats and lays
-    // each block's rows out densely over the block's columns.
+    // Lays each block's rows of the entries out densely over the block's columns (ascending),
+    // the entries of one row and column summed in the order they came.
     void CompressEliminatedRows();
     // The random parameters' layout with the eliminated blocks over the other random parameters.
     GLMMEliminatedLayout RandomLayout() const;
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
     void KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed);
-    bool SameEntries() const;
+    // A fingerprint of the pass's sums (the eliminated rows' entries in their order, D's part, the
+    // rest block and its roundings), formed once after the pass's last row.
+    std::uint64_t SumsFingerprint();
     // The Cholesky factor of S's first `factored` columns in place, every row of S: the trailing
     // block becomes the Schur complement onto the rest; log L_jj^2 of the random positions added
     // to logDet. False when a pivot is not positive.
@@ -177,7 +180,6 @@ private:
     // eliminated rows' entries, the rest block (lower triangle of nRest x nRest, row-major).
     std::vector<double> fvElimBlocks;
     std::vector<Entry> fvEntries;
-    std::vector<Entry> fvSortedEntries;
     std::vector<double> fvRestBlock;
     // The rounding error of each sum of the rest block's rows of X and nu (from qRest on, over
     // every column), carried beside it (compensated summation) into the factored equations.
@@ -191,11 +193,21 @@ private:
     int fNRows = 0;
     // Compressed eliminated blocks: block c's columns fvCol[fvBlockStart[c] .. fvBlockStart[c+1])
     // (rest positions, ascending), its k rows over them at fvVal[k * fvBlockStart[c] ...],
-    // row-major.
+    // row-major; whether they are those of the pass's entries.
     std::vector<int> fvBlockStart;
     std::vector<int> fvCol;
     std::vector<double> fvVal;
+    bool fbCompressed = false;
+    // Work of the compression: each block's first entry in block order, the entries' positions in
+    // block order (only where the records do not come grouped by block), each rest column's slot
+    // in the block at hand (-1 off it).
     std::vector<int> fvCount;
+    std::vector<int> fvEntryAt;
+    std::vector<int> fvEntryOrder;
+    std::vector<int> fvColumnSlot;
+    // The pass's sums' fingerprint, when formed since the last row.
+    std::uint64_t fSumsFingerprint = 0;
+    bool fbFingerprinted = false;
     // The factored system: kept positions of the rest, its order s (without nu), the lower
     // Cholesky factors of D_c + Sigma^-1 (k x k per block), Sigma^-1, the lower Cholesky factor
     // of S (s + 1 with nu last, row-major m x m).
@@ -235,12 +247,14 @@ private:
     double fLogDetG = 0.0;
     bool fbWithFixed = false;
     // What the standing factor was formed from, and the derivative parts computed on it.
+    // The sums are told by their counts and fingerprint, not kept: a copy of the entries would
+    // double the pass's largest part.
     bool fbFactored = false;
     std::vector<std::vector<double>> fvFactoredBlocks;
     std::vector<char> fvFactoredKeep;
-    std::vector<double> fvFactoredElimBlocks;
-    std::vector<double> fvFactoredRestBlock;
-    std::vector<Entry> fvFactoredEntries;
+    int fFactoredRows = 0;
+    std::size_t fFactoredEntries = 0;
+    std::uint64_t fFactoredFingerprint = 0;
     bool fbPartsKept = false;
     bool fbPartsWithSecond = false;
     bool fbPartsRestricted = true;
