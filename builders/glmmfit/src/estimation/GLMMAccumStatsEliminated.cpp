@@ -347,7 +347,6 @@ bool GLMMAccumStats::EliminationApplies() {
             return false;
     }
     fpEliminated = fpElimFull.get();
-    fvElimReducedOf.clear();
     if (anyZero) {
         if (fvElimZeroGroups != fvElimReducedKey && !ConfigureReducedEquations())
             return false;
@@ -359,16 +358,16 @@ bool GLMMAccumStats::EliminationApplies() {
         if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
             return false;
         fvElimBlocks.swap(kept);
-        fvElimReducedOf = fvElimReducedLayout;
     }
     // Each caller position's place in the pass's equations.
     fvElimCallerPosition.clear();
-    if (!fvElimPositionOf.empty() || !fvElimReducedOf.empty()) {
+    const bool reduced = ElimPassReduced();
+    if (!fvElimPositionOf.empty() || reduced) {
         const std::size_t positions = Z(q) * Z(fElimSuperSubjects);
         fvElimCallerPosition.resize(positions);
         for (std::size_t i = 0; i < positions; ++i) {
             const int position = fvElimPositionOf.empty() ? static_cast<int>(i) : fvElimPositionOf[i];
-            fvElimCallerPosition[i] = fvElimReducedOf.empty() ? position : fvElimReducedOf[Z(position)];
+            fvElimCallerPosition[i] = reduced ? fvElimReducedOf[Z(position)] : position;
         }
     }
     fElimResidual = residual;
@@ -591,7 +590,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     const std::vector<double>& theta = fvElimParamValue;
     // The pass's equations hold every parameter, or those of the groups not at 0 (in their
     // order: fvElimReducedParam gives each one's place among all).
-    const bool reduced = !fvElimReducedOf.empty();
+    const bool reduced = ElimPassReduced();
     const int held = reduced ? static_cast<int>(fvElimReducedParam.size()) : nG;
     if (static_cast<int>(theta.size()) != nG || static_cast<int>(parts.trace.size()) != held)
         return Fail(ReVero_820::AkLsqStatus::kBadRequest);

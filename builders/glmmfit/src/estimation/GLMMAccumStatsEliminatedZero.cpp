@@ -117,7 +117,7 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
         groupOf.push_back(match);
     }
     fvElimReducedGroupOf = std::move(groupOf);
-    fvElimReducedLayout = std::move(layout);
+    fvElimReducedOf = std::move(layout);
     fvElimZeroIndexOf = std::move(zeroIndex);
     fvElimZeroColumns = std::move(zeroColumns);
     fvElimReducedParam = std::move(reducedParam);

@@ -354,7 +354,7 @@ AkStatus GLMMAccumStats::UpdateW0(const double* record) {
             const int* indices = fvRowIndices.data();
             const double* values = fvRowValues.data();
             int length = count;
-            if (!fvElimPositionOf.empty() || !fvElimReducedOf.empty()) {
+            if (!fvElimPositionOf.empty() || ElimPassReduced()) {
                 if (!ElimRowForPass(count, f * w / r, length))
                     return FailStatus(kBadRequest);
                 indices = fvElimRowIndices.data();
@@ -439,7 +439,7 @@ bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
             return false;
         positions = fvElimPositionOf.data() + static_cast<Size>(fSSIndex) * static_cast<Size>(q);
     }
-    const bool reduced = !fvElimReducedOf.empty();
+    const bool reduced = ElimPassReduced();
     const int zeros = static_cast<int>(fvElimZeroColumns.size());
     const int random = q * fElimSuperSubjects - (reduced ? zeros : 0);
     fvElimRowIndices.resize(static_cast<Size>(count));

@@ -29,7 +29,7 @@ bool GLMMAccumStats::SizeMatrices() {
     if (fbEliminatedPass) {
         fpEliminated->StartPass();
         // The cross products of the columns of groups at 0, when the pass's equations leave them out.
-        const std::size_t zeros = fvElimReducedOf.empty() ? 0 : fvElimZeroColumns.size();
+        const std::size_t zeros = ElimPassReduced() ? fvElimZeroColumns.size() : 0;
         const std::size_t width = static_cast<std::size_t>(fNFixed + fNRandom * fElimSuperSubjects + 1) - zeros;
         fvElimZeroCross.assign(zeros * width, 0.0);
         fvElimZeroZero.assign(zeros * zeros, 0.0);

@@ -671,26 +671,22 @@ private:
     bool ElimThetaParts(std::vector<double>& gradient, std::vector<double>& common, std::vector<double>& newton);
 
     int fNTheta;
-    // The eliminated equations (EliminationApplies): the layout once known (-1 not yet, 0 the
-    // design has none), G's diagonal, the kept fixed columns and the residual variance of the
-    // pass.
-    // The equations of every group (configured once) and those without the groups whose block
-    // is 0 at the pass's thetas (a variance on its bound: configured for the set of such groups);
-    // fpEliminated the pass's.
+    // The eliminated equations (EliminationApplies): those of every group (configured once) and
+    // those without the groups whose block is 0 at the pass's thetas (a variance on its bound:
+    // configured for the set of such groups); fpEliminated the pass's.
     std::unique_ptr<GLMMEliminatedMME> fpElimFull;
     std::unique_ptr<GLMMEliminatedMME> fpElimReduced;
     GLMMEliminatedMME* fpEliminated = nullptr;
     // The full equations' parameters (their order, positions in the equations' order).
     std::vector<GLMMEliminatedMME::Parameter> fvElimFullParameters;
-    // Groups at 0: which (per group of the full equations; empty while none is), each full
+    // Groups at 0: which (per group of the full equations, at the pass's thetas), each full
     // position's in the reduced equations (-1 for a column at 0) and its index among the columns
-    // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one;
-    // fvElimReducedOf is the pass's (empty on the full equations), fvElimReducedLayout the
-    // configured reduced equations'.
+    // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one
+    // (of the reduced equations as configured; the pass works on them when ElimPassReduced).
     std::vector<char> fvElimZeroGroups;
     std::vector<char> fvElimReducedKey;
     std::vector<int> fvElimReducedOf;
-    std::vector<int> fvElimReducedLayout;
+    bool ElimPassReduced() const { return fpEliminated != nullptr && fpEliminated == fpElimReduced.get(); }
     std::vector<int> fvElimZeroIndexOf;
     std::vector<int> fvElimZeroColumns;
     std::vector<int> fvElimReducedParam;
