@@ -613,6 +613,8 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
     const std::vector<Case> cases = {
         ThreeCrossed({0.08, 0.25, 0.0, 1.4}),
         ThreeCrossed({0.0, 0.25, 0.0, 1.4}),
+        // With fixed effects (an aliased factor level among them) and both kinds of weights.
+        CrossedWithFixedEffects({0.0, 0.25, 1.4}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.0, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.3}, true, false, true),
