@@ -357,20 +357,29 @@ constexpr DataSet kDataSets[] = {
 // The REML criterion is lmer's to this relative distance.
 constexpr double kCriterionTolerance = 1e-10;
 
-// The records of a CSV file and the settings of its build-settings document, as a host reads
-// them; false, with a message, when either is refused.
-bool ReadDocumentAndRecords(const std::string& csv, const std::string& xml, const char* stem, GLMMSettings& settings,
-                            AkXML_820::AkVarList& vars, std::vector<std::vector<double>>& rows) {
-    settingsdocument::SettingsDocument doc = settingsdocument::ReadSettingsDocumentFile(xml);
-    if (!doc.errors.empty()) {
-        std::printf("%s: %s\n", xml.c_str(), doc.errors.front().c_str());
-        return false;
-    }
+// The records of a CSV file and the settings of a build-settings document read as a host reads
+// it, the records kept where keepField (when named) is below keepBelow; false, with a message,
+// when either is refused.
+bool SettingsAndRecords(const settingsdocument::SettingsDocument& doc, const std::string& csv, const char* stem,
+                        const char* keepField, double keepBelow, GLMMSettings& settings, AkXML_820::AkVarList& vars,
+                        std::vector<std::vector<double>>& rows) {
     GLMMSettingsGenerator generator(doc.settings);
     std::string error;
     if (generator.ParseRequiredVars(doc.vars).IsError() || !varlistcsv::ReadRecords(csv, doc.vars, rows, error)) {
         std::printf("%s: %s\n", stem, error.empty() ? "the settings generator refused the document" : error.c_str());
         return false;
+    }
+    if (keepField != nullptr && *keepField != '\0') {
+        const int field = doc.vars.FindVariable(keepField);
+        if (field < 0) {
+            std::printf("%s: no field %s\n", stem, keepField);
+            return false;
+        }
+        rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                  [&](const std::vector<double>& row) {
+                                      return !(row[static_cast<std::size_t>(field)] < keepBelow);
+                                  }),
+                   rows.end());
     }
     vars = AkXML_820::AkVarList(doc.vars);
     vars.SetUnWeightedCount(static_cast<double>(rows.size()));
@@ -380,6 +389,17 @@ bool ReadDocumentAndRecords(const std::string& csv, const std::string& xml, cons
     }
     settings = generator.GetGLMMSettings();
     return true;
+}
+
+// The same with the build-settings document read from its file.
+bool ReadDocumentAndRecords(const std::string& csv, const std::string& xml, const char* stem, GLMMSettings& settings,
+                            AkXML_820::AkVarList& vars, std::vector<std::vector<double>>& rows) {
+    settingsdocument::SettingsDocument doc = settingsdocument::ReadSettingsDocumentFile(xml);
+    if (!doc.errors.empty()) {
+        std::printf("%s: %s\n", xml.c_str(), doc.errors.front().c_str());
+        return false;
+    }
+    return SettingsAndRecords(doc, csv, stem, nullptr, 0.0, settings, vars, rows);
 }
 
 void RunDataSet(const std::string& dir, const DataSet& set) {
@@ -564,35 +584,15 @@ void RunDesign(const std::string& repro, const Design& design) {
         std::printf("%s: %s\n", design.label, doc.errors.empty() ? "the document or its edits do not read" : doc.errors.front().c_str());
         return;
     }
-    GLMMSettingsGenerator generator(doc.settings);
+    GLMMSettings settings;
+    AkXML_820::AkVarList vars;
     std::vector<std::vector<double>> rows;
-    std::string error;
-    if (generator.ParseRequiredVars(doc.vars).IsError() ||
-        !varlistcsv::ReadRecords(repro + "/" + design.csv, doc.vars, rows, error)) {
-        std::printf("%s: %s\n", design.label, error.empty() ? "the settings generator refused the document" : error.c_str());
+    if (!SettingsAndRecords(doc, repro + "/" + design.csv, design.label, design.keepField, design.keepBelow, settings,
+                            vars, rows))
         return;
-    }
-    if (*design.keepField != '\0') {
-        int field = -1;
-        for (int v = 0; v < doc.vars.Size(); ++v)
-            if (doc.vars.GetVarAt(v)->GetVariableName() == design.keepField) field = v;
-        if (field < 0) {
-            std::printf("%s: no field %s\n", design.label, design.keepField);
-            return;
-        }
-        rows.erase(std::remove_if(rows.begin(), rows.end(),
-                                  [&](const std::vector<double>& row) { return !(row[static_cast<std::size_t>(field)] < design.keepBelow); }),
-                   rows.end());
-    }
-    AkXML_820::AkVarList vars(doc.vars);
-    vars.SetUnWeightedCount(static_cast<double>(rows.size()));
-    if (generator.GenerateGLMMSettings(vars).IsError()) {
-        std::printf("%s: the settings generator refused the document\n", design.label);
-        return;
-    }
     aktest::VectorRecordSource source(std::move(rows));
     std::printf("glmm_crossed_bench: %s, %zu records\n", design.label, source.Rows().size());
-    const OurFit ours = Fit(generator.GetGLMMSettings(), vars, source);
+    const OurFit ours = Fit(settings, vars, source);
     const double relative = std::fabs(ours.objective - design.lmerCriterion) / std::fabs(design.lmerCriterion);
     const double ratio = ours.cpuSeconds / design.lmerSeconds;
     std::printf("  %-28s processor %.3f s, lmer %.2f s: %.1fx lmer (goal <= %.0fx: %s)\n", "time:", ours.cpuSeconds,

@@ -463,6 +463,10 @@ AkStatus CarmaAssociationAlgorithm::DoRunPhaseI(int n) {
     return Store(status);
 }
 
+bool CarmaAssociationAlgorithm::SetsFitInStore() const {
+    return fpDictionary->NumberOfSets() <= fpSettings->GetDictionarySettings().GetMaxInStoreSets();
+}
+
 AkStatus CarmaAssociationAlgorithm::DoRunPhaseII(bool random) {
     AkStatus status;
     bool set = false;
@@ -471,8 +475,7 @@ AkStatus CarmaAssociationAlgorithm::DoRunPhaseII(bool random) {
         const int n = fpManager->getNumberOfTransactions();
         fPhaseITransactions = n;
         const int rc = fpSource->NewPass();
-        const int inStoreLimit = fpSettings->GetDictionarySettings().GetMaxInStoreSets();
-        const bool fits = fpDictionary->NumberOfSets() <= inStoreLimit;
+        const bool fits = SetsFitInStore();
         if (rc == 0 && fits && (random || fpSettings->GetMaxLengthSet() >= 2) && fpDictionary->LongestSet() >= 2) {
             if (random) {
                 fpDictionary->setSignature(1);
@@ -650,7 +653,7 @@ void CarmaAssociationAlgorithm::Restore(std::istream& in, bool xml) {
         // Every count, ordinal and missed bound lies within the transactions of phase I, and the
         // settings' memory cap, which phase II holds the sets to, holds the sets read.
         if (!fields || !ValidCounts(removed, transactions, peak) || !fpDictionary->IsConsistentRead(transactions) ||
-            fpDictionary->NumberOfSets() > fpSettings->GetDictionarySettings().GetMaxInStoreSets() ||
+            !SetsFitInStore() ||
             !(sigma >= 0.0 && sigma <= 1.0) || !std::isfinite(threshold))
             throw 0;
         fRemovedTotal = removed;

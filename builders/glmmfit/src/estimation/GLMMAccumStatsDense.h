@@ -209,6 +209,14 @@ void MultiplyInLanes(int lanes, const ProductShape& shape, const double* a, cons
 // x[k] -= f y[k] for k < n, in lanes (the same bits on every lane count).
 void SubtractScaledInLanes(int lanes, double f, const double* y, double* x, int n);
 
+// a + b rounded, and in error what that rounding lost (two-sum: the two together are exact).
+inline double TwoSum(double a, double b, double& error) {
+    const double s = a + b;
+    const double bPart = s - a;
+    error = (a - (s - bPart)) + (b - bPart);
+    return s;
+}
+
 // v sized to n (no allocation once the capacity is there) and zeroed.
 inline double* Zeroed(std::vector<double>& v, std::size_t n) {
     v.assign(n, 0.0);

@@ -12,6 +12,8 @@
 
 #include "glmmfit/estimation/GLMMAccumStats.h"
 
+#include "GLMMAccumStatsDense.h"
+
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -36,9 +38,9 @@ DoubleDouble QuickTwoSum(double a, double b) {
 }
 
 DoubleDouble TwoSum(double a, double b) {
-    const double s = a + b;
-    const double bPart = s - a;
-    return {s, (a - (s - bPart)) + (b - bPart)};
+    double error = 0.0;
+    const double s = densek::TwoSum(a, b, error);
+    return {s, error};
 }
 
 // The exact product of two doubles (Dekker's splitting: no fused multiply-add is assumed).

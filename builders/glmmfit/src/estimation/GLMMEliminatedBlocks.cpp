@@ -44,14 +44,7 @@ GLMMEliminatedRandomInverse::GLMMEliminatedRandomInverse(GLMMEliminatedLayout la
     std::vector<double> v(Z(k));
     for (int c = 0; c < blocks; ++c) {
         const double* l = dFactors.data() + Z(c) * Z(k) * Z(k);
-        double* inverse = fvDInverse.data() + Z(c) * Z(k) * Z(k);
-        for (int j = 0; j < k; ++j) {
-            for (int i = 0; i < k; ++i)
-                v[Z(i)] = i == j ? 1.0 : 0.0;
-            densek::SmallSolve(l, k, v.data());
-            for (int i = 0; i < k; ++i)
-                inverse[i * k + j] = v[Z(i)];
-        }
+        densek::SmallInverse(l, k, fvDInverse.data() + Z(c) * Z(k) * Z(k));
         const int first = fLayout.blockStart[Z(c)];
         const int u = fLayout.blockStart[Z(c) + 1] - first;
         double* values = fLayout.val.data() + Z(k) * Z(first);
@@ -304,9 +297,12 @@ double GLMMEliminatedCrossProducts::ComputeVSV(const std::vector<double>& v) con
         return AkCommon_820::AkMV::Missing();
     std::vector<double>& rest = fvWork;
     SpreadOverRest(fLayout, v, rest);
+    // A rest entry of 0 adds nothing: one super-subject's block (ComputeVSVAt) reads its own rows only.
     double sum = 0.0;
-    for (int r = 0; r < qr; ++r)
-        sum += rest[Z(r)] * RowDot(fvRestBlock.data() + Z(r) * Z(qr), rest, qr);
+    for (int r = 0; r < qr; ++r) {
+        if (rest[Z(r)] != 0.0)
+            sum += rest[Z(r)] * RowDot(fvRestBlock.data() + Z(r) * Z(qr), rest, qr);
+    }
     for (int c = 0; c < blocks; ++c) {
         const double* ve = v.data() + Z(fLayout.elimFirst + c * k);
         const double* block = fvBlocks.data() + Z(c) * Z(k) * Z(k);
@@ -335,9 +331,12 @@ double GLMMEliminatedCrossProducts::ComputeVSVAt(const std::vector<int>& positio
     std::vector<double>& spread = fvSpread;
     if (static_cast<int>(spread.size()) != q)
         spread.assign(Z(q), 0.0);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (positions[i] >= q)
+    // Every position checked before any is spread: the spread stays 0 between calls.
+    for (int position : positions) {
+        if (position >= q)
             return AkCommon_820::AkMV::Missing();
+    }
+    for (std::size_t i = 0; i < positions.size(); ++i) {
         if (positions[i] >= 0)
             spread[Z(positions[i])] = v[i];
     }

@@ -83,24 +83,10 @@ void AddScaledUnrolled(double a, const double* x, double* y, int n) {
 }
 
 // out = a b (k x k).
-void SmallMul(const double* a, const double* b, int k, double* out) {
-    for (int i = 0; i < k; ++i)
-        for (int j = 0; j < k; ++j) {
-            double v = 0.0;
-            for (int t = 0; t < k; ++t)
-                v += a[i * k + t] * b[t * k + j];
-            out[i * k + j] = v;
-        }
-}
+void SmallMul(const double* a, const double* b, int k, double* out) { densek::Mul(a, b, k, k, k, out); }
 
 // tr(a b) (k x k).
-double SmallTraceProd(const double* a, const double* b, int k) {
-    double v = 0.0;
-    for (int i = 0; i < k; ++i)
-        for (int t = 0; t < k; ++t)
-            v += a[i * k + t] * b[t * k + i];
-    return v;
-}
+double SmallTraceProd(const double* a, const double* b, int k) { return densek::TraceProd(a, b, k); }
 
 // tr(a b c d) (k x k), work of 2 k^2.
 double SmallTraceProd4(const double* a, const double* b, const double* c, const double* d, int k, double* work) {
@@ -116,10 +102,9 @@ namespace {
 // Adds term to sum and the rounding error of that addition to rounding (two-sum), so that a sum
 // and its rounding together hold the exact total of the terms.
 inline void AddKeepingRounding(double& sum, double& rounding, double term) {
-    const double total = sum + term;
-    const double termPart = total - sum;
-    rounding += (sum - (total - termPart)) + (term - termPart);
-    sum = total;
+    double error = 0.0;
+    sum = densek::TwoSum(sum, term, error);
+    rounding += error;
 }
 
 // Columns of S factored, and rows of L^-1 formed, at a time: a block's transposed panel of the

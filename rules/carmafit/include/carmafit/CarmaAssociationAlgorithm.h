@@ -103,6 +103,9 @@ private:
     AkCommon_820::AkStatus Store(const AkCommon_820::AkStatus& s) const { return fStatus = s; }
     // The answer of every state but phase II to an export.
     AkCommon_820::AkStatus ExportRefused() const;
+    // Whether the dictionary's sets stay within the settings' memory cap, which phase II holds
+    // them to (and a restored state's sets as well).
+    bool SetsFitInStore() const;
     void ChangeState(State s) { fState = s; }
     void DoCancel();
     void DeleteParts();
