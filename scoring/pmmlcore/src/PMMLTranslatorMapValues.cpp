@@ -169,11 +169,7 @@ private:
     // (date-time fields included). A numeric text that is no number throws 260151.
     // An input number as the input field holds it: a float field's in single precision, as
     // the record's number is mapped (its label keeps the number as written).
-    void HoldAsInput(ScoreValue& input) const {
-        if (input.GetType() == ScoreValue::NUMERIC && HoldsSinglePrecision(*fpInputField)) {
-            static_cast<NumericValue&>(input).SetDoubleValue(ToSinglePrecision(input.GetDouble()));
-        }
-    }
+    void HoldAsInput(ScoreValue& input) const { HoldAsField(*fpInputField, input); }
 
     ScoreValue* MakeCellValue(const ScoreDictVar* field, const XMLCh* text) const {
         if (field->GetVarType() == ScoreDictVar::kNUMERIC_VAR) {

@@ -114,11 +114,8 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
                 } else if (input != nullptr) {
                     fpResult->SetValue(input);
                     // The value of a float input is the single-precision number it holds.
-                    if (inputVar != nullptr && HoldsSinglePrecision(*inputVar) &&
-                        fpResult->GetType() == ScoreValue::NUMERIC) {
-                        auto* number = static_cast<NumericValue*>(fpResult);
-                        number->SetDoubleValue(ToSinglePrecision(number->GetDouble()));
-                    }
+                    if (inputVar != nullptr)
+                        HoldAsField(*inputVar, *fpResult);
                 }
                 break;
             case TransformationDictionary::TE_NORM_CONTINUOUS:
@@ -154,10 +151,7 @@ ScoreValue* TransformVar::GetTransformedValue(const ScoreCaseRecord* record, con
     }
 
     // A float field holds its numbers in single precision.
-    if (fpResult->GetType() == ScoreValue::NUMERIC && HoldsSinglePrecision(*this)) {
-        auto* number = static_cast<NumericValue*>(fpResult);
-        number->SetDoubleValue(ToSinglePrecision(number->GetDouble()));
-    }
+    HoldAsField(*this, *fpResult);
 
     // A string field with a width holds at most that many bytes and declares that length.
     if (fpResult->GetType() == ScoreValue::STRING && GetWidth() >= 0) {

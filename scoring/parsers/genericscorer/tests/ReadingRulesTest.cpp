@@ -495,10 +495,11 @@ TEST(ReadingRules, DiscretizeAndMapValuesReadAFloatInputInSinglePrecision) {
 }
 
 // A nearest-neighbour model over a float field reads the record and the training instances in
-// single precision, a double field in double: with the cases 16777218.4 (y = 1) and 16777215.4
-// (y = 2), whose singles are 16777218 and 16777215 (struct.pack('f')), the record 16777217
-// (single 16777216) is nearer the second over the float field (distances 2 and 1) and the
-// first over the double one (1.4 and 1.6). A record equal to a case answers that case's y.
+// single precision, a double field in double: with the cases 16777220.9 (y = 1) and 16777215.4
+// (y = 2), whose singles are 16777220 and 16777215 (struct.pack('f')), the record 16777217.4
+// (single 16777218) is nearer the first over the float field (distances 2 and 3) and the second
+// over the double one (3.5 and 2); rounding the record alone (2.9 and 2.6) or the cases alone
+// (2.6 and 2.4) would answer the second. A record equal to a case answers that case's y.
 TEST(ReadingRules, NearestNeighboursReadAFloatInputAndTheirCasesInSinglePrecision) {
     for (const char* type : {"float", "double"}) {
         SCOPED_TRACE(std::string("over a ") + type + " field");
@@ -512,7 +513,7 @@ TEST(ReadingRules, NearestNeighboursReadAFloatInputAndTheirCasesInSinglePrecisio
   <MiningSchema><MiningField name="x"/><MiningField name="y" usageType="predicted"/></MiningSchema>
   <TrainingInstances>
    <InstanceFields><InstanceField field="x" column="x"/><InstanceField field="y" column="y"/></InstanceFields>
-   <InlineTable><row><x>16777218.4</x><y>1</y></row><row><x>16777215.4</x><y>2</y></row></InlineTable>
+   <InlineTable><row><x>16777220.9</x><y>1</y></row><row><x>16777215.4</x><y>2</y></row></InlineTable>
   </TrainingInstances>
   <ComparisonMeasure kind="distance"><euclidean/></ComparisonMeasure>
   <KNNInputs><KNNInput field="x"/></KNNInputs>
@@ -520,8 +521,8 @@ TEST(ReadingRules, NearestNeighboursReadAFloatInputAndTheirCasesInSinglePrecisio
 </PMML>)";
         TwoRoads roads(document, {{"x"}});
         ASSERT_TRUE(roads.IsBuilt()) << CoreReading(document) << " / " << FrontEndReading(document);
-        ExpectBothAnswer(roads, "16777217", std::string(type) == "float" ? 2.0 : 1.0);
-        ExpectBothAnswer(roads, "16777218.4", 1.0);
+        ExpectBothAnswer(roads, "16777217.4", std::string(type) == "float" ? 1.0 : 2.0);
+        ExpectBothAnswer(roads, "16777220.9", 1.0);
         ExpectBothAnswer(roads, "16777215.4", 2.0);
     }
 }

@@ -17,7 +17,6 @@ struct Alteration {
     const char* from;      // its first occurrence is replaced
     const char* to;
     const char* refusal;   // "code: message" on both roads
-    const char* frontEndRefusal = nullptr;  // the front end's own, where its reader refuses first
 };
 
 const char kSvm[] = "scoring/plugins/svmeval/tests/data/e1071_iris_radial.xml";
@@ -89,7 +88,7 @@ TEST(UnresolvedNames, AreRefusedNamingTheValueTheAttributeAndTheElement) {
         const std::string altered = Replaced(base, a.from, a.to);
         ASSERT_FALSE(altered.empty()) << "the document holds no " << a.from;
         EXPECT_EQ(CoreReading(altered), a.refusal);
-        EXPECT_EQ(FrontEndReading(altered), a.frontEndRefusal != nullptr ? a.frontEndRefusal : a.refusal);
+        EXPECT_EQ(FrontEndReading(altered), a.refusal);
     }
 }
 

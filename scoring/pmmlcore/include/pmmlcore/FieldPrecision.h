@@ -25,6 +25,15 @@ inline double AsFieldNumber(const ScoreDictVar& field, double x) {
     return HoldsSinglePrecision(field) ? ToSinglePrecision(x) : x;
 }
 
+/// value as the field holds it, in place: a numeric value's number rounded to single precision
+/// for a float field; any other value, or a field of another type, left as it is.
+inline void HoldAsField(const ScoreDictVar& field, ScoreValue& value) {
+    if (value.GetType() == ScoreValue::NUMERIC && HoldsSinglePrecision(field)) {
+        auto& number = static_cast<NumericValue&>(value);
+        number.SetDoubleValue(ToSinglePrecision(number.GetDouble()));
+    }
+}
+
 /// A record's value of field as the field holds it, for the readers of a model's inputs: for a
 /// float field and a numeric value, held takes the value's number rounded to single precision
 /// and &held is returned; any other value (null, a text, a value of another field) is returned
