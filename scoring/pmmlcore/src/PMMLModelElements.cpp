@@ -57,4 +57,8 @@ bool IsPMMLMiningFunction(const char16_t* name) {
                        [name](const char* function) { return AkXML_820::XStrEqualsUTF8Str(name, function); });
 }
 
+bool IsPMMLNeuralNormalization(const std::string& method) {
+    return method.empty() || method == "none" || method == "softmax" || method == "simplemax";
+}
+
 } // namespace AkVelmoraScore_820

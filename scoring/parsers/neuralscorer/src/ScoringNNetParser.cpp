@@ -80,11 +80,6 @@ const ActivationName kActivations[] = {
     {"Elliott", ScoringINLayers::kElliottAF},   {"arctan", ScoringINLayers::kArctanAF},
 };
 
-// Whether a normalizationMethod is one of PMML's (none when empty).
-bool IsNormalizationMethod(const std::string& method) {
-    return method.empty() || method == "none" || method == "softmax" || method == "simplemax";
-}
-
 } // namespace
 
 template <typename... Texts>
@@ -413,7 +408,7 @@ AkCommon_820::IAkScore* ScoringNNetParser::Restore(AkXML_820::AkSettings& settin
 
 bool ScoringNNetParser::HasValueOutsidePMML(DOMElement* model) const {
     if (!AkVelmoraScore_820::IsPMMLMiningFunction(Attr(model, "functionName"))) return true;
-    if (!IsNormalizationMethod(Attr(model, "normalizationMethod"))) return true;
+    if (!AkVelmoraScore_820::IsPMMLNeuralNormalization(Attr(model, "normalizationMethod"))) return true;
     const std::string activation = Attr(model, "activationFunction");
     if (!activation.empty() && std::none_of(std::begin(kActivations), std::end(kActivations),
                                             [&activation](const ActivationName& a) { return activation == a.text; }))
@@ -421,7 +416,7 @@ bool ScoringNNetParser::HasValueOutsidePMML(DOMElement* model) const {
     const DOMNodeList* layers = GetElementsByTagName(model, "NeuralLayer");
     const int layerCount = Count(layers);
     for (int i = 0; i < layerCount; ++i) {
-        if (!IsNormalizationMethod(Attr(Item(layers, i), "normalizationMethod"))) return true;
+        if (!AkVelmoraScore_820::IsPMMLNeuralNormalization(Attr(Item(layers, i), "normalizationMethod"))) return true;
     }
     return false;
 }

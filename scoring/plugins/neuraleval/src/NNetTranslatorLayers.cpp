@@ -8,6 +8,7 @@
 #include "neuraleval/VlmRBFLayer.h"
 #include "neuraleval/VlmRBFOutputLayer.h"
 #include "pmmlcore/NumericValue.h"
+#include "pmmlcore/PMMLModelElements.h"
 #include "pmmlcore/PMMLModelTags.h"
 #include "pmmlcore/RaiseMessage.h"
 #include "pmmlcore/VlmMessageIds.h"
@@ -70,8 +71,7 @@ int32_t NNetTranslator::GetNeuronIndex(const std::string& id) {
 }
 
 void NNetTranslator::CheckNormalization(const std::string& method, const char* element) {
-    if (!method.empty() && method != Tags::XML_VAL_NONE && method != Tags::XML_VAL_SOFTMAX &&
-        method != Tags::XML_VAL_SIMPLEMAX) {
+    if (!IsPMMLNeuralNormalization(method)) {
         RaiseMessage(VlmMessageId::kInvalidAttributeValueIn, method, Tags::XML_ATT_NORMMATHOD, element);
     }
 }

@@ -17,6 +17,10 @@ bool IsPMMLModelElement(const char16_t* name);
 bool IsPMMLMiningFunction(const std::string& name);
 bool IsPMMLMiningFunction(const char16_t* name);
 
+/// True for a value of a NeuralNetwork's or NeuralLayer's "normalizationMethod" in PMML
+/// ("none", "softmax", "simplemax"), or none given (empty).
+bool IsPMMLNeuralNormalization(const std::string& method);
+
 } // namespace AkVelmoraScore_820
 
 #endif
