@@ -38,7 +38,8 @@
 // (whole, its first 10, 20 and 30 schools, and declared nested in school), InstEval 5,000 and
 // 20,000 by maximum likelihood, and egsingle's two random intercepts by maximum likelihood. The
 // goal: processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion
-// lmer's to 1e-10 relative. Numbers after the directory choose designs (1 the first).
+// lmer's to 1e-10 relative. Numbers after the directory choose designs (1 the first). Each
+// design prints the codes of the fit's warnings too.
 // With --fixed-factor [dir]: InstEval 5,000 with dept's 14 levels in the fixed part,
 // y ~ service + dept + (1 | s) + (1 | d) by REML (bench/data/insteval_dept unless dir is given),
 // our processor time over lmer's recorded one.
@@ -201,6 +202,7 @@ struct OurFit {
     std::vector<double> theta;
     std::vector<double> stdErrors;  // of the fixed effects, missing for a redundant one
     std::vector<double> dfs;        // the Type III tests' denominator degrees of freedom
+    std::vector<long> warnings;     // the codes of the fit's warnings
 };
 
 // One fit as a host makes it: the component from the factory on copies of the settings and the
@@ -232,6 +234,7 @@ OurFit Fit(const GLMMSettings& settings, const AkXML_820::AkVarList& vars, aktes
         std::exit(1);
     }
     out.passes = source.PassCount() - passesBefore;
+    for (const AkCommon_820::AkStatus& warning : algorithm->GetWarnings()) out.warnings.push_back(warning.GetErrorCode());
     out.objective = builder->GetAccumStats()->GetObjective();
     out.beta = builder->GetBeta();
     out.theta = builder->GetTheta();
@@ -507,6 +510,16 @@ const DesignEdit kFemaleIntercept = {
     "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>\n"
     "          </ComplexParameter>\n"
     "        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">"};
+// The pupil's sex with an intercept and a slope of year, an unstructured block of two, beside
+// the child's and the school's (after kFemaleIntercept): lmer ends with the whole block at 0.
+const char* const kFemaleBlockEnd =
+    "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>\n"
+    "          </ComplexParameter>\n        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">";
+const std::string kFemaleSlopeBlockEnd =
+    std::string(kChildSlope) +
+    "            <Parameter name=\"CovarianceType\" value=\"UN\" type=\"enum\"/>\n"
+    "          </ComplexParameter>\n        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">";
+const DesignEdit kFemaleSlope = {kFemaleBlockEnd, kFemaleSlopeBlockEnd.c_str()};
 const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
 const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
 const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
@@ -543,6 +556,8 @@ const std::vector<Design>& Designs() {
          "crossed2/egsingle_reml.xml", {kChildUncorrelated}, "", 0.0, 16625.556087657016, 0.15},
         {"egsingle with (1 | female), whose variance ends at 0 (a singular fit)", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept}, "", 0.0, 16542.855162568045, 0.33},
+        {"egsingle with (1 + year | female), lmer's block of two at 0 (a singular fit)", "crossed2/egsingle.csv",
+         "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept, kFemaleSlope}, "", 0.0, 16542.855162526077, 1.13},
     };
     return designs;
 }
@@ -605,6 +620,9 @@ void RunDesign(const std::string& repro, const Design& design) {
     PrintNumbers("fixed effects:", ours.beta);
     PrintNumbers("fixed-effect standard errors:", ours.stdErrors);
     PrintNumbers("covariance parameters:", ours.theta);
+    std::printf("  %-28s", "warnings:");
+    for (long code : ours.warnings) std::printf(" %ld", code);
+    std::printf("%s\n", ours.warnings.empty() ? " none" : "");
 }
 
 // The figures recorded beside a data set: "quantity,value" lines (none when the file does not

@@ -51,3 +51,11 @@ eg$female <- factor(eg$female)
 report("egsingle, + (1 | female), REML (singular)",
        timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 | female), data = eg,
                              REML = TRUE)), TRUE)
+# The pupil's sex with an intercept and a slope of year (an unstructured block of two), whose
+# whole block lmer leaves at 0; the criterion also at the tight tolerance.
+report("egsingle, + (1 + year | female), REML (singular)",
+       timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 + year | female),
+                             data = eg, REML = TRUE)), TRUE)
+m <- lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 + year | female), data = eg, REML = TRUE,
+          control = tight)
+cat(sprintf("egsingle, + (1 + year | female), REML, tight tolerance: criterion %.17g\n", REMLcrit(m)))
