@@ -1295,6 +1295,44 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                 SmallMul(inverseTimesBHat.data(), betaJ, k, inverseTimesBHatBeta.data() + Z(j) * Z(kk));
             }
         }
+        // Within a group of the rest with blocks of two or more: sum over its pairs of copies
+        // (c, c') of tr(alpha_j E_cc' alpha_l E_c'c), for every pair of its parameters at once,
+        // through the outer products of the pairs' blocks (b^4 a pair of copies, whatever the
+        // number of parameters).
+        std::vector<std::vector<double>> restQuartets(Z(GetNGroups()));
+        std::vector<std::size_t> groupParams(Z(GetNGroups()), 0);
+        std::vector<int> indexInGroup(Z(nG), -1);
+        {
+            elimk::TraceProductSums sums;
+            std::vector<std::vector<double>> groupAlpha;
+            std::vector<double> across;
+            std::vector<double> back;
+            for (int g = 1; g < GetNGroups(); ++g) {
+                const int b = fvGroupBlock[Z(g)];
+                if (b < 2)
+                    continue;
+                groupAlpha.clear();
+                for (int j = 0; j < nG; ++j) {
+                    if (fvGroupOf[Z(j)] != g)
+                        continue;
+                    indexInGroup[Z(j)] = static_cast<int>(groupAlpha.size());
+                    groupAlpha.push_back(alpha[Z(j)]);
+                }
+                const int copies = fvGroupCount[Z(g)] / b;
+                across.assign(Z(b) * Z(b), 0.0);
+                back.assign(Z(b) * Z(b), 0.0);
+                sums.Start(b);
+                for (int copy = 0; copy < copies; ++copy)
+                    for (int other = 0; other < copies; ++other) {
+                        copyBlock(g, copy, g, other, across.data());
+                        copyBlock(g, other, g, copy, back.data());
+                        sums.Add(across.data(), back.data());
+                    }
+                groupParams[Z(g)] = groupAlpha.size();
+                restQuartets[Z(g)].assign(groupAlpha.size() * groupAlpha.size(), 0.0);
+                sums.AddTraces(groupAlpha, restQuartets[Z(g)].data());
+            }
+        }
         for (int j = 0; j < nG; ++j) {
             const int gj = fvGroupOf[Z(j)];
             const int bj = fvGroupBlock[Z(gj)];
@@ -1348,19 +1386,15 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                                 // A variance's span: alpha_j alpha_l times the squares of E there.
                                 const double* row = e + Z(from + copy) * Z(n) + Z(from);
                                 quartet += alpha[Z(j)][0] * alpha[Z(l)][0] * UnrolledDot(row, row, copies);
-                            } else {
-                                for (int other = 0; other < copies; ++other) {
-                                    copyBlock(gj, copy, gj, other, blockGH.data());
-                                    copyBlock(gj, other, gj, copy, blockHG.data());
-                                    quartet += SmallTraceProd4(alpha[Z(j)].data(), blockGH.data(), alpha[Z(l)].data(),
-                                                               blockHG.data(), b, work.data());
-                                }
                             }
                             const double* bc = fvRandomSolution.data() + Z(fvGroupFirst[Z(gj)] + copy * b);
                             for (int a = 0; a < b; ++a)
                                 for (int c = 0; c < b; ++c)
                                     bAb += bc[a] * alphaPair[Z(a) * Z(b) + Z(c)] * bc[c];
                         }
+                        if (b > 1)
+                            quartet = restQuartets[Z(gj)][Z(indexInGroup[Z(j)]) * groupParams[Z(gj)] +
+                                                          Z(indexInGroup[Z(l)])];
                         info = copies * trBB - 2.0 * traceCA + quartet;
                         formsFirst = bAb;
                     }
