@@ -520,6 +520,27 @@ const std::string kFemaleSlopeBlockEnd =
     "            <Parameter name=\"CovarianceType\" value=\"UN\" type=\"enum\"/>\n"
     "          </ComplexParameter>\n        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">";
 const DesignEdit kFemaleSlope = {kFemaleBlockEnd, kFemaleSlopeBlockEnd.c_str()};
+// The lecturer's intercept and service effect, an unstructured block of two in the indicators of
+// service (lmer's (service | d), the same model): a block of two on the effect of fewer levels.
+const DesignEdit kLecturerServiceBlock = {
+    "            <Parameter name=\"Intercept\" value=\"true\" type=\"boolean\"/>\n"
+    "            <ComplexParameter name=\"SubjectSpec\">\n"
+    "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"d\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "            </ComplexParameter>\n"
+    "            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>",
+    "            <Parameter name=\"Intercept\" value=\"false\" type=\"boolean\"/>\n"
+    "            <ComplexParameter name=\"SubjectSpec\">\n"
+    "              <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"d\"/></ListValue></Parameter>\n"
+    "              <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "            </ComplexParameter>\n"
+    "            <ComplexParameter name=\"EffectList\" isList=\"true\">\n"
+    "              <ComplexParameter name=\"RandomEffect\">\n"
+    "                <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"service\"/></ListValue></Parameter>\n"
+    "                <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "              </ComplexParameter>\n"
+    "            </ComplexParameter>\n"
+    "            <Parameter name=\"CovarianceType\" value=\"UN\" type=\"enum\"/>"};
 const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
 const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
 const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
@@ -558,6 +579,10 @@ const std::vector<Design>& Designs() {
          "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept}, "", 0.0, 16542.855162568045, 0.33},
         {"egsingle with (1 + year | female), lmer's block of two at 0 (a singular fit)", "crossed2/egsingle.csv",
          "crossed2/egsingle_reml.xml", {kFemaleField, kFemaleIntercept, kFemaleSlope}, "", 0.0, 16542.855162526077, 1.13},
+        {"InstEval 5,000, y ~ service + (1 | s) + (service | d), REML", "insteval/insteval5k.csv",
+         "insteval/insteval5k_reml.xml", {kLecturerServiceBlock}, "", 0.0, 16642.182961089431, 1.29},
+        {"InstEval 20,000, the same, REML", "insteval/insteval20k.csv", "insteval/insteval20k_reml.xml",
+         {kLecturerServiceBlock}, "", 0.0, 65834.034305592722, 13.6},
     };
     return designs;
 }

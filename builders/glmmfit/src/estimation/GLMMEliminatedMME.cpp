@@ -438,7 +438,10 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     }
     fbFactored = false;
     fbPartsKept = false;
+    // The inverse of the last factor goes with it: held beside the next factor and the pass's
+    // other dense matrices it would add one of their size to the pass's peak.
     fInverseOrder = -1;
+    std::vector<double>().swap(fvInverse);
     fbWithFixed = withFixed;
     if (!fbCompressed)
         CompressEliminatedRows();

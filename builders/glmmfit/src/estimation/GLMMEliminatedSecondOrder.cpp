@@ -134,6 +134,10 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
                 quartic[Z(j) * Z(nE) + Z(l)] = sum;
                 quartic[Z(l) * Z(nE) + Z(j)] = sum;
             }
+        // The products and K's accumulator (n x n each) are not kept between passes: the
+        // post-estimation pass forms dense matrices of the same order.
+        std::vector<double>().swap(products);
+        std::vector<double>().swap(cross);
         return;
     }
     // By pairs of blocks: Y_c = W_c E (k x n) one block at a time, F_cc' = Y_c W_c'' over the
