@@ -579,6 +579,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
         }
     }
     GLMMEliminatedMME::DerivativeParts parts;
+    fpEliminated->SetMaxProductBytes(fElimMaxProductBytes);
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, true) ||
         !fpEliminated->ComputeDerivativeParts(parts, fbWantHessian, restricted))
         return Fail(GLMMStatus::kNumericalFailure);

@@ -59,7 +59,10 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
     double growth = 0.0;
     for (int p = fQRest; p < n && p < static_cast<int>(fvPivotReference.size()); ++p)
         growth = std::max(growth, std::fabs(e[Z(p) * Z(n) + Z(p)] * fvPivotReference[Z(p)]));
-    fbSecondOrderByPairs = !(productWork < pairWork) || growth > kProductGrowthLimit;
+    const double productBytes = static_cast<double>(sizeof(double)) * static_cast<double>(nE) * static_cast<double>(n) *
+                                static_cast<double>(n);
+    fbSecondOrderByPairs =
+        !(productWork < pairWork) || growth > kProductGrowthLimit || productBytes > fMaxProductBytes;
     if (!fbSecondOrderByPairs) {
         // A_j = E K_j, then tr(E K_j E K_l) = tr(A_j A_l) and (E K_j E)_pp = A_j row p . E row p.
         std::vector<double>& products = fvProducts;

@@ -21,6 +21,7 @@
 namespace glmm_eliminated_pass_test {
 
 using namespace derivtest;
+using AkGLMM_800::GLMMEliminatedMME;
 
 // The point a generalized model's passes are linearized at, as the outer loop's second
 // linearization sees it: the adapter gives each record its working response and weight at the
@@ -325,13 +326,16 @@ TEST(GLMMEliminatedPass, RandomSlopesAndThreeEffectsGiveTheDenseRoadsObjectiveGr
 }
 
 // The dense road's pass, and the eliminated pass's second-order sums by pairs of eliminated
-// blocks (byPairs) or through the products with their cross products.
-void ExpectSameAsDenseByOrder(const Case& c, C::ThetaEstType type, bool byPairs) {
+// blocks (byPairs) or through the products with their cross products; maxProductBytes the most
+// the products may hold.
+void ExpectSameAsDenseByOrder(const Case& c, C::ThetaEstType type, bool byPairs,
+                              double maxProductBytes = GLMMEliminatedMME::kDefaultMaxProductBytes) {
     ExpectSameAsDense(c, type);
     aktest::VectorRecordSource source(c.rows);
     Model m;
     Make(m, c.settings, source, c.nCats, type, c.thetas);
     m.acc->SetEliminationMinLevels(1);
+    m.acc->SetEliminatedMaxProductBytes(maxProductBytes);
     Objective(m, c.rows);
     ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
     EXPECT_TRUE(m.acc->WasLastPassEliminated()) << c.label;
@@ -352,6 +356,13 @@ TEST(GLMMEliminatedPass, WideBlocksGiveTheDenseRoadsObjectiveGradientAndHessian)
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
         for (const Design& d : {Design{12, 4, 6, 8, false}, Design{6, 30, 20, 8, true}, Design{6, 5, 4, 11, false}})
             ExpectSameAsDenseByOrder(WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes), type, d.byPairs);
+    // Products that would hold more than their limit (45 parameters of the block of nine, each a
+    // matrix of the order of the six groups and the fixed columns: about 16 KB) go by pairs where
+    // the counts alone take the products.
+    for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+        ExpectSameAsDenseByOrder(WideBlockCrossed(12, 4, 6, 8), type, false, 1.0e5);
+        ExpectSameAsDenseByOrder(WideBlockCrossed(12, 4, 6, 8), type, true, 1.0e3);
+    }
 }
 
 // The child's block of two by a structure that is not linear in its parameters (standard

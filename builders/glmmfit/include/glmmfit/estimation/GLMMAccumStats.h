@@ -557,6 +557,9 @@ public:
         fEliminationMinLevels = levels;
         fEliminationLayout = -1;
     }
+    /// The most bytes the eliminated equations' second-order products may hold before their
+    /// sums go by pairs of eliminated blocks (GLMMEliminatedMME::kDefaultMaxProductBytes unless set).
+    void SetEliminatedMaxProductBytes(double bytes) { fElimMaxProductBytes = bytes; }
     /// The least number of levels of objects made from now on (100 unless set): tests of a whole
     /// fit set it to take small designs through the eliminated equations.
     static void SetDefaultEliminationMinLevels(int levels) { sDefaultEliminationMinLevels = levels; }
@@ -716,6 +719,7 @@ private:
     int fEliminationLayout = -1;
     static inline int sDefaultEliminationMinLevels = 100;
     int fEliminationMinLevels = sDefaultEliminationMinLevels;
+    double fElimMaxProductBytes = GLMMEliminatedMME::kDefaultMaxProductBytes;
     // Per parameter of the equations the derivative of its group's block; per group of the eliminated
     // equations the block of every copy at the pass's thetas.
     std::vector<std::vector<double>> fvElimPatterns;

@@ -115,6 +115,11 @@ public:
     /// Whether the last second-order parts were summed over pairs of eliminated blocks rather
     /// than through the products with their cross products.
     bool WereSecondOrderSumsByPairs() const { return fbSecondOrderByPairs; }
+    /// The most bytes the products E K_j of the second-order sums may hold (one matrix of the
+    /// order of the rest for each of E's parameters); beyond them the sums go by pairs of
+    /// eliminated blocks, which hold nothing of that size, whatever the counts make cheaper.
+    static constexpr double kDefaultMaxProductBytes = 96.0e6;
+    void SetMaxProductBytes(double bytes) { fMaxProductBytes = bytes; }
 
 private:
     struct Entry {
@@ -261,6 +266,7 @@ private:
     DerivativeParts fKeptParts;
     int fLargestDenseOrder = 0;
     bool fbSecondOrderByPairs = false;
+    double fMaxProductBytes = kDefaultMaxProductBytes;
     // Work areas of the factor: S's diagonal before the elimination, the transposed panel of a
     // block's rows below it.
     std::vector<double> fvPivotReference;
