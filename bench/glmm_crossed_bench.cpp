@@ -36,8 +36,10 @@
 // designs beyond two random intercepts by REML, each beside lmer's criterion and processor time
 // (tools/bench/glmm_crossed_designs.R): mlmRev's egsingle with a child's random slope on year
 // (whole, its first 10, 20 and 30 schools, and declared nested in school), InstEval 5,000 and
-// 20,000 by maximum likelihood, and egsingle's two random intercepts by maximum likelihood. The
-// goal: processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion
+// 20,000 by maximum likelihood, egsingle's two random intercepts by maximum likelihood, the
+// child's block by other structures, a third effect (the pupil's sex) beside them, InstEval
+// with the lecturer's block of two, and egsingle's slopes by maximum likelihood and on both
+// effects (Designs lists them). The goal: processor time within 3 times lmer's, peak memory growth under 200 MB, the criterion
 // lmer's to 1e-10 relative. Numbers after the directory choose designs (1 the first). Each
 // design prints the codes of the fit's warnings too.
 // With --fixed-factor [dir]: InstEval 5,000 with dept's 14 levels in the fixed part,
@@ -541,6 +543,17 @@ const DesignEdit kLecturerServiceBlock = {
     "              </ComplexParameter>\n"
     "            </ComplexParameter>\n"
     "            <Parameter name=\"CovarianceType\" value=\"UN\" type=\"enum\"/>"};
+// The school's intercept and slope of year, an unstructured block of two (the child's likewise).
+const DesignEdit kSchoolSlope = {
+    "            </ComplexParameter>\n            <Parameter name=\"CovarianceType\" value=\"VC\" type=\"enum\"/>\n          </ComplexParameter>\n        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">",
+    "            </ComplexParameter>\n"
+    "            <ComplexParameter name=\"EffectList\" isList=\"true\">\n"
+    "              <ComplexParameter name=\"RandomEffect\">\n"
+    "                <Parameter name=\"Fields\" type=\"fieldName\"><ListValue><Value value=\"year\"/></ListValue></Parameter>\n"
+    "                <Parameter name=\"NestingLevels\" type=\"integer\"><ListValue><Value value=\"0\"/></ListValue></Parameter>\n"
+    "              </ComplexParameter>\n"
+    "            </ComplexParameter>\n"
+    "            <Parameter name=\"CovarianceType\" value=\"UN\" type=\"enum\"/>\n          </ComplexParameter>\n        </ComplexParameter>\n        <ComplexParameter name=\"EstimateMethod\">"};
 const DesignEdit kChildUncorrelated = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"DIAG\""};
 const DesignEdit kChildByCorrelation = {"name=\"CovarianceType\" value=\"UN\"", "name=\"CovarianceType\" value=\"UNR\""};
 const DesignEdit kChildByHeterogeneousSymmetry = {"name=\"CovarianceType\" value=\"UN\"",
@@ -583,6 +596,10 @@ const std::vector<Design>& Designs() {
          "insteval/insteval5k_reml.xml", {kLecturerServiceBlock}, "", 0.0, 16642.182961089431, 1.29},
         {"InstEval 20,000, the same, REML", "insteval/insteval20k.csv", "insteval/insteval20k_reml.xml",
          {kLecturerServiceBlock}, "", 0.0, 65834.034305592722, 13.6},
+        {"egsingle, (year | childid) + (1 | schoolid), ML", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml",
+         {kToMaximumLikelihood}, "", 0.0, 16495.377348513859, 0.18},
+        {"egsingle, (year | childid) + (year | schoolid), REML", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml",
+         {kSchoolSlope}, "", 0.0, 16366.470802366366, 0.35},
     };
     return designs;
 }

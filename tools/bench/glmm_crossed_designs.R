@@ -68,3 +68,12 @@ for (name in c("insteval5k.csv", "insteval20k.csv")) {
   cat(sprintf("%s, y ~ service + (1 | s) + (service | d), REML, tight tolerance: criterion %.17g\n", name,
               REMLcrit(m)))
 }
+# The child's slope by maximum likelihood, and slopes on both effects by REML.
+report("egsingle, (year | childid) + (1 | schoolid), ML",
+       timed(function() lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = eg, REML = FALSE)), FALSE)
+m <- lmer(math ~ year * size + (year | childid) + (1 | schoolid), data = eg, REML = FALSE, control = tight)
+cat(sprintf("egsingle, (year | childid) + (1 | schoolid), ML, tight tolerance: criterion %.17g\n", deviance(m)))
+report("egsingle, (year | childid) + (year | schoolid), REML",
+       timed(function() lmer(math ~ year * size + (year | childid) + (year | schoolid), data = eg, REML = TRUE)), TRUE)
+m <- lmer(math ~ year * size + (year | childid) + (year | schoolid), data = eg, REML = TRUE, control = tight)
+cat(sprintf("egsingle, (year | childid) + (year | schoolid), REML, tight tolerance: criterion %.17g\n", REMLcrit(m)))
