@@ -35,21 +35,41 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
     const int wide = fWidestRestBlock;
     quartic.assign(Z(nE) * Z(nE), 0.0);
     diagonal.assign(Z(nE) * Z(n) * Z(wide), 0.0);
-    // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): its nonzeros row by row.
-    std::vector<double>& cross = fvCrossOfRows;
-    cross.assign(Z(n) * Z(n), 0.0);
-    for (int c = 0; c < fNBlocks; ++c) {
-        const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-        const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-        for (int a = 0; a < w; ++a) {
-            double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
-            for (int b = 0; b < w; ++b)
-                row[wpos[Z(b)]] = 1.0;
-        }
+    // The pattern of K_j = sum_c W_c' alpha_j W_c (the same for every j): each rest position's
+    // blocks (in block order, with its slot there), and the nonzeros of its row, counted with a
+    // marker per column; nothing of order n x n is held for it.
+    std::vector<int>& rowStart = fvRowBlockStart;
+    std::vector<int>& rowBlock = fvRowBlock;
+    rowStart.assign(Z(n) + 1, 0);
+    for (int c = 0; c < fNBlocks; ++c)
+        for (int a = fvWStart[Z(c)]; a < fvWStart[Z(c) + 1]; ++a)
+            ++rowStart[Z(fvWPos[Z(a)]) + 1];
+    for (int r = 0; r < n; ++r)
+        rowStart[Z(r) + 1] += rowStart[Z(r)];
+    rowBlock.assign(Z(rowStart[Z(n)]) * 2, 0);
+    {
+        std::vector<int> next(rowStart.begin(), rowStart.end() - 1);
+        for (int c = 0; c < fNBlocks; ++c)
+            for (int a = fvWStart[Z(c)]; a < fvWStart[Z(c) + 1]; ++a) {
+                const int at = next[Z(fvWPos[Z(a)])]++;
+                rowBlock[Z(at) * 2] = c;
+                rowBlock[Z(at) * 2 + 1] = a - fvWStart[Z(c)];
+            }
     }
+    std::vector<int>& mark = fvColumnMark;
+    mark.assign(Z(n), -1);
     std::size_t nonzeros = 0;
-    for (double v : cross)
-        nonzeros += v != 0.0 ? 1 : 0;
+    for (int r = 0; r < n; ++r)
+        for (int x = rowStart[Z(r)]; x < rowStart[Z(r) + 1]; ++x) {
+            const int c = rowBlock[Z(x) * 2];
+            for (int b = fvWStart[Z(c)]; b < fvWStart[Z(c) + 1]; ++b) {
+                const int column = fvWPos[Z(b)];
+                if (mark[Z(column)] != r) {
+                    mark[Z(column)] = r;
+                    ++nonzeros;
+                }
+            }
+        }
     const double productWork = static_cast<double>(nE) * (static_cast<double>(n) * static_cast<double>(nonzeros) +
                                                           2.0 * static_cast<double>(n) * static_cast<double>(n));
     // tr(E K E K) through A = E K sums products of both signs, the pairs only squares (of one
@@ -71,39 +91,50 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
         std::vector<int>& col = fvCrossCol;
         std::vector<double>& val = fvCrossVal;
         std::vector<double> q(Z(kk));
+        // Row r of K_j summed in a row of n (its terms in block order, as a whole K_j summed block
+        // by block would take them), then kept by its nonzeros in column order.
+        std::vector<double>& rowSums = fvCrossOfRows;
+        rowSums.assign(Z(n), 0.0);
+        std::vector<int> touched;
         for (int j = 0; j < nE; ++j) {
-            std::fill(cross.begin(), cross.end(), 0.0);
-            for (int c = 0; c < fNBlocks; ++c) {
-                const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
-                const int* wpos = fvWPos.data() + fvWStart[Z(c)];
-                const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
-                // K_j += W_c' alpha_j W_c.
-                for (int a = 0; a < w; ++a) {
+            start.assign(Z(n) + 1, 0);
+            col.clear();
+            val.clear();
+            std::fill(mark.begin(), mark.end(), -1);
+            for (int r = 0; r < n; ++r) {
+                touched.clear();
+                for (int x = rowStart[Z(r)]; x < rowStart[Z(r) + 1]; ++x) {
+                    const int c = rowBlock[Z(x) * 2];
+                    const int a = rowBlock[Z(x) * 2 + 1];
+                    const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
+                    const int* wpos = fvWPos.data() + fvWStart[Z(c)];
+                    const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);
+                    // K_j's row r += (W_c' alpha_j W_c)'s row at the block's slot a.
                     for (int i = 0; i < k; ++i) {
                         double v = 0.0;
                         for (int t = 0; t < k; ++t)
                             v += alpha[Z(j)][Z(i) * Z(k) + Z(t)] * wv[Z(t) * Z(w) + Z(a)];
                         q[Z(i)] = v;
                     }
-                    double* row = cross.data() + Z(wpos[Z(a)]) * Z(n);
                     for (int b = 0; b < w; ++b) {
                         double v = 0.0;
                         for (int i = 0; i < k; ++i)
                             v += wv[Z(i) * Z(w) + Z(b)] * q[Z(i)];
-                        row[wpos[Z(b)]] += v;
+                        const int column = wpos[Z(b)];
+                        if (mark[Z(column)] != r) {
+                            mark[Z(column)] = r;
+                            touched.push_back(column);
+                        }
+                        rowSums[Z(column)] += v;
                     }
                 }
-            }
-            start.assign(Z(n) + 1, 0);
-            col.clear();
-            val.clear();
-            for (int r = 0; r < n; ++r) {
-                const double* row = cross.data() + Z(r) * Z(n);
-                for (int c = 0; c < n; ++c) {
-                    if (row[c] != 0.0) {
-                        col.push_back(c);
-                        val.push_back(row[c]);
+                std::sort(touched.begin(), touched.end());
+                for (const int column : touched) {
+                    if (rowSums[Z(column)] != 0.0) {
+                        col.push_back(column);
+                        val.push_back(rowSums[Z(column)]);
                     }
+                    rowSums[Z(column)] = 0.0;
                 }
                 start[Z(r) + 1] = static_cast<int>(col.size());
             }
@@ -137,10 +168,9 @@ void GLMMEliminatedMME::SecondOrderEliminatedSums(int n, const std::vector<std::
                 quartic[Z(j) * Z(nE) + Z(l)] = sum;
                 quartic[Z(l) * Z(nE) + Z(j)] = sum;
             }
-        // The products and K's accumulator (n x n each) are not kept between passes: the
-        // post-estimation pass forms dense matrices of the same order.
+        // The products (n x n each) are not kept between passes: the post-estimation pass forms
+        // dense matrices of the same order.
         std::vector<double>().swap(products);
-        std::vector<double>().swap(cross);
         return;
     }
     // By pairs of blocks: Y_c = W_c E (k x n) one block at a time, F_cc' = Y_c W_c'' over the

@@ -238,7 +238,10 @@ private:
     std::vector<double> fvW;
     std::vector<int> fvWPos;
     // Products of the second-order sums.
-    std::vector<double> fvCrossOfRows;
+    std::vector<double> fvCrossOfRows;  // one row of K_j while it is summed
+    std::vector<int> fvRowBlockStart;    // each rest position's blocks (block, slot) in fvRowBlock
+    std::vector<int> fvRowBlock;
+    std::vector<int> fvColumnMark;
     std::vector<int> fvCrossRowStart;
     std::vector<int> fvCrossCol;
     std::vector<double> fvCrossVal;
