@@ -600,6 +600,8 @@ const std::vector<Design>& Designs() {
          {kToMaximumLikelihood}, "", 0.0, 16495.377348513859, 0.18},
         {"egsingle, (year | childid) + (year | schoolid), REML", "crossed2/egsingle.csv", "crossed2/egsingle_reml.xml",
          {kSchoolSlope}, "", 0.0, 16366.470802366366, 0.35},
+        {"InstEval, all 73,421 records, y ~ service + (1 | s) + (service | d), REML", "insteval/insteval_full.csv",
+         "insteval/insteval_full_reml.xml", {kLecturerServiceBlock}, "", 0.0, 237342.30278574745, 49.4},
     };
     return designs;
 }

@@ -60,7 +60,7 @@ m <- lmer(math ~ year * size + (year | childid) + (1 | schoolid) + (1 + year | f
           control = tight)
 cat(sprintf("egsingle, + (1 + year | female), REML, tight tolerance: criterion %.17g\n", REMLcrit(m)))
 # The lecturer's intercept and service effect, a block of two on the effect of fewer levels.
-for (name in c("insteval5k.csv", "insteval20k.csv")) {
+for (name in c("insteval5k.csv", "insteval20k.csv", "insteval_full.csv")) {
   d <- insteval(name)
   report(sprintf("%s, y ~ service + (1 | s) + (service | d), REML", name),
          timed(function() lmer(y ~ service + (1 | s) + (service | d), data = d, REML = TRUE)), TRUE)

@@ -447,6 +447,11 @@ bool GLMMAccumStats::EliminatedPostEst() {
         fvElimKeep[Z(i)] = fBetaRedundancy.IsIn(i) ? 1 : 0;
     if (fpEliminated->GetNRows() == 0 || !fpEliminated->Factor(fvElimBlocks, fvElimKeep, false))
         return Fail(GLMMStatus::kNumericalFailure);
+    // The first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors (every super-subject's
+    // block, in the order of the super-subjects), and G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the
+    // rows of C21's left factor. Formed before the Satterthwaite blocks, whose cross products of
+    // the rest's order would otherwise stand beside the inverse's work.
+    std::unique_ptr<GLMMEliminatedRandomInverse> inverse = fpEliminated->MakeRandomInverse();
     if (fbWantSatterthwaite && fNRParams > 0 && p > 0) {
         // The residual variance's derivative matrices: with R = sigma^2 W^-1, R^-1 Rdot R^-1 =
         // W / sigma^4, so that they are the records' cross products over sigma^2; Z'WZ stays
@@ -472,10 +477,6 @@ bool GLMMAccumStats::EliminatedPostEst() {
         if (!fvWzzDeriv4RParams.empty() && !EliminatedSatterthwaiteBlocks(scale, std::move(wzx)))
             return false;
     }
-    // The first part of C22 is (Z'R^-1Z + G^-1)^-1 held by its factors (every super-subject's
-    // block, in the order of the super-subjects), and G Z'V^-1X = (Z'R^-1Z + G^-1)^-1 Z'R^-1X the
-    // rows of C21's left factor.
-    std::unique_ptr<GLMMEliminatedRandomInverse> inverse = fpEliminated->MakeRandomInverse();
     const bool spanning = EliminatedSpansSuperSubjects();
     const std::vector<int>& positions = fvElimCallerPosition;
     const int rows = q * fElimSuperSubjects;
