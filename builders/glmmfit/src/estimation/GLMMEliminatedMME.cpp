@@ -46,7 +46,6 @@ using densek::Z;
 using elimk::AddScaledUnrolled;
 using elimk::SmallMul;
 using elimk::SmallTraceProd;
-using elimk::SmallTraceProd4;
 using elimk::UnrolledDot;
 
 namespace elimk {
@@ -1281,7 +1280,6 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
         std::vector<double> alphaPair;
         std::vector<double> blockGH;
         std::vector<double> blockHG;
-        std::vector<double> work;
         // Wide blocks: Sigma^-1 Chat beta_j and Sigma^-1 bHat beta_j for each of E's parameters.
         std::vector<double> inverseTimesCHatBeta;
         std::vector<double> inverseTimesBHatBeta;
@@ -1376,8 +1374,6 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
                         formsFirst = SmallTraceProd(alphaPair.data(), bHat.data(), k);
                     } else {
                         blockGH.assign(Z(b) * Z(b), 0.0);
-                        blockHG.assign(Z(b) * Z(b), 0.0);
-                        work.assign(Z(2) * Z(b) * Z(b), 0.0);
                         double traceCA = 0.0;
                         double quartet = 0.0;
                         double bAb = 0.0;

@@ -356,9 +356,9 @@ TEST(GLMMEliminatedPass, WideBlocksGiveTheDenseRoadsObjectiveGradientAndHessian)
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
         for (const Design& d : {Design{12, 4, 6, 8, false}, Design{6, 30, 20, 8, true}, Design{6, 5, 4, 11, false}})
             ExpectSameAsDenseByOrder(WideBlockCrossed(d.subjects, d.perSubject, d.groups, d.slopes), type, d.byPairs);
-    // Products that would hold more than their limit (45 parameters of the block of nine, each a
-    // matrix of the order of the six groups and the fixed columns: about 16 KB) go by pairs where
-    // the counts alone take the products.
+    // Products that would hold more than their limit (a matrix of the order of the six groups and
+    // the fixed columns for each of the 45 parameters of the block of nine: tens of kilobytes) go
+    // by pairs where the counts alone take the products.
     for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
         ExpectSameAsDenseByOrder(WideBlockCrossed(12, 4, 6, 8), type, false, 1.0e5);
         ExpectSameAsDenseByOrder(WideBlockCrossed(12, 4, 6, 8), type, true, 1.0e3);
