@@ -59,6 +59,10 @@ bool GLMMAccumStats::WereEliminatedSecondOrderSumsByPairs() const {
     return fpEliminated != nullptr && fpEliminated->WereSecondOrderSumsByPairs();
 }
 
+long GLMMAccumStats::GetEliminatedLeadingFactorings() const {
+    return fpEliminated != nullptr ? fpEliminated->GetLeadingFactorings() : 0;
+}
+
 namespace {
 
 // The largest block of one subject's random parameters that the eliminated equations factor

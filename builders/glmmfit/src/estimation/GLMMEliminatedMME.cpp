@@ -435,12 +435,28 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         fbCompressed = true;
         return true;
     }
+    // The random part factored at the same sums and G with these fixed columns or more (the
+    // log-likelihood pass's, before the derivative pass at the same thetas): the factor goes on
+    // over the kept fixed columns from the Schur complement that pass formed, rather than
+    // factoring the random part again.
+    const bool extend = withFixed && fbFactored && !fbWithFixed && blocks == fvFactoredBlocks &&
+                        fNRows == fFactoredRows && fvEntries.size() == fFactoredEntries &&
+                        fingerprint == fFactoredFingerprint && KeptWithin(keepFixed, fvFactoredKeep);
     fbFactored = false;
     fbPartsKept = false;
     // The inverse of the last factor goes with it: held beside the next factor and the pass's
     // other dense matrices it would add one of their size to the pass's peak.
     fInverseOrder = -1;
     std::vector<double>().swap(fvInverse);
+    if (extend) {
+        fbCompressed = true;
+        if (ExtendFactorOverFixed(keepFixed)) {
+            fbWithFixed = true;
+            SolveFactored();
+            KeepFactored(blocks, keepFixed);
+            return true;
+        }
+    }
     fbWithFixed = withFixed;
     if (!fbCompressed)
         CompressEliminatedRows();
@@ -624,8 +640,109 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         return true;
     }
 
+    SolveFactored();
+    KeepFactored(blocks, keepFixed);
+    return true;
+}
+
+bool GLMMEliminatedMME::KeptWithin(const std::vector<char>& keep, const std::vector<char>& within) const {
+    for (int c = 0; c < fP; ++c) {
+        const bool kept = keep.empty() || keep[Z(c)] != 0;
+        const bool keptBefore = within.empty() || within[Z(c)] != 0;
+        if (kept && !keptBefore)
+            return false;
+    }
+    return true;
+}
+
+bool GLMMEliminatedMME::ExtendFactorOverFixed(const std::vector<char>& keepFixed) {
+    // The standing factor: L over the random part's columns, every row; below and right of it
+    // the Schur complement onto the kept fixed columns and nu (FixedSchur, with its rounding).
+    const int mBefore = fOrder + 1;
+    const int tBefore = mBefore - fQRest;
+    if (tBefore < 1 || static_cast<int>(fFixedSchur.size()) != tBefore * tBefore ||
+        static_cast<int>(fvTrailing.size()) != tBefore * tBefore)
+        return false;
+    // Each position of the new trailing block (the fixed columns kept now, nu last) in the old.
+    std::vector<int> from;
+    std::vector<int> keptOfRest(Z(fNRest), -1);
+    for (int j = 0; j < fQRest; ++j)
+        keptOfRest[Z(j)] = j;
+    int kept = fQRest;
+    for (int c = 0; c < fP; ++c) {
+        if (!keepFixed.empty() && keepFixed[Z(c)] == 0)
+            continue;
+        const int before = fvKeptOfRest[Z(fQRest + c)];
+        if (before < fQRest)
+            return false;
+        from.push_back(before - fQRest);
+        keptOfRest[Z(fQRest + c)] = kept++;
+    }
+    from.push_back(tBefore - 1);
+    keptOfRest[Z(fNRest) - 1] = kept;
+    const int m = kept + 1;
+    const int t = m - fQRest;
+    // The rows' random part moved to the new layout in place: a row's new place lies at or
+    // before its old one, and before every later row's old place.
+    double* s = fvS.data();
+    for (int r = 0; r < m; ++r) {
+        const int before = r < fQRest ? r : fQRest + from[Z(r - fQRest)];
+        const int width = std::min(r + 1, fQRest);
+        std::memmove(s + Z(r) * Z(m), s + Z(before) * Z(mBefore), Z(width) * sizeof(double));
+    }
+    // The trailing block's factor: the kept fixed columns' Cholesky factor of the Schur
+    // complement (each entry its rounded total with its rounding), then nu's row, and nu's own
+    // entry less its row's squares summed keeping every term's rounding.
+    fvPivotReference.resize(Z(kept));
+    for (int i = 0; i + 1 < t; ++i)
+        fvPivotReference[Z(fQRest + i)] = fvTrailing[Z(from[Z(i)]) * Z(tBefore) + Z(from[Z(i)])];
+    const auto schur = [&](int i, int j) {
+        const std::size_t at = Z(from[Z(i)]) * Z(tBefore) + Z(from[Z(j)]);
+        return fFixedSchur[at] + fFixedSchurRounding[at];
+    };
+    for (int j = 0; j + 1 < t; ++j) {
+        double* rowJ = s + Z(fQRest + j) * Z(m) + Z(fQRest);
+        double pivot = schur(j, j);
+        for (int u = 0; u < j; ++u)
+            pivot -= rowJ[u] * rowJ[u];
+        if (!(pivot > kEliminationPivotFloor * fvPivotReference[Z(fQRest + j)]) || !std::isfinite(pivot))
+            return false;
+        const double l = std::sqrt(pivot);
+        rowJ[j] = l;
+        for (int i = j + 1; i < t; ++i) {
+            double* rowI = s + Z(fQRest + i) * Z(m) + Z(fQRest);
+            double v = schur(i, j);
+            for (int u = 0; u < j; ++u)
+                v -= rowI[u] * rowJ[u];
+            rowI[j] = v / l;
+        }
+    }
+    {
+        const std::size_t at = Z(from[Z(t - 1)]) * Z(tBefore) + Z(from[Z(t - 1)]);
+        double* nuRow = s + Z(fQRest + t - 1) * Z(m) + Z(fQRest);
+        double sum = fFixedSchur[at];
+        double rounding = fFixedSchurRounding[at];
+        for (int u = 0; u + 1 < t; ++u)
+            AddKeepingRounding(sum, rounding, -nuRow[u] * nuRow[u]);
+        double total = 0.0;
+        double part = 0.0;
+        AddKeepingRounding(total, part, sum);
+        AddKeepingRounding(total, part, rounding);
+        nuRow[t - 1] = total;
+    }
+    fvS.resize(Z(m) * Z(m));
+    fvKeptOfRest = std::move(keptOfRest);
+    fNKeptFixed = kept - fQRest;
+    fOrder = kept;
+    fLargestDenseOrder = std::max(fLargestDenseOrder, m);
+    return true;
+}
+
+void GLMMEliminatedMME::SolveFactored() {
     // The solution: L' x = (the nu row of L), then the eliminated parameters.
-    const int s = kept;
+    const int k = fBlock;
+    const int s = fOrder;
+    const int m = s + 1;
     fvRestSolution.assign(fvS.begin() + static_cast<std::ptrdiff_t>(Z(s) * Z(m)),
                           fvS.begin() + static_cast<std::ptrdiff_t>(Z(s) * Z(m) + Z(s)));
     for (int i = s - 1; i >= 0; --i) {
@@ -669,8 +786,6 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
             fvRandomSolution[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
 
-    KeepFactored(blocks, keepFixed);
-    return true;
 }
 
 void GLMMEliminatedMME::KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed) {
@@ -699,6 +814,7 @@ std::uint64_t GLMMEliminatedMME::SumsFingerprint() {
 }
 
 bool GLMMEliminatedMME::FactorLeadingColumns(int factored, double& logDet) {
+    ++fLeadingFactorings;
     const int m = fOrder + 1;
     const std::size_t ld = Z(m);
     const int lanes = densek::DenseLanes();

@@ -718,6 +718,27 @@ TEST(GLMMEliminatedPass, APassOverOtherRecordsDoesNotReuseTheFactor) {
 // (the factor and its parts reused), grows by under 160 bytes a record from 4,000 to 8,000
 // records. A copy of the entries kept to tell the next pass's sums, and another to sort them,
 // took 96 bytes a record more.
+// The derivative pass after the log-likelihood pass at the same thetas carries that pass's factor
+// of the random part on over the kept fixed columns (the factor's aliased level dropped) instead
+// of factoring the random part again; the log-likelihood pass the derivative pass makes first
+// finds the same sums and keeps its factor too. The pieces equal the dense road's on these
+// designs (CrossedInterceptsGiveTheDenseRoadsObjectiveGradientAndHessian).
+TEST(GLMMEliminatedPass, TheDerivativePassCarriesTheLogLikelihoodPasssFactorOn) {
+    for (const bool weights : {false, true}) {
+        const Case c = CrossedWithFixedEffects({0.08, 0.25, 1.4}, weights, weights);
+        aktest::VectorRecordSource source(c.rows);
+        Model m;
+        Make(m, c.settings, source, c.nCats, C::THETA_REPL, c.thetas);
+        m.acc->SetEliminationMinLevels(1);
+        Objective(m, c.rows);
+        ASSERT_TRUE(m.acc->WasLastPassEliminated());
+        EXPECT_EQ(m.acc->GetEliminatedLeadingFactorings(), 1);
+        ASSERT_TRUE(DerivPass(m, c.rows, GLMMAccumStats::UPDATE_GRADIENT_HESSIAN, AkConst::HESSIAN_FISHER_SCORING));
+        ASSERT_TRUE(m.acc->WasLastPassEliminated());
+        EXPECT_EQ(m.acc->GetEliminatedLeadingFactorings(), 1);
+    }
+}
+
 TEST(GLMMEliminatedPass, ThePassesHoldTheRecordsEntriesOnce) {
     long long peak[2] = {0, 0};
     const int students[2] = {800, 1600};

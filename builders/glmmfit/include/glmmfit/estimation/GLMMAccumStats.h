@@ -575,6 +575,9 @@ public:
     /// over pairs of eliminated parameters (true) or through the product with their cross
     /// products (false), whichever its counts made cheaper.
     bool WereEliminatedSecondOrderSumsByPairs() const;
+    /// How many times the pass's eliminated equations have factored their dense part's leading
+    /// columns (0 without them).
+    long GetEliminatedLeadingFactorings() const;
     /// On the eliminated equations the objective's last digits move by about 1e-12 of it from one
     /// point to the next (a sum over the records and the dense factor of the smaller effect's
     /// levels, measured 4e-13 on InstEval's 5,000 records): the line search compares no change

@@ -119,6 +119,10 @@ public:
     /// order of the rest for each of E's parameters); beyond them the sums go by pairs of
     /// eliminated blocks, which hold nothing of that size, whatever the counts make cheaper.
     static constexpr double kDefaultMaxProductBytes = 96.0e6;
+    /// How many times the dense part's leading columns have been factored (work counted by
+    /// tests: a derivative pass after the log-likelihood pass at the same sums and G carries
+    /// that pass's factor on instead).
+    long GetLeadingFactorings() const { return fLeadingFactorings; }
     void SetMaxProductBytes(double bytes) { fMaxProductBytes = bytes; }
 
 private:
@@ -134,6 +138,14 @@ private:
     GLMMEliminatedLayout RandomLayout() const;
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
     void KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed);
+    // Whether every fixed column kept in keep is kept in within (empty: all).
+    bool KeptWithin(const std::vector<char>& keep, const std::vector<char>& within) const;
+    // The standing factor of the random part (Factor(..., false)) carried on over the fixed
+    // columns kept in keepFixed, a subset of its own; false (the factor then spoilt) when a
+    // pivot is not positive.
+    bool ExtendFactorOverFixed(const std::vector<char>& keepFixed);
+    // The solution of the equations from a factor with the fixed columns.
+    void SolveFactored();
     // A fingerprint of the pass's sums (the eliminated rows' entries in their order, D's part, the
     // rest block and its roundings), formed once after the pass's last row.
     std::uint64_t SumsFingerprint();
@@ -270,6 +282,7 @@ private:
     int fLargestDenseOrder = 0;
     bool fbSecondOrderByPairs = false;
     double fMaxProductBytes = kDefaultMaxProductBytes;
+    long fLeadingFactorings = 0;
     // Work areas of the factor: S's diagonal before the elimination, the transposed panel of a
     // block's rows below it.
     std::vector<double> fvPivotReference;
