@@ -732,27 +732,13 @@ bool GLMMAccumStats::ElimThetaParts(std::vector<double>& gradient, std::vector<d
     if (fNRParams == 1)
         jacobian[Z(nPhi - 1) * Z(nTheta) + Z(nTheta - 1)] = 1.0;
     std::vector<double> thetaGradient(Z(nTheta), 0.0);
-    for (int m = 0; m < nTheta; ++m)
-        for (int a = 0; a < nPhi; ++a)
-            thetaGradient[Z(m)] += jacobian[Z(a) * Z(nTheta) + Z(m)] * gradient[Z(a)];
+    densek::CrossMul(jacobian.data(), gradient.data(), nPhi, nTheta, 1, thetaGradient.data(), false);
     // J'AJ of a phi square A.
     const auto transform = [&](const std::vector<double>& a) {
         std::vector<double> half(Z(nPhi) * Z(nTheta), 0.0);
-        for (int i = 0; i < nPhi; ++i)
-            for (int m = 0; m < nTheta; ++m) {
-                double sum = 0.0;
-                for (int j = 0; j < nPhi; ++j)
-                    sum += a[Z(i) * Z(nPhi) + Z(j)] * jacobian[Z(j) * Z(nTheta) + Z(m)];
-                half[Z(i) * Z(nTheta) + Z(m)] = sum;
-            }
+        densek::Mul(a.data(), jacobian.data(), nPhi, nPhi, nTheta, half.data());
         std::vector<double> out(Z(nTheta) * Z(nTheta), 0.0);
-        for (int l = 0; l < nTheta; ++l)
-            for (int m = 0; m < nTheta; ++m) {
-                double sum = 0.0;
-                for (int i = 0; i < nPhi; ++i)
-                    sum += jacobian[Z(i) * Z(nTheta) + Z(l)] * half[Z(i) * Z(nTheta) + Z(m)];
-                out[Z(l) * Z(nTheta) + Z(m)] = sum;
-            }
+        densek::CrossMul(jacobian.data(), half.data(), nPhi, nTheta, nTheta, out.data(), false);
         return out;
     };
     std::vector<double> thetaCommon = transform(common);

@@ -258,27 +258,14 @@ bool GLMMAccumStats::ZeroGroupParts(bool restricted, std::vector<double>& trace,
     std::vector<double> zzP = zz;
     std::vector<double> rzP = rz;
     std::vector<double> mx(Z(pk) * Z(nz), 0.0);  // (X'V^-1X)^- X'V^-1 z_c
-    for (int c = 0; c < nz; ++c)
-        for (int i = 0; i < pk; ++i) {
-            double v = 0.0;
-            for (int j = 0; j < pk; ++j)
-                v += xvxInverse[Z(i) * Z(pk) + Z(j)] * xz[Z(j) * Z(nz) + Z(c)];
-            mx[Z(i) * Z(nz) + Z(c)] = v;
-        }
-    for (int c = 0; c < nz; ++c) {
-        for (int d = 0; d < nz; ++d) {
-            double v = 0.0;
-            for (int i = 0; i < pk; ++i)
-                v += xz[Z(i) * Z(nz) + Z(d)] * mx[Z(i) * Z(nz) + Z(c)];
-            zzP[Z(d) * Z(nz) + Z(c)] -= v;
-        }
-        for (int r = 0; r < qr; ++r) {
-            double v = 0.0;
-            for (int i = 0; i < pk; ++i)
-                v += k[Z(r) * Z(pk) + Z(i)] * mx[Z(i) * Z(nz) + Z(c)];
-            rzP[Z(r) * Z(nz) + Z(c)] -= v;
-        }
-    }
+    densek::Mul(xvxInverse.data(), xz.data(), pk, pk, nz, mx.data());
+    std::vector<double> taken(Z(std::max(nz, qr)) * Z(nz), 0.0);
+    densek::CrossMul(xz.data(), mx.data(), pk, nz, nz, taken.data(), false);
+    for (std::size_t i = 0; i < zzP.size(); ++i)
+        zzP[i] -= taken[i];
+    densek::Mul(k.data(), mx.data(), qr, pk, nz, taken.data());
+    for (std::size_t i = 0; i < rzP.size(); ++i)
+        rzP[i] -= taken[i];
     // The traces' H (P's for the restricted likelihood, V^-1's otherwise), the forms' P; u of
     // the reduced columns G_r^-1 gamma.
     const std::vector<double>& zzH = restricted ? zzP : zz;
