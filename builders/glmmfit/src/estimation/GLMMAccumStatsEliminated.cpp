@@ -71,7 +71,7 @@ constexpr int kMaxEliminatedBlock = 16;
 
 } // namespace
 
-bool GLMMAccumStats::EliminationApplies() {
+bool GLMMAccumStats::EliminationApplies(bool lowRankBlocks) {
     fbEliminatedPass = false;
     const int q = fNRandom;
     // A generalized single-response model's records come with their working responses and
@@ -297,6 +297,7 @@ bool GLMMAccumStats::EliminationApplies() {
     fvElimBlocks.resize(Z(groups));
     fvElimParamValue.assign(fvElimParamTheta.size(), 0.0);
     fvElimZeroGroups.assign(Z(groups), 0);
+    fvElimLowRankFactor.resize(Z(groups));
     bool anyZero = false;
     for (int group = 0; group < groups; ++group) {
         // G's own columns: one super-subject's span.
@@ -344,6 +345,19 @@ bool GLMMAccumStats::EliminationApplies() {
             anyZero = true;
             continue;
         }
+        // The block as G's tolerant factor leaves it: a pivot at or below the factor's tolerance
+        // is set to 0 with its column, and the dense road's V holds Z_g L L' Z_g'.
+        int rank = 0;
+        if (!LowRankFactorOfGroup(group, rank))
+            return false;
+        if (rank < b) {
+            if (!lowRankBlocks || group == 0 || rank < 1 || !LowRankParameterValues(group))
+                return false;
+            fvElimZeroGroups[Z(group)] = static_cast<char>(1 + rank);
+            anyZero = true;
+            continue;
+        }
+        fvElimLowRankFactor[Z(group)].clear();
         // The block's pivots beside the residual variance.
         std::vector<double> factor(sigma.size(), 0.0);
         double logDet = 0.0;
@@ -357,8 +371,18 @@ bool GLMMAccumStats::EliminationApplies() {
         fpEliminated = fpElimReduced.get();
         // The blocks of the groups kept, in the reduced equations' order.
         std::vector<std::vector<double>> kept;
-        for (int group : fvElimReducedGroupOf)
-            kept.push_back(fvElimBlocks[Z(group)]);
+        for (int group : fvElimReducedGroupOf) {
+            if (group >= 0) {
+                kept.push_back(fvElimBlocks[Z(group)]);
+                continue;
+            }
+            // A group of low rank's W: identity blocks of its rank.
+            const int rank = fvElimZeroGroups[Z(-1 - group)] - 1;
+            std::vector<double> identity(Z(rank) * Z(rank), 0.0);
+            for (int i = 0; i < rank; ++i)
+                identity[Z(i) * Z(rank) + Z(i)] = 1.0;
+            kept.push_back(std::move(identity));
+        }
         if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
             return false;
         fvElimBlocks.swap(kept);
@@ -377,6 +401,93 @@ bool GLMMAccumStats::EliminationApplies() {
     fElimResidual = residual;
     fbEliminatedPass = true;
     return true;
+}
+
+bool GLMMAccumStats::LowRankFactorOfGroup(int group, int& rank) {
+    // The group's block of G's factor (lower triangle) at its first copy, the same at every copy;
+    // its nonzero columns (a column set to 0 with its pivot) kept as the group's L.
+    const GLMMEliminatedMME& full = *fpElimFull;
+    const ReVero_820::AkSymBlockDiagMatrix& lower = *fpGCholesky;
+    const int first = full.GetGroupFirst(group) / fElimSuperSubjects;
+    const int b = full.GetGroupBlock(group);
+    const int count = full.GetGroupCount(group) / fElimSuperSubjects;
+    if (lower.GetNRows() != fNRandom || first < 0 || first + count > fNRandom)
+        return false;
+    std::vector<double> l(Z(b) * Z(b), 0.0);
+    for (int a = 0; a < b; ++a)
+        for (int c = 0; c <= a; ++c)
+            l[Z(a) * Z(b) + Z(c)] = lower.GetElem(first + a, first + c);
+    for (int copy = first + b; copy < first + count; copy += b)
+        for (int a = 0; a < b; ++a)
+            for (int c = 0; c <= a; ++c) {
+                if (lower.GetElem(copy + a, copy + c) != l[Z(a) * Z(b) + Z(c)])
+                    return false;
+            }
+    std::vector<int> columns;
+    for (int c = 0; c < b; ++c) {
+        bool nonzero = false;
+        for (int a = c; a < b; ++a)
+            nonzero = nonzero || l[Z(a) * Z(b) + Z(c)] != 0.0;
+        if (nonzero)
+            columns.push_back(c);
+    }
+    rank = static_cast<int>(columns.size());
+    std::vector<double>& factor = fvElimLowRankFactor[Z(group)];
+    factor.assign(Z(b) * Z(rank), 0.0);
+    for (int a = 0; a < b; ++a)
+        for (int c = 0; c < rank; ++c)
+            factor[Z(a) * Z(rank) + Z(c)] = l[Z(a) * Z(b) + Z(columns[Z(c)])];
+    return true;
+}
+
+bool GLMMAccumStats::LowRankParameterValues(int group) {
+    // The equations' parameters phi of the group at the block L L' that V holds, so that the
+    // residual variance's derivatives, which rest on V = sum phi_a V_a + sigma^2 V_sigma, read
+    // that V: each parameter's value from the block's entry at its pattern's first nonzero, the
+    // patterns' sum then checked to give the block again (false when they do not span it).
+    const GLMMEliminatedMME& full = *fpElimFull;
+    const int b = full.GetGroupBlock(group);
+    const std::vector<double>& factor = fvElimLowRankFactor[Z(group)];
+    const int rank = b > 0 ? static_cast<int>(factor.size()) / b : 0;
+    std::vector<double> block(Z(b) * Z(b), 0.0);
+    for (int i = 0; i < b; ++i)
+        for (int j = 0; j < b; ++j)
+            for (int c = 0; c < rank; ++c)
+                block[Z(i) * Z(b) + Z(j)] += factor[Z(i) * Z(rank) + Z(c)] * factor[Z(j) * Z(rank) + Z(c)];
+    const auto pattern = [&](std::size_t a, int i, int j) {
+        const std::vector<double>& m = fvElimPatterns[a];
+        return m.size() == 1 ? (i == j ? m[0] : 0.0) : m[Z(i) * Z(b) + Z(j)];
+    };
+    std::vector<double> linear(block.size(), 0.0);
+    for (std::size_t a = 0; a < fvElimParamTheta.size(); ++a) {
+        if (full.GetGroupOf(static_cast<int>(a)) != group)
+            continue;
+        int at = -1;
+        for (int e = 0; e < b * b && at < 0; ++e) {
+            if (pattern(a, e / b, e % b) != 0.0)
+                at = e;
+        }
+        if (at < 0)
+            return false;
+        const double value = block[Z(at)] / pattern(a, at / b, at % b);
+        fvElimParamValue[a] = value;
+        for (int i = 0; i < b; ++i)
+            for (int j = 0; j < b; ++j)
+                linear[Z(i) * Z(b) + Z(j)] += value * pattern(a, i, j);
+    }
+    double largest = 0.0;
+    for (double v : block)
+        largest = std::max(largest, std::fabs(v));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (!(std::fabs(linear[i] - block[i]) <= 1e-12 * largest))
+            return false;
+    }
+    return true;
+}
+
+int GLMMAccumStats::ElimPassRandomColumns() const {
+    const int all = fNRandom * fElimSuperSubjects;
+    return ElimPassReduced() ? all - static_cast<int>(fvElimZeroColumns.size()) + fElimLowRankColumns : all;
 }
 
 bool GLMMAccumStats::XvxFromEliminated(const std::vector<char>& keep) {
@@ -606,13 +717,18 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     std::vector<double> info(Z(n) * Z(n), 0.0);
     std::vector<double> forms(Z(n) * Z(n), 0.0);
     for (int a = 0; a < held; ++a) {
+        // A group of low rank's W has no parameter of the model.
         const int k = reduced ? fvElimReducedParam[Z(a)] : a;
+        if (k < 0)
+            continue;
         trace[Z(k)] = parts.trace[Z(a)];
         quad[Z(k)] = parts.quad[Z(a)];
         if (!fbWantHessian)
             continue;
         for (int b = 0; b < held; ++b) {
             const int l = reduced ? fvElimReducedParam[Z(b)] : b;
+            if (l < 0)
+                continue;
             info[Z(k) * Z(n) + Z(l)] = parts.info[Z(a) * Z(held) + Z(b)];
             forms[Z(k) * Z(n) + Z(l)] = parts.forms[Z(a) * Z(held) + Z(b)];
         }

@@ -71,8 +71,30 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
             layout[Z(j)] = kept++;
         }
     }
+    // The columns of W of each group of low rank after the other random columns, copy by copy
+    // (r each), and each of the group's columns at 0 its copy's first column of W and its row
+    // of L.
+    std::vector<ElimLowRankColumn> lowRank(zeroColumns.size());
+    std::vector<int> lowRankFirst(Z(groups), -1);
+    int lowRankColumns = 0;
+    for (int group = 0; group < groups; ++group) {
+        const int rank = fvElimZeroGroups[Z(group)] - 1;
+        if (rank < 1)
+            continue;
+        const int first = full.GetGroupFirst(group);
+        const int b = full.GetGroupBlock(group);
+        lowRankFirst[Z(group)] = kept + lowRankColumns;
+        for (int j = first; j < first + full.GetGroupCount(group); ++j) {
+            ElimLowRankColumn& column = lowRank[Z(zeroIndex[Z(j)])];
+            column.first = kept + lowRankColumns + (j - first) / b * rank;
+            column.rank = rank;
+            column.group = group;
+            column.row = (j - first) % b;
+        }
+        lowRankColumns += full.GetGroupCount(group) / b * rank;
+    }
     const double zeros = static_cast<double>(zeroColumns.size());
-    if (zeros * (fNFixed + kept + 1 + zeros) > kMaxZeroCrossEntries)
+    if (zeros * (fNFixed + kept + lowRankColumns + 1 + zeros) > kMaxZeroCrossEntries)
         return false;
     // The group eliminated: E, or where E is at 0 the widest other group that can be.
     int eliminated = 0;
@@ -98,21 +120,46 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
         parameters.push_back(std::move(parameter));
         reducedParam.push_back(static_cast<int>(a));
     }
+    // Each group of low rank's W: one parameter (none of the model's) over its identity blocks.
+    for (int group = 0; group < groups; ++group) {
+        const int rank = fvElimZeroGroups[Z(group)] - 1;
+        if (rank < 1)
+            continue;
+        GLMMEliminatedMME::Parameter parameter;
+        parameter.first = lowRankFirst[Z(group)];
+        parameter.count = full.GetGroupCount(group) / full.GetGroupBlock(group) * rank;
+        if (rank > 1) {
+            parameter.pattern.assign(Z(rank) * Z(rank), 0.0);
+            for (int i = 0; i < rank; ++i)
+                parameter.pattern[Z(i) * Z(rank) + Z(i)] = 1.0;
+        }
+        parameters.push_back(std::move(parameter));
+        reducedParam.push_back(-1);
+    }
     if (fpElimReduced == nullptr)
         fpElimReduced = std::make_unique<GLMMEliminatedMME>();
     const int eliminatedBlock = eliminated == 0 ? full.GetGroupBlock(0) : fvElimGroupBlockIfEliminated[Z(eliminated)];
-    if (!fpElimReduced->Configure(fNFixed, kept, parameters, layout[Z(full.GetGroupFirst(eliminated))],
+    if (!fpElimReduced->Configure(fNFixed, kept + lowRankColumns, parameters, layout[Z(full.GetGroupFirst(eliminated))],
                                   full.GetGroupCount(eliminated), eliminatedBlock))
         return false;
-    // Each reduced group's group of the full equations, by its first column.
+    // Each reduced group's group of the full equations, by its first column (-1 - g for group
+    // g's W).
     std::vector<int> groupOf;
     for (int r = 0; r < fpElimReduced->GetNGroups(); ++r) {
-        int match = -1;
+        int match = 0;
+        bool found = false;
         for (int group = 0; group < groups; ++group) {
-            if (fvElimZeroGroups[Z(group)] == 0 && layout[Z(full.GetGroupFirst(group))] == fpElimReduced->GetGroupFirst(r))
+            const int first = fpElimReduced->GetGroupFirst(r);
+            if (fvElimZeroGroups[Z(group)] == 0 && layout[Z(full.GetGroupFirst(group))] == first) {
                 match = group;
+                found = true;
+            }
+            if (lowRankFirst[Z(group)] == first) {
+                match = -1 - group;
+                found = true;
+            }
         }
-        if (match < 0)
+        if (!found)
             return false;
         groupOf.push_back(match);
     }
@@ -121,6 +168,11 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
     fvElimZeroIndexOf = std::move(zeroIndex);
     fvElimZeroColumns = std::move(zeroColumns);
     fvElimReducedParam = std::move(reducedParam);
+    fvElimZeroLowRank = std::move(lowRank);
+    fElimLowRankColumns = lowRankColumns;
+    fElimLowRankWidest = 0;
+    for (const ElimLowRankColumn& column : fvElimZeroLowRank)
+        fElimLowRankWidest = std::max(fElimLowRankWidest, column.rank);
     fvElimReducedKey = fvElimZeroGroups;
     return true;
 }
@@ -131,7 +183,7 @@ bool GLMMAccumStats::ZeroGroupParts(bool restricted, std::vector<double>& trace,
     const GLMMEliminatedMME& full = *fpElimFull;
     const int p = fNFixed;
     const int nz = static_cast<int>(fvElimZeroColumns.size());
-    const int qr = fNRandom * fElimSuperSubjects - nz;
+    const int qr = ElimPassRandomColumns();
     const std::size_t width = Z(p + qr + 1);
     if (nz < 1 || fvElimZeroCross.size() != Z(nz) * width || fvElimZeroZero.size() != Z(nz) * Z(nz))
         return Fail(ReVero_820::AkLsqStatus::kBadRequest);

@@ -427,7 +427,8 @@ void GLMMAccumStats::CreateXZ4RepSubj() {
 bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
     // The record's row in the pass's equations: its super-subject's random parameters among
     // every super-subject's, without the columns of groups at 0, nu after all of them. Its
-    // entries in columns at 0 go into their cross products with the row and with each other.
+    // entries in columns at 0 go into their cross products with the row and with each other; an
+    // entry of a group of low rank also enters its copy's columns of W with its row of L.
     using Size = std::size_t;
     const int p = fNFixed;
     const int q = fNRandom;
@@ -441,9 +442,14 @@ bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
     }
     const bool reduced = ElimPassReduced();
     const int zeros = static_cast<int>(fvElimZeroColumns.size());
-    const int random = q * fElimSuperSubjects - (reduced ? zeros : 0);
-    fvElimRowIndices.resize(static_cast<Size>(count));
-    fvElimRowValues.resize(static_cast<Size>(count));
+    const int random = ElimPassRandomColumns();
+    // Room for the columns of W an entry at 0 may bring (at most the widest block each).
+    const Size room = reduced && fElimLowRankColumns > 0 ? static_cast<Size>(count) * static_cast<Size>(1 + fElimLowRankWidest)
+                                                         : static_cast<Size>(count);
+    if (fvElimRowIndices.size() < room) {
+        fvElimRowIndices.resize(room);
+        fvElimRowValues.resize(room);
+    }
     fvElimRowZeroIndex.clear();
     fvElimRowZeroValue.clear();
     length = 0;
@@ -455,8 +461,19 @@ bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
             if (reduced) {
                 const int kept = fvElimReducedOf[static_cast<Size>(position)];
                 if (kept < 0) {
-                    fvElimRowZeroIndex.push_back(fvElimZeroIndexOf[static_cast<Size>(position)]);
+                    const int zero = fvElimZeroIndexOf[static_cast<Size>(position)];
+                    fvElimRowZeroIndex.push_back(zero);
                     fvElimRowZeroValue.push_back(value);
+                    const ElimLowRankColumn& column = fvElimZeroLowRank[static_cast<Size>(zero)];
+                    if (column.first >= 0) {
+                        const double* l = fvElimLowRankFactor[static_cast<Size>(column.group)].data() +
+                                          static_cast<Size>(column.row) * static_cast<Size>(column.rank);
+                        for (int c = 0; c < column.rank; ++c) {
+                            fvElimRowIndices[static_cast<Size>(length)] = p + column.first + c;
+                            fvElimRowValues[static_cast<Size>(length)] = value * l[c];
+                            ++length;
+                        }
+                    }
                     continue;
                 }
                 position = kept;

@@ -30,7 +30,7 @@ bool GLMMAccumStats::SizeMatrices() {
         fpEliminated->StartPass();
         // The cross products of the columns of groups at 0, when the pass's equations leave them out.
         const std::size_t zeros = ElimPassReduced() ? fvElimZeroColumns.size() : 0;
-        const std::size_t width = static_cast<std::size_t>(fNFixed + fNRandom * fElimSuperSubjects + 1) - zeros;
+        const std::size_t width = static_cast<std::size_t>(fNFixed + ElimPassRandomColumns() + 1);
         fvElimZeroCross.assign(zeros * width, 0.0);
         fvElimZeroZero.assign(zeros * zeros, 0.0);
     }
@@ -78,7 +78,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
     case UPDATE_LOGLIKELIHOOD_KEEP:
         if (!RefreshG())
             return false;
-        EliminationApplies();
+        EliminationApplies(true);
         fbLLPass = true;
         fLogDetV = 0.0;
         fResidQuad = 0.0;
@@ -92,8 +92,11 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         bool sized = true;
         const int q = fNRandom;
         const int p = fNFixed;
-        // The eliminated equations need none of the dense road's q x q work areas.
-        const bool eliminated = EliminationApplies();
+        // The eliminated equations need none of the dense road's q x q work areas; they read
+        // G's factor at these thetas for a group of low rank.
+        if (q > 0 && !RefreshG())
+            return false;
+        const bool eliminated = EliminationApplies(true);
         if (kind != UPDATE_GRADIENT) {
             fbWantHessian = true;
             fHessian.Clear();
@@ -149,12 +152,8 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         if (fRParamsUsed.Size() != std::max(fNRParams, 1))
             fRParamsUsed.Resize(std::max(fNRParams, 1), false);
         fRParamsUsed.SetRange(0, std::max(fNRParams, 1) - 1, false);
-        if (q > 0) {
-            if (!RefreshG())
-                return false;
-            if (!CacheGDerivatives())
-                return false;
-        }
+        if (q > 0 && !CacheGDerivatives())
+            return false;
         sized = fZRinvX.Resize(q, p) && sized;
         fZRinvX.Clear();
         sized = fZRinvZ.SetNRows(eliminated ? 0 : q, true) && sized;
@@ -168,7 +167,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpGMatrix = &fpCovManager->GetG();
             if (!RefreshG())
                 return false;
-            EliminationApplies();
+            EliminationApplies(false);
         }
         // q predictions per super-subject, at the super-subject's index times q.
         fvGamma.assign(static_cast<std::size_t>(std::max(fpDesignMatrix->GetNSuperSubjects(), 1)) *
@@ -201,7 +200,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             factored = RefreshG();
             // The sandwich sums each super-subject's score, which equations holding every
             // super-subject at once do not form: the dense road's pass, one super-subject at a time.
-            if (factored && EliminationApplies() && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
+            if (factored && EliminationApplies(false) && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
                 fbEliminatedPass = false;
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);

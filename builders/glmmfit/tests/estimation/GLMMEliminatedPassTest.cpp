@@ -641,6 +641,25 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
         }
 }
 
+// A block of the rest outside the positive definite blocks or singular, as an optimizer's step
+// or a fit's end leaves it (the school's intercept and slope with a covariance beyond its
+// variances, a correlation of exactly 1, the intercept's variance at 0 beside the slope's):
+// both roads take V at the block G's tolerant factor leaves, of rank one, the eliminated one
+// through that factor's nonzero column. Crossed and nested, with fixed effects: the objective,
+// gradient and both Hessians are the dense road's.
+TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPasses) {
+    const std::vector<Case> cases = {
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.16, -0.02, 0.0025, 0.3}, true, true),
+        RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.004, 0.3}, true, true),
+        RandomSlopesCrossed(5, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true, true),
+        RandomSlopesCrossed(4, {0.6, 0.15, 0.03, 0.004, 0.3}, false, true),
+    };
+    for (const Case& c : cases)
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+            ExpectSameAsDense(c, type);
+}
+
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {
     for (const Case& c : {CrossedWithFixedEffects({0.08, 0.25, 1.4}, false, false),
                           CrossedWithFixedEffects({0.5, 0.01, 0.9}, true, true),

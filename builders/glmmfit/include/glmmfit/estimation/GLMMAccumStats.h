@@ -653,8 +653,10 @@ private:
     // with slopes, unstructured, say; a block not linear in its parameters held by its entries),
     // one random effect's variance or a block of at most kMaxEliminatedBlock parameters spanning
     // at least fEliminationMinLevels parameters to eliminate, G positive definite at the current
-    // thetas beside the residual variance (1 with a fixed scale); restricted or not.
-    bool EliminationApplies();
+    // thetas beside the residual variance (1 with a fixed scale); restricted or not. With
+    // lowRankBlocks (the log-likelihood and derivative passes), a group other than E whose
+    // block G's tolerant factor leaves of lower rank takes part through that factor's columns.
+    bool EliminationApplies(bool lowRankBlocks);
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
     // The record's row in the pass's equations (fvElimRowIndices, fvElimRowValues and its
@@ -688,7 +690,13 @@ private:
     // Groups at 0: which (per group of the full equations, at the pass's thetas), each full
     // position's in the reduced equations (-1 for a column at 0) and its index among the columns
     // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one
-    // (of the reduced equations as configured; the pass works on them when ElimPassReduced).
+    // (-1 for a group of low rank's W; of the reduced equations as configured; the pass works on
+    // them when ElimPassReduced).
+    // A group of low rank r (1 + r in fvElimZeroGroups: its block's tolerant factor L has r
+    // nonzero columns, a correlation of +-1, say) leaves the reduced equations as a group at 0
+    // does, its pieces taken from its columns' cross products, and W = Z_g L (L's nonzero
+    // columns, copy by copy) enters them after the other random columns as a group of identity
+    // blocks, so that V = R + ... + Z_g L L' Z_g' as the dense road forms it from the same factor.
     std::vector<char> fvElimZeroGroups;
     std::vector<char> fvElimReducedKey;
     std::vector<int> fvElimReducedOf;
@@ -696,8 +704,24 @@ private:
     std::vector<int> fvElimZeroIndexOf;
     std::vector<int> fvElimZeroColumns;
     std::vector<int> fvElimReducedParam;
-    // Each reduced group's full group, and each full group's block were it eliminated (0: it
-    // cannot be).
+    // Per column at 0 of a group of low rank: its copy's first column of W in the reduced
+    // equations, the rank, the group and the column's row of the group's L (-1 first column for
+    // a group at 0); per full group its L's nonzero columns at the pass's thetas (b x r,
+    // row-major; empty unless of low rank); the reduced equations' columns of W.
+    struct ElimLowRankColumn {
+        int first = -1;
+        int rank = 0;
+        int group = 0;
+        int row = 0;
+    };
+    std::vector<ElimLowRankColumn> fvElimZeroLowRank;
+    std::vector<std::vector<double>> fvElimLowRankFactor;
+    int fElimLowRankColumns = 0;
+    int fElimLowRankWidest = 0;
+    // The random columns of the pass's equations (all super-subjects').
+    int ElimPassRandomColumns() const;
+    // Each reduced group's full group (-1 - g for group g's W), and each full group's block
+    // were it eliminated (0: it cannot be).
     std::vector<int> fvElimReducedGroupOf;
     std::vector<int> fvElimGroupBlockIfEliminated;
     // The pass's cross products of the columns at 0 with the reduced equations' columns (X, Z, nu:
@@ -713,6 +737,12 @@ private:
     // Configures fpElimReduced without the groups at 0 of fvElimZeroGroups; false when the layout
     // does not allow it or the cross products of the columns at 0 would be too large.
     bool ConfigureReducedEquations();
+    // A group's L (fvElimLowRankFactor) from G's factor at the pass's thetas and its rank; false
+    // when the copies' factors differ.
+    bool LowRankFactorOfGroup(int group, int& rank);
+    // The group's parameters' values (fvElimParamValue) at the block its L gives; false when its
+    // patterns do not span that block.
+    bool LowRankParameterValues(int group);
     // The derivative pieces of the parameters of the groups at 0 (their traces, quadratic forms
     // and, with the Hessian, their rows of info and forms, n square), from the pass's cross
     // products of their columns and the reduced equations' factor.
