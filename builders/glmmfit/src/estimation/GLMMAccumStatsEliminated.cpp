@@ -71,7 +71,7 @@ constexpr int kMaxEliminatedBlock = 16;
 
 } // namespace
 
-bool GLMMAccumStats::EliminationApplies(bool lowRankBlocks) {
+bool GLMMAccumStats::EliminationApplies() {
     fbEliminatedPass = false;
     const int q = fNRandom;
     // A generalized single-response model's records come with their working responses and
@@ -351,9 +351,11 @@ bool GLMMAccumStats::EliminationApplies(bool lowRankBlocks) {
         if (!LowRankFactorOfGroup(group, rank))
             return false;
         if (rank < b) {
-            if (!lowRankBlocks || group == 0 || rank < 1 || !LowRankParameterValues(group))
+            if (group == 0 || rank < 1 || !LowRankParameterValues(group))
                 return false;
             fvElimZeroGroups[Z(group)] = static_cast<char>(1 + rank);
+            fvElimLowRankBlock.resize(Z(groups));
+            fvElimLowRankBlock[Z(group)] = sigma;
             anyZero = true;
             continue;
         }
@@ -395,7 +397,12 @@ bool GLMMAccumStats::EliminationApplies(bool lowRankBlocks) {
         fvElimCallerPosition.resize(positions);
         for (std::size_t i = 0; i < positions; ++i) {
             const int position = fvElimPositionOf.empty() ? static_cast<int>(i) : fvElimPositionOf[i];
-            fvElimCallerPosition[i] = reduced ? fvElimReducedOf[Z(position)] : position;
+            int at = reduced ? fvElimReducedOf[Z(position)] : position;
+            if (at < 0) {
+                const int zero = fvElimZeroIndexOf[Z(position)];
+                at = fvElimZeroLowRank[Z(zero)].first >= 0 ? -2 - zero : -1;
+            }
+            fvElimCallerPosition[i] = at;
         }
     }
     fElimResidual = residual;
@@ -485,6 +492,30 @@ bool GLMMAccumStats::LowRankParameterValues(int group) {
     return true;
 }
 
+double GLMMAccumStats::ElimCallerProduct(int position, const std::vector<double>& solved,
+                                         const std::vector<double>& own) const {
+    if (position >= 0)
+        return solved[Z(position)];
+    if (position == -1)
+        return 0.0;
+    const int zero = -2 - position;
+    const ElimLowRankColumn& column = fvElimZeroLowRank[Z(zero)];
+    const std::vector<double>& sigma = fvElimLowRankBlock[Z(column.group)];
+    const int b = fpElimFull->GetGroupBlock(column.group);
+    const int qr = ElimPassRandomColumns();
+    const std::size_t width = Z(fNFixed + qr + 1);
+    double value = 0.0;
+    for (int j = 0; j < b; ++j) {
+        const int other = zero - column.row + j;
+        const double* cross = fvElimZeroCross.data() + Z(other) * width + Z(fNFixed);
+        double product = own[Z(other)];
+        for (int r = 0; r < qr; ++r)
+            product -= cross[r] * solved[Z(r)];
+        value += sigma[Z(column.row) * Z(b) + Z(j)] * product;
+    }
+    return value;
+}
+
 int GLMMAccumStats::ElimPassRandomColumns() const {
     const int all = fNRandom * fElimSuperSubjects;
     return ElimPassReduced() ? all - static_cast<int>(fvElimZeroColumns.size()) + fElimLowRankColumns : all;
@@ -545,9 +576,20 @@ bool GLMMAccumStats::EliminatedGamma() {
         (!positions.empty() && positions.size() != length))
         return Fail(GLMMStatus::kNumericalFailure);
     if (!positions.empty()) {
-        // A random effect of a group at 0 predicts 0.
+        // A random effect of a group at 0 predicts 0, one of a group of lower rank its block
+        // times Z_g'V^-1 (nu - X beta) (ElimCallerProduct).
+        const int p = fNFixed;
+        const std::size_t width = Z(p + ElimPassRandomColumns() + 1);
+        std::vector<double> own(fvElimZeroColumns.size(), 0.0);
+        for (std::size_t z = 0; z < own.size() && fElimLowRankColumns > 0; ++z) {
+            const double* cross = fvElimZeroCross.data() + z * width;
+            double v = cross[width - 1];
+            for (int i = 0; i < p; ++i)
+                v -= cross[i] * beta[Z(i)];
+            own[z] = v;
+        }
         for (std::size_t i = 0; i < length; ++i)
-            fvGamma[first + i] = positions[i] < 0 ? 0.0 : prediction[Z(positions[i])];
+            fvGamma[first + i] = ElimCallerProduct(positions[i], prediction, own);
     } else {
         std::copy(prediction.begin(), prediction.end(), fvGamma.begin() + static_cast<std::ptrdiff_t>(first));
     }
@@ -605,6 +647,8 @@ bool GLMMAccumStats::EliminatedPostEst() {
     fpC21LeftPart->Clear();
     std::vector<double> column(Z(held));
     std::vector<double> solved;
+    const std::size_t width = Z(p + ElimPassRandomColumns() + 1);
+    std::vector<double> own(fvElimZeroColumns.size(), 0.0);
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
@@ -612,14 +656,29 @@ bool GLMMAccumStats::EliminatedPostEst() {
             column[Z(i)] = zx.GetElem(i, j);
         if (!inverse->ComputeSV(column, solved))
             return Fail(GLMMStatus::kNumericalFailure);
-        // The rows of a group at 0 stay 0.
+        for (std::size_t z = 0; z < own.size() && fElimLowRankColumns > 0; ++z)
+            own[z] = fvElimZeroCross[z * width + Z(j)];
+        // The rows of a group at 0 stay 0; those of a group of lower rank are its block times
+        // Z_g'V^-1X (ElimCallerProduct).
         for (int i = 0; i < rows; ++i) {
             const int at = positions.empty() ? i : positions[Z(i)];
-            if (at >= 0)
-                fpC21LeftPart->SetElem(i, j, solved[Z(at)]);
+            if (at != -1)
+                fpC21LeftPart->SetElem(i, j, ElimCallerProduct(at, solved, own));
         }
     }
-    if (!positions.empty() && !inverse->SetCallerOrder(positions))
+    // A random effect of a group of lower rank stands in C22 for its row of L over its copy's
+    // columns of W.
+    std::vector<GLMMEliminatedRandomInverse::Combination> combinations(fvElimZeroLowRank.size());
+    for (std::size_t z = 0; z < fvElimZeroLowRank.size(); ++z) {
+        const ElimLowRankColumn& column = fvElimZeroLowRank[z];
+        if (column.first < 0)
+            continue;
+        const double* l = fvElimLowRankFactor[Z(column.group)].data() + Z(column.row) * Z(column.rank);
+        combinations[z].first = column.first;
+        combinations[z].count = column.rank;
+        combinations[z].coefficients.assign(l, l + column.rank);
+    }
+    if (!positions.empty() && !inverse->SetCallerOrder(positions, std::move(combinations)))
         return Fail(GLMMStatus::kNumericalFailure);
     fpC22FirstPart = std::move(inverse);
     if (!XvxFromEliminated(fvElimKeep))
@@ -664,19 +723,37 @@ bool GLMMAccumStats::EliminatedSatterthwaiteBlocks(double scale, std::unique_ptr
         return true;
     }
     // Each super-subject's block of the equations (the entries of a group at 0 read as 0: the
-    // degrees of freedom weigh them by its C22 and C21 rows, which are 0).
+    // degrees of freedom weigh them by its C22 and C21 rows, which are 0; those of a group of
+    // lower rank from its columns' cross products, taken beside the pass).
     std::shared_ptr<const GLMMEliminatedCrossProducts> whole = fpEliminated->MakeCrossProducts(scale);
     if (whole == nullptr)
         return Fail(GLMMStatus::kNumericalFailure);
+    std::shared_ptr<GLMMEliminatedCrossProductsBlock::OutsideColumns> outside;
+    if (fElimLowRankColumns > 0 && ElimPassReduced()) {
+        outside = std::make_shared<GLMMEliminatedCrossProductsBlock::OutsideColumns>();
+        outside->width = p + ElimPassRandomColumns() + 1;
+        outside->randomFirst = p;
+        outside->cross = fvElimZeroCross;
+        outside->outside = fvElimZeroZero;
+        outside->scale = scale;
+    }
     for (std::size_t s = 0; s < superSubjects; ++s) {
         const auto first = fvElimCallerPosition.begin() + static_cast<std::ptrdiff_t>(s * Z(q));
         std::vector<int> positions(first, first + q);
         auto block = std::make_unique<ReVero_820::AkRectMatrix>(q, p, true);
         for (int i = 0; i < q; ++i)
-            for (int j = 0; j < p; ++j)
-                block->SetElem(i, j, positions[Z(i)] < 0 ? 0.0 : wzx->GetElem(positions[Z(i)], j));
+            for (int j = 0; j < p; ++j) {
+                const int at = positions[Z(i)];
+                double value = 0.0;
+                if (at >= 0)
+                    value = wzx->GetElem(at, j);
+                else if (at <= -2 && outside != nullptr && fvElimKeep[Z(j)] != 0)
+                    value = scale * outside->cross[Z(-2 - at) * Z(outside->width) + Z(j)];
+                block->SetElem(i, j, value);
+            }
         fvWzxDeriv4RParams[s][0] = std::move(block);
-        fvWzzDeriv4RParams[s][0] = std::make_unique<GLMMEliminatedCrossProductsBlock>(whole, std::move(positions));
+        fvWzzDeriv4RParams[s][0] =
+            std::make_unique<GLMMEliminatedCrossProductsBlock>(whole, std::move(positions), outside);
     }
     return true;
 }

@@ -78,7 +78,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
     case UPDATE_LOGLIKELIHOOD_KEEP:
         if (!RefreshG())
             return false;
-        EliminationApplies(true);
+        EliminationApplies();
         fbLLPass = true;
         fLogDetV = 0.0;
         fResidQuad = 0.0;
@@ -93,10 +93,10 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
         const int q = fNRandom;
         const int p = fNFixed;
         // The eliminated equations need none of the dense road's q x q work areas; they read
-        // G's factor at these thetas for a group of low rank.
+        // G's factor at these thetas for a group of lower rank.
         if (q > 0 && !RefreshG())
             return false;
-        const bool eliminated = EliminationApplies(true);
+        const bool eliminated = EliminationApplies();
         if (kind != UPDATE_GRADIENT) {
             fbWantHessian = true;
             fHessian.Clear();
@@ -167,7 +167,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             fpGMatrix = &fpCovManager->GetG();
             if (!RefreshG())
                 return false;
-            EliminationApplies(false);
+            EliminationApplies();
         }
         // q predictions per super-subject, at the super-subject's index times q.
         fvGamma.assign(static_cast<std::size_t>(std::max(fpDesignMatrix->GetNSuperSubjects(), 1)) *
@@ -200,7 +200,7 @@ bool GLMMAccumStats::UpdatePreparation(UpdateRowTypes kind) {
             factored = RefreshG();
             // The sandwich sums each super-subject's score, which equations holding every
             // super-subject at once do not form: the dense road's pass, one super-subject at a time.
-            if (factored && EliminationApplies(false) && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
+            if (factored && EliminationApplies() && fCovbType == AkConst::COVB_ROBUST && EliminatedSpansSuperSubjects())
                 fbEliminatedPass = false;
             if (factored && !fZRinvX.Resize(q, p))
                 return Fail(GLMMStatus::kInsufficientMemory);

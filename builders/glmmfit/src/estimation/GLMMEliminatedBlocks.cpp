@@ -71,22 +71,56 @@ double GLMMEliminatedRandomInverse::CrossEntry(int i, int r) const {
     return sum;
 }
 
-bool GLMMEliminatedRandomInverse::SetCallerOrder(std::vector<int> positionOf) {
+bool GLMMEliminatedRandomInverse::SetCallerOrder(std::vector<int> positionOf, std::vector<Combination> combinations) {
     const int q = fLayout.q;
+    const int nc = static_cast<int>(combinations.size());
     std::vector<char> seen(Z(q), 0);
-    int placed = 0;
     for (int position : positionOf) {
+        if (position <= -2) {
+            if (-2 - position >= nc)
+                return false;
+            const Combination& combination = combinations[Z(-2 - position)];
+            if (combination.count < 1 || combination.first < 0 || combination.first + combination.count > q ||
+                static_cast<int>(combination.coefficients.size()) != combination.count)
+                return false;
+            for (int t = 0; t < combination.count; ++t)
+                seen[Z(combination.first + t)] = 2;
+            continue;
+        }
         if (position < 0)
             continue;
         if (position >= q || seen[Z(position)] != 0)
             return false;
         seen[Z(position)] = 1;
-        ++placed;
     }
-    if (placed != q)
+    if (std::find(seen.begin(), seen.end(), 0) != seen.end())
         return false;
+    fvCombinationStart.assign(1, 0);
+    fvCombinationPositions.clear();
+    for (const Combination& combination : combinations) {
+        for (int t = 0; t < combination.count; ++t)
+            fvCombinationPositions.push_back(combination.first + t);
+        fvCombinationStart.push_back(static_cast<int>(fvCombinationPositions.size()));
+    }
+    fvCombinations = std::move(combinations);
     fLayout.positionOf = std::move(positionOf);
     return true;
+}
+
+int GLMMEliminatedRandomInverse::CallerPositions(int i, const int*& positions, const double*& coefficients) const {
+    static const double one = 1.0;
+    const int* at = fLayout.positionOf.data() + i;
+    if (*at >= 0) {
+        positions = at;
+        coefficients = &one;
+        return 1;
+    }
+    if (*at == -1)
+        return 0;
+    const int c = -2 - *at;
+    positions = fvCombinationPositions.data() + fvCombinationStart[Z(c)];
+    coefficients = fvCombinations[Z(c)].coefficients.data();
+    return fvCombinations[Z(c)].count;
 }
 
 double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
@@ -95,9 +129,17 @@ double GLMMEliminatedRandomInverse::GetElem(int i, int j) const {
         return AkCommon_820::AkMV::Missing();
     if (fLayout.positionOf.empty())
         return ElemInEquations(i, j);
-    const int pi = fLayout.positionOf[Z(i)];
-    const int pj = fLayout.positionOf[Z(j)];
-    return pi < 0 || pj < 0 ? 0.0 : ElemInEquations(pi, pj);
+    const int* pi = nullptr;
+    const int* pj = nullptr;
+    const double* ci = nullptr;
+    const double* cj = nullptr;
+    const int ni = CallerPositions(i, pi, ci);
+    const int nj = CallerPositions(j, pj, cj);
+    double sum = 0.0;
+    for (int a = 0; a < ni; ++a)
+        for (int b = 0; b < nj; ++b)
+            sum += ci[a] * cj[b] * ElemInEquations(pi[a], pj[b]);
+    return sum;
 }
 
 double GLMMEliminatedRandomInverse::ElemInEquations(int i, int j) const {
@@ -156,17 +198,25 @@ bool GLMMEliminatedRandomInverse::ComputeSV(const std::vector<double>& v, std::v
         return false;
     std::vector<double>& ordered = fvWorkOrdered;
     ordered.assign(Z(fLayout.q), 0.0);
+    const int* positions = nullptr;
+    const double* coefficients = nullptr;
     for (int i = 0; i < n; ++i) {
-        if (positionOf[Z(i)] >= 0)
-            ordered[Z(positionOf[Z(i)])] = v[Z(i)];
+        const int count = CallerPositions(i, positions, coefficients);
+        for (int a = 0; a < count; ++a)
+            ordered[Z(positions[a])] += coefficients[a] * v[Z(i)];
     }
     std::vector<double>& solved = fvWorkSolved;
     if (!SolveInEquations(ordered, solved))
         return false;
     // out may be v itself: v has been read.
     out.resize(Z(n));
-    for (int i = 0; i < n; ++i)
-        out[Z(i)] = positionOf[Z(i)] < 0 ? 0.0 : solved[Z(positionOf[Z(i)])];
+    for (int i = 0; i < n; ++i) {
+        const int count = CallerPositions(i, positions, coefficients);
+        double value = 0.0;
+        for (int a = 0; a < count; ++a)
+            value += coefficients[a] * solved[Z(positions[a])];
+        out[Z(i)] = value;
+    }
     return true;
 }
 
@@ -349,16 +399,28 @@ double GLMMEliminatedCrossProducts::ComputeVSVAt(const std::vector<int>& positio
 }
 
 GLMMEliminatedCrossProductsBlock::GLMMEliminatedCrossProductsBlock(
-    std::shared_ptr<const GLMMEliminatedCrossProducts> whole, std::vector<int> positions)
-    : fpWhole(std::move(whole)), fvPositions(std::move(positions)) {}
+    std::shared_ptr<const GLMMEliminatedCrossProducts> whole, std::vector<int> positions,
+    std::shared_ptr<const OutsideColumns> outside)
+    : fpWhole(std::move(whole)), fvPositions(std::move(positions)), fpOutside(std::move(outside)) {}
 
 double GLMMEliminatedCrossProductsBlock::GetElem(int i, int j) const {
     const int n = GetNRows();
     if (fpWhole == nullptr || i < 0 || j < 0 || i >= n || j >= n)
         return AkCommon_820::AkMV::Missing();
-    const int pi = fvPositions[Z(i)];
-    const int pj = fvPositions[Z(j)];
-    return pi < 0 || pj < 0 ? 0.0 : fpWhole->GetElem(pi, pj);
+    int pi = fvPositions[Z(i)];
+    int pj = fvPositions[Z(j)];
+    if (pi >= 0 && pj >= 0)
+        return fpWhole->GetElem(pi, pj);
+    if (pi == -1 || pj == -1 || fpOutside == nullptr)
+        return 0.0;
+    const OutsideColumns& outside = *fpOutside;
+    if (pi >= 0)
+        std::swap(pi, pj);
+    const std::size_t zi = Z(-2 - pi);
+    if (pj >= 0)
+        return outside.scale * outside.cross[zi * Z(outside.width) + Z(outside.randomFirst + pj)];
+    const std::size_t columns = outside.cross.size() / Z(outside.width);
+    return outside.scale * outside.outside[zi * columns + Z(-2 - pj)];
 }
 
 void GLMMEliminatedCrossProductsBlock::GetDiagonal(std::vector<double>& d) const {
@@ -368,9 +430,32 @@ void GLMMEliminatedCrossProductsBlock::GetDiagonal(std::vector<double>& d) const
 }
 
 double GLMMEliminatedCrossProductsBlock::ComputeVSV(const std::vector<double>& v) const {
-    if (fpWhole == nullptr)
+    if (fpWhole == nullptr || v.size() != fvPositions.size())
         return AkCommon_820::AkMV::Missing();
-    return fpWhole->ComputeVSVAt(fvPositions, v);
+    double sum = fpWhole->ComputeVSVAt(fvPositions, v);
+    if (fpOutside == nullptr)
+        return sum;
+    // The outside columns against the equations' columns (twice) and against each other.
+    const OutsideColumns& outside = *fpOutside;
+    const std::size_t columns = outside.cross.size() / Z(outside.width);
+    double extra = 0.0;
+    for (std::size_t i = 0; i < fvPositions.size(); ++i) {
+        if (fvPositions[i] > -2 || v[i] == 0.0)
+            continue;
+        const std::size_t zi = Z(-2 - fvPositions[i]);
+        const double* cross = outside.cross.data() + zi * Z(outside.width) + Z(outside.randomFirst);
+        const double* own = outside.outside.data() + zi * columns;
+        double inner = 0.0;
+        for (std::size_t j = 0; j < fvPositions.size(); ++j) {
+            const int pj = fvPositions[j];
+            if (pj >= 0)
+                inner += 2.0 * cross[pj] * v[j];
+            else if (pj <= -2)
+                inner += own[-2 - pj] * v[j];
+        }
+        extra += v[i] * inner;
+    }
+    return sum + outside.scale * extra;
 }
 
 } // namespace AkGLMM_800

@@ -646,8 +646,8 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
 // variances, a correlation of exactly 1, the intercept's variance at 0 beside the slope's):
 // both roads take V at the block G's tolerant factor leaves, of rank one, the eliminated one
 // through that factor's nonzero column. Crossed and nested, with fixed effects: the objective,
-// gradient and both Hessians are the dense road's.
-TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPasses) {
+// gradient, both Hessians, predictions and post-estimation blocks are the dense road's.
+TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimation) {
     const std::vector<Case> cases = {
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.16, -0.02, 0.0025, 0.3}, true, true),
@@ -656,8 +656,10 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPasses) {
         RandomSlopesCrossed(4, {0.6, 0.15, 0.03, 0.004, 0.3}, false, true),
     };
     for (const Case& c : cases)
-        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL})
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
             ExpectSameAsDense(c, type);
+            ExpectPostEstimationSameAsDense(c, type);
+        }
 }
 
 TEST(GLMMEliminatedPass, PredictionsAndPostEstimationGiveTheDenseRoadsBlocks) {

@@ -653,10 +653,9 @@ private:
     // with slopes, unstructured, say; a block not linear in its parameters held by its entries),
     // one random effect's variance or a block of at most kMaxEliminatedBlock parameters spanning
     // at least fEliminationMinLevels parameters to eliminate, G positive definite at the current
-    // thetas beside the residual variance (1 with a fixed scale); restricted or not. With
-    // lowRankBlocks (the log-likelihood and derivative passes), a group other than E whose
-    // block G's tolerant factor leaves of lower rank takes part through that factor's columns.
-    bool EliminationApplies(bool lowRankBlocks);
+    // thetas beside the residual variance (1 with a fixed scale), or for a group other than E of
+    // lower rank in G's tolerant factor (through that factor's columns); restricted or not.
+    bool EliminationApplies();
     // The log-likelihood pass's close on the eliminated equations: log |V| and xvxBlock.
     bool ProcessEliminatedSuperSubject();
     // The record's row in the pass's equations (fvElimRowIndices, fvElimRowValues and its
@@ -716,10 +715,18 @@ private:
     };
     std::vector<ElimLowRankColumn> fvElimZeroLowRank;
     std::vector<std::vector<double>> fvElimLowRankFactor;
+    std::vector<std::vector<double>> fvElimLowRankBlock;  // the group's block at the thetas
     int fElimLowRankColumns = 0;
     int fElimLowRankWidest = 0;
     // The random columns of the pass's equations (all super-subjects').
     int ElimPassRandomColumns() const;
+    // G Z'V^-1 w at a caller's random parameter, given at the pass's equations' positions as
+    // G_r Z_r'V^-1 w = C^-1 Z_r'R^-1 w (solved): the value at its position, 0 at 0 (-1), and for
+    // column z at 0 of a group of lower rank (-2 - z) the group's block (as the thetas give it,
+    // as the dense road takes G there) times Z_g'V^-1 w over its copy's columns, each
+    // z'R^-1 w (own, per column at 0) less its cross products with the reduced random columns
+    // times solved.
+    double ElimCallerProduct(int position, const std::vector<double>& solved, const std::vector<double>& own) const;
     // Each reduced group's full group (-1 - g for group g's W), and each full group's block
     // were it eliminated (0: it cannot be).
     std::vector<int> fvElimReducedGroupOf;
@@ -732,7 +739,8 @@ private:
     std::vector<double> fvElimRowValues;
     std::vector<int> fvElimRowZeroIndex;
     std::vector<double> fvElimRowZeroValue;
-    // Each caller position's in the pass's equations (-1 at 0; empty when they are the same).
+    // Each caller position's in the pass's equations (-1 at 0, -2 - z for column z at 0 of a
+    // group of lower rank; empty when they are the same).
     std::vector<int> fvElimCallerPosition;
     // Configures fpElimReduced without the groups at 0 of fvElimZeroGroups; false when the layout
     // does not allow it or the cross products of the columns at 0 would be too large.

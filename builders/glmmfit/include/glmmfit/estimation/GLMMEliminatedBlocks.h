@@ -46,11 +46,21 @@ public:
     GLMMEliminatedRandomInverse(GLMMEliminatedLayout layout, const std::vector<double>& dFactors,
                                 std::vector<double> schurInverse);
 
+    /// A parameter the equations hold through a combination of their positions: sum_c
+    /// coefficients[c] x[first + c] over count positions (a random effect of a group of lower
+    /// rank r: its row of the group's factor L over its copy's r columns of Z_g L).
+    struct Combination {
+        int first = 0;
+        int count = 0;
+        std::vector<double> coefficients;
+    };
+
     /// Answers in the callers' order positionOf (the equations' position of each random
     /// parameter, each position at most once; -1 for a parameter the equations do not hold,
-    /// whose variance is 0 and whose rows and columns are 0) from now on. False for a list that
-    /// places a position twice or outside the equations, or leaves one out.
-    bool SetCallerOrder(std::vector<int> positionOf);
+    /// whose variance is 0 and whose rows and columns are 0; -2 - c for combinations[c], which
+    /// are read only where placed so) from now on. False for a list that places a position twice
+    /// or outside the equations, or leaves one out.
+    bool SetCallerOrder(std::vector<int> positionOf, std::vector<Combination> combinations = {});
 
     int GetNRows() const override {
         return fLayout.positionOf.empty() ? fLayout.q : static_cast<int>(fLayout.positionOf.size());
@@ -69,7 +79,14 @@ private:
     double ElemInEquations(int i, int j) const;
     bool SolveInEquations(const std::vector<double>& v, std::vector<double>& out) const;
 
+    // Caller i's positions and coefficients: one position of coefficient 1, none (-1), or a
+    // combination's; the count of them.
+    int CallerPositions(int i, const int*& positions, const double*& coefficients) const;
+
     GLMMEliminatedLayout fLayout;  // val holds M = D^-1 N
+    std::vector<Combination> fvCombinations;
+    std::vector<int> fvCombinationPositions;  // each combination's positions, first .. first + count
+    std::vector<int> fvCombinationStart;
     std::vector<double> fvDInverse;  // D_c^-1, k x k per block
     std::vector<double> fvSchurInverse;
     // Work vectors of the products, so that a product per record allocates nothing once they
@@ -119,8 +136,22 @@ private:
 /// GetDiagonal and ComputeVSV answer, as for GLMMEliminatedCrossProducts.
 class GLMMEliminatedCrossProductsBlock : public ReVero_820::AkSymMatrix {
 public:
+    /// The cross products of columns the equations do not hold (a group of lower rank's own
+    /// columns) with the equations' random columns and with each other, times scale: one row of
+    /// `width` per column, its random columns from `randomFirst` on in the equations' order
+    /// (X before them, nu after), and a square of them.
+    struct OutsideColumns {
+        int width = 0;
+        int randomFirst = 0;
+        std::vector<double> cross;
+        std::vector<double> outside;
+        double scale = 1.0;
+    };
+
+    /// A position -2 - z is column z of outside.
     GLMMEliminatedCrossProductsBlock(std::shared_ptr<const GLMMEliminatedCrossProducts> whole,
-                                     std::vector<int> positions);
+                                     std::vector<int> positions,
+                                     std::shared_ptr<const OutsideColumns> outside = nullptr);
 
     int GetNRows() const override { return static_cast<int>(fvPositions.size()); }
     double GetElem(int i, int j) const override;
@@ -130,6 +161,7 @@ public:
 private:
     std::shared_ptr<const GLMMEliminatedCrossProducts> fpWhole;
     std::vector<int> fvPositions;
+    std::shared_ptr<const OutsideColumns> fpOutside;
 };
 
 } // namespace AkGLMM_800
