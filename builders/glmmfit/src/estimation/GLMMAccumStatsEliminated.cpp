@@ -350,8 +350,17 @@ bool GLMMAccumStats::EliminationApplies() {
         int rank = 0;
         if (!LowRankFactorOfGroup(group, rank))
             return false;
+        if (rank == 0) {
+            // Every pivot at or below the tolerance: the block is 0 in V, as for a group at 0
+            // (its parameters' values 0 there).
+            if (!LowRankParameterValues(group))
+                return false;
+            fvElimZeroGroups[Z(group)] = 1;
+            anyZero = true;
+            continue;
+        }
         if (rank < b) {
-            if (group == 0 || rank < 1 || !LowRankParameterValues(group))
+            if (group == 0 || !LowRankParameterValues(group))
                 return false;
             fvElimZeroGroups[Z(group)] = static_cast<char>(1 + rank);
             fvElimLowRankBlock.resize(Z(groups));

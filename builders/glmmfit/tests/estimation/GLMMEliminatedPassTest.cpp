@@ -645,8 +645,9 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
 // or a fit's end leaves it (the school's intercept and slope with a covariance beyond its
 // variances, a correlation of exactly 1, the intercept's variance at 0 beside the slope's):
 // both roads take V at the block G's tolerant factor leaves, of rank one, the eliminated one
-// through that factor's nonzero column. Crossed and nested, with fixed effects: the objective,
-// gradient, both Hessians, predictions and post-estimation blocks are the dense road's.
+// through that factor's nonzero column (or without the group where the factor leaves none).
+// Crossed and nested: the objective, gradient, both Hessians, predictions and post-estimation
+// blocks are the dense road's.
 TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimation) {
     const std::vector<Case> cases = {
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true),
@@ -654,6 +655,9 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimat
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.004, 0.3}, true, true),
         RandomSlopesCrossed(5, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true, true),
         RandomSlopesCrossed(4, {0.6, 0.15, 0.03, 0.004, 0.3}, false, true),
+        // A variance the factor takes as 0 (below its tolerance, 1e-12, beside a diagonal of 1)
+        // that lies above the least pivot beside the residual variance: the group leaves V.
+        ThreeCrossed({0.08, 0.25, 5e-13, 0.3}),
     };
     for (const Case& c : cases)
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
