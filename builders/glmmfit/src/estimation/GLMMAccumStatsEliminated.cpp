@@ -69,6 +69,18 @@ namespace {
 // block by block.
 constexpr int kMaxEliminatedBlock = 16;
 
+// Whether the parameters' sum gives the block again, to 1e-12 of its largest entry.
+bool SumGivesBlock(const std::vector<double>& sum, const std::vector<double>& block) {
+    double largest = 0.0;
+    for (double v : block)
+        largest = std::max(largest, std::fabs(v));
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (!(std::fabs(sum[i] - block[i]) <= 1e-12 * largest))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool GLMMAccumStats::EliminationApplies() {
@@ -328,13 +340,11 @@ bool GLMMAccumStats::EliminationApplies() {
             for (std::size_t i = 0; i < linear.size() && i < pattern.size(); ++i)
                 linear[i] += value * pattern[i];
         }
+        if (linear.size() != sigma.size() || !SumGivesBlock(linear, sigma))
+            return false;
         double largest = 0.0;
         for (double v : sigma)
             largest = std::max(largest, std::fabs(v));
-        for (std::size_t i = 0; i < linear.size(); ++i) {
-            if (!(std::fabs(linear[i] - sigma[i]) <= 1e-12 * largest))
-                return false;
-        }
         // A block of 0 (a variance on its bound): the group's random effects are 0 and leave
         // V, whose equations are those without the group (another group eliminated when it is
         // E). So is a block whose every entry lies below the least pivot the equations take
@@ -491,14 +501,7 @@ bool GLMMAccumStats::LowRankParameterValues(int group) {
             for (int j = 0; j < b; ++j)
                 linear[Z(i) * Z(b) + Z(j)] += value * pattern(a, i, j);
     }
-    double largest = 0.0;
-    for (double v : block)
-        largest = std::max(largest, std::fabs(v));
-    for (std::size_t i = 0; i < block.size(); ++i) {
-        if (!(std::fabs(linear[i] - block[i]) <= 1e-12 * largest))
-            return false;
-    }
-    return true;
+    return SumGivesBlock(linear, block);
 }
 
 double GLMMAccumStats::ElimCallerProduct(int position, const std::vector<double>& solved,
