@@ -646,10 +646,20 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
 // variances, a correlation of exactly 1, the intercept's variance at 0 beside the slope's):
 // both roads take V at the block G's tolerant factor leaves, of rank one, the eliminated one
 // through that factor's nonzero column (or without the group where the factor leaves none).
-// Crossed and nested: the objective, gradient, both Hessians, predictions and post-estimation
-// blocks are the dense road's.
+// Crossed and nested, weighted or not: the objective, gradient, both Hessians, predictions and
+// post-estimation blocks are the dense road's.
 TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimation) {
+    // With a frequency weight (column 4) and a regression weight (5).
+    Case weighted = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true);
+    weighted.label += ", weighted";
+    for (std::size_t r = 0; r < weighted.rows.size(); ++r) {
+        weighted.rows[r].push_back(1.0 + static_cast<double>(r % 3));
+        weighted.rows[r].push_back(0.5 + 0.25 * static_cast<double>(r % 5));
+    }
+    EXPECT_TRUE(weighted.settings.SetFrequencyWeightVar(4));
+    EXPECT_TRUE(weighted.settings.SetRegrWeightVar(5));
     const std::vector<Case> cases = {
+        weighted,
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.16, -0.02, 0.0025, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.004, 0.3}, true, true),
