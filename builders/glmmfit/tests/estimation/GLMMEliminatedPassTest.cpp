@@ -658,8 +658,26 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimat
     }
     EXPECT_TRUE(weighted.settings.SetFrequencyWeightVar(4));
     EXPECT_TRUE(weighted.settings.SetRegrWeightVar(5));
+    // A block of three of rank two: the school's intercept, year and year^2 (column 4) beside
+    // its intercept of its own.
+    Case three = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.1, 0.02, 0.05, 0.01, 0.03, 0.01, 0.3}, true, false);
+    three.label += ", the school's block of three";
+    for (std::vector<double>& row : three.rows)
+        row.push_back(row[1] * row[1]);
+    {
+        const std::vector<int> vars = {1, 4};
+        EXPECT_GT(three.settings.AddCovariate(4), 0);
+        GLMMRandomSpec school;
+        school.AddEffect(Effect(vars, 0, {}));
+        school.AddEffect(Effect(vars, 0, {}, {1}));
+        school.AddEffect(Effect(vars, 0, {}, {4}));
+        school.SetCovarianceType(C::COVAR_UN);
+        school.AddSubjectVar(3);
+        EXPECT_TRUE(three.settings.AddRandomSpec(school));
+    }
     const std::vector<Case> cases = {
         weighted,
+        three,
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.16, -0.02, 0.0025, 0.3}, true, true),
         RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.0, 0.0, 0.004, 0.3}, true, true),
