@@ -644,8 +644,9 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
 // A block of the rest outside the positive definite blocks or singular, as an optimizer's step
 // or a fit's end leaves it (the school's intercept and slope with a covariance beyond its
 // variances, a correlation of exactly 1, the intercept's variance at 0 beside the slope's):
-// both roads take V at the block G's tolerant factor leaves, of rank one, the eliminated one
-// through that factor's nonzero column (or without the group where the factor leaves none).
+// both roads take V at the block G's tolerant factor leaves, of rank one (two for a block of
+// three), the eliminated one through that factor's nonzero columns (or without the group where
+// the factor leaves none).
 // Crossed and nested, weighted or not: the objective, gradient, both Hessians, predictions and
 // post-estimation blocks are the dense road's.
 TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimation) {
