@@ -397,7 +397,7 @@ bool GLMMAccumStats::EliminationApplies() {
                 kept.push_back(fvElimBlocks[Z(group)]);
                 continue;
             }
-            // A group of low rank's W: identity blocks of its rank.
+            // A group of lower rank's W: identity blocks of its rank.
             const int rank = fvElimZeroGroups[Z(-1 - group)] - 1;
             std::vector<double> identity(Z(rank) * Z(rank), 0.0);
             for (int i = 0; i < rank; ++i)
@@ -806,7 +806,7 @@ bool GLMMAccumStats::FinishEliminatedDeriv() {
     std::vector<double> info(Z(n) * Z(n), 0.0);
     std::vector<double> forms(Z(n) * Z(n), 0.0);
     for (int a = 0; a < held; ++a) {
-        // A group of low rank's W has no parameter of the model.
+        // A group of lower rank's W has no parameter of the model.
         const int k = reduced ? fvElimReducedParam[Z(a)] : a;
         if (k < 0)
             continue;

@@ -71,7 +71,7 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
             layout[Z(j)] = kept++;
         }
     }
-    // The columns of W of each group of low rank after the other random columns, copy by copy
+    // The columns of W of each group of lower rank after the other random columns, copy by copy
     // (r each), and each of the group's columns at 0 its copy's first column of W and its row
     // of L.
     std::vector<ElimLowRankColumn> lowRank(zeroColumns.size());
@@ -120,7 +120,7 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
         parameters.push_back(std::move(parameter));
         reducedParam.push_back(static_cast<int>(a));
     }
-    // Each group of low rank's W: one parameter (none of the model's) over its identity blocks.
+    // Each group of lower rank's W: one parameter (none of the model's) over its identity blocks.
     for (int group = 0; group < groups; ++group) {
         const int rank = fvElimZeroGroups[Z(group)] - 1;
         if (rank < 1)

@@ -428,7 +428,7 @@ bool GLMMAccumStats::ElimRowForPass(int count, double weight, int& length) {
     // The record's row in the pass's equations: its super-subject's random parameters among
     // every super-subject's, without the columns of groups at 0, nu after all of them. Its
     // entries in columns at 0 go into their cross products with the row and with each other; an
-    // entry of a group of low rank also enters its copy's columns of W with its row of L.
+    // entry of a group of lower rank also enters its copy's columns of W with its row of L.
     using Size = std::size_t;
     const int p = fNFixed;
     const int q = fNRandom;

@@ -689,9 +689,9 @@ private:
     // Groups at 0: which (per group of the full equations, at the pass's thetas), each full
     // position's in the reduced equations (-1 for a column at 0) and its index among the columns
     // at 0 (-1 elsewhere), those columns' full positions, and each reduced parameter's full one
-    // (-1 for a group of low rank's W; of the reduced equations as configured; the pass works on
+    // (-1 for a group of lower rank's W; of the reduced equations as configured; the pass works on
     // them when ElimPassReduced).
-    // A group of low rank r (1 + r in fvElimZeroGroups: its block's tolerant factor L has r
+    // A group of lower rank r (1 + r in fvElimZeroGroups: its block's tolerant factor L has r
     // nonzero columns, a correlation of +-1, say) leaves the reduced equations as a group at 0
     // does, its pieces taken from its columns' cross products, and W = Z_g L (L's nonzero
     // columns, copy by copy) enters them after the other random columns as a group of identity
@@ -703,10 +703,10 @@ private:
     std::vector<int> fvElimZeroIndexOf;
     std::vector<int> fvElimZeroColumns;
     std::vector<int> fvElimReducedParam;
-    // Per column at 0 of a group of low rank: its copy's first column of W in the reduced
+    // Per column at 0 of a group of lower rank: its copy's first column of W in the reduced
     // equations, the rank, the group and the column's row of the group's L (-1 first column for
     // a group at 0); per full group its L's nonzero columns at the pass's thetas (b x r,
-    // row-major; empty unless of low rank); the reduced equations' columns of W.
+    // row-major) and its block there; the reduced equations' columns of W and the widest rank.
     struct ElimLowRankColumn {
         int first = -1;
         int rank = 0;
@@ -715,7 +715,7 @@ private:
     };
     std::vector<ElimLowRankColumn> fvElimZeroLowRank;
     std::vector<std::vector<double>> fvElimLowRankFactor;
-    std::vector<std::vector<double>> fvElimLowRankBlock;  // the group's block at the thetas
+    std::vector<std::vector<double>> fvElimLowRankBlock;
     int fElimLowRankColumns = 0;
     int fElimLowRankWidest = 0;
     // The random columns of the pass's equations (all super-subjects').
