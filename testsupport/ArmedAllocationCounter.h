@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 namespace AllocationCounting {
 
@@ -57,6 +58,15 @@ private:
     long fStart = 0;
     unsigned long long fStartBytes = 0;
 };
+
+// Makes one T by a new-expression and deletes it, the pointer held in a volatile object: an
+// optimised build may leave out a new-expression whose object nothing reads, pairing it with its
+// delete, and a test that the counter sees an allocation would then see none.
+template <class T, class... Args>
+void NewAndDelete(Args&&... args) {
+    T* volatile object = new T(std::forward<Args>(args)...);
+    delete object;
+}
 
 } // namespace AllocationCounting
 

@@ -22,10 +22,8 @@ using AllocationCounting::ArmedCounter;
 
 TEST(CaseRecordAlloc, CounterSeesAnAllocation) {
     ArmedCounter counter;
-    auto* p = new NumericValue(1);
-    const long seen = counter.Count();
-    delete p;
-    EXPECT_EQ(seen, 1);
+    AllocationCounting::NewAndDelete<NumericValue>(1);
+    EXPECT_EQ(counter.Count(), 1);
 }
 
 TEST(CaseRecordAlloc, FillingByIndexAllocatesOnlyForTheFirstRecord) {

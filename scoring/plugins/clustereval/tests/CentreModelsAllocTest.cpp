@@ -71,7 +71,7 @@ void ExpectLaterCasesAllocateNothing() {
 
 TEST(CentreModelsAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 

@@ -26,7 +26,7 @@ using namespace AkVelmoraScore_820;
 
 TEST(RegressionModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 

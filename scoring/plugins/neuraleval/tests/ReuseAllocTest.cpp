@@ -49,7 +49,7 @@ class ReuseAlloc : public neuraltest::PluginFolderTest {};
 
 TEST_F(ReuseAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 

@@ -27,7 +27,7 @@ std::string ReadDocument(const std::string& name) {
 
 TEST(RegScoringAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 

@@ -16,7 +16,7 @@ using namespace ruletest;
 
 TEST(RuleSetModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 

@@ -12,7 +12,7 @@ class SVMModelAlloc : public SvmPluginTest {};
 
 TEST_F(SVMModelAlloc, CounterSeesAnAllocation) {
     AllocationCounting::ArmedCounter counter;
-    delete new NumericValue(1.0);
+    AllocationCounting::NewAndDelete<NumericValue>(1.0);
     EXPECT_EQ(counter.Count(), 1);
 }
 
