@@ -223,6 +223,14 @@ inline double* Zeroed(std::vector<double>& v, std::size_t n) {
     return v.data();
 }
 
+// The k x k identity, row-major.
+inline std::vector<double> IdentityBlock(int k) {
+    std::vector<double> identity(static_cast<std::size_t>(k) * static_cast<std::size_t>(k), 0.0);
+    for (int i = 0; i < k; ++i)
+        identity[static_cast<std::size_t>(i) * static_cast<std::size_t>(k) + static_cast<std::size_t>(i)] = 1.0;
+    return identity;
+}
+
 // The lower Cholesky factor l of the k x k symmetric a (row-major) and log |a|; false when a
 // pivot (a diagonal entry less what the earlier columns took of it) is not above floor times the
 // entry (relative) or floor itself (absolute), or not finite.

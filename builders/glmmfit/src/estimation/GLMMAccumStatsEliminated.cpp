@@ -398,11 +398,7 @@ bool GLMMAccumStats::EliminationApplies() {
                 continue;
             }
             // A group of lower rank's W: identity blocks of its rank.
-            const int rank = fvElimZeroGroups[Z(-1 - group)] - 1;
-            std::vector<double> identity(Z(rank) * Z(rank), 0.0);
-            for (int i = 0; i < rank; ++i)
-                identity[Z(i) * Z(rank) + Z(i)] = 1.0;
-            kept.push_back(std::move(identity));
+            kept.push_back(densek::IdentityBlock(fvElimZeroGroups[Z(-1 - group)] - 1));
         }
         if (static_cast<int>(kept.size()) != fpEliminated->GetNGroups())
             return false;
@@ -504,8 +500,22 @@ bool GLMMAccumStats::LowRankParameterValues(int group) {
     return SumGivesBlock(linear, block);
 }
 
+void GLMMAccumStats::ElimOutsideProducts(const std::vector<double>& solved, std::vector<double>& own) const {
+    const int qr = ElimPassRandomColumns();
+    const std::size_t width = Z(fNFixed + qr + 1);
+    for (std::size_t z = 0; z < own.size(); ++z) {
+        if (fvElimZeroLowRank[z].first < 0)
+            continue;
+        const double* cross = fvElimZeroCross.data() + z * width + Z(fNFixed);
+        double product = own[z];
+        for (int r = 0; r < qr; ++r)
+            product -= cross[r] * solved[Z(r)];
+        own[z] = product;
+    }
+}
+
 double GLMMAccumStats::ElimCallerProduct(int position, const std::vector<double>& solved,
-                                         const std::vector<double>& own) const {
+                                         const std::vector<double>& outside) const {
     if (position >= 0)
         return solved[Z(position)];
     if (position == -1)
@@ -514,17 +524,9 @@ double GLMMAccumStats::ElimCallerProduct(int position, const std::vector<double>
     const ElimLowRankColumn& column = fvElimZeroLowRank[Z(zero)];
     const std::vector<double>& sigma = fvElimLowRankBlock[Z(column.group)];
     const int b = fpElimFull->GetGroupBlock(column.group);
-    const int qr = ElimPassRandomColumns();
-    const std::size_t width = Z(fNFixed + qr + 1);
     double value = 0.0;
-    for (int j = 0; j < b; ++j) {
-        const int other = zero - column.row + j;
-        const double* cross = fvElimZeroCross.data() + Z(other) * width + Z(fNFixed);
-        double product = own[Z(other)];
-        for (int r = 0; r < qr; ++r)
-            product -= cross[r] * solved[Z(r)];
-        value += sigma[Z(column.row) * Z(b) + Z(j)] * product;
-    }
+    for (int j = 0; j < b; ++j)
+        value += sigma[Z(column.row) * Z(b) + Z(j)] * outside[Z(zero - column.row + j)];
     return value;
 }
 
@@ -600,6 +602,8 @@ bool GLMMAccumStats::EliminatedGamma() {
                 v -= cross[i] * beta[Z(i)];
             own[z] = v;
         }
+        if (fElimLowRankColumns > 0)
+            ElimOutsideProducts(prediction, own);
         for (std::size_t i = 0; i < length; ++i)
             fvGamma[first + i] = ElimCallerProduct(positions[i], prediction, own);
     } else {
@@ -670,6 +674,8 @@ bool GLMMAccumStats::EliminatedPostEst() {
             return Fail(GLMMStatus::kNumericalFailure);
         for (std::size_t z = 0; z < own.size() && fElimLowRankColumns > 0; ++z)
             own[z] = fvElimZeroCross[z * width + Z(j)];
+        if (fElimLowRankColumns > 0)
+            ElimOutsideProducts(solved, own);
         // The rows of a group at 0 stay 0; those of a group of lower rank are its block times
         // Z_g'V^-1X (ElimCallerProduct).
         for (int i = 0; i < rows; ++i) {

@@ -128,11 +128,7 @@ bool GLMMAccumStats::ConfigureReducedEquations() {
         GLMMEliminatedMME::Parameter parameter;
         parameter.first = lowRankFirst[Z(group)];
         parameter.count = full.GetGroupCount(group) / full.GetGroupBlock(group) * rank;
-        if (rank > 1) {
-            parameter.pattern.assign(Z(rank) * Z(rank), 0.0);
-            for (int i = 0; i < rank; ++i)
-                parameter.pattern[Z(i) * Z(rank) + Z(i)] = 1.0;
-        }
+        parameter.pattern = densek::IdentityBlock(rank);
         parameters.push_back(std::move(parameter));
         reducedParam.push_back(-1);
     }

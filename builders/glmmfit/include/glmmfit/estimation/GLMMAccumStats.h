@@ -720,13 +720,15 @@ private:
     int fElimLowRankWidest = 0;
     // The random columns of the pass's equations (all super-subjects').
     int ElimPassRandomColumns() const;
+    // z'V^-1 w of each column z at 0 of a group of lower rank, in place of its z'R^-1 w (own):
+    // less its cross products with the reduced random columns times C^-1 Z_r'R^-1 w (solved).
+    void ElimOutsideProducts(const std::vector<double>& solved, std::vector<double>& own) const;
     // G Z'V^-1 w at a caller's random parameter, given at the pass's equations' positions as
     // G_r Z_r'V^-1 w = C^-1 Z_r'R^-1 w (solved): the value at its position, 0 at 0 (-1), and for
     // column z at 0 of a group of lower rank (-2 - z) the group's block (as the thetas give it,
-    // as the dense road takes G there) times Z_g'V^-1 w over its copy's columns, each
-    // z'R^-1 w (own, per column at 0) less its cross products with the reduced random columns
-    // times solved.
-    double ElimCallerProduct(int position, const std::vector<double>& solved, const std::vector<double>& own) const;
+    // as the dense road takes G there) times its copy's columns' z'V^-1 w (outside, from
+    // ElimOutsideProducts).
+    double ElimCallerProduct(int position, const std::vector<double>& solved, const std::vector<double>& outside) const;
     // Each reduced group's full group (-1 - g for group g's W), and each full group's block
     // were it eliminated (0: it cannot be).
     std::vector<int> fvElimReducedGroupOf;
