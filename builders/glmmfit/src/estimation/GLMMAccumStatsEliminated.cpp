@@ -311,6 +311,7 @@ bool GLMMAccumStats::EliminationApplies() {
     fvElimZeroGroups.assign(Z(groups), 0);
     fvElimLowRankFactor.resize(Z(groups));
     bool anyZero = false;
+    bool eliminatedBasis = false;
     for (int group = 0; group < groups; ++group) {
         // G's own columns: one super-subject's span.
         const int first = full.GetGroupFirst(group) / fElimSuperSubjects;
@@ -369,8 +370,16 @@ bool GLMMAccumStats::EliminationApplies() {
             anyZero = true;
             continue;
         }
+        if (rank < b && group == 0) {
+            // E's own block: its columns in the basis of its factor, those of L's columns set to
+            // 0 at 0 beside the others' identity blocks.
+            if (!LowRankParameterValues(group))
+                return false;
+            eliminatedBasis = true;
+            continue;
+        }
         if (rank < b) {
-            if (group == 0 || !LowRankParameterValues(group))
+            if (!LowRankParameterValues(group))
                 return false;
             fvElimZeroGroups[Z(group)] = static_cast<char>(1 + rank);
             fvElimLowRankBlock.resize(Z(groups));
@@ -385,6 +394,16 @@ bool GLMMAccumStats::EliminationApplies() {
         if (!densek::SmallCholesky(sigma.data(), b, factor.data(), fSingularityTol * residual, false, logDet))
             return false;
     }
+    // E in its basis beside a group at 0 or of lower rank: the dense road.
+    if (eliminatedBasis && anyZero)
+        return false;
+    // The predictions take the thetas' block (G's, as the dense road does) times Z_E'V^-1 w.
+    if (!fpElimFull->SetEliminatedBasis(eliminatedBasis ? fvElimBasis : std::vector<double>(),
+                                        eliminatedBasis ? fvElimBasisOutside : std::vector<char>(),
+                                        eliminatedBasis ? fvElimBlocks[0] : std::vector<double>()))
+        return false;
+    if (eliminatedBasis)
+        fvElimBlocks[0] = densek::IdentityBlock(full.GetGroupBlock(0));
     fpEliminated = fpElimFull.get();
     if (anyZero) {
         if (fvElimZeroGroups != fvElimReducedKey && !ConfigureReducedEquations())
@@ -454,6 +473,17 @@ bool GLMMAccumStats::LowRankFactorOfGroup(int group, int& rank) {
             columns.push_back(c);
     }
     rank = static_cast<int>(columns.size());
+    if (group == 0) {
+        // E's basis: L's nonzero columns, a unit vector in place of each column set to 0.
+        fvElimBasisOutside.assign(Z(b), 1);
+        for (int c : columns)
+            fvElimBasisOutside[Z(c)] = 0;
+        fvElimBasis.assign(Z(b) * Z(b), 0.0);
+        for (int a = 0; a < b; ++a)
+            for (int c = 0; c < b; ++c)
+                fvElimBasis[Z(a) * Z(b) + Z(c)] =
+                    fvElimBasisOutside[Z(c)] != 0 ? (a == c ? 1.0 : 0.0) : l[Z(a) * Z(b) + Z(c)];
+    }
     std::vector<double>& factor = fvElimLowRankFactor[Z(group)];
     factor.assign(Z(b) * Z(rank), 0.0);
     for (int a = 0; a < b; ++a)
@@ -665,12 +695,14 @@ bool GLMMAccumStats::EliminatedPostEst() {
     std::vector<double> solved;
     const std::size_t width = Z(p + ElimPassRandomColumns() + 1);
     std::vector<double> own(fvElimZeroColumns.size(), 0.0);
+    // E held in a basis: G Z'V^-1X from the equations' factor, E's rows in its own columns.
+    const bool basis = fpEliminated->HasEliminatedBasis();
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
         for (int i = 0; i < held; ++i)
             column[Z(i)] = zx.GetElem(i, j);
-        if (!inverse->ComputeSV(column, solved))
+        if (basis ? !fpEliminated->RandomTimesFixedColumn(j, solved) : !inverse->ComputeSV(column, solved))
             return Fail(GLMMStatus::kNumericalFailure);
         for (std::size_t z = 0; z < own.size() && fElimLowRankColumns > 0; ++z)
             own[z] = fvElimZeroCross[z * width + Z(j)];
@@ -696,8 +728,37 @@ bool GLMMAccumStats::EliminatedPostEst() {
         combinations[z].count = column.rank;
         combinations[z].coefficients.assign(l, l + column.rank);
     }
-    if (!positions.empty() && !inverse->SetCallerOrder(positions, std::move(combinations)))
+    if (basis) {
+        // E's random effect i of subject c stands for its row of L over the subject's columns in
+        // the basis (L's columns set to 0 with coefficient 0).
+        const GLMMEliminatedMME& full = *fpElimFull;
+        const int k = full.GetGroupBlock(0);
+        const int first = full.GetGroupFirst(0);
+        const int span = full.GetGroupCount(0);
+        std::vector<int> order(Z(rows));
+        for (int i = 0; i < rows; ++i) {
+            const int at = positions.empty() ? i : positions[Z(i)];
+            order[Z(i)] = at;
+            if (at < first || at >= first + span)
+                continue;
+            const int subject = (at - first) / k;
+            const int row = at - first - subject * k;
+            GLMMEliminatedRandomInverse::Combination combination;
+            combination.first = first + subject * k;
+            combination.count = k;
+            combination.coefficients.assign(Z(k), 0.0);
+            for (int t = 0; t < k; ++t) {
+                if (fvElimBasisOutside[Z(t)] == 0)
+                    combination.coefficients[Z(t)] = fvElimBasis[Z(row) * Z(k) + Z(t)];
+            }
+            order[Z(i)] = -2 - static_cast<int>(combinations.size());
+            combinations.push_back(std::move(combination));
+        }
+        if (!inverse->SetCallerOrder(std::move(order), std::move(combinations)))
+            return Fail(GLMMStatus::kNumericalFailure);
+    } else if (!positions.empty() && !inverse->SetCallerOrder(positions, std::move(combinations))) {
         return Fail(GLMMStatus::kNumericalFailure);
+    }
     fpC22FirstPart = std::move(inverse);
     if (!XvxFromEliminated(fvElimKeep))
         return false;

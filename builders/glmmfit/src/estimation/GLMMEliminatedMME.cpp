@@ -254,6 +254,10 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
             fvBlockSizeOfRest[Z(fvRestOfZ[Z(j)])] = b;
         }
     }
+    fbBasis = false;
+    fvBasis.clear();
+    fvBasisInverse.clear();
+    fvOutside.clear();
     // A factor of another layout never stands, whatever its sums.
     fbFactored = false;
     fbPartsKept = false;
@@ -261,6 +265,138 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
     fbCompressed = false;
     fbFingerprinted = false;
     return true;
+}
+
+bool GLMMEliminatedMME::SetEliminatedBasis(const std::vector<double>& basis, const std::vector<char>& outside,
+                                           const std::vector<double>& block) {
+    const int k = fBlock;
+    if (basis.empty()) {
+        fbBasis = false;
+        fvBasis.clear();
+        fvBasisInverse.clear();
+        fvBasisBlock.clear();
+        fvOutside.clear();
+        return true;
+    }
+    if (basis.size() != Z(k) * Z(k) || outside.size() != Z(k) || block.size() != Z(k) * Z(k))
+        return false;
+    for (int i = 0; i < k; ++i) {
+        if (!(basis[Z(i) * Z(k) + Z(i)] != 0.0) || !std::isfinite(basis[Z(i) * Z(k) + Z(i)]))
+            return false;
+        for (int j = i + 1; j < k; ++j) {
+            if (basis[Z(i) * Z(k) + Z(j)] != 0.0)
+                return false;
+        }
+    }
+    // M^-1, lower triangular: M X = I column by column.
+    std::vector<double> inverse(Z(k) * Z(k), 0.0);
+    for (int col = 0; col < k; ++col)
+        for (int i = col; i < k; ++i) {
+            double v = i == col ? 1.0 : 0.0;
+            for (int t = col; t < i; ++t)
+                v -= basis[Z(i) * Z(k) + Z(t)] * inverse[Z(t) * Z(k) + Z(col)];
+            inverse[Z(i) * Z(k) + Z(col)] = v / basis[Z(i) * Z(k) + Z(i)];
+        }
+    fbBasis = true;
+    fvBasis = basis;
+    fvBasisInverse.swap(inverse);
+    fvBasisBlock = block;
+    fvOutside = outside;
+    return true;
+}
+
+void GLMMEliminatedMME::FromBasis(double* v, double* work) const {
+    // Z_c = (Z_c M) M^-1, so Z_c'w = M^-T (Z_c M)'w.
+    const int k = fBlock;
+    std::copy(v, v + k, work);
+    for (int i = 0; i < k; ++i) {
+        double sum = 0.0;
+        for (int j = 0; j < k; ++j)
+            sum += fvBasisInverse[Z(j) * Z(k) + Z(i)] * work[j];
+        v[i] = sum;
+    }
+}
+
+std::vector<double> GLMMEliminatedMME::BasisKey() const {
+    std::vector<double> key = fvBasis;
+    for (char outside : fvOutside)
+        key.push_back(outside != 0 ? 1.0 : 0.0);
+    return key;
+}
+
+void GLMMEliminatedMME::ShiftOutside(int c, const double* x, double* v) const {
+    const int k = fBlock;
+    const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+    for (int a = 0; a < k; ++a) {
+        if (fvOutside[Z(a)] != 0)
+            continue;
+        for (int t = 0; t < k; ++t) {
+            if (fvOutside[Z(t)] != 0)
+                v[a] -= records[Z(a) * Z(k) + Z(t)] * x[t];
+        }
+    }
+    for (int t = 0; t < k; ++t) {
+        if (fvOutside[Z(t)] != 0)
+            v[t] = 0.0;
+    }
+}
+
+void GLMMEliminatedMME::CompleteOutsideRow(int c, int a, double* v) const {
+    // v holds D~_c^-1 times the block's column a over the columns in the equations (0 outside):
+    // an outside row t becomes N_t - D_tK D~^-1 N_K there, its row of the rows H is formed from.
+    const int k = fBlock;
+    const int first = fvBlockStart[Z(c)];
+    const int u = fvBlockStart[Z(c) + 1] - first;
+    const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
+    const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+    for (int t = 0; t < k; ++t) {
+        if (fvOutside[Z(t)] == 0)
+            continue;
+        double value = raw[Z(t) * Z(u) + Z(a)];
+        for (int j = 0; j < k; ++j) {
+            if (fvOutside[Z(j)] == 0)
+                value -= records[Z(t) * Z(k) + Z(j)] * v[j];
+        }
+        v[t] = value;
+    }
+}
+
+void GLMMEliminatedMME::CompleteOutsideInverse(int c, double* dInv) const {
+    // dInv holds the inverse of D~_c (the columns in the equations, with the identity blocks)
+    // beside the identity outside; it becomes I - Delta_c over all k, Delta_c the block's own
+    // part of H: with Y = D_c's outside rows over the columns in the equations,
+    // [D~^-1, -D~^-1 Y'; -Y D~^-1, I - D_outside + Y D~^-1 Y'].
+    const int k = fBlock;
+    const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+    for (int a = 0; a < k; ++a) {
+        if (fvOutside[Z(a)] != 0)
+            continue;
+        for (int t = 0; t < k; ++t) {
+            if (fvOutside[Z(t)] == 0)
+                continue;
+            double v = 0.0;
+            for (int b = 0; b < k; ++b) {
+                if (fvOutside[Z(b)] == 0)
+                    v -= dInv[a * k + b] * records[Z(b) * Z(k) + Z(t)];
+            }
+            dInv[a * k + t] = v;
+            dInv[t * k + a] = v;
+        }
+    }
+    for (int t = 0; t < k; ++t) {
+        if (fvOutside[Z(t)] == 0)
+            continue;
+        for (int u = 0; u < k; ++u) {
+            if (fvOutside[Z(u)] == 0)
+                continue;
+            double v = (t == u ? 1.0 : 0.0) - records[Z(t) * Z(k) + Z(u)];
+            for (int a = 0; a < k; ++a) {
+                if (fvOutside[Z(a)] == 0)
+                    v -= records[Z(t) * Z(k) + Z(a)] * dInv[a * k + u];
+            }
+            dInv[t * k + u] = v;
+        }
+    }
 }
 
 void GLMMEliminatedMME::StartPass() {
@@ -309,6 +445,23 @@ bool GLMMEliminatedMME::AddRow(int count, const int* indices, const double* valu
         fvRowValue.push_back(v);
     }
     const int n = static_cast<int>(fvRowRest.size());
+    if (fbBasis && block >= 0) {
+        // The record's values over the block's columns in E's basis: x'M.
+        const int k = fBlock;
+        std::vector<double>& x = fvRowBasisWork;
+        x.assign(Z(k), 0.0);
+        for (std::size_t e = 0; e < fvRowElim.size(); ++e)
+            x[Z(fvRowElim[e] - block * k)] += fvRowElimValue[e];
+        fvRowElim.clear();
+        fvRowElimValue.clear();
+        for (int j = 0; j < k; ++j) {
+            double y = 0.0;
+            for (int i = 0; i < k; ++i)
+                y += x[Z(i)] * fvBasis[Z(i) * Z(k) + Z(j)];
+            fvRowElim.push_back(block * k + j);
+            fvRowElimValue.push_back(y);
+        }
+    }
     // Every ordered pair with the second position not above the first: the lower triangle, a
     // column repeated in the row counted as the square of its summed value. The rounding error
     // of each addition is kept (two-sum): near-collinear columns have cross products whose
@@ -410,6 +563,20 @@ void GLMMEliminatedMME::CompressEliminatedRows() {
         for (int t = 0; t < u; ++t)
             slot[Z(fvCol[Z(first + t)])] = -1;
     }
+    if (fbBasis) {
+        // The outside rows leave the equations: kept apart for the derivative parts, 0 in the
+        // rows the factor and solution read.
+        fvValWithOutside = fvVal;
+        for (int c = 0; c < blocks; ++c) {
+            const int first = fvBlockStart[Z(c)];
+            const int u = fvBlockStart[Z(c) + 1] - first;
+            double* values = fvVal.data() + Z(k) * Z(first);
+            for (int i = 0; i < k; ++i) {
+                if (fvOutside[Z(i)] != 0)
+                    std::fill(values + Z(i) * Z(u), values + Z(i) * Z(u) + Z(u), 0.0);
+            }
+        }
+    }
     fbCompressed = true;
 }
 
@@ -430,7 +597,8 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     // The same sums at the same G and columns: the factor of the last call stands (its
     // compressed rows are those of these entries).
     const std::uint64_t fingerprint = SumsFingerprint();
-    if (fbFactored && withFixed == fbWithFixed && blocks == fvFactoredBlocks && keepFixed == fvFactoredKeep &&
+    if (fbFactored && withFixed == fbWithFixed && blocks == fvFactoredBlocks && BasisKey() == fvFactoredBasis &&
+        keepFixed == fvFactoredKeep &&
         fNRows == fFactoredRows && fvEntries.size() == fFactoredEntries && fingerprint == fFactoredFingerprint) {
         fbCompressed = true;
         return true;
@@ -440,6 +608,7 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
     // over the kept fixed columns from the Schur complement that pass formed, rather than
     // factoring the random part again.
     const bool extend = withFixed && fbFactored && !fbWithFixed && blocks == fvFactoredBlocks &&
+                        BasisKey() == fvFactoredBasis &&
                         fNRows == fFactoredRows && fvEntries.size() == fFactoredEntries &&
                         fingerprint == fFactoredFingerprint && KeptWithin(keepFixed, fvFactoredKeep);
     fbFactored = false;
@@ -500,6 +669,12 @@ bool GLMMEliminatedMME::Factor(const std::vector<std::vector<double>>& blocks, c
         const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
         for (int i = 0; i < k * k; ++i)
             work[Z(i)] = records[i] + fvSigmaInverse[Z(i)];
+        // In E's basis the columns outside stand apart at the identity: they add nothing.
+        for (int i = 0; fbBasis && i < k; ++i)
+            for (int j = 0; j < k; ++j) {
+                if (fvOutside[Z(i)] != 0 || fvOutside[Z(j)] != 0)
+                    work[Z(i) * Z(k) + Z(j)] = i == j ? 1.0 : 0.0;
+            }
         double logDetBlock = 0.0;
         if (!SmallCholesky(work.data(), k, fvD.data() + Z(c) * Z(k) * Z(k), logDetBlock))
             return false;
@@ -782,14 +957,41 @@ void GLMMEliminatedMME::SolveFactored() {
             v[Z(i)] = rhs - fitted;
         }
         SolveBlock(c, v.data());
+        if (fbBasis) {
+            // A column outside: its z'Py, the rows' residual at the solution.
+            const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
+            const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+            for (int i = 0; i < k; ++i) {
+                if (fvOutside[Z(i)] == 0)
+                    continue;
+                double rhs = 0.0;
+                double fitted = 0.0;
+                for (int a = 0; a < u; ++a) {
+                    const int col = fvCol[Z(first + a)];
+                    const double value = raw[Z(i) * Z(u) + Z(a)];
+                    if (col == nuRest) {
+                        rhs += value;
+                        continue;
+                    }
+                    const int ka = fvKeptOfRest[Z(col)];
+                    if (ka >= 0)
+                        fitted += value * fvRestSolution[Z(ka)];
+                }
+                for (int j = 0; j < k; ++j) {
+                    if (fvOutside[Z(j)] == 0)
+                        fitted += records[Z(i) * Z(k) + Z(j)] * v[Z(j)];
+                }
+                v[Z(i)] = rhs - fitted;
+            }
+        }
         for (int i = 0; i < k; ++i)
             fvRandomSolution[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
-
 }
 
 void GLMMEliminatedMME::KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed) {
     fvFactoredBlocks = blocks;
+    fvFactoredBasis = BasisKey();
     fvFactoredKeep = keepFixed;
     fFactoredRows = fNRows;
     fFactoredEntries = fvEntries.size();
@@ -955,22 +1157,40 @@ void GLMMEliminatedMME::InvertLeading(int n, std::vector<double>& inverse) {
 }
 
 bool GLMMEliminatedMME::RandomPrediction(const std::vector<double>& fixed, std::vector<double>& out) const {
-    // C b = Z'R^-1 (nu - X beta), C = Z'R^-1Z + G^-1: with S's random part factored, the rows of
-    // L at the fixed columns and nu hold L_Z^-1 times their columns of S.
-    if (fbWithFixed || static_cast<int>(fixed.size()) != fP)
+    if (static_cast<int>(fixed.size()) != fP)
+        return false;
+    std::vector<double> weights(Z(fP) + 1, 1.0);
+    for (int c = 0; c < fP; ++c)
+        weights[Z(c)] = -fixed[Z(c)];
+    return RandomSolution(weights, out);
+}
+
+bool GLMMEliminatedMME::RandomTimesFixedColumn(int column, std::vector<double>& out) const {
+    if (column < 0 || column >= fP || fvKeptOfRest[Z(fQRest + column)] < 0)
+        return false;
+    std::vector<double> weights(Z(fP) + 1, 0.0);
+    weights[Z(column)] = 1.0;
+    return RandomSolution(weights, out);
+}
+
+bool GLMMEliminatedMME::RandomSolution(const std::vector<double>& weights, std::vector<double>& out) const {
+    // C b = Z'R^-1 w, C = Z'R^-1Z + G^-1: with S's random part factored, the rows of L at the
+    // fixed columns and nu hold L_Z^-1 times their columns of S.
+    if (fbWithFixed || static_cast<int>(weights.size()) != fP + 1)
         return false;
     const int m = fOrder + 1;
     std::vector<double> x(Z(fQRest), 0.0);
+    const double nuWeight = weights[Z(fP)];
     const double* nuRow = fvS.data() + Z(fOrder) * Z(m);
     for (int j = 0; j < fQRest; ++j)
-        x[Z(j)] = nuRow[j];
+        x[Z(j)] = nuWeight * nuRow[j];
     for (int c = 0; c < fP; ++c) {
         const int kc = fvKeptOfRest[Z(fQRest + c)];
-        if (kc < 0 || fixed[Z(c)] == 0.0)
+        if (kc < 0 || weights[Z(c)] == 0.0)
             continue;
         const double* row = fvS.data() + Z(kc) * Z(m);
         for (int j = 0; j < fQRest; ++j)
-            x[Z(j)] -= fixed[Z(c)] * row[j];
+            x[Z(j)] += weights[Z(c)] * row[j];
     }
     for (int i = fQRest - 1; i >= 0; --i) {
         const double* rowI = fvS.data() + Z(i) * Z(m);
@@ -988,32 +1208,61 @@ bool GLMMEliminatedMME::RandomPrediction(const std::vector<double>& fixed, std::
     const int nuRest = fNRest - 1;
     const int k = fBlock;
     std::vector<double> v(Z(k));
+    std::vector<double> work(Z(k));
+    // A record's residual at its rest columns: w's part there less the other random parameters'
+    // solution.
+    const auto residualAt = [&](int col) {
+        if (col == nuRest)
+            return nuWeight;
+        if (col < fQRest)
+            return -x[Z(col)];
+        return fvKeptOfRest[Z(col)] >= 0 ? weights[Z(col - fQRest)] : 0.0;
+    };
     for (int c = 0; c < fNBlocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
         const double* values = fvVal.data() + Z(k) * Z(first);
         for (int i = 0; i < k; ++i) {
             double value = 0.0;
-            for (int a = 0; a < u; ++a) {
-                const int col = fvCol[Z(first + a)];
-                const double entry = values[Z(i) * Z(u) + Z(a)];
-                if (col == nuRest)
-                    value += entry;
-                else if (col < fQRest)
-                    value -= entry * x[Z(col)];
-                else if (fvKeptOfRest[Z(col)] >= 0)
-                    value -= entry * fixed[Z(col - fQRest)];
-            }
+            for (int a = 0; a < u; ++a)
+                value += values[Z(i) * Z(u) + Z(a)] * residualAt(fvCol[Z(first + a)]);
             v[Z(i)] = value;
         }
         SolveBlock(c, v.data());
+        if (fbBasis) {
+            // The columns in the equations' identity blocks give W_c'V^-1 w; an outside column
+            // z'V^-1 w is its rows' residual less its cross products with them times that. Back
+            // in E's own columns, Z_c'V^-1 w, times the thetas' block.
+            const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
+            const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+            for (int t = 0; t < k; ++t) {
+                if (fvOutside[Z(t)] == 0)
+                    continue;
+                double value = 0.0;
+                for (int a = 0; a < u; ++a)
+                    value += raw[Z(t) * Z(u) + Z(a)] * residualAt(fvCol[Z(first + a)]);
+                for (int j = 0; j < k; ++j) {
+                    if (fvOutside[Z(j)] == 0)
+                        value -= records[Z(t) * Z(k) + Z(j)] * v[Z(j)];
+                }
+                v[Z(t)] = value;
+            }
+            FromBasis(v.data(), work.data());
+            for (int i = 0; i < k; ++i) {
+                double sum = 0.0;
+                for (int j = 0; j < k; ++j)
+                    sum += fvBasisBlock[Z(i) * Z(k) + Z(j)] * v[Z(j)];
+                out[Z(fElimFirst + c * k + i)] = sum;
+            }
+            continue;
+        }
         for (int i = 0; i < k; ++i)
             out[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
     return true;
 }
 
-GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout() const {
+GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout(bool original) const {
     // The eliminated blocks over the other random parameters only.
     GLMMEliminatedLayout layout;
     const int k = fBlock;
@@ -1024,6 +1273,9 @@ GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout() const {
     layout.qRest = fQRest;
     layout.restOfZ = fvRestOfZ;
     layout.blockStart.assign(Z(fNBlocks) + 1, 0);
+    const bool back = original && fbBasis;
+    std::vector<double> column(Z(k));
+    std::vector<double> work(Z(k));
     for (int c = 0; c < fNBlocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
@@ -1033,12 +1285,21 @@ GLMMEliminatedLayout GLMMEliminatedMME::RandomLayout() const {
                 layout.col.push_back(fvCol[Z(first + a)]);
         }
         const int kept = static_cast<int>(layout.col.size() - start);
-        const double* values = fvVal.data() + Z(k) * Z(first);
-        for (int i = 0; i < k; ++i)
-            for (int a = 0; a < u; ++a) {
-                if (fvCol[Z(first + a)] < fQRest)
-                    layout.val.push_back(values[Z(i) * Z(u) + Z(a)]);
-            }
+        const std::size_t at = layout.val.size();
+        layout.val.resize(at + Z(k) * Z(kept), 0.0);
+        const double* values = (back ? fvValWithOutside.data() : fvVal.data()) + Z(k) * Z(first);
+        int t = 0;
+        for (int a = 0; a < u; ++a) {
+            if (fvCol[Z(first + a)] >= fQRest)
+                continue;
+            for (int i = 0; i < k; ++i)
+                column[Z(i)] = values[Z(i) * Z(u) + Z(a)];
+            if (back)
+                FromBasis(column.data(), work.data());
+            for (int i = 0; i < k; ++i)
+                layout.val[at + Z(i) * Z(kept) + Z(t)] = column[Z(i)];
+            ++t;
+        }
         layout.blockStart[Z(c) + 1] = layout.blockStart[Z(c)] + kept;
     }
     return layout;
@@ -1050,7 +1311,7 @@ std::unique_ptr<GLMMEliminatedRandomInverse> GLMMEliminatedMME::MakeRandomInvers
     std::vector<double> schurInverse;
     InvertLeading(fQRest, schurInverse);
     fLargestDenseOrder = std::max(fLargestDenseOrder, fQRest);
-    return std::make_unique<GLMMEliminatedRandomInverse>(RandomLayout(), fvD, std::move(schurInverse));
+    return std::make_unique<GLMMEliminatedRandomInverse>(RandomLayout(false), fvD, std::move(schurInverse));
 }
 
 double GLMMEliminatedMME::RestSum(int a, int b) const {
@@ -1068,7 +1329,33 @@ std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProduct
             block[Z(a) * Z(qr) + Z(b)] = v;
             block[Z(b) * Z(qr) + Z(a)] = v;
         }
-    return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(), fvElimBlocks, std::move(block), scale);
+    if (!fbBasis)
+        return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(false), fvElimBlocks, std::move(block), scale);
+    // In E's own columns: M^-T D_c M^-1 for each block.
+    const int k = fBlock;
+    std::vector<double> blocks(fvElimBlocks.size(), 0.0);
+    std::vector<double> column(Z(k));
+    std::vector<double> work(Z(k));
+    std::vector<double> half(Z(k) * Z(k));
+    for (int c = 0; c < fNBlocks; ++c) {
+        const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+        double* to = blocks.data() + Z(c) * Z(k) * Z(k);
+        for (int j = 0; j < k; ++j) {
+            for (int i = 0; i < k; ++i)
+                column[Z(i)] = records[Z(i) * Z(k) + Z(j)];
+            FromBasis(column.data(), work.data());
+            for (int i = 0; i < k; ++i)
+                half[Z(i) * Z(k) + Z(j)] = column[Z(i)];
+        }
+        for (int i = 0; i < k; ++i) {
+            for (int j = 0; j < k; ++j)
+                column[Z(j)] = half[Z(i) * Z(k) + Z(j)];
+            FromBasis(column.data(), work.data());
+            for (int j = 0; j < k; ++j)
+                to[Z(i) * Z(k) + Z(j)] = column[Z(j)];
+        }
+    }
+    return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(true), std::move(blocks), std::move(block), scale);
 }
 
 bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatrix& zx, ReVero_820::AkSymMatrix& xx) const {
@@ -1078,6 +1365,8 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
     if (!zx.Resize(fQ, fP) || !xx.SetNRows(fP, true))
         return false;
     zx.Clear();
+    std::vector<double> column(Z(k));
+    std::vector<double> work(Z(k));
     for (int j = 0; j < fQ; ++j) {
         const int r = fvRestOfZ[Z(j)];
         if (r < 0)
@@ -1088,13 +1377,18 @@ bool GLMMEliminatedMME::FixedCrossProducts(double scale, ReVero_820::AkRectMatri
     for (int c = 0; c < fNBlocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
-        const double* values = fvVal.data() + Z(k) * Z(first);
+        // In E's own columns where the equations hold E in a basis.
+        const double* values = (fbBasis ? fvValWithOutside.data() : fvVal.data()) + Z(k) * Z(first);
         for (int a = 0; a < u; ++a) {
             const int col = fvCol[Z(first + a)];
             if (col < qr || col >= qr + fP)
                 continue;
             for (int i = 0; i < k; ++i)
-                zx.SetElem(fElimFirst + c * k + i, col - qr, scale * values[Z(i) * Z(u) + Z(a)]);
+                column[Z(i)] = values[Z(i) * Z(u) + Z(a)];
+            if (fbBasis)
+                FromBasis(column.data(), work.data());
+            for (int i = 0; i < k; ++i)
+                zx.SetElem(fElimFirst + c * k + i, col - qr, scale * column[Z(i)]);
         }
     }
     for (int c = 0; c < fP; ++c)
@@ -1125,10 +1419,14 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
         }
         if (!any)
             continue;
+        const double* x = xRandom.data() + Z(fElimFirst + c * k);
+        if (fbBasis)
+            ShiftOutside(c, x, v.data());
         SolveBlock(c, v.data());
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
         const double* values = fvVal.data() + Z(k) * Z(first);
+        const double* raw = fbBasis ? fvValWithOutside.data() + Z(k) * Z(first) : nullptr;
         for (int a = 0; a < u; ++a) {
             const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
             if (ka < 0 || ka >= s)
@@ -1136,6 +1434,11 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
             double sum = 0.0;
             for (int i = 0; i < k; ++i)
                 sum += values[Z(i) * Z(u) + Z(a)] * v[Z(i)];
+            // In E's basis the outside rows enter at their own values.
+            for (int i = 0; raw != nullptr && i < k; ++i) {
+                if (fvOutside[Z(i)] != 0)
+                    sum += raw[Z(i) * Z(u) + Z(a)] * x[i];
+            }
             fvWork[Z(ka)] -= sum;
         }
     }
@@ -1169,7 +1472,28 @@ void GLMMEliminatedMME::ApplyInverse(const std::vector<double>& xRandom, std::ve
             }
             v[Z(i)] = value;
         }
+        const double* xc = xRandom.data() + Z(fElimFirst + c * k);
+        if (fbBasis)
+            ShiftOutside(c, xc, v.data());
         SolveBlock(c, v.data());
+        if (fbBasis) {
+            // A column outside: x_t - D_tt' x_t' - D_tK out_K - N_t x_rest, its row of I - H.
+            const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
+            const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
+            for (int t = 0; t < k; ++t) {
+                if (fvOutside[Z(t)] == 0)
+                    continue;
+                double value = xc[t];
+                for (int j = 0; j < k; ++j)
+                    value -= records[Z(t) * Z(k) + Z(j)] * (fvOutside[Z(j)] != 0 ? xc[j] : v[Z(j)]);
+                for (int a = 0; a < u; ++a) {
+                    const int ka = fvKeptOfRest[Z(fvCol[Z(first + a)])];
+                    if (ka >= 0 && ka < s)
+                        value -= raw[Z(t) * Z(u) + Z(a)] * x[Z(ka)];
+                }
+                v[Z(t)] = value;
+            }
+        }
         for (int i = 0; i < k; ++i)
             outRandom[Z(fElimFirst + c * k + i)] = v[Z(i)];
     }
@@ -1201,6 +1525,8 @@ void GLMMEliminatedMME::ScaleBlockRows(int n) {
             for (int i = 0; i < k; ++i)
                 v[Z(i)] = values[Z(i) * Z(u) + Z(a)];
             SolveBlock(c, v.data());
+            if (fbBasis)
+                CompleteOutsideRow(c, a, v.data());
             for (int i = 0; i < k; ++i)
                 fvW[at + Z(i) * Z(w) + Z(t)] = v[Z(i)];
         }
@@ -1244,12 +1570,30 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     std::vector<std::vector<double>> alpha(Z(nG));
     std::vector<int> overE;
     std::vector<int> indexInE(Z(nG), -1);
+    // In E's basis E's parameters' blocks are M^-1 G_j M^-T (Sigma^-1 the identity there).
+    std::vector<double> inBasis;
+    std::vector<double> half;
+    std::vector<double> inverseTransposed;
+    if (fbBasis) {
+        inverseTransposed.assign(Z(kk), 0.0);
+        for (int a = 0; a < k; ++a)
+            for (int b = 0; b < k; ++b)
+                inverseTransposed[Z(b) * Z(k) + Z(a)] = fvBasisInverse[Z(a) * Z(k) + Z(b)];
+    }
     for (int j = 0; j < nG; ++j) {
         const int g = fvGroupOf[Z(j)];
         const int b = fvGroupBlock[Z(g)];
         beta[Z(j)].assign(Z(b) * Z(b), 0.0);
         alpha[Z(j)].assign(Z(b) * Z(b), 0.0);
-        SmallMul(fvGroupInverse[Z(g)].data(), fvParameters[Z(j)].pattern.data(), b, beta[Z(j)].data());
+        const double* pattern = fvParameters[Z(j)].pattern.data();
+        if (fbBasis && g == 0) {
+            half.assign(Z(kk), 0.0);
+            inBasis.assign(Z(kk), 0.0);
+            SmallMul(fvBasisInverse.data(), pattern, k, half.data());
+            SmallMul(half.data(), inverseTransposed.data(), k, inBasis.data());
+            pattern = inBasis.data();
+        }
+        SmallMul(fvGroupInverse[Z(g)].data(), pattern, b, beta[Z(j)].data());
         SmallMul(beta[Z(j)].data(), fvGroupInverse[Z(g)].data(), b, alpha[Z(j)].data());
         if (g == 0) {
             indexInE[Z(j)] = static_cast<int>(overE.size());
@@ -1286,6 +1630,8 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     ScaleBlockRows(n);
     for (int c = 0; c < fNBlocks; ++c) {
         SmallInverse(fvD.data() + Z(c) * Z(kk), k, dInv.data());
+        if (fbBasis)
+            CompleteOutsideInverse(c, dInv.data());
         const int w = fvWStart[Z(c) + 1] - fvWStart[Z(c)];
         const int* wpos = fvWPos.data() + fvWStart[Z(c)];
         const double* wv = fvW.data() + Z(k) * Z(fvWStart[Z(c)]);

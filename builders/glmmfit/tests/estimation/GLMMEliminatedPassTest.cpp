@@ -518,7 +518,7 @@ void ExpectNearRect(const ReVero_820::AkRectMatrix& a, const ReVero_820::AkRectM
 // The random-effect predictions, beta and the post-estimation pass's blocks (C11, the first part
 // of C22, the left factor of C21, Pearson, and the residual variance's Satterthwaite matrices)
 // on both roads, after a log-likelihood pass at the same thetas.
-void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
+void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type, bool eliminated = true) {
     Case c = base;
     c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     Model models[2];
@@ -531,10 +531,10 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
         GLMMAccumStats& acc = *models[road].acc;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
-        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
+        EXPECT_EQ(acc.WasLastPassEliminated(), eliminated && road == 1);
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
             << c.label << " status " << acc.GetStatus().GetErrorCode();
-        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
+        EXPECT_EQ(acc.WasLastPassEliminated(), eliminated && road == 1);
     }
     const GLMMAccumStats& dense = *models[0].acc;
     const GLMMAccumStats& elim = *models[1].acc;
@@ -687,6 +687,55 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimat
         // A variance the factor takes as 0 (below its tolerance, 1e-12, beside a diagonal of 1)
         // that lies above the least pivot beside the residual variance: the group leaves V.
         ThreeCrossed({0.08, 0.25, 5e-13, 0.3}),
+    };
+    for (const Case& c : cases)
+        for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {
+            ExpectSameAsDense(c, type);
+            ExpectPostEstimationSameAsDense(c, type);
+        }
+}
+
+// The eliminated effect's own block of lower rank (the child's intercept and slope outside the
+// positive definite blocks, with a correlation of exactly 1, the intercept's variance at 0; a
+// subject's block of three of rank two, its third or its second column set to 0): the
+// log-likelihood and derivative passes take the child's columns in the basis of the block's
+// factor and give the dense road's objective, gradient and both Hessians, beside the school's
+// intercept or its block of two, crossed and nested, weighted or not. The predictions and
+// post-estimation take the dense road, and their blocks are its own.
+TEST(GLMMEliminatedPass, TheEliminatedEffectsBlockOfLowerRankGivesTheDenseRoadsPasses) {
+    Case weighted = RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.3});
+    weighted.label += ", weighted";
+    for (std::size_t r = 0; r < weighted.rows.size(); ++r) {
+        weighted.rows[r].push_back(1.0 + static_cast<double>(r % 3));
+        weighted.rows[r].push_back(0.5 + 0.25 * static_cast<double>(r % 5));
+    }
+    EXPECT_TRUE(weighted.settings.SetFrequencyWeightVar(4));
+    EXPECT_TRUE(weighted.settings.SetRegrWeightVar(5));
+    // A subject's block of three, A A' of rank two: with A = (0.6 0; 0.2 0.5; 0.4 -0.3) the
+    // factor's third pivot is 0, with A = (0.6 0; 0.3 0; 0.1 0.4) its second.
+    Case lastOut = WideBlockCrossed(24, 5, 6, 2);
+    lastOut.thetas = {0.36, 0.12, 0.29, 0.24, -0.07, 0.25, 0.3, 0.7};
+    lastOut.label += ", of rank two, the third pivot 0";
+    Case middleOut = WideBlockCrossed(24, 5, 6, 2);
+    middleOut.thetas = {0.36, 0.18, 0.09, 0.06, 0.03, 0.17, 0.3, 0.7};
+    middleOut.label += ", of rank two, the second pivot 0";
+    // The subject's third column a combination of the first two (an intercept beside both levels
+    // of a factor, say), the records' block of each subject singular.
+    Case collinear = lastOut;
+    for (std::vector<double>& row : collinear.rows)
+        row[4] = 1.0 - 0.5 * row[3];
+    collinear.label += ", its third column 1 - x / 2";
+    const std::vector<Case> cases = {
+        collinear,
+        RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.3}),
+        RandomSlopesCrossed(4, {0.64, 0.08, 0.01, 0.15, 0.3}),
+        RandomSlopesCrossed(4, {0.0, 0.0, 0.02, 0.15, 0.3}),
+        RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.03, 0.01, 0.3}, true, true),
+        RandomSlopesCrossed(5, {0.6, 0.2, 0.02, 0.15, 0.3}, true, false, true),
+        RandomSlopesCrossed(4, {0.8, 0.2, 1.0, 0.15, 0.3}, true, false, false, C::COVAR_UNR),
+        weighted,
+        lastOut,
+        middleOut,
     };
     for (const Case& c : cases)
         for (C::ThetaEstType type : {C::THETA_REPL, C::THETA_PL}) {

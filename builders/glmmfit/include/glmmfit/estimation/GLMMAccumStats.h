@@ -718,6 +718,10 @@ private:
     std::vector<std::vector<double>> fvElimLowRankBlock;
     int fElimLowRankColumns = 0;
     int fElimLowRankWidest = 0;
+    // E's basis for its own block of lower rank (GLMMEliminatedMME::SetEliminatedBasis): its L's
+    // columns with unit vectors at those set to 0, which outside marks.
+    std::vector<double> fvElimBasis;
+    std::vector<char> fvElimBasisOutside;
     // The random columns of the pass's equations (all super-subjects').
     int ElimPassRandomColumns() const;
     // z'V^-1 w of each column z at 0 of a group of lower rank, in place of its z'R^-1 w (own):

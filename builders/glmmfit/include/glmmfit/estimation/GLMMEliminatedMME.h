@@ -73,6 +73,23 @@ public:
     int GetGroupBlock(int g) const { return fvGroupBlock[static_cast<std::size_t>(g)]; }
     int GetGroupCount(int g) const { return fvGroupCount[static_cast<std::size_t>(g)]; }
     int GetGroupOf(int parameter) const { return fvGroupOf[static_cast<std::size_t>(parameter)]; }
+    /// E's columns in another basis, for a block Sigma of lower rank (the thetas' block as G's
+    /// tolerant factor L leaves it, V holding Z_c L L' Z_c'): each subject's columns Z_c M in place
+    /// of Z_c, M (k x k row-major, lower triangular with a nonzero diagonal) holding L's nonzero
+    /// columns and, at a column of L set to 0, that unit vector, which outside marks (k entries).
+    /// The columns not outside enter the equations with identity blocks (E's block given to
+    /// Factor is then the identity); those outside are at 0 and leave them, their cross
+    /// products kept for the derivative parts, which are H = Z'PZ's in E's own columns as
+    /// before. block is the thetas' block Sigma (k x k), which the predictions of E's random
+    /// effects, G Z'V^-1 w, take as G's (RandomPrediction, RandomTimesFixedColumn); the cross
+    /// products (MakeCrossProducts, FixedCrossProducts) are of E's own columns, while
+    /// MakeRandomInverse holds E's columns in the basis (a random effect of E reads as its row
+    /// of L over its subject's columns there). Given before a pass's rows and kept until given
+    /// again (empty: E's own columns). False for a basis of another size or not lower triangular
+    /// with a nonzero diagonal.
+    bool SetEliminatedBasis(const std::vector<double>& basis, const std::vector<char>& outside,
+                            const std::vector<double>& block);
+    bool HasEliminatedBasis() const { return fbBasis; }
     /// Empties the sums of a pass, keeping their room.
     void StartPass();
     /// Adds weight times the row's outer product. False when the row's entries in E fall in two
@@ -102,6 +119,9 @@ public:
     /// fixed parameters held at fixed (p, the dropped ones not read): (Z'R^-1Z + G^-1)^-1
     /// Z'R^-1 (nu - X fixed), which is G Z'V^-1 (nu - X fixed).
     bool RandomPrediction(const std::vector<double>& fixed, std::vector<double>& out) const;
+    /// After Factor(..., false): G Z'V^-1 x for the fixed column x (kept), in the layout of
+    /// RandomPrediction.
+    bool RandomTimesFixedColumn(int column, std::vector<double>& out) const;
     /// After Factor(..., false): (Z'R^-1Z + G^-1)^-1 held by its factors.
     std::unique_ptr<GLMMEliminatedRandomInverse> MakeRandomInverse();
     /// Z'R^-1Z of the pass's records (G^-1 not added) times scale, held by its parts.
@@ -134,8 +154,14 @@ private:
     // Lays each block's rows of the entries out densely over the block's columns (ascending),
     // the entries of one row and column summed in the order they came.
     void CompressEliminatedRows();
-    // The random parameters' layout with the eliminated blocks over the other random parameters.
-    GLMMEliminatedLayout RandomLayout() const;
+    // The random parameters' layout with the eliminated blocks over the other random parameters
+    // (in E's own columns with original, where E is held in a basis).
+    GLMMEliminatedLayout RandomLayout(bool original) const;
+    // G Z'V^-1 w for w = X weights[0 .. p) + nu weights[p], after Factor(..., false).
+    bool RandomSolution(const std::vector<double>& weights, std::vector<double>& out) const;
+    // M^-T v in place (k entries, work k more): a block's values in the basis back in E's own
+    // columns.
+    void FromBasis(double* v, double* work) const;
     // Keeps what the factor was formed from, so that a call on the same sums reuses it.
     void KeepFactored(const std::vector<std::vector<double>>& blocks, const std::vector<char>& keepFixed);
     // Whether every fixed column kept in keep is kept in within (empty: all).
@@ -171,6 +197,28 @@ private:
     // less.
     void SecondOrderEliminatedSums(int n, const std::vector<std::vector<double>>& alpha, double pairWork,
                                    std::vector<double>& quartic, std::vector<double>& diagonal);
+
+    // In E's basis: the outside rows' parts of the derivative pieces (D^-1 over a block's
+    // columns, the scaled rows W_c, the solution and the inverse applied), from the block's
+    // records' sums in the basis (k x k, outside rows too) and its rows with the outside ones.
+    void CompleteOutsideInverse(int c, double* dInv) const;
+    void CompleteOutsideRow(int c, int a, double* v) const;
+    // v over block c's columns in E's basis made ready for its solve: the columns in the
+    // equations less D_c's products with x's outside entries, the outside ones 0.
+    void ShiftOutside(int c, const double* x, double* v) const;
+    // The basis and its outside columns as the factor's key (empty without a basis).
+    std::vector<double> BasisKey() const;
+
+    // E's basis (SetEliminatedBasis): M, M^-1, the columns outside; the compressed rows of E with
+    // the outside rows (fvVal holds them at 0).
+    bool fbBasis = false;
+    std::vector<double> fvBasis;
+    std::vector<double> fvBasisInverse;
+    std::vector<double> fvBasisBlock;
+    std::vector<char> fvOutside;
+    std::vector<double> fvValWithOutside;
+    std::vector<double> fvFactoredBasis;
+    std::vector<double> fvRowBasisWork;
 
     int fP = 0;
     int fQ = 0;
