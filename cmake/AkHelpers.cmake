@@ -48,6 +48,8 @@ set(AK_TEST_SHARDS 4 CACHE STRING "Number of ctest entries (GoogleTest shards) p
 option(AK_TEST_FULL_DEBUG_INFO "Compile the test sources with full debug information (-g), not line tables only" OFF)
 option(AK_UNITY_TESTS "Compile the test sources of a library in batches (unity build)" ON)
 set(AK_UNITY_BATCH 16 CACHE STRING "Number of test sources compiled together in one unity batch")
+set(AK_TEST_COMPILE_OPTIONS "" CACHE STRING
+  "Compiler options for the test sources only, after the build type's (space-separated: \"-O1 --param=...\")")
 
 # Sources of a folder and its sub-folders, leaving out sub-folders that build a target of their own
 # (they hold a CMakeLists.txt).
@@ -165,6 +167,12 @@ function(ak_add_test library)
   endif()
   if(NOT AK_TEST_FULL_DEBUG_INFO)
     target_compile_options(${_test} PRIVATE -g1)
+  endif()
+  # Given last, so that an optimisation level here replaces the build type's for the tests alone
+  # (CI compiles the test sources with more of GCC's optimiser than the libraries get).
+  if(AK_TEST_COMPILE_OPTIONS)
+    separate_arguments(_test_options UNIX_COMMAND "${AK_TEST_COMPILE_OPTIONS}")
+    target_compile_options(${_test} PRIVATE ${_test_options})
   endif()
   if(AK_UNITY_TESTS AND NOT AK_NO_UNITY)
     set_target_properties(${_test} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${AK_UNITY_BATCH})
