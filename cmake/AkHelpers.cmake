@@ -36,7 +36,7 @@
 #   SOLO names test sources compiled on their own (one that replaces the global allocation
 #   functions, say); NO_UNITY compiles every test source of the library on its own.
 #   AK_TEST_COMPILE_OPTIONS adds compiler options to the test sources alone (CI's optimised GCC
-#   build and its clang build use it).
+#   build uses it).
 
 # The release decoration of libraries loaded by name (AkDynamicLoadedLibrary::kLibraryRelease).
 set(AK_LIB_DECORATION "820r")
