@@ -341,6 +341,17 @@ void GLMMEliminatedMME::ShiftOutside(int c, const double* x, double* v) const {
     }
 }
 
+double GLMMEliminatedMME::InsideProducts(int c, int t, const double* v) const {
+    const int k = fBlock;
+    const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k) + Z(t) * Z(k);
+    double sum = 0.0;
+    for (int j = 0; j < k; ++j) {
+        if (fvOutside[Z(j)] == 0)
+            sum += records[j] * v[j];
+    }
+    return sum;
+}
+
 void GLMMEliminatedMME::CompleteOutsideRow(int c, int a, double* v) const {
     // v holds D~_c^-1 times the block's column a over the columns in the equations (0 outside):
     // an outside row t becomes N_t - D_tK D~^-1 N_K there, its row of the rows H is formed from.
@@ -348,16 +359,9 @@ void GLMMEliminatedMME::CompleteOutsideRow(int c, int a, double* v) const {
     const int first = fvBlockStart[Z(c)];
     const int u = fvBlockStart[Z(c) + 1] - first;
     const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
-    const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
     for (int t = 0; t < k; ++t) {
-        if (fvOutside[Z(t)] == 0)
-            continue;
-        double value = raw[Z(t) * Z(u) + Z(a)];
-        for (int j = 0; j < k; ++j) {
-            if (fvOutside[Z(j)] == 0)
-                value -= records[Z(t) * Z(k) + Z(j)] * v[j];
-        }
-        v[t] = value;
+        if (fvOutside[Z(t)] != 0)
+            v[t] = raw[Z(t) * Z(u) + Z(a)] - InsideProducts(c, t, v);
     }
 }
 
@@ -940,48 +944,31 @@ void GLMMEliminatedMME::SolveFactored() {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
         const double* values = fvVal.data() + Z(k) * Z(first);
-        for (int i = 0; i < k; ++i) {
+        // A row's entry at nu less its products with the solution at the kept rest positions.
+        const auto residual = [&](const double* row) {
             double rhs = 0.0;
             double fitted = 0.0;
             for (int a = 0; a < u; ++a) {
                 const int col = fvCol[Z(first + a)];
-                const double value = values[Z(i) * Z(u) + Z(a)];
                 if (col == nuRest) {
-                    rhs += value;
+                    rhs += row[a];
                     continue;
                 }
                 const int ka = fvKeptOfRest[Z(col)];
                 if (ka >= 0)
-                    fitted += value * fvRestSolution[Z(ka)];
+                    fitted += row[a] * fvRestSolution[Z(ka)];
             }
-            v[Z(i)] = rhs - fitted;
-        }
+            return rhs - fitted;
+        };
+        for (int i = 0; i < k; ++i)
+            v[Z(i)] = residual(values + Z(i) * Z(u));
         SolveBlock(c, v.data());
         if (fbBasis) {
             // A column outside: its z'Py, the rows' residual at the solution.
             const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
-            const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
             for (int i = 0; i < k; ++i) {
-                if (fvOutside[Z(i)] == 0)
-                    continue;
-                double rhs = 0.0;
-                double fitted = 0.0;
-                for (int a = 0; a < u; ++a) {
-                    const int col = fvCol[Z(first + a)];
-                    const double value = raw[Z(i) * Z(u) + Z(a)];
-                    if (col == nuRest) {
-                        rhs += value;
-                        continue;
-                    }
-                    const int ka = fvKeptOfRest[Z(col)];
-                    if (ka >= 0)
-                        fitted += value * fvRestSolution[Z(ka)];
-                }
-                for (int j = 0; j < k; ++j) {
-                    if (fvOutside[Z(j)] == 0)
-                        fitted += records[Z(i) * Z(k) + Z(j)] * v[Z(j)];
-                }
-                v[Z(i)] = rhs - fitted;
+                if (fvOutside[Z(i)] != 0)
+                    v[Z(i)] = residual(raw + Z(i) * Z(u)) - InsideProducts(c, i, v.data());
             }
         }
         for (int i = 0; i < k; ++i)
@@ -1234,18 +1221,13 @@ bool GLMMEliminatedMME::RandomSolution(const std::vector<double>& weights, std::
             // z'V^-1 w is its rows' residual less its cross products with them times that. Back
             // in E's own columns, Z_c'V^-1 w, times the thetas' block.
             const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
-            const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
             for (int t = 0; t < k; ++t) {
                 if (fvOutside[Z(t)] == 0)
                     continue;
                 double value = 0.0;
                 for (int a = 0; a < u; ++a)
                     value += raw[Z(t) * Z(u) + Z(a)] * residualAt(fvCol[Z(first + a)]);
-                for (int j = 0; j < k; ++j) {
-                    if (fvOutside[Z(j)] == 0)
-                        value -= records[Z(t) * Z(k) + Z(j)] * v[Z(j)];
-                }
-                v[Z(t)] = value;
+                v[Z(t)] = value - InsideProducts(c, t, v.data());
             }
             FromBasis(v.data(), work.data());
             for (int i = 0; i < k; ++i) {

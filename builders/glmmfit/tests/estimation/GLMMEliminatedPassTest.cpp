@@ -615,6 +615,19 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type, boo
             << c.label << " C22 v " << i;
 }
 
+// The egsingle records (four columns) with a frequency weight (column 4) and a regression
+// weight (5).
+Case Weighted(Case c) {
+    c.label += ", weighted";
+    for (std::size_t r = 0; r < c.rows.size(); ++r) {
+        c.rows[r].push_back(1.0 + static_cast<double>(r % 3));
+        c.rows[r].push_back(0.5 + 0.25 * static_cast<double>(r % 5));
+    }
+    EXPECT_TRUE(c.settings.SetFrequencyWeightVar(4));
+    EXPECT_TRUE(c.settings.SetRegrWeightVar(5));
+    return c;
+}
+
 // A group's variance on its bound (0, as a singular fit leaves it): the eliminated equations
 // without the group and its own derivative pieces from its columns' cross products give the
 // dense road's objective, gradient, both Hessians and post-estimation blocks, for a third crossed
@@ -650,15 +663,7 @@ TEST(GLMMEliminatedPass, AGroupAtZeroGivesTheDenseRoadsPassesAndPostEstimation) 
 // Crossed and nested, weighted or not: the objective, gradient, both Hessians, predictions and
 // post-estimation blocks are the dense road's.
 TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimation) {
-    // With a frequency weight (column 4) and a regression weight (5).
-    Case weighted = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true);
-    weighted.label += ", weighted";
-    for (std::size_t r = 0; r < weighted.rows.size(); ++r) {
-        weighted.rows[r].push_back(1.0 + static_cast<double>(r % 3));
-        weighted.rows[r].push_back(0.5 + 0.25 * static_cast<double>(r % 5));
-    }
-    EXPECT_TRUE(weighted.settings.SetFrequencyWeightVar(4));
-    EXPECT_TRUE(weighted.settings.SetRegrWeightVar(5));
+    const Case weighted = Weighted(RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.03, 0.004, 0.3}, true, true));
     // A block of three of rank two: the school's intercept, year and year^2 (column 4) beside
     // its intercept of its own.
     Case three = RandomSlopesCrossed(4, {0.6, 0.05, 0.02, 0.15, 0.1, 0.02, 0.05, 0.01, 0.03, 0.01, 0.3}, true, false);
@@ -703,14 +708,7 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimat
 // intercept or its block of two, crossed and nested, weighted or not. The predictions and
 // post-estimation take the dense road, and their blocks are its own.
 TEST(GLMMEliminatedPass, TheEliminatedEffectsBlockOfLowerRankGivesTheDenseRoadsPasses) {
-    Case weighted = RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.3});
-    weighted.label += ", weighted";
-    for (std::size_t r = 0; r < weighted.rows.size(); ++r) {
-        weighted.rows[r].push_back(1.0 + static_cast<double>(r % 3));
-        weighted.rows[r].push_back(0.5 + 0.25 * static_cast<double>(r % 5));
-    }
-    EXPECT_TRUE(weighted.settings.SetFrequencyWeightVar(4));
-    EXPECT_TRUE(weighted.settings.SetRegrWeightVar(5));
+    const Case weighted = Weighted(RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.3}));
     // A subject's block of three, A A' of rank two: with A = (0.6 0; 0.2 0.5; 0.4 -0.3) the
     // factor's third pivot is 0, with A = (0.6 0; 0.3 0; 0.1 0.4) its second.
     Case lastOut = WideBlockCrossed(24, 5, 6, 2);

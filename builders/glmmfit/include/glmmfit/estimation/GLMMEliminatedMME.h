@@ -203,6 +203,9 @@ private:
     // records' sums in the basis (k x k, outside rows too) and its rows with the outside ones.
     void CompleteOutsideInverse(int c, double* dInv) const;
     void CompleteOutsideRow(int c, int a, double* v) const;
+    // Block c's records' cross products of outside row t with the columns in the equations,
+    // times v there (k entries).
+    double InsideProducts(int c, int t, const double* v) const;
     // v over block c's columns in E's basis made ready for its solve: the columns in the
     // equations less D_c's products with x's outside entries, the outside ones 0.
     void ShiftOutside(int c, const double* x, double* v) const;
