@@ -700,10 +700,15 @@ bool GLMMAccumStats::EliminatedPostEst() {
     for (int j = 0; j < p; ++j) {
         if (fvElimKeep[Z(j)] == 0)
             continue;
-        for (int i = 0; i < held; ++i)
-            column[Z(i)] = zx.GetElem(i, j);
-        if (basis ? !fpEliminated->RandomTimesFixedColumn(j, solved) : !inverse->ComputeSV(column, solved))
-            return Fail(GLMMStatus::kNumericalFailure);
+        if (basis) {
+            if (!fpEliminated->RandomTimesFixedColumn(j, solved))
+                return Fail(GLMMStatus::kNumericalFailure);
+        } else {
+            for (int i = 0; i < held; ++i)
+                column[Z(i)] = zx.GetElem(i, j);
+            if (!inverse->ComputeSV(column, solved))
+                return Fail(GLMMStatus::kNumericalFailure);
+        }
         for (std::size_t z = 0; z < own.size() && fElimLowRankColumns > 0; ++z)
             own[z] = fvElimZeroCross[z * width + Z(j)];
         if (fElimLowRankColumns > 0)

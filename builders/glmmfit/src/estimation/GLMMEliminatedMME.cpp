@@ -254,10 +254,7 @@ bool GLMMEliminatedMME::Configure(int p, int q, const std::vector<Parameter>& pa
             fvBlockSizeOfRest[Z(fvRestOfZ[Z(j)])] = b;
         }
     }
-    fbBasis = false;
-    fvBasis.clear();
-    fvBasisInverse.clear();
-    fvOutside.clear();
+    SetEliminatedBasis({}, {}, {});
     // A factor of another layout never stands, whatever its sums.
     fbFactored = false;
     fbPartsKept = false;
@@ -274,6 +271,7 @@ bool GLMMEliminatedMME::SetEliminatedBasis(const std::vector<double>& basis, con
         fbBasis = false;
         fvBasis.clear();
         fvBasisInverse.clear();
+        fvBasisInverseTransposed.clear();
         fvBasisBlock.clear();
         fvOutside.clear();
         return true;
@@ -299,6 +297,10 @@ bool GLMMEliminatedMME::SetEliminatedBasis(const std::vector<double>& basis, con
         }
     fbBasis = true;
     fvBasis = basis;
+    fvBasisInverseTransposed.assign(Z(k) * Z(k), 0.0);
+    for (int i = 0; i < k; ++i)
+        for (int j = 0; j < k; ++j)
+            fvBasisInverseTransposed[Z(j) * Z(k) + Z(i)] = inverse[Z(i) * Z(k) + Z(j)];
     fvBasisInverse.swap(inverse);
     fvBasisBlock = block;
     fvOutside = outside;
@@ -312,7 +314,7 @@ void GLMMEliminatedMME::FromBasis(double* v, double* work) const {
     for (int i = 0; i < k; ++i) {
         double sum = 0.0;
         for (int j = 0; j < k; ++j)
-            sum += fvBasisInverse[Z(j) * Z(k) + Z(i)] * work[j];
+            sum += fvBasisInverseTransposed[Z(i) * Z(k) + Z(j)] * work[j];
         v[i] = sum;
     }
 }
@@ -1205,16 +1207,19 @@ bool GLMMEliminatedMME::RandomSolution(const std::vector<double>& weights, std::
             return -x[Z(col)];
         return fvKeptOfRest[Z(col)] >= 0 ? weights[Z(col - fQRest)] : 0.0;
     };
+    // A row of block c over its columns (first, u) times that residual.
+    const auto timesResidual = [&](const double* row, int first, int u) {
+        double value = 0.0;
+        for (int a = 0; a < u; ++a)
+            value += row[a] * residualAt(fvCol[Z(first + a)]);
+        return value;
+    };
     for (int c = 0; c < fNBlocks; ++c) {
         const int first = fvBlockStart[Z(c)];
         const int u = fvBlockStart[Z(c) + 1] - first;
         const double* values = fvVal.data() + Z(k) * Z(first);
-        for (int i = 0; i < k; ++i) {
-            double value = 0.0;
-            for (int a = 0; a < u; ++a)
-                value += values[Z(i) * Z(u) + Z(a)] * residualAt(fvCol[Z(first + a)]);
-            v[Z(i)] = value;
-        }
+        for (int i = 0; i < k; ++i)
+            v[Z(i)] = timesResidual(values + Z(i) * Z(u), first, u);
         SolveBlock(c, v.data());
         if (fbBasis) {
             // The columns in the equations' identity blocks give W_c'V^-1 w; an outside column
@@ -1222,12 +1227,8 @@ bool GLMMEliminatedMME::RandomSolution(const std::vector<double>& weights, std::
             // in E's own columns, Z_c'V^-1 w, times the thetas' block.
             const double* raw = fvValWithOutside.data() + Z(k) * Z(first);
             for (int t = 0; t < k; ++t) {
-                if (fvOutside[Z(t)] == 0)
-                    continue;
-                double value = 0.0;
-                for (int a = 0; a < u; ++a)
-                    value += raw[Z(t) * Z(u) + Z(a)] * residualAt(fvCol[Z(first + a)]);
-                v[Z(t)] = value - InsideProducts(c, t, v.data());
+                if (fvOutside[Z(t)] != 0)
+                    v[Z(t)] = timesResidual(raw + Z(t) * Z(u), first, u) - InsideProducts(c, t, v.data());
             }
             FromBasis(v.data(), work.data());
             for (int i = 0; i < k; ++i) {
@@ -1316,26 +1317,11 @@ std::unique_ptr<GLMMEliminatedCrossProducts> GLMMEliminatedMME::MakeCrossProduct
     // In E's own columns: M^-T D_c M^-1 for each block.
     const int k = fBlock;
     std::vector<double> blocks(fvElimBlocks.size(), 0.0);
-    std::vector<double> column(Z(k));
-    std::vector<double> work(Z(k));
     std::vector<double> half(Z(k) * Z(k));
     for (int c = 0; c < fNBlocks; ++c) {
-        const double* records = fvElimBlocks.data() + Z(c) * Z(k) * Z(k);
-        double* to = blocks.data() + Z(c) * Z(k) * Z(k);
-        for (int j = 0; j < k; ++j) {
-            for (int i = 0; i < k; ++i)
-                column[Z(i)] = records[Z(i) * Z(k) + Z(j)];
-            FromBasis(column.data(), work.data());
-            for (int i = 0; i < k; ++i)
-                half[Z(i) * Z(k) + Z(j)] = column[Z(i)];
-        }
-        for (int i = 0; i < k; ++i) {
-            for (int j = 0; j < k; ++j)
-                column[Z(j)] = half[Z(i) * Z(k) + Z(j)];
-            FromBasis(column.data(), work.data());
-            for (int j = 0; j < k; ++j)
-                to[Z(i) * Z(k) + Z(j)] = column[Z(j)];
-        }
+        const std::size_t at = Z(c) * Z(k) * Z(k);
+        SmallMul(fvBasisInverseTransposed.data(), fvElimBlocks.data() + at, k, half.data());
+        SmallMul(half.data(), fvBasisInverse.data(), k, blocks.data() + at);
     }
     return std::make_unique<GLMMEliminatedCrossProducts>(RandomLayout(true), std::move(blocks), std::move(block), scale);
 }
@@ -1555,13 +1541,6 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
     // In E's basis E's parameters' blocks are M^-1 G_j M^-T (Sigma^-1 the identity there).
     std::vector<double> inBasis;
     std::vector<double> half;
-    std::vector<double> inverseTransposed;
-    if (fbBasis) {
-        inverseTransposed.assign(Z(kk), 0.0);
-        for (int a = 0; a < k; ++a)
-            for (int b = 0; b < k; ++b)
-                inverseTransposed[Z(b) * Z(k) + Z(a)] = fvBasisInverse[Z(a) * Z(k) + Z(b)];
-    }
     for (int j = 0; j < nG; ++j) {
         const int g = fvGroupOf[Z(j)];
         const int b = fvGroupBlock[Z(g)];
@@ -1572,7 +1551,7 @@ bool GLMMEliminatedMME::ComputeDerivativeParts(DerivativeParts& parts, bool with
             half.assign(Z(kk), 0.0);
             inBasis.assign(Z(kk), 0.0);
             SmallMul(fvBasisInverse.data(), pattern, k, half.data());
-            SmallMul(half.data(), inverseTransposed.data(), k, inBasis.data());
+            SmallMul(half.data(), fvBasisInverseTransposed.data(), k, inBasis.data());
             pattern = inBasis.data();
         }
         SmallMul(fvGroupInverse[Z(g)].data(), pattern, b, beta[Z(j)].data());

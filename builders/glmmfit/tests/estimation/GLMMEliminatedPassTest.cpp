@@ -518,7 +518,7 @@ void ExpectNearRect(const ReVero_820::AkRectMatrix& a, const ReVero_820::AkRectM
 // The random-effect predictions, beta and the post-estimation pass's blocks (C11, the first part
 // of C22, the left factor of C21, Pearson, and the residual variance's Satterthwaite matrices)
 // on both roads, after a log-likelihood pass at the same thetas.
-void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type, bool eliminated = true) {
+void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type) {
     Case c = base;
     c.settings.SetDegreesFreedomType(C::DF_SATTERTHWAITE);
     Model models[2];
@@ -531,10 +531,10 @@ void ExpectPostEstimationSameAsDense(const Case& base, C::ThetaEstType type, boo
         GLMMAccumStats& acc = *models[road].acc;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_LOGLIKELIHOOD)) << c.label;
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_BETA_GAMMA)) << c.label;
-        EXPECT_EQ(acc.WasLastPassEliminated(), eliminated && road == 1);
+        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
         ASSERT_TRUE(PassOfKind(acc, c.rows, GLMMAccumStats::UPDATE_POST_ESTIMATION))
             << c.label << " status " << acc.GetStatus().GetErrorCode();
-        EXPECT_EQ(acc.WasLastPassEliminated(), eliminated && road == 1);
+        EXPECT_EQ(acc.WasLastPassEliminated(), road == 1);
     }
     const GLMMAccumStats& dense = *models[0].acc;
     const GLMMAccumStats& elim = *models[1].acc;
@@ -703,10 +703,10 @@ TEST(GLMMEliminatedPass, ABlockOfLowerRankGivesTheDenseRoadsPassesAndPostEstimat
 // The eliminated effect's own block of lower rank (the child's intercept and slope outside the
 // positive definite blocks, with a correlation of exactly 1, the intercept's variance at 0; a
 // subject's block of three of rank two, its third or its second column set to 0): the
-// log-likelihood and derivative passes take the child's columns in the basis of the block's
-// factor and give the dense road's objective, gradient and both Hessians, beside the school's
-// intercept or its block of two, crossed and nested, weighted or not. The predictions and
-// post-estimation take the dense road, and their blocks are its own.
+// passes take the child's columns in the basis of the block's factor and give the dense road's
+// objective, gradient, both Hessians, predictions and post-estimation blocks, beside the
+// school's intercept or its block of two, crossed and nested, weighted or not, the block also
+// over linearly dependent columns.
 TEST(GLMMEliminatedPass, TheEliminatedEffectsBlockOfLowerRankGivesTheDenseRoadsPasses) {
     const Case weighted = Weighted(RandomSlopesCrossed(4, {0.6, 0.2, 0.02, 0.15, 0.3}));
     // A subject's block of three, A A' of rank two: with A = (0.6 0; 0.2 0.5; 0.4 -0.3) the

@@ -212,11 +212,12 @@ private:
     // The basis and its outside columns as the factor's key (empty without a basis).
     std::vector<double> BasisKey() const;
 
-    // E's basis (SetEliminatedBasis): M, M^-1, the columns outside; the compressed rows of E with
-    // the outside rows (fvVal holds them at 0).
+    // E's basis (SetEliminatedBasis): M, M^-1 and M^-T, the columns outside; the compressed rows
+    // of E with the outside rows (fvVal holds them at 0).
     bool fbBasis = false;
     std::vector<double> fvBasis;
     std::vector<double> fvBasisInverse;
+    std::vector<double> fvBasisInverseTransposed;
     std::vector<double> fvBasisBlock;
     std::vector<char> fvOutside;
     std::vector<double> fvValWithOutside;
